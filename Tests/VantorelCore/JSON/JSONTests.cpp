@@ -1,0 +1,117 @@
+#include <VantorelCore/JSON/JSONText.h>
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+
+enum class Tint { warm, cool_blue };
+template <>
+struct EnumTable<Tint> {
+    static constexpr std::array entries{EnumEntry{Tint::warm, "warm"},
+                                        EnumEntry{Tint::cool_blue, "cool_blue"}};
+};
+
+namespace {
+
+struct Swatch {
+    std::string name;
+    std::int64_t count = 0;
+    std::optional<double> share;
+    std::optional<std::vector<Tint>> tints;
+    bool operator==(const Swatch&) const = default;
+
+    Json toJSON() const {
+        Json json = Json::object();
+        json::put(json, "name", name);
+        json::put(json, "count", count);
+        json::putIfPresent(json, "share", share);
+        json::putIfPresent(json, "tints", tints);
+        return json;
+    }
+    static Swatch fromJSON(const Json& json) {
+        return {json::required<std::string>(json, "name"),
+                json::required<std::int64_t>(json, "count"), json::optional<double>(json, "share"),
+                json::optional<std::vector<Tint>>(json, "tints")};
+    }
+};
+
+TEST(JSONCoding, RoundTripsARecordAndLeavesAbsentValuesOut) {
+    const Swatch full{"a/b", 3, 0.5, std::vector{Tint::cool_blue, Tint::warm}};
+    EXPECT_EQ(decodeStoredJSON<Swatch>(writeJSON(json::encode(full))), full);
+
+    const Swatch bare{"x", 1, std::nullopt, std::nullopt};
+    EXPECT_EQ(writeJSON(json::encode(bare)), R"({"count":1,"name":"x"})");
+    const Swatch emptyList{"x", 1, std::nullopt, std::vector<Tint>{}};
+    EXPECT_EQ(decodeStoredJSON<Swatch>(writeJSON(json::encode(emptyList))), emptyList);
+}
+
+TEST(JSONCoding, DecodingIsStrictAboutTypes) {
+    struct Case {
+        const char* text;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {R"({"name":"x","count":2})", true},
+        {R"({"name":"x","count":2.0})", true},   // a whole number with a fraction part
+        {R"({"name":"x","count":1.5})", false},  // not an integer
+        {R"({"name":"x","count":true})", false}, // a bool is not an integer
+        {R"({"name":"x","count":"2"})", false},  // nor is a string
+        {R"({"name":"x","count":18446744073709551615})", false}, // beyond int64
+        {R"({"name":"x"})", false},                              // required key missing
+        {R"({"name":"x","count":null})", false},                 // null counts as missing
+        {R"({"name":"x","count":1,"share":null})", true},        // null optional reads as absent
+        {R"({"name":"x","count":1,"share":"0.5"})", false},      // optional of the wrong type
+        {R"({"name":"x","count":1,"tints":["warm","Warm"]})", false}, // unknown raw value
+        {R"({"name":"x","count":1,"extra":{"ignored":true}})", true}, // unknown keys ignored
+        {R"(["name"])", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.decodes)
+            EXPECT_NO_THROW(decodeStoredJSON<Swatch>(c.text));
+        else
+            EXPECT_THROW(decodeStoredJSON<Swatch>(c.text), DecodeError);
+    }
+}
+
+TEST(JSONCoding, DecodeErrorsNameThePath) {
+    try {
+        decodeStoredJSON<std::vector<Swatch>>(
+            R"([{"name":"a","count":1},{"name":"b","count":1,"tints":["warm",3]}])");
+        FAIL() << "expected a decode error";
+    } catch (const DecodeError& error) {
+        EXPECT_EQ(error.path(), "[1].tints[1]");
+    }
+}
+
+TEST(JSONText, WritesSortedKeysAndEscapesSlashesOnlyWhenAsked) {
+    Json value = {{"b", "http://x/y"}, {"a", 1}};
+    EXPECT_EQ(writeJSON(value), R"({"a":1,"b":"http://x/y"})");
+    EXPECT_EQ(writeJSON(value, {.escapeSlashes = true}), R"({"a":1,"b":"http:\/\/x\/y"})");
+}
+
+TEST(JSONText, RefusesNonFiniteNumbersAndRepairsInvalidUTF8) {
+    EXPECT_THROW(writeJSON(Json{{"deep", {1.0, std::numeric_limits<double>::infinity()}}}),
+                 EncodeError);
+    EXPECT_THROW(json::encode(std::nan("")), EncodeError);
+    EXPECT_EQ(writeJSON(Json(std::string("a\xFF"
+                                         "b"))),
+              "\"a\xEF\xBF\xBD"
+              "b\"");
+}
+
+TEST(JSONText, UntrustedInputNeverThrows) {
+    EXPECT_FALSE(parseUntrustedJSON("1e400"));
+    EXPECT_FALSE(parseUntrustedJSON("{\"a\":"));
+    EXPECT_FALSE(parseUntrustedJSON(""));
+    EXPECT_FALSE(parseUntrustedJSON("[1] trailing"));
+    EXPECT_FALSE(parseUntrustedJSON(std::string(100000, '[') + std::string(100000, ']')));
+    ASSERT_TRUE(parseUntrustedJSON(R"({"a":[1,2,{"b":null}]})"));
+
+    const auto depth = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+    EXPECT_TRUE(parseUntrustedJSON(depth(untrustedJSONMaxDepth)));
+    EXPECT_FALSE(parseUntrustedJSON(depth(untrustedJSONMaxDepth + 1)));
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,45 @@
+#pragma once
+
+// JSON text in and out.
+
+#include <VantorelCore/JSON/JSON.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantorel {
+
+struct JSONWriteOptions {
+    // Storage columns write "/" as "\/" (the stored form); the evidence column
+    // and the exports leave it as it is.
+    bool escapeSlashes = false;
+    // Two-space indentation; exports use it.
+    bool pretty = false;
+};
+
+// Writes with sorted keys. Throws EncodeError for a non-finite number, which
+// would otherwise come out as null. Invalid UTF-8 in a string is written with
+// U+FFFD in its place, so site text can never make saving fail.
+std::string writeJSON(const Json& value, JSONWriteOptions options = {});
+
+// The deepest nesting accepted from outside input.
+inline constexpr std::size_t untrustedJSONMaxDepth = 512;
+
+// Reads JSON from outside (pages, robots.txt neighbours, MCP clients). Any
+// fault, including nesting beyond maxDepth and numbers out of range such as
+// 1e400, gives nullopt; nothing is thrown.
+std::optional<Json> parseUntrustedJSON(std::string_view text,
+                                       std::size_t maxDepth = untrustedJSONMaxDepth);
+
+// Reads JSON the system stored itself; a text that does not parse throws DecodeError.
+Json parseStoredJSON(std::string_view text);
+
+// Decodes a record from stored JSON text.
+template <typename T>
+T decodeStoredJSON(std::string_view text) {
+    return json::decode<T>(parseStoredJSON(text));
+}
+
+} // namespace vantorel
