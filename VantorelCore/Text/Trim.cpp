@@ -1,0 +1,117 @@
+#include <VantorelCore/Text/Trim.h>
+#include <VantorelCore/Text/UTF8.h>
+
+#include <unicode/uchar.h>
+
+namespace vantorel::Text {
+
+namespace {
+
+bool isZs(char32_t c) {
+    if (c < 0x80)
+        return c == ' ';
+    return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+// Offset just past the last code point of text[0, end).
+std::size_t previousBoundary(std::string_view text, std::size_t end) {
+    std::size_t i = end - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+        --i;
+    return i;
+}
+
+template <typename Predicate>
+std::string_view trimCodePoints(std::string_view text, Predicate shouldTrim) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        const auto c = nextCodePoint(text, next);
+        if (!c || !shouldTrim(*c))
+            break;
+        begin = next;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const std::size_t start = previousBoundary(text, end);
+        std::size_t cursor = start;
+        const auto c = nextCodePoint(text, cursor);
+        if (!c || !shouldTrim(*c))
+            break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+} // namespace
+
+bool isWhitespaceOrNewline(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029 || isZs(c);
+}
+
+std::string_view trimWhitespaceAndNewlines(std::string_view text) {
+    return trimCodePoints(text, isWhitespaceOrNewline);
+}
+
+bool isWhitespace(char32_t c) {
+    return c == '\t' || isZs(c);
+}
+
+std::string_view trimWhitespace(std::string_view text) {
+    return trimCodePoints(text, isWhitespace);
+}
+
+bool isASCIIWhitespace(char c) {
+    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+std::string_view trimASCIIWhitespace(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size() && isASCIIWhitespace(text[begin]))
+        ++begin;
+    std::size_t end = text.size();
+    while (end > begin && isASCIIWhitespace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string_view trimSpacesAndTabs(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    std::size_t end = text.size();
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string collapseWhitespace(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t offset = 0;
+    bool pendingBlank = false;
+    while (offset < text.size()) {
+        const std::size_t start = offset;
+        const auto c = nextCodePoint(text, offset);
+        if (isWhitespaceOrNewline(*c)) {
+            pendingBlank = !result.empty();
+            continue;
+        }
+        if (pendingBlank) {
+            result += ' ';
+            pendingBlank = false;
+        }
+        result.append(text.substr(start, offset - start));
+    }
+    return result;
+}
+
+bool isBlank(std::string_view text) {
+    return trimWhitespaceAndNewlines(text).empty();
+}
+
+bool isBlank(const std::optional<std::string>& text) {
+    return !text || isBlank(std::string_view(*text));
+}
+
+} // namespace vantorel::Text
