@@ -1,0 +1,110 @@
+#include <VantorelCore/PageFacts/MetaRefresh.h>
+#include <VantorelCore/Text/Trim.h>
+
+namespace vantorel {
+
+namespace {
+
+bool isASCIIDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool startsWithURLCaseInsensitively(std::string_view text) {
+    if (text.size() < 3)
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(text[0]) == 'u' && lower(text[1]) == 'r' && lower(text[2]) == 'l';
+}
+
+} // namespace
+
+// Every delimiter and white-space character here is ASCII, so walking
+// bytes keeps UTF-8 sequences whole.
+std::optional<MetaRefresh::Parsed> MetaRefresh::parse(std::string_view content) {
+    std::size_t i = 0;
+    const auto skipWhiteSpace = [&] {
+        while (i < content.size() && Text::isASCIIWhitespace(content[i]))
+            ++i;
+    };
+
+    skipWhiteSpace();
+    if (i == content.size())
+        return std::nullopt;
+
+    const std::size_t digitsBegin = i;
+    while (i < content.size() && isASCIIDigit(content[i]))
+        ++i;
+    std::int64_t delay = 0;
+    if (i == digitsBegin) {
+        if (content[i] != '.')
+            return std::nullopt;
+    } else {
+        std::string_view digits = content.substr(digitsBegin, i - digitsBegin);
+        while (!digits.empty() && digits.front() == '0')
+            digits.remove_prefix(1);
+        if (digits.size() > 10) {
+            delay = maxDelay;
+        } else {
+            for (const char digit : digits)
+                delay = delay * 10 + (digit - '0');
+            if (delay > maxDelay)
+                delay = maxDelay;
+        }
+    }
+    // A fraction is ignored: "5.9" waits 5 seconds.
+    while (i < content.size() && (isASCIIDigit(content[i]) || content[i] == '.'))
+        ++i;
+    if (i == content.size())
+        return Parsed{.delay = delay, .url = std::nullopt};
+    if (content[i] != ';' && content[i] != ',' && !Text::isASCIIWhitespace(content[i]))
+        return std::nullopt;
+
+    skipWhiteSpace();
+    if (i < content.size() && (content[i] == ';' || content[i] == ','))
+        ++i;
+    skipWhiteSpace();
+    if (i == content.size())
+        return Parsed{.delay = delay, .url = std::nullopt};
+
+    const std::size_t restBegin = i;
+    std::size_t urlBegin = restBegin;
+    if (startsWithURLCaseInsensitively(content.substr(restBegin))) {
+        i = restBegin + 3;
+        skipWhiteSpace();
+        if (i < content.size() && content[i] == '=') {
+            ++i;
+            skipWhiteSpace();
+            urlBegin = i;
+        }
+    }
+
+    std::string_view url = content.substr(urlBegin);
+    if (!url.empty() && (url.front() == '\'' || url.front() == '"')) {
+        const char quote = url.front();
+        url.remove_prefix(1);
+        url = url.substr(0, url.find(quote));
+    }
+    if (url.empty())
+        return Parsed{.delay = delay, .url = std::nullopt};
+    return Parsed{.delay = delay, .url = std::string(url)};
+}
+
+Json MetaRefresh::toJSON() const {
+    Json json = Json::object();
+    json::put(json, "delay", delay);
+    json::putIfPresent(json, "target", target);
+    json::put(json, "content", content);
+    json::put(json, "inHead", inHead);
+    return json;
+}
+
+MetaRefresh MetaRefresh::fromJSON(const Json& json) {
+    return MetaRefresh{
+        .delay = json::required<std::int64_t>(json, "delay"),
+        .target = json::optional<std::string>(json, "target"),
+        .content = json::required<std::string>(json, "content"),
+        .inHead = json::required<bool>(json, "inHead"),
+    };
+}
+
+} // namespace vantorel

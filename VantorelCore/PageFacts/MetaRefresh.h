@@ -1,0 +1,42 @@
+#pragma once
+
+// A page's <meta http-equiv="refresh">: the content parser, the record the
+// extractor stores, and which refresh counts as the page's redirect.
+
+#include <VantorelCore/JSON/JSON.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantorel {
+
+struct MetaRefresh {
+    std::int64_t delay = 0;            // seconds, 0 to maxDelay
+    std::optional<std::string> target; // normalised absolute URL, when it resolved
+    std::string content;               // the content attribute, redacted and cut
+    bool inHead = false;
+
+    bool operator==(const MetaRefresh&) const = default;
+
+    static constexpr std::int64_t maxDelay = 2147483647;
+
+    struct Parsed {
+        std::int64_t delay = 0;
+        std::optional<std::string> url; // as written; absent when none or empty
+        bool operator==(const Parsed&) const = default;
+    };
+
+    // Reads a content value the way browsers do; nothing when it declares no
+    // refresh. Never throws.
+    static std::optional<Parsed> parse(std::string_view content);
+
+    // A refresh with a delay is a temporary redirect, one without a permanent one.
+    bool isTemporary() const { return delay != 0; }
+
+    Json toJSON() const;
+    static MetaRefresh fromJSON(const Json& json);
+};
+
+} // namespace vantorel
