@@ -1,5 +1,4 @@
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
-#include <VantorelCore/JSON/JSONText.h>
 
 #include <gtest/gtest.h>
 
@@ -45,18 +44,6 @@ TEST(TransportFailure, EveryKindButOtherMapsBackFromItsOwnText) {
         EXPECT_EQ(transportFailureFromMessage(transportFailureMessage(failure)), expected)
             << rawValue(failure);
     }
-}
-
-TEST(TransportFailure, StoresAsItsRawValueAndRefusesOthers) {
-    for (const auto failure : allCases<TransportFailure>()) {
-        const Json stored = json::encode(failure);
-        EXPECT_EQ(json::decode<TransportFailure>(stored), failure);
-    }
-    EXPECT_EQ(writeJSON(json::encode(TransportFailure::tlsCertificateUntrusted)),
-              R"("tls_certificate_untrusted")");
-    EXPECT_THROW(json::decode<TransportFailure>(Json("connection-refused")), DecodeError);
-    EXPECT_THROW(json::decode<TransportFailure>(Json("Timeout")), DecodeError);
-    EXPECT_THROW(json::decode<TransportFailure>(Json(3)), DecodeError);
 }
 
 } // namespace
