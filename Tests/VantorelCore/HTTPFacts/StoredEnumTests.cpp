@@ -1,6 +1,7 @@
 // The raw values below are written to the scan database and the exports;
 // a changed or reordered value would make stored scans unreadable.
 
+#include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 #include <VantorelCore/HTTPFacts/MixedContent.h>
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
@@ -47,6 +48,9 @@ TEST(StoredEnums, RawValuesInDeclarationOrder) {
     expectStoredValues<TransportFailure>({"timeout", "dns", "connection_refused", "connection_lost",
                                           "tls_certificate_date", "tls_certificate_untrusted",
                                           "tls_handshake", "no_network", "other"});
+    expectStoredValues<HTTPStatusClass>(
+        {"success", "redirect", "unauthorized", "forbidden", "not_found", "gone", "client_error",
+         "rate_limited", "service_unavailable", "server_error", "no_response", "other"});
     expectStoredValues<MixedContent::Handling>(
         {"blocked", "autoupgrade", "policy_upgrade", "spec_unclear"});
     expectStoredValues<MixedContent::Reason>({"blockable_type", "image_set", "ip_address_host",
