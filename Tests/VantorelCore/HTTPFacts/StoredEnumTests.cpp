@@ -3,6 +3,7 @@
 
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 #include <VantorelCore/HTTPFacts/MixedContent.h>
+#include <VantorelCore/HTTPFacts/RateLimitRetries.h>
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
 #include <VantorelCore/JSON/JSON.h>
@@ -56,6 +57,8 @@ TEST(StoredEnums, RawValuesInDeclarationOrder) {
     expectStoredValues<MixedContent::Reason>({"blockable_type", "image_set", "ip_address_host",
                                               "cross_origin", "upgradeable_image",
                                               "upgrade_insecure_requests", "upgradeable_media"});
+    expectStoredValues<RateLimitRetries::StopReason>(
+        {"max_retries", "retry_after_too_long", "scan_budget_exhausted"});
     expectStoredValues<UpgradeInsecureRequests>({"http_header", "meta"});
 }
 
