@@ -1,0 +1,66 @@
+// The raw values below are written to the scan database and the exports;
+// a changed or reordered value would make stored scans unreadable.
+
+#include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
+#include <VantorelCore/HTTPFacts/MixedContent.h>
+#include <VantorelCore/HTTPFacts/RateLimitRetries.h>
+#include <VantorelCore/HTTPFacts/TransportFailure.h>
+#include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
+#include <VantorelCore/JSON/JSON.h>
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+namespace {
+
+std::string hyphenated(std::string text) {
+    for (auto& c : text)
+        c = c == '_' ? '-' : c;
+    return text;
+}
+
+std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+template <RawValueEnum E>
+void expectStoredValues(const std::vector<std::string>& expected) {
+    std::vector<std::string> actual;
+    for (const auto value : allCases<E>()) {
+        actual.emplace_back(rawValue(value));
+        EXPECT_EQ(json::decode<E>(json::encode(value)), value);
+    }
+    EXPECT_EQ(actual, expected);
+    for (const auto& raw : expected) {
+        for (const auto& mangled : {hyphenated(raw), capitalised(raw), raw + " "}) {
+            if (mangled != raw) {
+                EXPECT_THROW(json::decode<E>(Json(mangled)), DecodeError) << mangled;
+            }
+        }
+    }
+    EXPECT_THROW(json::decode<E>(Json(0)), DecodeError);
+}
+
+TEST(StoredEnums, RawValuesInDeclarationOrder) {
+    expectStoredValues<TransportFailure>({"timeout", "dns", "connection_refused", "connection_lost",
+                                          "tls_certificate_date", "tls_certificate_untrusted",
+                                          "tls_handshake", "no_network", "other"});
+    expectStoredValues<HTTPStatusClass>(
+        {"success", "redirect", "unauthorized", "forbidden", "not_found", "gone", "client_error",
+         "rate_limited", "service_unavailable", "server_error", "no_response", "other"});
+    expectStoredValues<MixedContent::Handling>(
+        {"blocked", "autoupgrade", "policy_upgrade", "spec_unclear"});
+    expectStoredValues<MixedContent::Reason>({"blockable_type", "image_set", "ip_address_host",
+                                              "cross_origin", "upgradeable_image",
+                                              "upgrade_insecure_requests", "upgradeable_media"});
+    expectStoredValues<RateLimitRetries::StopReason>(
+        {"max_retries", "retry_after_too_long", "scan_budget_exhausted"});
+    expectStoredValues<UpgradeInsecureRequests>({"http_header", "meta"});
+}
+
+} // namespace
+} // namespace vantorel
