@@ -217,4 +217,16 @@ bool ScriptNavigation::looksLikePageTarget(std::string_view rawValue) {
     return pageExtensions().contains(extension);
 }
 
+bool ScriptNavigation::isAssetURL(const URL& url, bool includingScripts) {
+    const std::string decodedPath = url.decodedPath();
+    std::string_view path = decodedPath;
+    // The last path component ignores a trailing "/", as "/a/b/" ends in "b".
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    const std::string_view lastComponent = path.substr(path.rfind('/') + 1);
+    const std::string extension = Text::lowercased(extensionOf(lastComponent));
+    return assetExtensions().contains(extension) ||
+           (includingScripts && scriptAndDataExtensions().contains(extension));
+}
+
 } // namespace vantorel

@@ -3,6 +3,8 @@
 // Whether a piece of script or a data attribute names a page to navigate
 // to: the rules behind the navigation elements crawlers cannot follow.
 
+#include <VantorelCore/URL/URL.h>
+
 #include <array>
 #include <optional>
 #include <set>
@@ -44,7 +46,7 @@ public:
 
     // Whether a resolved URL's last path component has an asset extension
     // (or, with `includingScripts`, a script or data extension).
-    static bool isAssetURL(std::string_view url, bool includingScripts);
+    static bool isAssetURL(const URL& url, bool includingScripts);
 };
 
 } // namespace vantorel
