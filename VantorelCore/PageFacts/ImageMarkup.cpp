@@ -17,7 +17,7 @@ bool isTinyDimension(const std::optional<std::string>& dimension) {
         }
         number += text[i];
     }
-    const auto value = Text::parseDouble(number);
+    const auto value = Text::parseDoubleAnyForm(number);
     return value && *value <= 2;
 }
 

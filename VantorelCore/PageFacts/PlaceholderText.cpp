@@ -2,19 +2,7 @@
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
 
-#include <unicode/uchar.h>
-
 namespace vantorel {
-
-namespace {
-
-// Letters, marks and digits of any script (general categories L*, M*, N*).
-bool isAlphanumeric(char32_t c) {
-    const auto mask = U_GET_GC_MASK(static_cast<UChar32>(c));
-    return (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
-}
-
-} // namespace
 
 std::string PlaceholderText::normalized(std::string_view text) {
     const std::string folded = Text::lowercased(Text::foldedCaseAndDiacritics(text));
@@ -30,7 +18,8 @@ std::string PlaceholderText::normalized(std::string_view text) {
     };
     std::size_t offset = 0;
     while (const auto c = Text::nextCodePoint(folded, offset)) {
-        if (isAlphanumeric(*c))
+        // Letters, marks and digits of any script make words.
+        if (Text::isAlphanumeric(*c))
             Text::appendUTF8(word, *c);
         else
             endWord();

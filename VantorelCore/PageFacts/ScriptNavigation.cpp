@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::int64_t scannedCharacters = 4096;
 
-bool isAlphabetic(char32_t c) {
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
-}
-
 bool isASCIIDigit(char32_t c) {
     return c >= U'0' && c <= U'9';
 }
@@ -30,7 +26,7 @@ bool startsIdentifier(std::u32string_view text, std::size_t position) {
     if (position == 0)
         return true;
     const char32_t before = text[position - 1];
-    return !isAlphabetic(before) && !isASCIIDigit(before) && before != U'$' && before != U'_';
+    return !Text::isAlphabetic(before) && !isASCIIDigit(before) && before != U'$' && before != U'_';
 }
 
 std::size_t skipWhiteSpace(std::u32string_view text, std::size_t position) {

@@ -70,12 +70,12 @@ bool ViewportContent::hasDeviceWidth() const {
 std::vector<std::string> ViewportContent::zoomBlockers() const {
     std::vector<std::string> blockers;
     if (const auto it = properties.find("user-scalable"); it != properties.end()) {
-        const auto number = Text::parseDouble(it->second);
+        const auto number = Text::parseDoubleAnyForm(it->second);
         if (it->second == "no" || (number && std::fabs(*number) < 1))
             blockers.push_back("user-scalable=" + it->second);
     }
     if (const auto it = properties.find("maximum-scale"); it != properties.end()) {
-        const auto number = Text::parseDouble(it->second);
+        const auto number = Text::parseDoubleAnyForm(it->second);
         if (number && *number < 2)
             blockers.push_back("maximum-scale=" + it->second);
     }

@@ -9,7 +9,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 CanonicalLink link(std::string href, bool inBody = false, Strings ignored = {}) {
-    return CanonicalLink{.href = std::move(href), .inBody = inBody, .ignoredAttributes = std::move(ignored)};
+    return CanonicalLink{
+        .href = std::move(href), .inBody = inBody, .ignoredAttributes = std::move(ignored)};
 }
 
 TEST(CanonicalLink, OnlyHeadElementsWithoutIgnoredAttributesCount) {
@@ -36,7 +37,8 @@ TEST(CanonicalLink, EvidenceTextListsIgnoredElementsToo) {
               "https://example.com/h (HTTP Link header)");
     EXPECT_EQ(CanonicalLink::evidenceText({}, {}), "None");
     EXPECT_EQ(CanonicalLink::evidenceText({link("")}, {}), "");
-    EXPECT_EQ(CanonicalLink::missingDetail, "No <link rel=\"canonical\"> and no canonical Link header.");
+    EXPECT_EQ(CanonicalLink::missingDetail,
+              "No <link rel=\"canonical\"> and no canonical Link header.");
 }
 
 TEST(CanonicalLink, OlderRecordsTreatEveryHrefAsAnHonouredHeadElement) {
@@ -59,14 +61,16 @@ TEST(CanonicalLink, JSONKeepsAbsentAndEmptyValueMapsApart) {
               R"({"href":"/plain","ignoredAttributes":[],"inBody":false})");
     EXPECT_NE(emptyMap, link("/b"));
 
-    EXPECT_EQ(decodeStoredJSON<CanonicalLink>(
-                  R"({"href":"/a","inBody":true,"ignoredAttributes":[],"ignoredAttributeValues":null,"x":1})"),
-              link("/a", true));
-    for (const char* bad : {R"({"inBody":true,"ignoredAttributes":[]})",
-                            R"({"href":"/a","inBody":1,"ignoredAttributes":[]})",
-                            R"({"href":"/a","inBody":false})",
-                            R"({"href":"/a","inBody":false,"ignoredAttributes":[1]})",
-                            R"({"href":"/a","inBody":false,"ignoredAttributes":[],"ignoredAttributeValues":{"a":1}})"})
+    EXPECT_EQ(
+        decodeStoredJSON<CanonicalLink>(
+            R"({"href":"/a","inBody":true,"ignoredAttributes":[],"ignoredAttributeValues":null,"x":1})"),
+        link("/a", true));
+    for (
+        const char* bad :
+        {R"({"inBody":true,"ignoredAttributes":[]})",
+         R"({"href":"/a","inBody":1,"ignoredAttributes":[]})", R"({"href":"/a","inBody":false})",
+         R"({"href":"/a","inBody":false,"ignoredAttributes":[1]})",
+         R"({"href":"/a","inBody":false,"ignoredAttributes":[],"ignoredAttributeValues":{"a":1}})"})
         EXPECT_THROW(decodeStoredJSON<CanonicalLink>(bad), DecodeError) << bad;
 }
 

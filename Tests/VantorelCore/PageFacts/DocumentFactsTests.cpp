@@ -8,25 +8,46 @@ namespace vantorel {
 namespace {
 
 TEST(LanguageTag, Validity) {
-    for (const char* valid : {"en", "EN-US", "zh-Hant-TW", "de-CH-1901", "en-a-bbb-x-ccc", "x-whatever",
-                              "i-klingon", "x-default", "zh-yue", "sl-rozaj-biske", "es-419",
-                              "zh-min-nan", "en-GB-oed", "de-1996", "en-a-bbb-b-ccc-dddddddd",
-                              "zh-cmn-Hans-CN", "sgn-BE-FR", "x-a"}) {
+    for (const char* valid :
+         {"en", "EN-US", "zh-Hant-TW", "de-CH-1901", "en-a-bbb-x-ccc", "x-whatever", "i-klingon",
+          "x-default", "zh-yue", "sl-rozaj-biske", "es-419", "zh-min-nan", "en-GB-oed", "de-1996",
+          "en-a-bbb-b-ccc-dddddddd", "zh-cmn-Hans-CN", "sgn-BE-FR", "x-a"}) {
         EXPECT_TRUE(LanguageTag::isValid(valid)) << valid;
     }
-    for (const char* invalid : {"", "e", "engl", "en-", "en--us", "en_us", "en-a", "en-a-b", "en-a-bb-a-cc",
-                                "en-x", "i-foo", "123", "fr-\xC3\xA9t\xC3\xA9", " en", "en ", "-en",
-                                "en-US-Latn", "abcdefghi", "x", "x-abcdefghi", "en-a-bb-x",
-                                "en-aaa-bbb-ccc-ddd", "en-123456789"}) {
+    for (const char* invalid : {"",
+                                "e",
+                                "engl",
+                                "en-",
+                                "en--us",
+                                "en_us",
+                                "en-a",
+                                "en-a-b",
+                                "en-a-bb-a-cc",
+                                "en-x",
+                                "i-foo",
+                                "123",
+                                "fr-\xC3\xA9t\xC3\xA9",
+                                " en",
+                                "en ",
+                                "-en",
+                                "en-US-Latn",
+                                "abcdefghi",
+                                "x",
+                                "x-abcdefghi",
+                                "en-a-bb-x",
+                                "en-aaa-bbb-ccc-ddd",
+                                "en-123456789"}) {
         EXPECT_FALSE(LanguageTag::isValid(invalid)) << invalid;
     }
 }
 
 TEST(LanguageTag, PrimaryLanguage) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
-        {" En-Gb ", "en"},   {"EN-us", "en"},      {"sgn-be-fr", "sgn"}, {"i-klingon", std::nullopt},
-        {"x-default", std::nullopt}, {" X-Default\n", std::nullopt}, {"x-foo", std::nullopt},
-        {"en_us", std::nullopt}, {"", std::nullopt}, {"zh-yue-HK", "zh"},
+        {" En-Gb ", "en"},           {"EN-us", "en"},
+        {"sgn-be-fr", "sgn"},        {"i-klingon", std::nullopt},
+        {"x-default", std::nullopt}, {" X-Default\n", std::nullopt},
+        {"x-foo", std::nullopt},     {"en_us", std::nullopt},
+        {"", std::nullopt},          {"zh-yue-HK", "zh"},
     };
     for (const auto& [tag, expected] : cases)
         EXPECT_EQ(LanguageTag::primaryLanguage(tag), expected) << tag;

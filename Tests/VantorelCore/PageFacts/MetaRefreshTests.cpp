@@ -48,8 +48,10 @@ TEST(MetaRefreshParse, DelayAndURL) {
 }
 
 TEST(MetaRefreshParse, ContentsThatDeclareNoRefresh) {
-    for (const std::string content :
-         {"", "   ", "abc", "-1", "5x", "1url=foo", "+1", "\xC2\xA0" "1", "; url=/a"})
+    for (const std::string content : {"", "   ", "abc", "-1", "5x", "1url=foo", "+1",
+                                      "\xC2\xA0"
+                                      "1",
+                                      "; url=/a"})
         EXPECT_EQ(MetaRefresh::parse(content), std::nullopt) << content;
     EXPECT_EQ(MetaRefresh::parse(std::string(100000, '9')), refresh(MetaRefresh::maxDelay));
     EXPECT_EQ(MetaRefresh::parse("1; " + std::string(100000, '"')), refresh(1));
@@ -59,18 +61,20 @@ TEST(MetaRefresh, PermanenceAndJSON) {
     EXPECT_FALSE((MetaRefresh{.delay = 0}).isTemporary());
     EXPECT_TRUE((MetaRefresh{.delay = 3}).isTemporary());
 
-    const MetaRefresh full{.delay = 2, .target = "https://example.com/b", .content = "2; url=/b", .inHead = true};
+    const MetaRefresh full{
+        .delay = 2, .target = "https://example.com/b", .content = "2; url=/b", .inHead = true};
     const MetaRefresh reload{.delay = 30, .target = std::nullopt, .content = "30", .inHead = false};
     for (const auto& original : {full, reload})
         EXPECT_EQ(decodeStoredJSON<MetaRefresh>(writeJSON(original.toJSON())), original);
     EXPECT_FALSE(reload.toJSON().contains("target"));
-    EXPECT_EQ(decodeStoredJSON<MetaRefresh>(R"({"delay":30,"target":null,"content":"30","inHead":false,"z":0})"),
+    EXPECT_EQ(decodeStoredJSON<MetaRefresh>(
+                  R"({"delay":30,"target":null,"content":"30","inHead":false,"z":0})"),
               reload);
-    for (const char* bad : {R"({"target":"x","content":"","inHead":true})",
-                            R"({"delay":"0","content":"","inHead":true})",
-                            R"({"delay":0,"inHead":true})",
-                            R"({"delay":0,"content":"","inHead":"yes"})",
-                            R"({"delay":0,"target":5,"content":"","inHead":true})"})
+    for (const char* bad :
+         {R"({"target":"x","content":"","inHead":true})",
+          R"({"delay":"0","content":"","inHead":true})", R"({"delay":0,"inHead":true})",
+          R"({"delay":0,"content":"","inHead":"yes"})",
+          R"({"delay":0,"target":5,"content":"","inHead":true})"})
         EXPECT_THROW(decodeStoredJSON<MetaRefresh>(bad), DecodeError) << bad;
 }
 

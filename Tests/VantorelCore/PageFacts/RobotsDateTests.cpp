@@ -1,8 +1,7 @@
 #include <VantorelCore/PageFacts/RobotsDate.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace vantorel {
 namespace {
@@ -78,10 +77,21 @@ TEST(RobotsDate, RefusesOddAndHostileValues) {
 
 TEST(RobotsDate, ZoneOffsets) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
-        {"GMT", 0},        {"z", 0},          {"UTC", 0},        {"EST", -5 * 3600},
-        {"pdt", -7 * 3600}, {"+01:00", 3600}, {"+0100", 3600},   {"-08:00", -8 * 3600},
-        {"+99:99", 99 * 3600 + 99 * 60},      {"+1", std::nullopt}, {"+01", std::nullopt},
-        {"+010000", std::nullopt}, {"CET", std::nullopt}, {"", std::nullopt}, {"0100", std::nullopt},
+        {"GMT", 0},
+        {"z", 0},
+        {"UTC", 0},
+        {"EST", -5 * 3600},
+        {"pdt", -7 * 3600},
+        {"+01:00", 3600},
+        {"+0100", 3600},
+        {"-08:00", -8 * 3600},
+        {"+99:99", 99 * 3600 + 99 * 60},
+        {"+1", std::nullopt},
+        {"+01", std::nullopt},
+        {"+010000", std::nullopt},
+        {"CET", std::nullopt},
+        {"", std::nullopt},
+        {"0100", std::nullopt},
     };
     for (const auto& [zone, expected] : cases)
         EXPECT_EQ(RobotsDate::zoneOffset(zone), expected) << zone;

@@ -26,8 +26,20 @@ struct NoindexCase {
 
 TEST(RobotsDirectives, NoindexPerCrawlerAndItsScope) {
     const std::vector<NoindexCase> cases{
-        {"robots none", {tag("robots", "none")}, {}, true, {googlebot, bingbot}, Scope::allSearchEngines, 1},
-        {"googlebot meta", {tag("googlebot", "noindex")}, {}, true, {googlebot}, Scope::googleOnly, 1},
+        {"robots none",
+         {tag("robots", "none")},
+         {},
+         true,
+         {googlebot, bingbot},
+         Scope::allSearchEngines,
+         1},
+        {"googlebot meta",
+         {tag("googlebot", "noindex")},
+         {},
+         true,
+         {googlebot},
+         Scope::googleOnly,
+         1},
         {"bingbot header", {}, {"bingbot: noindex"}, true, {bingbot}, Scope::bingOnly, 1},
         {"separate crawler headers",
          {},
@@ -50,9 +62,21 @@ TEST(RobotsDirectives, NoindexPerCrawlerAndItsScope) {
          {},
          Scope::noWebSearchEngine,
          1},
-        {"star agent reaches no search crawler", {}, {"*: noindex"}, false, {}, Scope::noWebSearchEngine, 1},
+        {"star agent reaches no search crawler",
+         {},
+         {"*: noindex"},
+         false,
+         {},
+         Scope::noWebSearchEngine,
+         1},
         {"no statements", {}, {}, false, {}, Scope::noWebSearchEngine, 0},
-        {"index only", {tag("robots", "index, follow")}, {}, false, {}, Scope::noWebSearchEngine, 0},
+        {"index only",
+         {tag("robots", "index, follow")},
+         {},
+         false,
+         {},
+         Scope::noWebSearchEngine,
+         0},
     };
     for (const auto& c : cases) {
         const RobotsDirectives directives(c.tags, c.headers);
@@ -71,8 +95,9 @@ TEST(RobotsDirectives, ScopeIdentifiersAndTexts) {
 }
 
 TEST(RobotsDirectives, DistinctDirectivesPerCrawler) {
-    const RobotsDirectives directives({tag("robots", "noindex, max-snippet: 10"), tag("googlebot", "max-snippet: 20")},
-                                      {"noindex", "bingbot: max-snippet:10"});
+    const RobotsDirectives directives(
+        {tag("robots", "noindex, max-snippet: 10"), tag("googlebot", "max-snippet: 20")},
+        {"noindex", "bingbot: max-snippet:10"});
     const auto names = [](const std::vector<RobotsDirective>& list) {
         std::vector<std::string> texts;
         for (const auto& d : list)
@@ -96,8 +121,14 @@ struct ConflictCase {
 TEST(RobotsDirectives, ConflictsGatherEveryStatementReachingTheCrawler) {
     const std::vector<ConflictCase> cases{
         {{tag("robots", "index, noindex, none")}, {}, {"index vs. noindex"}, {"index vs. noindex"}},
-        {{tag("robots", "all, none, nofollow")}, {}, {"all vs. nofollow", "all vs. none"}, {"all vs. nofollow", "all vs. none"}},
-        {{tag("robots", "index, follow, none")}, {}, {"index vs. none", "follow vs. none"}, {"index vs. none", "follow vs. none"}},
+        {{tag("robots", "all, none, nofollow")},
+         {},
+         {"all vs. nofollow", "all vs. none"},
+         {"all vs. nofollow", "all vs. none"}},
+        {{tag("robots", "index, follow, none")},
+         {},
+         {"index vs. none", "follow vs. none"},
+         {"index vs. none", "follow vs. none"}},
         {{tag("robots", "index")}, {"noindex"}, {"index vs. noindex"}, {"index vs. noindex"}},
         {{tag("robots", "index"), tag("googlebot", "noindex")}, {}, {"index vs. noindex"}, {}},
         {{tag("robots", "noindex, none, nosnippet, max-snippet: 3")}, {}, {}, {}},
@@ -123,7 +154,8 @@ TEST(RobotsDirectives, UnavailableAfterTakesTheFirstDateAndKeepsUnreadableValues
               (RobotsDirectives::UnavailableAfter{"June 25, 2027", std::nullopt}));
 
     const RobotsDirectives bare({tag("robots", "unavailable_after")}, {});
-    EXPECT_EQ(bare.unavailableAfter(googlebot), (RobotsDirectives::UnavailableAfter{"", std::nullopt}));
+    EXPECT_EQ(bare.unavailableAfter(googlebot),
+              (RobotsDirectives::UnavailableAfter{"", std::nullopt}));
     EXPECT_EQ(RobotsDirectives({tag("googlebot-news", "unavailable_after: 2027-01-01")}, {})
                   .unavailableAfter(googlebot),
               std::nullopt);
@@ -145,7 +177,8 @@ TEST(RobotsFollow, CountsNofollowedCrawlersAndIgnoresFailedPages) {
         {RobotsDirectives(), RobotsFollow::follow},
         {RobotsDirectives({tag("robots", "none")}, {}), RobotsFollow::nofollow},
         {RobotsDirectives({tag("googlebot", "nofollow")}, {}), RobotsFollow::mixed},
-        {RobotsDirectives({}, {"googlebot: nofollow", "bingbot: nofollow"}), RobotsFollow::nofollow},
+        {RobotsDirectives({}, {"googlebot: nofollow", "bingbot: nofollow"}),
+         RobotsFollow::nofollow},
     };
     for (const auto& [directives, expected] : cases) {
         EXPECT_EQ(robotsFollow(directives), expected);
@@ -170,8 +203,9 @@ TEST(RobotsDirectives, NoindexNofollowSplit) {
 TEST(DirectiveRedundancy, FindsTheSameDirectiveInBothChannelsPerCrawler) {
     EXPECT_TRUE(DirectiveRedundancy::find(RobotsDirectives()).empty());
     EXPECT_TRUE(DirectiveRedundancy::find(RobotsDirectives({tag("robots", "none")}, {})).empty());
-    EXPECT_TRUE(DirectiveRedundancy::find(RobotsDirectives({tag("googlebot-news", "noindex")}, {"noindex"}))
-                    .empty());
+    EXPECT_TRUE(
+        DirectiveRedundancy::find(RobotsDirectives({tag("googlebot-news", "noindex")}, {"noindex"}))
+            .empty());
 
     const RobotsDirectives both({tag("robots", "noindex")}, {"noindex"});
     const auto entries = DirectiveRedundancy::find(both);

@@ -130,7 +130,8 @@ TEST(RobotsDirectives, BuildsMetaStatementsThenHeaderStatements) {
         {"meta names address crawlers",
          {{"googlebot-news", "noindex", false}, {"robots", "none", true}},
          {},
-         {{meta, "googlebot-news", "noindex", {"noindex"}}, {meta, std::nullopt, "none", {"none"}}}},
+         {{meta, "googlebot-news", "noindex", {"noindex"}},
+          {meta, std::nullopt, "none", {"none"}}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(view(RobotsDirectives(c.tags, c.headers)), c.expected) << c.name;
@@ -138,17 +139,18 @@ TEST(RobotsDirectives, BuildsMetaStatementsThenHeaderStatements) {
 
 TEST(RobotsDirectives, OlderRecordsReadTheirRobotsMetaAsRobotsTags) {
     const auto legacy = RobotsDirectives::fromRecorded(std::nullopt, {"noindex"}, {"nofollow"});
-    EXPECT_EQ(view(legacy), (std::vector<StatementView>{
-                                {meta, std::nullopt, "noindex", {"noindex"}},
-                                {header, std::nullopt, "nofollow", {"nofollow"}}}));
+    EXPECT_EQ(view(legacy),
+              (std::vector<StatementView>{{meta, std::nullopt, "noindex", {"noindex"}},
+                                          {header, std::nullopt, "nofollow", {"nofollow"}}}));
     // Recorded tags win over the older field, even when empty.
-    const auto recorded = RobotsDirectives::fromRecorded(std::vector<RobotsMetaTag>{}, {"noindex"}, {});
+    const auto recorded =
+        RobotsDirectives::fromRecorded(std::vector<RobotsMetaTag>{}, {"noindex"}, {});
     EXPECT_TRUE(recorded.statements.empty());
 }
 
 TEST(RobotsStatement, MarkupAndSearchCrawlers) {
-    const RobotsDirectives directives({{"robots", "noindex", false}, {"bingbot", "nofollow", false}},
-                                      {"noindex", "*: noindex"});
+    const RobotsDirectives directives(
+        {{"robots", "noindex", false}, {"bingbot", "nofollow", false}}, {"noindex", "*: noindex"});
     ASSERT_EQ(directives.statements.size(), 4u);
     EXPECT_EQ(directives.statements[0].markup(), "<meta name=\"robots\" content=\"noindex\">");
     EXPECT_EQ(directives.statements[1].markup(), "<meta name=\"bingbot\" content=\"nofollow\">");
