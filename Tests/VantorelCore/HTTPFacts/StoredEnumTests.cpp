@@ -2,8 +2,10 @@
 // a changed or reordered value would make stored scans unreadable.
 
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
+#include <VantorelCore/HTTPFacts/MarkupPositions.h>
 #include <VantorelCore/HTTPFacts/MixedContent.h>
 #include <VantorelCore/HTTPFacts/RateLimitRetries.h>
+#include <VantorelCore/HTTPFacts/ResourceCheckOutcome.h>
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
 #include <VantorelCore/JSON/JSON.h>
@@ -59,6 +61,30 @@ TEST(StoredEnums, RawValuesInDeclarationOrder) {
                                               "upgrade_insecure_requests", "upgradeable_media"});
     expectStoredValues<RateLimitRetries::StopReason>(
         {"max_retries", "retry_after_too_long", "scan_budget_exhausted"});
+    expectStoredValues<MarkupPositions::Status>({"located", "unavailable"});
+    expectStoredValues<MarkupPositions::Kind>({"canonical", "robots_meta", "json_ld"});
+    expectStoredValues<ResourceCheckOutcome>({"ok",
+                                              "http_error",
+                                              "access_limited",
+                                              "rate_limited",
+                                              "redirect_unresolved",
+                                              "stopped_hop_limit",
+                                              "stopped_off_origin",
+                                              "stopped_private",
+                                              "stopped_robots",
+                                              "timeout",
+                                              "tls_error",
+                                              "dns_error",
+                                              "connection_error",
+                                              "skipped_cross_origin",
+                                              "skipped_robots",
+                                              "skipped_page_limit",
+                                              "skipped_request_budget",
+                                              "skipped_time_budget",
+                                              "skipped_origin_unhealthy",
+                                              "skipped_cancelled",
+                                              "skipped_disabled"});
+    expectStoredValues<ResourceCheckOutcomeGroup>({"checked", "failed", "not_checked"});
     expectStoredValues<UpgradeInsecureRequests>({"http_header", "meta"});
 }
 
