@@ -1,9 +1,14 @@
 // The raw values below are written to the scan database and the exports;
 // a changed or reordered value would make stored scans unreadable.
 
+#include <VantorelCore/HTTPFacts/BodyDecoding.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
+#include <VantorelCore/HTTPFacts/HeaderByteCount.h>
+#include <VantorelCore/HTTPFacts/MarkupPositions.h>
 #include <VantorelCore/HTTPFacts/MixedContent.h>
 #include <VantorelCore/HTTPFacts/RateLimitRetries.h>
+#include <VantorelCore/HTTPFacts/ResourceCheckOutcome.h>
+#include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
 #include <VantorelCore/JSON/JSON.h>
@@ -59,6 +64,34 @@ TEST(StoredEnums, RawValuesInDeclarationOrder) {
                                               "upgrade_insecure_requests", "upgradeable_media"});
     expectStoredValues<RateLimitRetries::StopReason>(
         {"max_retries", "retry_after_too_long", "scan_budget_exhausted"});
+    expectStoredValues<BodyDecoding>({"identity", "decoded", "not_decoded", "unverified"});
+    expectStoredValues<HeaderByteCount::Measurement>({"measured", "estimated"});
+    expectStoredValues<ResponseFacts::TotalBasis>(
+        {"body_and_measured_headers", "body_and_estimated_headers", "body_only"});
+    expectStoredValues<MarkupPositions::Status>({"located", "unavailable"});
+    expectStoredValues<MarkupPositions::Kind>({"canonical", "robots_meta", "json_ld"});
+    expectStoredValues<ResourceCheckOutcome>({"ok",
+                                              "http_error",
+                                              "access_limited",
+                                              "rate_limited",
+                                              "redirect_unresolved",
+                                              "stopped_hop_limit",
+                                              "stopped_off_origin",
+                                              "stopped_private",
+                                              "stopped_robots",
+                                              "timeout",
+                                              "tls_error",
+                                              "dns_error",
+                                              "connection_error",
+                                              "skipped_cross_origin",
+                                              "skipped_robots",
+                                              "skipped_page_limit",
+                                              "skipped_request_budget",
+                                              "skipped_time_budget",
+                                              "skipped_origin_unhealthy",
+                                              "skipped_cancelled",
+                                              "skipped_disabled"});
+    expectStoredValues<ResourceCheckOutcomeGroup>({"checked", "failed", "not_checked"});
     expectStoredValues<UpgradeInsecureRequests>({"http_header", "meta"});
 }
 
