@@ -1,4 +1,6 @@
+#include <VantorelCore/HTTPFacts/RedirectClassification.h>
 #include <VantorelCore/PageFacts/MetaRefresh.h>
+#include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
 
 namespace vantorel {
@@ -87,6 +89,45 @@ std::optional<MetaRefresh::Parsed> MetaRefresh::parse(std::string_view content) 
     if (url.empty())
         return Parsed{.delay = delay, .url = std::nullopt};
     return Parsed{.delay = delay, .url = std::string(url)};
+}
+
+std::string MetaRefresh::displayText(std::string_view label, std::string_view finalURL) const {
+    std::string head;
+    std::vector<std::string> notes;
+    if (target) {
+        head = "\u2192 " + RedirectClassification::abbreviated(*target);
+        if (*target != finalURL)
+            notes.emplace_back(isTemporary() ? "temporary" : "permanent");
+    } else {
+        head = "reloads the page (\"" + content + "\")";
+    }
+    if (!inHead)
+        notes.emplace_back("in <body>");
+    std::string tail;
+    if (!notes.empty()) {
+        tail = " (";
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            tail += (i > 0 ? "; " : "") + notes[i];
+        tail += ")";
+    }
+    return std::string(label) + ": after " + Text::integerText(delay) + " s " + head + tail;
+}
+
+std::vector<std::string> MetaRefresh::descriptions(std::string_view finalURL,
+                                                   const std::optional<MetaRefresh>& analysed,
+                                                   bool rendered,
+                                                   const std::optional<MetaRefresh>& served) {
+    std::vector<std::string> lines;
+    if (!rendered) {
+        if (analysed)
+            lines.push_back(analysed->displayText("Served HTML", finalURL));
+        return lines;
+    }
+    if (served)
+        lines.push_back(served->displayText("Served HTML", finalURL));
+    if (analysed)
+        lines.push_back(analysed->displayText("Rendered", finalURL));
+    return lines;
 }
 
 Json MetaRefresh::toJSON() const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantorel {
 
@@ -34,6 +35,18 @@ struct MetaRefresh {
 
     // A refresh with a delay is a temporary redirect, one without a permanent one.
     bool isTemporary() const { return delay != 0; }
+
+    // The page detail line: "Served HTML: after 0 s → https://… (permanent;
+    // in <body>)", or for a refresh without target 'reloads the page ("30")'.
+    std::string displayText(std::string_view label, std::string_view finalURL) const;
+
+    // The page detail lines of a page: the served HTML's refresh, then for a
+    // rendered page the rendered document's. `analysed` is the page's own
+    // refresh (the rendered one when `rendered`), `served` the served HTML's.
+    static std::vector<std::string> descriptions(std::string_view finalURL,
+                                                 const std::optional<MetaRefresh>& analysed,
+                                                 bool rendered,
+                                                 const std::optional<MetaRefresh>& served);
 
     Json toJSON() const;
     static MetaRefresh fromJSON(const Json& json);
