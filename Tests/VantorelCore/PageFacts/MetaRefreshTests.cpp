@@ -78,5 +78,38 @@ TEST(MetaRefresh, PermanenceAndJSON) {
         EXPECT_THROW(decodeStoredJSON<MetaRefresh>(bad), DecodeError) << bad;
 }
 
+TEST(MetaRefresh, DisplayLines) {
+    const std::string page = "https://example.com/";
+    const MetaRefresh away{
+        .delay = 0, .target = "https://example.com/new", .content = "0; url=/new", .inHead = false};
+    EXPECT_EQ(away.displayText("Served HTML", page),
+              "Served HTML: after 0 s \u2192 https://example.com/new (permanent; in <body>)");
+    const MetaRefresh later{
+        .delay = 5, .target = "https://example.com/new", .content = "5; url=/new", .inHead = true};
+    EXPECT_EQ(later.displayText("Rendered", page),
+              "Rendered: after 5 s \u2192 https://example.com/new (temporary)");
+    const MetaRefresh self{.delay = 0, .target = page, .content = "0", .inHead = true};
+    EXPECT_EQ(self.displayText("Served HTML", page),
+              "Served HTML: after 0 s \u2192 https://example.com/");
+    const MetaRefresh reload{.delay = 30, .target = std::nullopt, .content = "30", .inHead = true};
+    EXPECT_EQ(reload.displayText("Served HTML", page),
+              "Served HTML: after 30 s reloads the page (\"30\")");
+    const MetaRefresh longTarget{
+        .delay = 1, .target = page + std::string(300, 'a'), .content = "", .inHead = true};
+    EXPECT_EQ(longTarget.displayText("L", page), "L: after 1 s \u2192 " +
+                                                     (page + std::string(300, 'a')).substr(0, 200) +
+                                                     "\u2026 (320 characters) (temporary)");
+
+    EXPECT_EQ(MetaRefresh::descriptions(page, reload, false, std::nullopt),
+              std::vector<std::string>{reload.displayText("Served HTML", page)});
+    EXPECT_EQ(MetaRefresh::descriptions(page, std::nullopt, false, std::nullopt),
+              std::vector<std::string>{});
+    EXPECT_EQ(MetaRefresh::descriptions(page, later, true, away),
+              (std::vector<std::string>{away.displayText("Served HTML", page),
+                                        later.displayText("Rendered", page)}));
+    EXPECT_EQ(MetaRefresh::descriptions(page, later, true, std::nullopt),
+              std::vector<std::string>{later.displayText("Rendered", page)});
+}
+
 } // namespace
 } // namespace vantorel

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/PageFacts/RobotsDirectives.h>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,29 @@ TEST(RobotsStatement, DirectiveNamesMatchingCountNoneAndKeepFirstAppearance) {
               (std::vector<std::string>{"none", "noindex"}));
     EXPECT_EQ(directives.statements[0].directiveNames("nofollow"),
               (std::vector<std::string>{"none", "nofollow"}));
+}
+
+TEST(RobotsRecords, JSONForms) {
+    const RobotsMetaTag tag{.name = "googlebot", .content = "noindex", .inBody = true};
+    EXPECT_EQ(writeJSON(tag.toJSON()), R"({"content":"noindex","inBody":true,"name":"googlebot"})");
+    EXPECT_EQ(
+        decodeStoredJSON<RobotsMetaTag>(R"({"content":"","inBody":false,"name":"robots","x":[]})"),
+        (RobotsMetaTag{"robots", "", false}));
+    for (const char* bad :
+         {R"({"content":"","inBody":false})", R"({"content":"","inBody":"false","name":"robots"})",
+          R"({"content":null,"inBody":false,"name":"robots"})"})
+        EXPECT_THROW(decodeStoredJSON<RobotsMetaTag>(bad), DecodeError) << bad;
+
+    for (const auto& original : {directive("noindex"), directive("max-snippet", "20")})
+        EXPECT_EQ(decodeStoredJSON<RobotsDirective>(writeJSON(original.toJSON())), original);
+    EXPECT_EQ(writeJSON(directive("noindex").toJSON()), R"({"name":"noindex"})");
+    EXPECT_EQ(decodeStoredJSON<RobotsDirective>(R"({"name":"noindex","value":null})"),
+              directive("noindex"));
+    EXPECT_NE(directive("max-snippet"), directive("max-snippet", ""));
+
+    EXPECT_EQ(json::encode(RobotsDirectiveOrigin::header), Json("x_robots_tag"));
+    EXPECT_EQ(json::decode<RobotsDirectiveOrigin>(Json("meta")), RobotsDirectiveOrigin::meta);
+    EXPECT_THROW(json::decode<RobotsDirectiveOrigin>(Json("header")), DecodeError);
 }
 
 } // namespace
