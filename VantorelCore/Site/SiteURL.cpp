@@ -2,6 +2,7 @@
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
+#include <VantorelCore/URL/PercentEncoding.h>
 #include <VantorelCore/URL/URLParser.h>
 #include <VantorelCore/URL/URLResolver.h>
 
@@ -385,7 +386,9 @@ bool isPrivateIPv6(std::string_view host) {
     return inet_pton(AF_INET6, text.c_str(), bytes.data()) == 1 && isPrivateIPv6Value(bytes);
 }
 
-bool isPrivateOrLocalHost(std::string_view host) {
+namespace {
+
+bool isPrivateOrLocalHostText(std::string_view host) {
     const std::string lowered = Text::lowercased(host);
     std::string_view h = trimBrackets(lowered);
     // Resolvers read "localhost." as "localhost"; only this test ignores the dot.
@@ -404,6 +407,19 @@ bool isPrivateOrLocalHost(std::string_view host) {
     if (h.find(':') != npos)
         return isPrivateIPv6(h);
     return false;
+}
+
+} // namespace
+
+bool isPrivateOrLocalHost(std::string_view host) {
+    if (isPrivateOrLocalHostText(host))
+        return true;
+    // HTTP clients and browsers percent-decode a host before they connect:
+    // "%31%32%37.0.0.1" reaches 127.0.0.1.
+    if (host.find('%') == npos)
+        return false;
+    const std::string decoded = percentDecoded(host);
+    return decoded != host && isPrivateOrLocalHostText(decoded);
 }
 
 } // namespace vantorel::SiteURL

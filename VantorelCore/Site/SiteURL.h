@@ -82,7 +82,8 @@ std::string directoryPrefix(std::string_view path);
 // This machine, a development name, an internal name space (.internal, .lan,
 // .home.arpa, .localdomain, .intranet, .corp), or a private, shared,
 // link-local, benchmarking, multicast or reserved address. One trailing dot
-// is ignored, since resolvers treat "localhost." as "localhost".
+// is ignored, since resolvers treat "localhost." as "localhost", and a
+// percent-encoded host is judged decoded too, as HTTP clients decode it.
 bool isPrivateOrLocalHost(std::string_view host);
 
 // The IPv4 address a host text denotes in the forms browsers accept: one to

@@ -31,6 +31,20 @@ TEST(PrivateHosts, OneTrailingDotIsIgnored) {
     EXPECT_FALSE(SiteURL::isLocalHost("localhost."));
 }
 
+// HTTP clients decode the host before connecting, so the decoded form counts.
+TEST(PrivateHosts, PercentEncodedHostsAreJudgedDecoded) {
+    for (const char* host : {"%31%32%37.0.0.1", "%6C%6F%63%61%6C%68%6F%73%74", "%5B::1%5D",
+                             "router%2Elan", "%30x7f.1"})
+        EXPECT_TRUE(SiteURL::isPrivateOrLocalHost(host)) << host;
+    for (const char* host : {"%38.8.8.8", "ex%61mple.com", "%zz.lan.example"})
+        EXPECT_FALSE(SiteURL::isPrivateOrLocalHost(host)) << host;
+
+    const auto redirected =
+        SiteURL::resolve("http://%31%32%37.0.0.1:8080/admin", *URL::parse("https://example.com/"));
+    ASSERT_TRUE(redirected);
+    EXPECT_TRUE(SiteURL::isPrivateOrLocalHost(*redirected->host()));
+}
+
 TEST(PrivateHosts, IPv4Ranges) {
     for (std::uint32_t a :
          {address(10, 1, 2, 3), address(172, 31, 255, 255), address(100, 64, 0, 1),
