@@ -57,6 +57,21 @@ private:
     std::unique_ptr<icu::BreakIterator> m_iterator;
 };
 
+// Leaving ICU costs a new setText when it is needed again, so the walk goes
+// back to the byte loop only before a run of ASCII worth the switch.
+constexpr std::size_t asciiRunWorthLeavingICU = 8;
+
+bool startsASCIIRun(std::string_view text, std::size_t offset) {
+    const std::size_t end = std::min(text.size(), offset + asciiRunWorthLeavingICU);
+    if (end < offset + 2)
+        return false;
+    for (std::size_t i = offset; i < end; ++i) {
+        if (!isASCII(text[i]))
+            return false;
+    }
+    return true;
+}
+
 // Calls visit(begin, end) with the byte range of each character until it
 // returns false.
 //
@@ -100,8 +115,7 @@ void visitGraphemes(std::string_view text, Visit&& visit) {
             if (!visit(begin + previous, begin + boundary))
                 return;
             previous = boundary;
-            if (boundary + 1 < rest.size() && isASCII(rest[boundary]) &&
-                isASCII(rest[boundary + 1]))
+            if (startsASCIIRun(rest, boundary))
                 break;
         }
         if (previous == 0) // ICU found nothing to split: never loop forever
