@@ -80,7 +80,7 @@ bool startsASCIIRun(std::string_view text, std::size_t offset) {
 // regional indicator. So runs of ASCII are split here byte by byte, and ICU
 // is asked only from a boundary whose next character is not ASCII, or whose
 // ASCII character is followed by one that is not (it may be a combining
-// mark). ICU then walks until a boundary where two ASCII characters meet.
+// mark). ICU then walks on until a boundary that a run of ASCII follows.
 template <typename Visit>
 void visitGraphemes(std::string_view text, Visit&& visit) {
     const std::size_t size = text.size();
@@ -118,8 +118,10 @@ void visitGraphemes(std::string_view text, Visit&& visit) {
             if (startsASCIIRun(rest, boundary))
                 break;
         }
-        if (previous == 0) // ICU found nothing to split: never loop forever
-            previous = rest.size();
+        if (previous == 0) { // ICU found no boundary: the rest is one character
+            visit(begin, size);
+            return;
+        }
         begin += previous;
     }
 }
