@@ -77,6 +77,7 @@ TEST(StoredEnums, RawValuesInDeclarationOrder) {
     expectStoredValues<RedirectNormalization>({"http_to_https", "www", "trailing_slash"});
     expectStoredValues<RedirectStop::Reason>({"loop", "hop_limit", "missing_location",
                                               "invalid_location", "private_network", "off_origin"});
+    expectStoredValues<ResourceReference::Kind>({"image", "script", "stylesheet"});
     expectStoredValues<ResourceCheckOutcome>({"ok",
                                               "http_error",
                                               "access_limited",
