@@ -4,6 +4,9 @@
 
 #include <VantorelCore/Support/RawValueEnum.h>
 
+#include <optional>
+#include <string_view>
+
 namespace vantorel {
 
 enum class UpgradeInsecureRequests {
@@ -18,5 +21,15 @@ struct EnumTable<UpgradeInsecureRequests> {
         EnumEntry{UpgradeInsecureRequests::meta, "meta"},
     };
 };
+
+// Whether a Content-Security-Policy header value holds the
+// upgrade-insecure-requests directive. A header value is a list of policies
+// separated by ",".
+bool upgradeInsecureRequestsInHeader(std::string_view headerValue);
+
+// The same for the content of a Content-Security-Policy meta element, which
+// holds one policy: a "," there separates nothing. Absent content counts as
+// empty.
+bool upgradeInsecureRequestsInMetaContent(std::optional<std::string_view> content);
 
 } // namespace vantorel

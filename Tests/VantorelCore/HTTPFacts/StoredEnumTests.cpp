@@ -7,6 +7,9 @@
 #include <VantorelCore/HTTPFacts/MarkupPositions.h>
 #include <VantorelCore/HTTPFacts/MixedContent.h>
 #include <VantorelCore/HTTPFacts/RateLimitRetries.h>
+#include <VantorelCore/HTTPFacts/RedirectNormalization.h>
+#include <VantorelCore/HTTPFacts/RedirectPermanence.h>
+#include <VantorelCore/HTTPFacts/RedirectStop.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckOutcome.h>
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
@@ -70,6 +73,11 @@ TEST(StoredEnums, RawValuesInDeclarationOrder) {
         {"body_and_measured_headers", "body_and_estimated_headers", "body_only"});
     expectStoredValues<MarkupPositions::Status>({"located", "unavailable"});
     expectStoredValues<MarkupPositions::Kind>({"canonical", "robots_meta", "json_ld"});
+    expectStoredValues<RedirectPermanence>({"permanent", "temporary", "other"});
+    expectStoredValues<RedirectNormalization>({"http_to_https", "www", "trailing_slash"});
+    expectStoredValues<RedirectStop::Reason>({"loop", "hop_limit", "missing_location",
+                                              "invalid_location", "private_network", "off_origin"});
+    expectStoredValues<ResourceReference::Kind>({"image", "script", "stylesheet"});
     expectStoredValues<ResourceCheckOutcome>({"ok",
                                               "http_error",
                                               "access_limited",
