@@ -10,6 +10,7 @@ using Document = StructuredDataDocument;
 // "property @ path" for each Missing, in order.
 std::vector<std::string> missing(const std::vector<std::string>& jsonLD) {
     const Document document(jsonLD);
+    EXPECT_FALSE(document.isPartial()) << jsonLD.front();
     std::vector<std::string> result;
     for (const Missing& entry : missingRequiredProperties(document))
         result.push_back(entry.property + " @ " + entry.path);
@@ -279,6 +280,7 @@ TEST(RichResultRequirements, ReverseDocumentsAreNotJudged) {
 TEST(RichResultRequirements, RecommendedArticleProperties) {
     auto recommended = [](const std::vector<std::string>& jsonLD) {
         const Document document(jsonLD);
+        EXPECT_FALSE(document.isPartial()) << jsonLD.front();
         Lines result;
         for (const Recommended& entry : missingRecommendedProperties(document))
             result.push_back(entry.property + " @ " + entry.path);
