@@ -35,7 +35,7 @@ bool isA(const Entity& entity, const char* type) {
 // A breadcrumb position: the first value, when it is text that reads whole as
 // a floating-point number as the C library reads one (decimal, exponent,
 // hexadecimal, infinity and not-a-number forms; no white space).
-std::optional<double> positionNumber(const Entity& item) {
+std::optional<double> listItemPosition(const Entity& item) {
     const auto found = item.properties.find("position");
     if (found == item.properties.end() || found->second.empty())
         return std::nullopt;
@@ -309,7 +309,7 @@ private:
         // A position that is not a number can neither be the top nor equal it.
         std::optional<double> top;
         for (const Entity* item : items) {
-            const auto position = positionNumber(*item);
+            const auto position = listItemPosition(*item);
             if (position && !std::isnan(*position) && (!top || *position > *top))
                 top = position;
         }
@@ -328,7 +328,7 @@ private:
             if (!named)
                 report("BreadcrumbList.itemListElement.name", item, RichResult::breadcrumb);
             const bool isLast = index + 1 == items.size();
-            const auto position = positionNumber(item);
+            const auto position = listItemPosition(item);
             const bool holdsTop = top && position && *position == *top;
             if (!isLast && !holdsTop && !item.hasProperty("item"))
                 report("BreadcrumbList.itemListElement.item", item, RichResult::breadcrumb);

@@ -1,6 +1,7 @@
 #include <VantorelCore/StructuredData/SelfServingReviews.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/URL.h>
+#include <VantorelCore/URL/URLParser.h>
 
 #include <algorithm>
 #include <optional>
@@ -30,6 +31,17 @@ std::optional<std::string> lowercasedHost(const std::optional<URL>& address) {
     if (!address || !address->host())
         return std::nullopt;
     return Text::lowercased(*address->host());
+}
+
+// The value as written, unless it carries a user name or password: findings
+// and exports never show credentials, so such a value is written without them.
+std::string withoutCredentials(const std::string& value) {
+    auto components = URLParser::parse(value);
+    if (!components || (!components->user && !components->password))
+        return value;
+    components->user.reset();
+    components->password.reset();
+    return components->string().value_or(std::string());
 }
 
 // A value that ties reviews or ratings to the organization: review markup, a
@@ -94,7 +106,7 @@ std::vector<SelfServing> selfServingReviews(const StructuredDataDocument& docume
             for (const auto& value : found->second) {
                 const auto* text = std::get_if<std::string>(&value);
                 if (text && isSiteHomeURL(*text, siteHost, siteURL)) {
-                    url = *text;
+                    url = withoutCredentials(*text);
                     break;
                 }
             }
