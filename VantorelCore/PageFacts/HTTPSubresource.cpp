@@ -1,7 +1,5 @@
 #include <VantorelCore/PageFacts/HTTPSubresource.h>
 #include <VantorelCore/PageFacts/ServedRenderedMerge.h>
-#include <VantorelCore/Site/SiteURL.h>
-#include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/URL.h>
 
 namespace vantorel {
@@ -10,22 +8,6 @@ namespace {
 
 using MixedContent::Handling;
 using MixedContent::Reason;
-
-// A host given as an IP address: IPv6 (any ":"), or IPv4 in every form
-// browsers accept. Brackets and dots around it are ignored.
-bool isIPAddressHost(std::string_view host) {
-    std::string lower = Text::lowercased(host);
-    std::string_view trimmed = lower;
-    while (!trimmed.empty() &&
-           (trimmed.front() == '[' || trimmed.front() == ']' || trimmed.front() == '.'))
-        trimmed.remove_prefix(1);
-    while (!trimmed.empty() &&
-           (trimmed.back() == '[' || trimmed.back() == ']' || trimmed.back() == '.'))
-        trimmed.remove_suffix(1);
-    if (trimmed.find(':') != std::string_view::npos)
-        return true;
-    return SiteURL::ipv4Address(trimmed).has_value();
-}
 
 const char* flagText(const std::optional<bool>& flag) {
     if (!flag)
@@ -98,7 +80,7 @@ std::pair<Handling, Reason> HTTPSubresource::mixedContentHandling(
     }
 
     const auto parsed = URL::parseLenient(url);
-    if (parsed && parsed->host() && isIPAddressHost(*parsed->host()))
+    if (parsed && parsed->host() && MixedContent::isIPAddressHost(*parsed->host()))
         return {Handling::blocked, Reason::ipAddressHost};
     if (crossOrigin.value_or(false))
         return {Handling::specUnclear, Reason::crossOrigin};

@@ -113,6 +113,28 @@ std::string MetaRefresh::displayText(std::string_view label, std::string_view fi
     return std::string(label) + ": after " + Text::integerText(delay) + " s " + head + tail;
 }
 
+std::optional<MetaRefreshRedirect> metaRefreshRedirect(std::string_view finalURL,
+                                                       const std::optional<MetaRefresh>& analysed,
+                                                       bool rendered,
+                                                       const std::optional<MetaRefresh>& served) {
+    const auto redirecting = [&](const std::optional<MetaRefresh>& refresh) {
+        return refresh && refresh->target && *refresh->target != finalURL ? refresh : std::nullopt;
+    };
+    const auto page = redirecting(analysed);
+    if (!rendered)
+        return page ? std::optional(MetaRefreshRedirect{*page, EvidenceSource::rawHTML})
+                    : std::nullopt;
+    const auto servedRefresh = redirecting(served);
+    if (page && servedRefresh)
+        return MetaRefreshRedirect{*page, *servedRefresh == *page ? EvidenceSource::rawHTML
+                                                                  : EvidenceSource::rawVsRendered};
+    if (page)
+        return MetaRefreshRedirect{*page, EvidenceSource::renderedHTML};
+    if (servedRefresh)
+        return MetaRefreshRedirect{*servedRefresh, EvidenceSource::rawVsRendered};
+    return std::nullopt;
+}
+
 std::vector<std::string> MetaRefresh::descriptions(std::string_view finalURL,
                                                    const std::optional<MetaRefresh>& analysed,
                                                    bool rendered,

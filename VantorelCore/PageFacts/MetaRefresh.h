@@ -3,6 +3,7 @@
 // A page's <meta http-equiv="refresh">: the content parser, the record the
 // extractor stores, and which refresh counts as the page's redirect.
 
+#include <VantorelCore/Findings/EvidenceSource.h>
 #include <VantorelCore/JSON/JSON.h>
 
 #include <cstdint>
@@ -51,5 +52,21 @@ struct MetaRefresh {
     Json toJSON() const;
     static MetaRefresh fromJSON(const Json& json);
 };
+
+// The refresh that counts as a page's redirect and the HTML it was judged
+// from. A refresh is a redirect when it has a target other than the final
+// URL.
+struct MetaRefreshRedirect {
+    MetaRefresh refresh;
+    EvidenceSource source = EvidenceSource::rawHTML;
+    bool operator==(const MetaRefreshRedirect&) const = default;
+};
+
+// `analysed` is the page's own refresh (the rendered one when `rendered`),
+// `served` the served HTML's of a rendered page.
+std::optional<MetaRefreshRedirect> metaRefreshRedirect(std::string_view finalURL,
+                                                       const std::optional<MetaRefresh>& analysed,
+                                                       bool rendered,
+                                                       const std::optional<MetaRefresh>& served);
 
 } // namespace vantorel

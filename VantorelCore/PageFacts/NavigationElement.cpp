@@ -15,6 +15,25 @@ std::string NavigationElement::mergeKey() const {
     return key;
 }
 
+EvidenceRecord NavigationElement::evidenceRecord() const {
+    const auto optionalText = [](const std::optional<std::string>& text) {
+        return text ? EvidenceScalar::text(*text) : EvidenceScalar::null();
+    };
+    return EvidenceRecord{
+        {"kind", EvidenceScalar::text(std::string(rawValue(kind)))},
+        {"element", EvidenceScalar::text(element)},
+        {"attribute", EvidenceScalar::text(attribute)},
+        {"value", EvidenceScalar::text(value)},
+        {"target", EvidenceScalar::text(target)},
+        {"value_length",
+         valueLength ? EvidenceScalar::integer(*valueLength) : EvidenceScalar::null()},
+        {"route", optionalText(route)},
+        {"text", optionalText(text)},
+        {"element_source",
+         source ? EvidenceScalar::text(std::string(rawValue(*source))) : EvidenceScalar::null()},
+    };
+}
+
 std::vector<NavigationElement>
 NavigationElement::merge(const std::vector<NavigationElement>& served,
                          const std::vector<NavigationElement>& rendered) {

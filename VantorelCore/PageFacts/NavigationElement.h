@@ -4,6 +4,7 @@
 // onclick or data-attribute target, a javascript: href, or a client-side
 // hash route.
 
+#include <VantorelCore/Findings/EvidenceValue.h>
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
 #include <VantorelCore/Support/RawValueEnum.h>
@@ -45,6 +46,9 @@ struct NavigationElement {
 
     // Kind, element, attribute, value, target and route joined by U+001F.
     std::string mergeKey() const;
+
+    // The element as one record of a finding's evidence; absent values are null.
+    EvidenceRecord evidenceRecord() const;
 
     static std::vector<NavigationElement> merge(const std::vector<NavigationElement>& served,
                                                 const std::vector<NavigationElement>& rendered);

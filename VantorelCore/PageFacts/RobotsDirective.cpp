@@ -60,8 +60,9 @@ RobotsDirective directiveFromPiece(std::string_view piece) {
 }
 
 void appendToDate(RobotsDirective& directive, std::string_view piece) {
+    // Appended in place: a hostile value can continue a date thousands of times.
     if (directive.value)
-        directive.value = *directive.value + ", " + std::string(piece);
+        directive.value->append(", ").append(piece);
     else
         directive.value = std::string(piece);
 }

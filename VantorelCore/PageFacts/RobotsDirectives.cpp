@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace vantorel {
 
@@ -96,11 +97,15 @@ RobotsDirectives::NoindexScope RobotsDirectives::noindexScope() const {
 
 std::vector<RobotsDirective> RobotsDirectives::directivesFor(SearchCrawler crawler) const {
     std::vector<RobotsDirective> result;
+    // Hashed, since a hostile header can hold thousands of distinct directives.
+    std::unordered_set<std::string> seen;
     for (const auto& statement : statements) {
         if (!statement.reaches(crawler))
             continue;
         for (const auto& directive : statement.directives) {
-            if (std::find(result.begin(), result.end(), directive) == result.end())
+            std::string key = directive.name;
+            key += directive.value ? '\x01' + *directive.value : std::string(1, '\x00');
+            if (seen.insert(std::move(key)).second)
                 result.push_back(directive);
         }
     }

@@ -111,5 +111,39 @@ TEST(MetaRefresh, DisplayLines) {
               std::vector<std::string>{later.displayText("Rendered", page)});
 }
 
+TEST(MetaRefresh, WhichRefreshCountsAsTheRedirect) {
+    const std::string page = "https://example.com/";
+    const MetaRefresh away{
+        .delay = 0, .target = "https://example.com/new", .content = "0; url=/new", .inHead = true};
+    MetaRefresh awayInBody = away;
+    awayInBody.inHead = false;
+    const MetaRefresh self{.delay = 0, .target = page, .content = "0; url=/", .inHead = true};
+    const MetaRefresh reload{.delay = 5, .target = std::nullopt, .content = "5", .inHead = true};
+    using Source = EvidenceSource;
+    using R = MetaRefreshRedirect;
+    struct Case {
+        std::string name;
+        std::optional<MetaRefresh> analysed;
+        bool rendered;
+        std::optional<MetaRefresh> served;
+        std::optional<R> expected;
+    };
+    const std::vector<Case> cases{
+        {"unrendered redirect", away, false, std::nullopt, R{away, Source::rawHTML}},
+        {"unrendered reload", reload, false, std::nullopt, std::nullopt},
+        {"unrendered refresh to itself", self, false, std::nullopt, std::nullopt},
+        {"the same in both", away, true, away, R{away, Source::rawHTML}},
+        {"rendered only", away, true, std::nullopt, R{away, Source::renderedHTML}},
+        {"rendered only, served reloads", away, true, reload, R{away, Source::renderedHTML}},
+        {"served only", std::nullopt, true, away, R{away, Source::rawVsRendered}},
+        {"served only, rendered to itself", self, true, away, R{away, Source::rawVsRendered}},
+        {"both differ in placement", awayInBody, true, away, R{awayInBody, Source::rawVsRendered}},
+        {"neither", reload, true, self, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(metaRefreshRedirect(page, c.analysed, c.rendered, c.served), c.expected)
+            << c.name;
+}
+
 } // namespace
 } // namespace vantorel

@@ -171,6 +171,22 @@ TEST(NavigationElement, MergeIgnoresLengthAndTextAndKeepsServedOnlyLast) {
     EXPECT_LT(NavigationElement::Kind::anchorWithoutHref, NavigationElement::Kind::hashRoute);
 }
 
+TEST(NavigationElement, EvidenceRecordHasNineCellsWithNullsForAbsentValues) {
+    NavigationElement merged = navigation("go('/next')", 412);
+    merged.source = LinkSource::rendered;
+    EXPECT_EQ(merged.evidenceRecord(),
+              (EvidenceRecord{{"kind", EvidenceScalar::text("script_navigation")},
+                              {"element", EvidenceScalar::text("button")},
+                              {"attribute", EvidenceScalar::text("onclick")},
+                              {"value", EvidenceScalar::text("go('/next')")},
+                              {"target", EvidenceScalar::text("https://example.com/next")},
+                              {"value_length", EvidenceScalar::integer(412)},
+                              {"route", EvidenceScalar::null()},
+                              {"text", EvidenceScalar::null()},
+                              {"element_source", EvidenceScalar::text("rendered")}}));
+    EXPECT_EQ(navigation("x").evidenceRecord().at("element_source"), EvidenceScalar::null());
+}
+
 TEST(NavigationElement, JSON) {
     NavigationElement route{.kind = NavigationElement::Kind::hashRoute,
                             .element = "a",
