@@ -219,7 +219,7 @@ TEST(PageSnapshot, MetaRefreshRedirectAndItsSource) {
     const MetaRefresh reload{.delay = 30, .content = "30", .inHead = true};
     const MetaRefresh toSelf{
         .delay = 0, .target = "https://example.com/a", .content = "0", .inHead = true};
-    using Result = std::optional<std::pair<MetaRefresh, EvidenceSource>>;
+    using Result = std::optional<MetaRefreshRedirect>;
     struct Case {
         const char* what;
         std::optional<MetaRefresh> analysed;
@@ -228,13 +228,17 @@ TEST(PageSnapshot, MetaRefreshRedirectAndItsSource) {
         Result expected;
     };
     const Case cases[] = {
-        {"served page", toB, false, std::nullopt, std::pair{toB, EvidenceSource::rawHTML}},
+        {"served page", toB, false, std::nullopt,
+         MetaRefreshRedirect{toB, EvidenceSource::rawHTML}},
         {"served reload", reload, false, std::nullopt, std::nullopt},
         {"refresh to the page itself", toSelf, false, std::nullopt, std::nullopt},
-        {"same in both", toB, true, toB, std::pair{toB, EvidenceSource::rawHTML}},
-        {"different in both", toB, true, toC, std::pair{toB, EvidenceSource::rawVsRendered}},
-        {"rendered only", toB, true, reload, std::pair{toB, EvidenceSource::renderedHTML}},
-        {"served only", std::nullopt, true, toC, std::pair{toC, EvidenceSource::rawVsRendered}},
+        {"same in both", toB, true, toB, MetaRefreshRedirect{toB, EvidenceSource::rawHTML}},
+        {"different in both", toB, true, toC,
+         MetaRefreshRedirect{toB, EvidenceSource::rawVsRendered}},
+        {"rendered only", toB, true, reload,
+         MetaRefreshRedirect{toB, EvidenceSource::renderedHTML}},
+        {"served only", std::nullopt, true, toC,
+         MetaRefreshRedirect{toC, EvidenceSource::rawVsRendered}},
         {"neither", reload, true, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -269,6 +273,42 @@ TEST(PageSnapshot, DocumentFactsLinesCountLevelOneHeadings) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().label, "Empty H1");
     EXPECT_EQ(lines.back().value, "1 of 2 <h1> elements");
+}
+
+// The views over the HTTP facts read the snapshot's own fields.
+TEST(PageSnapshot, StatusRedirectAndResponseViews) {
+    PageSnapshot failed = pageWithStatus(0);
+    failed.fetchError = "Host not found (DNS).";
+    EXPECT_EQ(failed.statusSummary(), "Host not found (DNS).");
+    EXPECT_EQ(pageWithStatus(404).statusSummary(),
+              "404 Not Found \u00B7 Search Console: Not found (404)");
+
+    PageSnapshot redirected = minimalSnapshot();
+    redirected.url = "http://example.com/a";
+    redirected.finalURL = "https://example.com/a";
+    redirected.redirects = {
+        {.url = "http://example.com/a", .statusCode = 301, .target = "https://example.com/a"}};
+    EXPECT_EQ(redirected.redirectChainText(),
+              "301 http://example.com/a \u2192 https://example.com/a");
+    ASSERT_EQ(redirected.resolvedRedirectHops().size(), 1u);
+    EXPECT_EQ(redirected.httpToHTTPSRedirectHops().size(), 1u);
+    EXPECT_EQ(redirected.redirectPermanence(), "permanent");
+    EXPECT_FALSE(redirected.isServedOverHTTP());
+    EXPECT_FALSE(redirected.hasTooManyRedirects());
+    EXPECT_FALSE(minimalSnapshot().redirectPermanence());
+
+    PageSnapshot plainHTTP = minimalSnapshot();
+    plainHTTP.url = plainHTTP.finalURL = "http://example.com/";
+    EXPECT_TRUE(plainHTTP.isServedOverHTTP());
+
+    const PageSnapshot complete = completeSnapshot();
+    EXPECT_TRUE(complete.responseSizeSummary());
+    EXPECT_TRUE(complete.contentEncodingSummary());
+    EXPECT_EQ(complete.insecureResourceReferences().size(), 1u);
+    EXPECT_TRUE(complete.mixedContentSummary());
+    EXPECT_TRUE(complete.rateLimitSummary(Date{}));
+    EXPECT_FALSE(minimalSnapshot().mixedContentSummary());
+    EXPECT_FALSE(minimalSnapshot().rateLimitSummary(Date{}));
 }
 
 } // namespace
