@@ -1,13 +1,13 @@
 #pragma once
 
-// What can be wrong with an hreflang value or an alternate's href.
-
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <string_view>
 
 namespace vantorel {
 
+// What is wrong with an hreflang value or with an alternate's href. The
+// first five concern the value, the last four the href.
 enum class HreflangProblem {
     syntax,
     languageNotISO6391,
@@ -35,7 +35,6 @@ struct EnumTable<HreflangProblem> {
     };
 };
 
-// The problems of an href rather than of the hreflang value itself.
 constexpr bool isHrefProblem(HreflangProblem problem) {
     return rawValue(problem).starts_with("href_");
 }
