@@ -159,6 +159,8 @@ TEST(HreflangValue, ProblemsOfHrefsAsWritten) {
         {"localhost:3000/de", Problem::hrefNotFullyQualified},
         {"LocalHost:3000/de", Problem::hrefNotFullyQualified},
         {"example.com:8080/de/", Problem::hrefNotFullyQualified},
+        {"www.example.com:8080/de/", Problem::hrefNotFullyQualified},
+        {"ht tp://example.com/", Problem::hrefNotFullyQualified},
         {"localhost:abc", Problem::hrefUnsupportedScheme},
         {"mailto:someone@example.com", Problem::hrefUnsupportedScheme},
         {"ftp://example.com/de/", Problem::hrefUnsupportedScheme},
@@ -170,6 +172,8 @@ TEST(HreflangValue, ProblemsOfHrefsAsWritten) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(HreflangValue::hrefProblem(c.href), c.problem) << '"' << c.href << '"';
+    EXPECT_TRUE(isHrefProblem(Problem::hrefEmpty));
+    EXPECT_FALSE(isHrefProblem(Problem::regionNumeric));
 }
 
 TEST(HreflangValue, RemovingCredentials) {

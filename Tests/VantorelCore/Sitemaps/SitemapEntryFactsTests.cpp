@@ -131,35 +131,6 @@ TEST(SitemapEntryFacts, RelativeLocations) {
               (std::vector<std::string>{"/page", "page.html", "//host/page", "localhost:3000/de"}));
 }
 
-TEST(HreflangValue, HrefProblems) {
-    using Problem = HreflangProblem;
-    const std::vector<std::pair<std::string, std::optional<Problem>>> cases{
-        {"", Problem::hrefEmpty},
-        {"  \t\n", Problem::hrefEmpty},
-        {"/de/", Problem::hrefNotFullyQualified},
-        {"de/", Problem::hrefNotFullyQualified},
-        {"//example.com/de/", Problem::hrefNotFullyQualified},
-        {"\\\\example.com\\de", Problem::hrefNotFullyQualified},
-        {"example.com", Problem::hrefNotFullyQualified},
-        {"1http://example.com/", Problem::hrefNotFullyQualified},
-        {"localhost:3000/de", Problem::hrefNotFullyQualified},
-        {"www.example.com:8080/de/", Problem::hrefNotFullyQualified},
-        {"ht tp://example.com/", Problem::hrefNotFullyQualified},
-        {"localhost:abc", Problem::hrefUnsupportedScheme},
-        {"mailto:someone@example.com", Problem::hrefUnsupportedScheme},
-        {"ftp://example.com/", Problem::hrefUnsupportedScheme},
-        {"https://", Problem::hrefUnresolvable},
-        {"http:example.com/de/", Problem::hrefUnresolvable},
-        {"https:/de/", Problem::hrefUnresolvable},
-        {"  HTTPS://example.com/de/  ", std::nullopt},
-        {"https://example.com", std::nullopt},
-    };
-    for (const auto& [href, problem] : cases)
-        EXPECT_EQ(HreflangValue::hrefProblem(href), problem) << href;
-    EXPECT_TRUE(isHrefProblem(Problem::hrefEmpty));
-    EXPECT_FALSE(isHrefProblem(Problem::regionNumeric));
-}
-
 TEST(SitemapEntryFacts, JSON) {
     Builder builder(reference, Source::httpDateHeader);
     builder.add("/rel", "2024-06-07T12:00:00Z", true, false, true);
