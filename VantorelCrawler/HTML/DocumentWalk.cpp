@@ -50,7 +50,7 @@ DocumentWalk::DocumentWalk(const URL& pageURL, const Limits& limits)
     , m_collectingPageText(limits.structuredDataVisibility) {}
 
 void DocumentWalk::startTag(const HTMLTokenizer::StartTag& tag) {
-    const std::string& name = tag.name;
+    const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     const std::uint32_t flags = elementFlags(name);
     // Survives only the title start tag that sets it again below.
@@ -121,7 +121,7 @@ void DocumentWalk::startTag(const HTMLTokenizer::StartTag& tag) {
 }
 
 void DocumentWalk::endTag(const HTMLTokenizer::EndTag& tag) {
-    const std::string& name = tag.name;
+    const std::string_view name = tag.name;
     const std::uint32_t flags = elementFlags(name);
     m_collectNextTextAsTitle = false;
 

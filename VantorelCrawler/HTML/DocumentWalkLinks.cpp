@@ -90,7 +90,7 @@ void DocumentWalk::closeAnchorText() {
 }
 
 void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
-    const std::string& name = tag.name;
+    const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     if (name == "a") {
         closeNavigationText();
@@ -122,8 +122,8 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
                     maxAnchorText);
             } else if (name == "button" && !tag.selfClosing) {
                 closeNavigationText();
-                m_navigationText =
-                    PendingText{.index = m_extract.navigation.size() - 1, .element = name};
+                m_navigationText = PendingText{.index = m_extract.navigation.size() - 1,
+                                               .element = std::string(name)};
             }
         }
     } else {
@@ -171,7 +171,7 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
         }
         if (added && !tag.selfClosing)
             m_navigationText =
-                PendingText{.index = m_extract.navigation.size() - 1, .element = name};
+                PendingText{.index = m_extract.navigation.size() - 1, .element = std::string(name)};
     }
 
     if (!added)
@@ -214,7 +214,7 @@ void DocumentWalk::closeNavigationText() {
 }
 
 void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTag& tag) {
-    const std::string& name = tag.name;
+    const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     bool candidate = false;
     if (name == "button") {
@@ -247,7 +247,8 @@ void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTag& tag) {
         std::optional<std::string> ariaLabel;
         if (const auto label = HTMLTokenizer::attributeValue("aria-label", attributes))
             ariaLabel = std::string(*label);
-        m_loadMoreText = PendingLoadMore{.element = name, .ariaLabel = std::move(ariaLabel)};
+        m_loadMoreText =
+            PendingLoadMore{.element = std::string(name), .ariaLabel = std::move(ariaLabel)};
     }
 }
 

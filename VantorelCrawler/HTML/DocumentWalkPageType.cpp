@@ -25,7 +25,7 @@ void addCapped(std::int64_t& count) {
 } // namespace
 
 void DocumentWalk::pageTypeStartTag(const HTMLTokenizer::StartTag& tag) {
-    const std::string& name = tag.name;
+    const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     PageTypeFacts& facts = m_extract.pageTypeFacts;
 

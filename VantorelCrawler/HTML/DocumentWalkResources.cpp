@@ -89,7 +89,7 @@ void DocumentWalk::baseElement(const Attributes& attributes) {
 }
 
 void DocumentWalk::mediaStartTag(const HTMLTokenizer::StartTag& tag) {
-    const std::string& name = tag.name;
+    const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     if (name == "video" || name == "audio") {
         const bool isVideo = name == "video";
@@ -105,7 +105,7 @@ void DocumentWalk::mediaStartTag(const HTMLTokenizer::StartTag& tag) {
                                                 "poster", std::nullopt, std::nullopt);
         }
         if (!tag.selfClosing) {
-            m_media = MediaContext{.element = name,
+            m_media = MediaContext{.element = std::string(name),
                                    .hasSrc = HTMLTokenizer::hasAttribute("src", attributes),
                                    .hasCrossOrigin = crossOrigin};
         }
@@ -129,7 +129,7 @@ void DocumentWalk::mediaStartTag(const HTMLTokenizer::StartTag& tag) {
 
 void DocumentWalk::resourceStartTag(const HTMLTokenizer::StartTag& tag) {
     using Kind = ResourceReference::Kind;
-    const std::string& name = tag.name;
+    const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     if (name == "img") {
         const bool imageSet =
@@ -179,7 +179,7 @@ void DocumentWalk::resourceStartTag(const HTMLTokenizer::StartTag& tag) {
 }
 
 void DocumentWalk::frameStartTag(const HTMLTokenizer::StartTag& tag) {
-    const std::string& name = tag.name;
+    const std::string_view name = tag.name;
     if (name != "iframe" && name != "frame")
         return;
     if (name == "iframe" && HTMLTokenizer::hasAttribute("srcdoc", tag.attributes))
@@ -203,7 +203,7 @@ void DocumentWalk::frameStartTag(const HTMLTokenizer::StartTag& tag) {
     if (m_extract.upgradesInsecureRequests)
         afterMetaPolicy = true;
     frames.push_back({.url = resolved->absoluteString(),
-                      .element = name,
+                      .element = std::string(name),
                       .source = std::nullopt,
                       .afterMetaPolicy = afterMetaPolicy});
 }
