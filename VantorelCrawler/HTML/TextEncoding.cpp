@@ -4,8 +4,8 @@
 #include <VantorelCrawler/HTML/TextEncoding.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <unicode/ucnv.h>
 #include <utility>
 #include <vector>
@@ -103,32 +103,36 @@ std::optional<std::string> decodeUTF16(std::string_view bytes, bool bigEndian) {
 }
 
 // ICU converters are not thread-safe; each thread keeps one per encoding.
+// Should ICU lack one, every body counts as invalid in that encoding, so the
+// fallbacks still give text.
 class ICUConverter {
 public:
     explicit ICUConverter(const char* name) {
         UErrorCode status = U_ZERO_ERROR;
         m_converter.reset(ucnv_open(name, &status));
-        if (U_FAILURE(status) || !m_converter)
-            throw std::runtime_error(std::string("ICU has no converter for ") + name);
+        if (U_FAILURE(status)) {
+            m_converter.reset();
+            return;
+        }
         // An invalid or unmapped sequence stops the conversion, so the
         // fallbacks run instead of replacement characters creeping in.
         ucnv_setToUCallBack(m_converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                             &status);
         if (U_FAILURE(status))
-            throw std::runtime_error(std::string("ICU converter cannot stop on errors: ") + name);
+            m_converter.reset();
     }
 
     std::optional<std::string> decode(std::string_view bytes) {
-        ucnv_resetToUnicode(m_converter.get());
-        if (bytes.size() > static_cast<std::size_t>(INT32_MAX / 2 - 1))
+        if (!m_converter || bytes.size() > static_cast<std::size_t>(INT32_MAX / 2 - 1))
             return std::nullopt;
+        ucnv_resetToUnicode(m_converter.get());
         // No multi-byte sequence of these encodings yields more than two units.
         std::u16string units(bytes.size() * 2 + 2, u'\0');
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length =
             ucnv_toUChars(m_converter.get(), units.data(), static_cast<int32_t>(units.size()),
                           bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-        if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING)
+        if (U_FAILURE(status))
             return std::nullopt;
         units.resize(static_cast<std::size_t>(length));
         return Text::fromUTF16(units);
