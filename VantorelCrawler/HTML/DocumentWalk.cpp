@@ -16,13 +16,6 @@ constexpr std::int64_t loadMoreTextCap = 400;
 constexpr std::int64_t questionTextCap = 2001;
 constexpr std::int64_t maxTitleLength = 300; // characters kept per title in DocumentFacts
 
-// Appends the first `cap` characters of `text` while `collected` holds
-// fewer than `cap` characters.
-void appendCapped(std::string& collected, std::string_view text, std::int64_t cap) {
-    if (Text::graphemeCount(collected) < cap)
-        collected += Text::graphemePrefix(text, cap);
-}
-
 std::optional<std::int64_t> headingLevel(std::string_view name) {
     if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')
         return name[1] - '0';
@@ -42,6 +35,17 @@ bool keepsMediaContext(std::string_view name) {
 }
 
 } // namespace
+
+void DocumentWalk::CappedText::append(std::string_view piece, std::int64_t cap) {
+    if (full)
+        return;
+    // Fewer bytes than the cap are fewer characters too: no need to count.
+    if (static_cast<std::int64_t>(text.size()) >= cap && Text::graphemeCount(text) >= cap) {
+        full = true;
+        return;
+    }
+    text += Text::graphemePrefix(piece, cap);
+}
 
 DocumentWalk::DocumentWalk(const URL& pageURL, const Limits& limits)
     : m_pageURL(pageURL)
@@ -174,7 +178,7 @@ void DocumentWalk::text(const std::string& text) {
     if (m_styleText)
         styleText(text);
     if (m_pendingTitle)
-        appendCapped(*m_pendingTitle, text, titleTextCap);
+        m_pendingTitle->append(text, titleTextCap);
 
     // Letters in the head section end it, whether they are visible or not.
     if (m_inHeadSection && !m_inHeadContent && containsNonWhitespace(text))
@@ -192,11 +196,11 @@ void DocumentWalk::text(const std::string& text) {
         m_heading->text += text; // whatever the hidden depth
     if (m_hiddenDepth == 0) {
         if (m_anchorText)
-            appendCapped(m_anchorText->text, text, anchorTextCap);
+            m_anchorText->text.append(text, anchorTextCap);
         if (m_navigationText)
-            appendCapped(m_navigationText->text, text, anchorTextCap);
+            m_navigationText->text.append(text, anchorTextCap);
         if (m_loadMoreText)
-            appendCapped(m_loadMoreText->text, text, loadMoreTextCap);
+            m_loadMoreText->text.append(text, loadMoreTextCap);
         if (m_questionText && static_cast<std::int64_t>(m_questionText->size()) < questionTextCap)
             *m_questionText += Text::graphemePrefix(text, questionTextCap);
         // The head section itself hides nothing; an explicit head element does.
@@ -247,7 +251,7 @@ void DocumentWalk::titleStartTag(const HTMLTokenizer::StartTag& tag) {
     if (m_foreignDepth == 0 && !tag.selfClosing) {
         closePendingTitle();
         ++m_extract.documentFacts.titleCount;
-        m_pendingTitle = std::string();
+        m_pendingTitle = CappedText{};
     }
     if (first)
         m_collectNextTextAsTitle = true;
@@ -258,7 +262,7 @@ void DocumentWalk::closePendingTitle() {
         return;
     auto& titles = m_extract.documentFacts.titles;
     if (static_cast<std::int64_t>(titles.size()) < maxDocumentFactValues)
-        titles.push_back(collapsedPrefix(*m_pendingTitle, maxTitleLength));
+        titles.push_back(collapsedPrefix(m_pendingTitle->text, maxTitleLength));
     m_pendingTitle.reset();
 }
 

@@ -42,6 +42,14 @@ public:
 private:
     using Attributes = std::vector<HTMLTokenizer::Attribute>;
 
+    // A text that takes the first `cap` characters of each piece while it
+    // holds fewer than `cap` characters.
+    struct CappedText {
+        std::string text;
+        bool full = false; // it holds `cap` characters or more: it takes no more
+
+        void append(std::string_view piece, std::int64_t cap);
+    };
     struct Heading {
         std::int64_t level = 0;
         std::string text;
@@ -52,12 +60,12 @@ private:
     struct PendingText {
         std::size_t index = 0; // into links or navigation
         std::string element;
-        std::string text;
+        CappedText text;
         std::string imageFallback;
     };
     struct PendingLoadMore {
         std::string element;
-        std::string text;
+        CappedText text;
         std::optional<std::string> ariaLabel;
     };
     struct PictureContext {
@@ -143,7 +151,7 @@ private:
     // Titles and headings.
     bool m_titleSeen = false;
     bool m_collectNextTextAsTitle = false;
-    std::optional<std::string> m_pendingTitle;
+    std::optional<CappedText> m_pendingTitle;
     std::optional<Heading> m_heading;
 
     // Pending collections.

@@ -85,7 +85,7 @@ void DocumentWalk::closeAnchorText() {
     if (!m_anchorText)
         return;
     m_extract.links[m_anchorText->index].anchorText =
-        closedText(m_anchorText->text, m_anchorText->imageFallback);
+        closedText(m_anchorText->text.text, m_anchorText->imageFallback);
     m_anchorText.reset();
 }
 
@@ -209,7 +209,7 @@ void DocumentWalk::closeNavigationText() {
     if (!m_navigationText)
         return;
     m_extract.navigation[m_navigationText->index].text =
-        closedText(m_navigationText->text, m_navigationText->imageFallback);
+        closedText(m_navigationText->text.text, m_navigationText->imageFallback);
     m_navigationText.reset();
 }
 
@@ -255,7 +255,7 @@ void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTag& tag) {
 void DocumentWalk::closeLoadMoreText() {
     if (!m_loadMoreText)
         return;
-    std::string label = Text::collapseWhitespace(m_loadMoreText->text);
+    std::string label = Text::collapseWhitespace(m_loadMoreText->text.text);
     if (label.empty())
         label = m_loadMoreText->ariaLabel.value_or(std::string());
     const std::string element = std::move(m_loadMoreText->element);

@@ -166,5 +166,24 @@ TEST(DocumentWalk, CutsListsAtTheirLimits) {
     EXPECT_EQ(extractFrom(fiveLinks), extractFrom(fiveLinks));
 }
 
+TEST(DocumentWalk, StaysBoundedOnHostileDocuments) {
+    // Deep nesting needs no stack: nothing here recurses.
+    std::string nested;
+    for (int i = 0; i < 200000; ++i)
+        nested += "<div><svg><picture><article>";
+    nested += "deep";
+    const auto deep = extractFrom(nested);
+    EXPECT_EQ(deep.textLength, 4);
+    EXPECT_EQ(deep.pageTypeFacts.articleElements, 1000);
+
+    // A link whose text arrives in a hundred thousand pieces keeps 200 characters.
+    std::string anchor = "<a href=/x>";
+    for (int i = 0; i < 100000; ++i)
+        anchor += "<span>w</span>";
+    const auto page = extractFrom(anchor);
+    EXPECT_EQ(page.links.at(0).anchorText, std::string(200, 'w'));
+    EXPECT_EQ(page.textLength, 100000);
+}
+
 } // namespace
 } // namespace vantorel
