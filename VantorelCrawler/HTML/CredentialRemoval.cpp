@@ -1,45 +1,20 @@
-#include <VantorelCore/Text/Regex.h>
+#include <VantorelCore/SiteModel/HreflangValue.h>
 #include <VantorelCrawler/HTML/CredentialRemoval.h>
-
-#include <optional>
 
 namespace vantorel::HTMLExtractor {
 
-namespace {
-
-constexpr std::string_view userInfoAfterScheme = R"((?i)^(\s*https?:[/\\]*)[^/?#\\]*@)";
-constexpr std::string_view userInfoAfterSlashes = R"(([/\\]{2})[^/?#\\]*@)";
-
-std::optional<std::string> removedWithPatterns(std::string_view cleaned) {
-    static const std::optional<Regex> afterScheme = Regex::compile(userInfoAfterScheme);
-    static const std::optional<Regex> afterSlashes = Regex::compile(userInfoAfterSlashes);
-    if (!afterScheme || !afterSlashes)
-        return std::nullopt;
-    auto result = afterScheme->tryReplaceAll(cleaned, "$1");
-    if (result)
-        result = afterSlashes->tryReplaceAll(*result, "$1");
-    return result;
-}
-
-} // namespace
-
 std::string removingCredentials(std::string_view href) {
-    if (href.find('@') == std::string_view::npos)
-        return std::string(href);
+    if (auto removed = HreflangValue::removingCredentials(href))
+        return std::move(*removed);
+    // The removal gave up. Both of its patterns end at an "@", so nothing
+    // before the last one is kept: the value survives without its credentials.
     std::string cleaned;
     cleaned.reserve(href.size());
     for (char c : href) {
         if (c != '\t' && c != '\r' && c != '\n')
             cleaned += c;
     }
-    const auto removed = removedWithPatterns(cleaned);
-    if (!removed) {
-        // Both patterns end at an "@": nothing before the last one is kept.
-        return cleaned.substr(cleaned.rfind('@') + 1);
-    }
-    if (*removed != cleaned)
-        return *removed;
-    return std::string(href);
+    return cleaned.substr(cleaned.rfind('@') + 1);
 }
 
 } // namespace vantorel::HTMLExtractor

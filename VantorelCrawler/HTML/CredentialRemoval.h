@@ -9,11 +9,10 @@
 
 namespace vantorel::HTMLExtractor {
 
-// The href without the user information after a leading "http:" or "https:"
-// (and any slashes or backslashes), nor after any two slashes or backslashes
-// anywhere in it; tabs and line breaks go too when something was removed.
-// Unchanged when it holds none. Never keeps credentials: should the search
-// give up, everything up to the last "@" is dropped instead.
+// The href without user information, by the same removal hreflang hrefs get
+// (HreflangValue::removingCredentials). Where that removal gives up, the
+// value is kept with everything up to its last "@" dropped, so a recorded
+// value never keeps credentials and is never lost.
 std::string removingCredentials(std::string_view href);
 
 } // namespace vantorel::HTMLExtractor
