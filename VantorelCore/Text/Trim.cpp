@@ -13,7 +13,7 @@ bool isZs(char32_t c) {
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
-// Offset just past the last code point of text[0, end).
+// Offset of the first byte of the last code point of text[0, end).
 std::size_t previousBoundary(std::string_view text, std::size_t end) {
     std::size_t i = end - 1;
     while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)

@@ -127,7 +127,7 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& offset
     char32_t codePoint = 0;
     const std::size_t length = sequenceLength(text, offset, subpart, codePoint);
     if (length == 0) {
-        offset += 1;
+        offset += subpart; // as decodeUTF8Replacing does, so both agree on bad bytes
         return replacementCharacter;
     }
     offset += length;

@@ -24,8 +24,9 @@ std::string decodeUTF8Replacing(std::string_view bytes);
 void appendUTF8(std::string& out, char32_t codePoint);
 
 // Decodes the code point at `offset` of valid UTF-8 and advances `offset`
-// past it; nullopt at the end of the text. Invalid bytes read as U+FFFD,
-// one byte at a time.
+// past it; nullopt at the end of the text. Should the bytes be invalid after
+// all, each maximal invalid subpart reads as one U+FFFD, as in
+// decodeUTF8Replacing.
 std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& offset);
 
 std::u32string toCodePoints(std::string_view text);

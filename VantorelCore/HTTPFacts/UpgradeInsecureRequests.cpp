@@ -1,0 +1,55 @@
+#include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
+#include <VantorelCore/Text/Trim.h>
+#include <VantorelCore/Text/UTF8.h>
+#include <VantorelCore/Text/Unicode.h>
+
+namespace vantorel {
+
+namespace {
+
+constexpr std::string_view directiveName = "upgrade-insecure-requests";
+
+// The first token of a directive: the text up to the first white space,
+// after leading white space.
+std::string_view firstToken(std::string_view directive) {
+    const auto trimmed = Text::trimWhitespace(directive);
+    std::size_t offset = 0;
+    while (offset < trimmed.size()) {
+        const std::size_t start = offset;
+        const auto c = Text::nextCodePoint(trimmed, offset);
+        if (!c || Text::isWhitespace(*c))
+            return trimmed.substr(0, start);
+    }
+    return trimmed;
+}
+
+bool policyHoldsDirective(std::string_view policy) {
+    std::size_t start = 0;
+    while (start <= policy.size()) {
+        const auto end = std::min(policy.find(';', start), policy.size());
+        const auto token = firstToken(policy.substr(start, end - start));
+        if (!token.empty() && Text::lowercased(token) == directiveName)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+bool upgradeInsecureRequestsInHeader(std::string_view headerValue) {
+    std::size_t start = 0;
+    while (start <= headerValue.size()) {
+        const auto end = std::min(headerValue.find(',', start), headerValue.size());
+        if (policyHoldsDirective(headerValue.substr(start, end - start)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool upgradeInsecureRequestsInMetaContent(std::optional<std::string_view> content) {
+    return content && policyHoldsDirective(*content);
+}
+
+} // namespace vantorel
