@@ -24,18 +24,19 @@ namespace detail {
 
 std::string redactLocation(std::string_view text, const Regex* userInfoAtStart,
                            const Regex* userInfoAfterSlashes) {
-    std::string redacted;
+    std::optional<std::string> redacted;
     if (userInfoAtStart && userInfoAfterSlashes) {
-        redacted = userInfoAtStart->replaceAll(text, "$1");
-        redacted = userInfoAfterSlashes->replaceAll(redacted, "$1");
-    } else {
-        // Both patterns need an "@"; without them, nothing before the last
-        // one is kept.
-        const auto at = text.rfind('@');
-        redacted =
-            at == std::string_view::npos ? std::string(text) : std::string(text.substr(at + 1));
+        redacted = userInfoAtStart->tryReplaceAll(text, "$1");
+        if (redacted)
+            redacted = userInfoAfterSlashes->tryReplaceAll(*redacted, "$1");
     }
-    return Text::cutAddingEllipsis(redacted, RedirectLimits::maxLocationLength);
+    if (!redacted) {
+        // A pattern that could not be built or a search that gave up: both
+        // patterns need an "@", so nothing before the last one is kept.
+        const auto at = text.rfind('@');
+        redacted = std::string(at == std::string_view::npos ? text : text.substr(at + 1));
+    }
+    return Text::cutAddingEllipsis(*redacted, RedirectLimits::maxLocationLength);
 }
 
 } // namespace detail

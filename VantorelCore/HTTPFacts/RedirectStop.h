@@ -42,8 +42,8 @@ struct RedirectStop {
 
     // A URL or Location text without user name and password, cut to
     // maxLocationLength characters plus "…". Never keeps user information
-    // as received: should the redaction patterns be unavailable, everything
-    // up to the last "@" is dropped instead.
+    // as received: should the redaction patterns be unavailable or a search
+    // give up, everything up to the last "@" is dropped instead.
     static std::string redactedLocation(std::string_view text);
 };
 

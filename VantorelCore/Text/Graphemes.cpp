@@ -57,6 +57,21 @@ private:
     std::unique_ptr<icu::BreakIterator> m_iterator;
 };
 
+// Leaving ICU costs a new setText when it is needed again, so the walk goes
+// back to the byte loop only before a run of ASCII worth the switch.
+constexpr std::size_t asciiRunWorthLeavingICU = 8;
+
+bool startsASCIIRun(std::string_view text, std::size_t offset) {
+    const std::size_t end = std::min(text.size(), offset + asciiRunWorthLeavingICU);
+    if (end < offset + 2)
+        return false;
+    for (std::size_t i = offset; i < end; ++i) {
+        if (!isASCII(text[i]))
+            return false;
+    }
+    return true;
+}
+
 // Calls visit(begin, end) with the byte range of each character until it
 // returns false.
 //
@@ -65,7 +80,7 @@ private:
 // regional indicator. So runs of ASCII are split here byte by byte, and ICU
 // is asked only from a boundary whose next character is not ASCII, or whose
 // ASCII character is followed by one that is not (it may be a combining
-// mark). ICU then walks until a boundary where two ASCII characters meet.
+// mark). ICU then walks on until a boundary that a run of ASCII follows.
 template <typename Visit>
 void visitGraphemes(std::string_view text, Visit&& visit) {
     const std::size_t size = text.size();
@@ -100,12 +115,13 @@ void visitGraphemes(std::string_view text, Visit&& visit) {
             if (!visit(begin + previous, begin + boundary))
                 return;
             previous = boundary;
-            if (boundary + 1 < rest.size() && isASCII(rest[boundary]) &&
-                isASCII(rest[boundary + 1]))
+            if (startsASCIIRun(rest, boundary))
                 break;
         }
-        if (previous == 0) // ICU found nothing to split: never loop forever
-            previous = rest.size();
+        if (previous == 0) { // ICU found no boundary: the rest is one character
+            visit(begin, size);
+            return;
+        }
         begin += previous;
     }
 }

@@ -28,8 +28,15 @@ std::string_view trimSpacesAndTabs(std::string_view text);
 // Splits at white space and line breaks, drops empty pieces, joins with one blank.
 std::string collapseWhitespace(std::string_view text);
 
-// Absent, or empty after trimming white space and line breaks.
+// Absent, or empty after trimming white space and line breaks. (The
+// overloads for strings and literals keep calls unambiguous.)
 bool isBlank(std::string_view text);
 bool isBlank(const std::optional<std::string>& text);
+inline bool isBlank(const std::string& text) {
+    return isBlank(std::string_view(text));
+}
+inline bool isBlank(const char* text) {
+    return isBlank(std::string_view(text));
+}
 
 } // namespace vantorel::Text

@@ -116,8 +116,12 @@ std::string withOrdinaryWidths(std::string_view text) {
     return result;
 }
 
-std::string foldedFromDecomposable(std::string_view text) {
-    std::string folded = caseFolded(withoutNonspacingMarks(normalized(nfdNormalizer(), text)));
+// Marks go before case folding, so that a mark that folds to a letter
+// (the Greek ypogegrammeni) is not kept as one, and again after it, since
+// folding can bring marks of its own ("İ" folds to "i" and a dot above).
+std::string caseAndDiacriticFolded(std::string_view text) {
+    const std::string folded =
+        caseFolded(withoutNonspacingMarks(normalized(nfdNormalizer(), text)));
     return normalized(nfcNormalizer(), withoutNonspacingMarks(normalized(nfdNormalizer(), folded)));
 }
 
@@ -169,13 +173,13 @@ std::string nfd(std::string_view text) {
 std::string foldedCaseAndDiacritics(std::string_view text) {
     if (isASCII(text))
         return asciiLowercased(text);
-    return foldedFromDecomposable(text);
+    return caseAndDiacriticFolded(text);
 }
 
 std::string foldedCaseDiacriticsAndWidth(std::string_view text) {
     if (isASCII(text))
         return asciiLowercased(text);
-    return foldedFromDecomposable(withOrdinaryWidths(text));
+    return caseAndDiacriticFolded(withOrdinaryWidths(text));
 }
 
 bool isWhiteSpaceProperty(char32_t c) {

@@ -180,7 +180,17 @@ std::optional<std::string> lenientText(std::string_view text) {
         out.append(split.portAndColon);
     }
 
-    appendEncodingUnsafeBytes(out, rest);
+    // A "%" that starts no escape ("/50%off") is a literal percent sign, as
+    // browsers read it; escaping it keeps the link instead of dropping it.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%' || hasWellFormedEscapes(rest.substr(i, 3)))
+            continue;
+        appendEncodingUnsafeBytes(out, rest.substr(start, i - start));
+        out += "%25";
+        start = i + 1;
+    }
+    appendEncodingUnsafeBytes(out, rest.substr(start));
     return out;
 }
 

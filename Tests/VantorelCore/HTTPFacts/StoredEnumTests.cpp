@@ -11,6 +11,7 @@
 #include <VantorelCore/HTTPFacts/RedirectPermanence.h>
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckOutcome.h>
+#include <VantorelCore/HTTPFacts/ResourceSize.h>
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
@@ -77,6 +78,7 @@ TEST(StoredEnums, RawValuesInDeclarationOrder) {
     expectStoredValues<RedirectNormalization>({"http_to_https", "www", "trailing_slash"});
     expectStoredValues<RedirectStop::Reason>({"loop", "hop_limit", "missing_location",
                                               "invalid_location", "private_network", "off_origin"});
+    expectStoredValues<ResourceReference::Kind>({"image", "script", "stylesheet"});
     expectStoredValues<ResourceCheckOutcome>({"ok",
                                               "http_error",
                                               "access_limited",
@@ -99,6 +101,9 @@ TEST(StoredEnums, RawValuesInDeclarationOrder) {
                                               "skipped_cancelled",
                                               "skipped_disabled"});
     expectStoredValues<ResourceCheckOutcomeGroup>({"checked", "failed", "not_checked"});
+    expectStoredValues<ResourceSize>({"size_exact", "size_lower_bound", "size_declared",
+                                      "size_not_requested", "size_unknown_encoded",
+                                      "size_skipped_byte_budget", "size_transfer_failed"});
     expectStoredValues<UpgradeInsecureRequests>({"http_header", "meta"});
 }
 

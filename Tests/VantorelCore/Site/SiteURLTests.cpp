@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SiteURLParse,
     testing::Values(ParseCase{"  example.com  ", "https://example.com/"},
                     ParseCase{"Example.COM/Path", "https://example.com/Path"},
+                    ParseCase{"http://example.com/100%", "http://example.com/100%25"},
                     ParseCase{"localhost:3000", "http://localhost:3000/"},
                     ParseCase{"127.0.0.1:8080/app", "http://127.0.0.1:8080/app"},
                     ParseCase{"shop.test", "http://shop.test/"},
@@ -119,7 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseErrorCase{"https://\xE2\x80\x8D"
                                    "a.com/",
                                    ParseError::malformed()},
-                    ParseErrorCase{"http://example.com/100%", ParseError::malformed()},
                     ParseErrorCase{"[::1", ParseError::malformed()}));
 
 TEST(SiteURLParseError, DescriptionIsTheCaseName) {
@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "ber",
                     "https://xn--bcher-kva.de/%C3%BCber"},
         ResolveCase{"/a%20b", "https://example.com/a%20b"}, ResolveCase{"/a\\b", std::nullopt},
-        ResolveCase{"/50%off", std::nullopt}, ResolveCase{"http://[::1", std::nullopt},
-        ResolveCase{"http:///nohost", std::nullopt}));
+        ResolveCase{"/50%off", "https://example.com/50%25off"},
+        ResolveCase{"http://[::1", std::nullopt}, ResolveCase{"http:///nohost", std::nullopt}));
 
 TEST(SiteURL, CredentialsNeverSurviveResolve) {
     const URL base = url("https://user:secret@example.com/dir/");

@@ -187,6 +187,7 @@ TEST(Folding, IgnoresCaseAndDiacritics) {
         {"N\u00E4chste Seite \u00BB", "nachste seite \u00BB"},
         {"Stra\u00DFe", "strasse"},
         {"\u0130", "i"},                         // the dot from folding goes too
+        {"\u1FB3", "\u03B1"},                    // the iota subscript is a mark, not a letter
         {"B\u0142\u0105d 404", "b\u0142ad 404"}, // ł has no decomposition
         {"\uC624\uB958", "\uC624\uB958"},        // Hangul comes back composed
         {"\u00C5ngstr\u00F6m \u212B", "angstrom a"},

@@ -209,8 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "/%C3%BCber-uns"},
                     LenientCase{"a b/c d?e f#g h", "a%20b/c%20d?e%20f#g%20h"},
                     LenientCase{"/x?q=\"<>`{}|^", "/x?q=%22%3C%3E%60%7B%7D%7C%5E"},
-                    // "%" and escapes are kept, so a stray "%" still fails the strict step.
-                    LenientCase{"/a%20b%C3%BC", "/a%20b%C3%BC"}, LenientCase{"/100%", nullptr},
+                    // Escapes are kept; a "%" that starts none is a literal percent sign.
+                    LenientCase{"/a%20b%C3%BC", "/a%20b%C3%BC"}, LenientCase{"/100%", "/100%25"},
+                    LenientCase{"/50%off?d=%2", "/50%25off?d=%252"},
+                    LenientCase{"/%zz%4", "/%25zz%254"},
                     LenientCase{"http:\\\\example.com\\a", nullptr},
                     // The host is never percent-encoded; a refused name gives nothing.
                     LenientCase{"//b\xC3\xBC"

@@ -1,0 +1,193 @@
+#include <VantorelCore/Findings/EvidenceItem.h>
+#include <VantorelCore/Support/Overloaded.h>
+#include <VantorelCore/Text/Graphemes.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantorel {
+
+namespace {
+
+struct CutList {
+    std::vector<std::string> kept;
+    bool cut = false;
+};
+
+// The budget is tested before each entry, so the last kept entry may take the
+// total past maxListBytes; that bounds a list at 1000 entries and at most
+// 24575 + 16384 bytes.
+CutList cutList(const std::vector<std::string>& items, std::int64_t itemLimit) {
+    CutList result;
+    std::int64_t budget = EvidenceItem::maxListBytes;
+    for (const auto& item : items) {
+        if (static_cast<std::int64_t>(result.kept.size()) >= itemLimit || budget <= 0) {
+            result.cut = true;
+            break;
+        }
+        auto limited = EvidenceItem::limitText(item);
+        result.cut = result.cut || limited.cut;
+        budget -= static_cast<std::int64_t>(limited.text.size());
+        result.kept.push_back(std::move(limited.text));
+    }
+    return result;
+}
+
+struct CutRecords {
+    std::vector<EvidenceRecord> kept;
+    bool cut = false;
+};
+
+// A record is taken whole: only its text cells are cut and cost budget.
+CutRecords cutRecords(const std::vector<EvidenceRecord>& records, std::int64_t itemLimit) {
+    CutRecords result;
+    std::int64_t budget = EvidenceItem::maxListBytes;
+    for (const auto& record : records) {
+        if (static_cast<std::int64_t>(result.kept.size()) >= itemLimit || budget <= 0) {
+            result.cut = true;
+            break;
+        }
+        EvidenceRecord copy;
+        for (const auto& [name, cell] : record) {
+            if (const auto* text = std::get_if<std::string>(&cell.storage)) {
+                auto limited = EvidenceItem::limitText(*text);
+                result.cut = result.cut || limited.cut;
+                budget -= static_cast<std::int64_t>(limited.text.size());
+                copy.emplace(name, EvidenceScalar::text(std::move(limited.text)));
+            } else {
+                copy.emplace(name, cell);
+            }
+        }
+        result.kept.push_back(std::move(copy));
+    }
+    return result;
+}
+
+std::string nonFiniteText(double value) {
+    if (std::isnan(value))
+        return "nan";
+    return value < 0 ? "-inf" : "inf";
+}
+
+} // namespace
+
+EvidenceItem::LimitedText EvidenceItem::limitText(std::string_view text) {
+    if (text.size() <= maxStringBytes)
+        return {std::string(text), false};
+    return {Text::cutToUTF8Bytes(text, maxStringBytes), true};
+}
+
+EvidenceItem EvidenceItem::make(std::string key, std::string label, EvidenceRole role,
+                                EvidenceOrigin origin, EvidenceValue value,
+                                std::optional<EvidenceUnit> unit, EvidenceLimits limits) {
+    EvidenceItem item;
+    item.key = std::move(key);
+    item.label = std::move(label);
+    item.role = role;
+    item.origin = origin;
+    item.unit = unit;
+    const std::int64_t itemLimit = std::clamp<std::int64_t>(limits.maxItems, 1, maxListItems);
+
+    // The size of the value as the check gave it, for a declared length;
+    // nullopt for the kinds that ignore a declared length.
+    std::optional<std::int64_t> givenSize;
+    bool cut = false;
+    std::int64_t cutLength = 0;
+
+    std::visit(Overloaded{
+                   [&](EvidenceValue::Text& text) {
+                       auto limited = limitText(text.text);
+                       if (limited.cut || limits.length) {
+                           givenSize = Text::graphemeCount(text.text);
+                           cutLength = *givenSize;
+                       }
+                       cut = limited.cut;
+                       item.value = EvidenceValue::text(std::move(limited.text));
+                   },
+                   [&](EvidenceValue::URL& url) {
+                       auto limited = limitText(url.url);
+                       if (limited.cut)
+                           cutLength = Text::graphemeCount(url.url);
+                       cut = limited.cut;
+                       item.value = EvidenceValue::url(std::move(limited.text));
+                   },
+                   [&](EvidenceValue::Number& number) {
+                       if (std::isfinite(number.value))
+                           item.value = {number};
+                       else
+                           item.value = EvidenceValue::text(nonFiniteText(number.value));
+                   },
+                   [&](EvidenceValue::Integer& integer) { item.value = {integer}; },
+                   [&](EvidenceValue::Bool& boolean) { item.value = {boolean}; },
+                   [&](EvidenceValue::TextList& list) {
+                       givenSize = static_cast<std::int64_t>(list.items.size());
+                       auto limited = cutList(list.items, itemLimit);
+                       cut = limited.cut;
+                       cutLength = *givenSize;
+                       item.value = EvidenceValue::textList(std::move(limited.kept));
+                   },
+                   [&](EvidenceValue::URLList& list) {
+                       givenSize = static_cast<std::int64_t>(list.urls.size());
+                       auto limited = cutList(list.urls, itemLimit);
+                       cut = limited.cut;
+                       cutLength = *givenSize;
+                       item.value = EvidenceValue::urlList(std::move(limited.kept));
+                   },
+                   [&](EvidenceValue::Records& records) {
+                       givenSize = static_cast<std::int64_t>(records.records.size());
+                       auto limited = cutRecords(records.records, itemLimit);
+                       cut = limited.cut;
+                       cutLength = *givenSize;
+                       item.value = EvidenceValue::records(std::move(limited.kept));
+                   },
+               },
+               value.storage);
+
+    if (cut) {
+        item.length = cutLength;
+        item.truncated = true;
+    }
+    if (limits.length && givenSize && *givenSize < *limits.length) {
+        item.length = *limits.length;
+        item.truncated = true;
+    }
+    return item;
+}
+
+Json EvidenceItem::toJSON() const {
+    Json json = Json::object();
+    json::put(json, "key", key);
+    json::put(json, "label", label);
+    json::put(json, "role", role);
+    json::put(json, "origin", origin);
+    json["type"] = std::string(value.typeName());
+    json["value"] = value.valueJSON();
+    json::putIfPresent(json, "unit", unit);
+    json::putIfPresent(json, "length", length);
+    json::putIfPresent(json, "truncated", truncated);
+    return json;
+}
+
+EvidenceItem EvidenceItem::fromJSON(const Json& json) {
+    json::requireObject(json);
+    EvidenceItem item;
+    item.key = json::required<std::string>(json, "key");
+    item.label = json::required<std::string>(json, "label");
+    item.role = json::required<EvidenceRole>(json, "role");
+    item.origin = json::required<EvidenceOrigin>(json, "origin");
+    const auto type = json::required<std::string>(json, "type");
+    const auto& stored = json::required<Json>(json, "value");
+    try {
+        item.value = EvidenceValue::fromJSON(type, stored);
+    } catch (const DecodeError& error) {
+        if (error.path() == "type") // an unknown type, reported at its own key
+            throw;
+        throw error.within("value");
+    }
+    item.unit = json::optional<EvidenceUnit>(json, "unit");
+    item.length = json::optional<std::int64_t>(json, "length");
+    item.truncated = json::optional<bool>(json, "truncated");
+    return item;
+}
+
+} // namespace vantorel

@@ -1,0 +1,281 @@
+#include <VantorelCore/Findings/IssueDescriptor.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel {
+
+namespace {
+
+struct CatalogRow {
+    IssueCode code;
+    Severity severity;
+    IssueCategory category;
+    std::string_view title;
+};
+
+constexpr CatalogRow catalogRows[] = {
+#include <VantorelCore/Findings/IssueCatalogTable.inc>
+};
+
+struct TextRow {
+    IssueCode code;
+    std::string_view explanation;
+    std::string_view remediation;
+};
+
+constexpr TextRow textRows[] = {
+#include <VantorelCore/Findings/IssueTexts.inc>
+};
+
+// The resource-check codes share their sentences; only the kind word differs.
+enum class ResourceKind { image, script, stylesheet };
+enum class ResourceShape { broken, redirected, pageBroken, pageRedirected, large };
+
+struct ResourceRow {
+    IssueCode code;
+    ResourceKind kind;
+    ResourceShape shape;
+};
+
+constexpr ResourceRow resourceRows[] = {
+    {IssueCode::imageBroken, ResourceKind::image, ResourceShape::broken},
+    {IssueCode::pageHasBrokenImage, ResourceKind::image, ResourceShape::pageBroken},
+    {IssueCode::imageRedirects, ResourceKind::image, ResourceShape::redirected},
+    {IssueCode::pageHasRedirectedImage, ResourceKind::image, ResourceShape::pageRedirected},
+    {IssueCode::scriptBroken, ResourceKind::script, ResourceShape::broken},
+    {IssueCode::pageHasBrokenScript, ResourceKind::script, ResourceShape::pageBroken},
+    {IssueCode::scriptRedirects, ResourceKind::script, ResourceShape::redirected},
+    {IssueCode::pageHasRedirectedScript, ResourceKind::script, ResourceShape::pageRedirected},
+    {IssueCode::stylesheetBroken, ResourceKind::stylesheet, ResourceShape::broken},
+    {IssueCode::stylesheetLarge, ResourceKind::stylesheet, ResourceShape::large},
+    {IssueCode::stylesheetRedirects, ResourceKind::stylesheet, ResourceShape::redirected},
+    {IssueCode::pageHasBrokenStylesheet, ResourceKind::stylesheet, ResourceShape::pageBroken},
+    {IssueCode::pageHasRedirectedStylesheet, ResourceKind::stylesheet,
+     ResourceShape::pageRedirected},
+};
+
+constexpr const ResourceRow* resourceRow(IssueCode code) {
+    for (const auto& row : resourceRows) {
+        if (row.code == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+// Every code has exactly one catalog row and, unless its texts are composed,
+// exactly one text row, both in declaration order: a code left without texts
+// fails the build.
+constexpr bool tablesCoverEveryCodeInOrder() {
+    if (std::size(catalogRows) != issueCodeCount)
+        return false;
+    std::size_t textIndex = 0;
+    for (std::size_t i = 0; i < issueCodeCount; ++i) {
+        const auto code = static_cast<IssueCode>(i);
+        if (catalogRows[i].code != code)
+            return false;
+        if (resourceRow(code))
+            continue;
+        if (textIndex >= std::size(textRows) || textRows[textIndex].code != code)
+            return false;
+        if (textRows[textIndex].explanation.empty() || textRows[textIndex].remediation.empty())
+            return false;
+        ++textIndex;
+    }
+    return textIndex == std::size(textRows);
+}
+static_assert(tablesCoverEveryCodeInOrder(), "issue catalog tables must cover every code in order");
+
+std::string_view kindWord(ResourceKind kind) {
+    switch (kind) {
+    case ResourceKind::image:
+        return "image";
+    case ResourceKind::script:
+        return "script";
+    case ResourceKind::stylesheet:
+        return "stylesheet";
+    }
+    return "resource";
+}
+
+std::string pluralKindWord(ResourceKind kind) {
+    return std::string(kindWord(kind)) + "s";
+}
+
+std::string_view consequenceSentence(ResourceKind kind) {
+    switch (kind) {
+    case ResourceKind::image:
+        return "Pages that show it display a broken image, and an image that doesn't load can't "
+               "appear in image search.";
+    case ResourceKind::script:
+        return "Pages that load it run without it. Google renders pages with JavaScript, so "
+               "content or links the script adds may be missing for search too.";
+    case ResourceKind::stylesheet:
+        return "Pages that load it are shown without its styles. Google renders pages with their "
+               "CSS, so layout-dependent judgments such as mobile-friendliness can change.";
+    }
+    return "";
+}
+
+constexpr std::string_view brokenDefinition =
+    "Vantorel counts a resource as broken when its last response is 404, 410, another 4xx status "
+    "except 401, 403, 407, 408, 425, 429 and 451, or any 5xx status; those exceptions, timeouts "
+    "and connection errors are not reported, because they can concern Vantorel's request rather "
+    "than the file, and a browser may see something else.";
+
+constexpr std::string_view requestParagraph =
+    "Vantorel requested each resource once during the scan with a plain GET (its own user agent, "
+    "no cookies, referrer or credentials, robots.txt respected), following redirects itself. It "
+    "requests only resources on the same origin (scheme, host and port) as the referring page, "
+    "within the scan's resource limits (by default 1,000 requests, 200 per page and 300 "
+    "seconds); resources left out are counted as not checked in the scan's resource summary and "
+    "are never reported as fine. Images and scripts come from img elements, srcset, picture "
+    "elements and script src in the served HTML and, on a rendered page, in the rendered DOM; "
+    "stylesheets come from link rel=stylesheet.";
+
+constexpr std::string_view redirectParagraph =
+    " (the finding's URL) answered with a redirect. Browsers and Google follow it, but every "
+    "visit needs an extra request, and the URL in the markup is not the file's real address. The "
+    "evidence lists the chain, where it ended and how the check ended: at a working file, at an "
+    "error, or at a place the scan doesn't follow (another origin, a private network, a "
+    "robots.txt disallow, or more redirects than the scan's hop limit, 10 by default).";
+
+constexpr std::string_view largeStylesheetParagraph =
+    "This stylesheet's decoded body is larger than 2,000,000 bytes. Google documents that each "
+    "resource referenced in the HTML is fetched separately under the same file size limit, \"the "
+    "first 2MB\" of a file, which Vantorel reads as 2,000,000 bytes uncompressed; rules past "
+    "that point may be missed when Google renders the page, and a large stylesheet also delays "
+    "rendering. Vantorel asks for an uncompressed body with Accept-Encoding: identity and counts "
+    "it without keeping it, up to the scan's per-file read limit (2 MiB by default), so a body "
+    "cut there is reported as at least that size; a body sent with a content coding anyway is "
+    "not counted. Other crawlers set their own limits. The threshold is Googlebot's documented "
+    "limit; reporting it as info is Vantorel's own choice.";
+
+constexpr std::string_view warningClosing = "Rating this as a warning is Vantorel's own judgment.";
+
+constexpr std::string_view infoClosing =
+    "Reporting redirected resources at all, and rating them as info, is Vantorel's own judgment.";
+
+std::string brokenCodeRawValue(ResourceKind kind) {
+    return std::string(kindWord(kind)) + "_broken";
+}
+
+std::string redirectsCodeRawValue(ResourceKind kind) {
+    return std::string(kindWord(kind)) + "_redirects";
+}
+
+void composeResourceTexts(const ResourceRow& row, IssueDescriptor& descriptor) {
+    const std::string kind(kindWord(row.kind));
+    const std::string plural = pluralKindWord(row.kind);
+    const std::string request(requestParagraph);
+    switch (row.shape) {
+    case ResourceShape::broken:
+        descriptor.explanation =
+            "This " + kind + " (the finding's URL) answered with an HTTP error. " +
+            std::string(consequenceSentence(row.kind)) + " " + std::string(brokenDefinition) +
+            " The evidence lists the status, any redirects and the pages "
+            "that refer to it. " +
+            request + " " + std::string(warningClosing);
+        descriptor.remediation = "Restore the file at this URL, or change every page that refers "
+                                 "to it to a working URL (or remove the reference).";
+        break;
+    case ResourceShape::redirected:
+        descriptor.explanation = "This " + kind + std::string(redirectParagraph) + " " + request +
+                                 " " + std::string(infoClosing);
+        descriptor.remediation =
+            "Refer to the URL the redirect ends at, in every page that uses this " + kind + ".";
+        break;
+    case ResourceShape::pageBroken:
+        descriptor.explanation = "This page refers to one or more " + plural +
+                                 " that answered with an HTTP error; each is also reported once "
+                                 "as " +
+                                 brokenCodeRawValue(row.kind) + ". " +
+                                 std::string(brokenDefinition) +
+                                 " The evidence lists them with their status. " + request + " " +
+                                 std::string(warningClosing);
+        descriptor.remediation =
+            "Fix or replace the listed " + plural + ", or remove the references from this page.";
+        break;
+    case ResourceShape::pageRedirected:
+        descriptor.explanation = "This page refers to one or more " + plural +
+                                 " that answered with a redirect; each is also reported once as " +
+                                 redirectsCodeRawValue(row.kind) +
+                                 ". The evidence lists them with where they end. " + request + " " +
+                                 std::string(infoClosing);
+        descriptor.remediation =
+            "Update the references on this page to the URLs the redirects end at.";
+        break;
+    case ResourceShape::large:
+        descriptor.explanation = std::string(largeStylesheetParagraph) + " " + request;
+        descriptor.remediation = "Split the stylesheet, remove unused rules, and load only what "
+                                 "each page needs; keep critical styles small and early.";
+        break;
+    }
+}
+
+std::vector<IssueDescriptor> buildCatalog() {
+    std::vector<IssueDescriptor> catalog;
+    catalog.reserve(issueCodeCount);
+    std::size_t textIndex = 0;
+    for (const auto& row : catalogRows) {
+        IssueDescriptor descriptor;
+        descriptor.severity = row.severity;
+        descriptor.category = row.category;
+        descriptor.title = std::string(row.title);
+        if (const auto* resource = resourceRow(row.code)) {
+            composeResourceTexts(*resource, descriptor);
+        } else {
+            const auto& texts = textRows[textIndex++];
+            descriptor.explanation = std::string(texts.explanation);
+            descriptor.remediation = std::string(texts.remediation);
+        }
+        catalog.push_back(std::move(descriptor));
+    }
+    return catalog;
+}
+
+constexpr Severity highOrWarning[] = {Severity::high, Severity::warning};
+constexpr Severity criticalOrHigh[] = {Severity::critical, Severity::high};
+
+constexpr std::array<Severity, caseCount<Severity>()> eachSeverityAlone = allCases<Severity>();
+
+} // namespace
+
+const IssueDescriptor& descriptor(IssueCode code) {
+    static const std::vector<IssueDescriptor> catalog = buildCatalog();
+    return catalog[static_cast<std::size_t>(code)];
+}
+
+std::span<const Severity> allowedSeverities(IssueCode code) {
+    switch (code) {
+    case IssueCode::sitemapInvalid:
+    case IssueCode::sitemapUnsupportedFormat:
+    case IssueCode::mixedContent:
+        return highOrWarning;
+    case IssueCode::htmlExceedsGooglebotFetchLimit:
+        return criticalOrHigh;
+    default:
+        break;
+    }
+    const auto severity = catalogRows[static_cast<std::size_t>(code)].severity;
+    return std::span<const Severity>(&eachSeverityAlone[static_cast<std::size_t>(severity)], 1);
+}
+
+bool isAgentRelevant(IssueCode code) {
+    return catalogRows[static_cast<std::size_t>(code)].category == IssueCategory::agentReadiness ||
+           code == IssueCode::jsContentDependsOnJavaScript ||
+           code == IssueCode::jsSiteReliesOnJavaScript;
+}
+
+bool precedesInCatalogOrder(IssueCode a, IssueCode b) {
+    const auto& rowA = catalogRows[static_cast<std::size_t>(a)];
+    const auto& rowB = catalogRows[static_cast<std::size_t>(b)];
+    if (rowA.severity != rowB.severity)
+        return rowA.severity < rowB.severity;
+    // UTF-8 byte order is code point order.
+    return rowA.title < rowB.title;
+}
+
+} // namespace vantorel

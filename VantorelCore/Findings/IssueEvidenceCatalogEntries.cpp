@@ -1,0 +1,332 @@
+// The evidence catalog's tables. The key list of a code is written down from
+// the checks that raise it, in the order they attach their items; until a
+// code's checks exist, its entry is pending and names the work that adds it.
+
+#include <VantorelCore/Findings/IssueEvidenceCatalog.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
+namespace vantorel::IssueEvidenceCatalog {
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+constexpr std::string_view absenceRationale =
+    "An absence: the detail says whether it is missing or empty, and the source is labelled.";
+
+struct RationaleRow {
+    IssueCode code;
+    bool applicable; // false: nothing to show at all
+    std::string_view rationale;
+};
+
+const RationaleRow rationaleRows[] = {
+    {IssueCode::titleMissing, true,
+     "An absence: the detail says whether the element is missing or empty, and the source is "
+     "labelled."},
+    {IssueCode::descriptionMissing, true, absenceRationale},
+    {IssueCode::h1Missing, true, absenceRationale},
+    {IssueCode::urlUppercase, true,
+     "The finding URL is the complete evidence; the detail repeats its path."},
+    {IssueCode::jsSiteReliesOnJavaScript, true,
+     "The complete assessment is stored with the scan in its JavaScript-dependency column, "
+     "exported and returned by the \"get_scan_summary\" tool; the issue pane shows it as the "
+     "site assessment."},
+    {IssueCode::canonicalInBody, true,
+     "The subject holds the complete href; its position in the body is the finding itself."},
+    {IssueCode::canonicalFragment, true, "The subject holds the complete href, fragment included."},
+    {IssueCode::canonicalPointsElsewhere, true,
+     "The subject holds the complete target; the page is the finding URL."},
+    {IssueCode::robotsTxtNoSitemap, false,
+     "An absent line in the file at the finding URL; there is no value to show."},
+    {IssueCode::h1Empty, true,
+     "The element is empty; the counts in the detail are the complete evidence."},
+    {IssueCode::htmlLangMissing, true, absenceRationale},
+    {IssueCode::viewportMissing, true, absenceRationale},
+};
+
+struct RecordedRow {
+    IssueCode code;
+    Keys keys;
+};
+
+const std::vector<RecordedRow>& recordedRows() {
+    static const std::vector<RecordedRow> rows = [] {
+        std::vector<RecordedRow> result{
+#include <VantorelCore/Findings/IssueEvidenceRecordedKeys.inc>
+        };
+        // The "all" finding is the "some" finding without the agents that
+        // robots.txt lets in or can't judge exactly.
+        for (const auto& row : std::vector<RecordedRow>(result)) {
+            if (row.code != IssueCode::agentPageAISearchDisallowedSome)
+                continue;
+            Keys keys;
+            for (const auto& key : row.keys) {
+                if (key != "allowed_agents" && key != "undetermined_agents")
+                    keys.push_back(key);
+            }
+            result.push_back({IssueCode::agentPageAISearchDisallowedAll, keys});
+        }
+        return result;
+    }();
+    return rows;
+}
+
+struct SliceRow {
+    std::string_view slice;
+    std::initializer_list<IssueCode> codes;
+};
+
+// The checks that will record the pending codes' evidence.
+const SliceRow sliceRows[] = {
+    {"page analyzer: redirect and meta refresh checks",
+     {IssueCode::redirectChain, IssueCode::redirectUnresolved, IssueCode::redirectLoop,
+      IssueCode::redirectTooManyHops, IssueCode::redirectChainLong,
+      IssueCode::redirectLocationInvalid, IssueCode::redirectTargetTooLong,
+      IssueCode::redirectHTTPSToHTTP, IssueCode::redirectTemporaryNormalization,
+      IssueCode::redirectBrowserLimit, IssueCode::redirectPresent, IssueCode::redirectTemporary,
+      IssueCode::redirectHTTPToHTTPS, IssueCode::metaRefreshRedirect,
+      IssueCode::metaRefreshDelayed}},
+    {"page analyzer: URL checks",
+     {IssueCode::urlTooLong, IssueCode::urlDoubleSlash, IssueCode::urlManyParameters}},
+    {"page analyzer: title, description and content checks",
+     {IssueCode::descriptionTooLong, IssueCode::socialMetadataMissing, IssueCode::titleShort,
+      IssueCode::descriptionShort, IssueCode::contentThin}},
+    {"page analyzer: heading, image, hreflang and JSON-LD checks",
+     {IssueCode::h1Multiple, IssueCode::headingLevelSkipped, IssueCode::imageAltMissing,
+      IssueCode::hreflangInvalid, IssueCode::hreflangMissingSelfReference,
+      IssueCode::structuredDataInvalidJSON, IssueCode::structuredDataIncomplete}},
+    {"page analyzer: e-mail protection check", {IssueCode::emailObfuscationNotDecoded}},
+    {"page analyzer: canonical checks",
+     {IssueCode::canonicalMultiple, IssueCode::canonicalInvalid, IssueCode::canonicalOtherHost,
+      IssueCode::canonicalIgnoredAttributes, IssueCode::canonicalRelative,
+      IssueCode::canonicalProtocolRelative, IssueCode::canonicalToHTTP,
+      IssueCode::canonicalDuplicateTags, IssueCode::canonicalHeaderConflict,
+      IssueCode::canonicalPaginatedToFirstPage, IssueCode::canonicalHreflangConflict,
+      IssueCode::canonicalHTTPToHTTPS}},
+    {"page analyzer: document element checks",
+     {IssueCode::titleMultiple, IssueCode::descriptionMultiple, IssueCode::htmlLangInvalid,
+      IssueCode::hreflangLangMismatch}},
+    {"page analyzer: robots directive checks",
+     {IssueCode::pageNoindex, IssueCode::robotsDirectivesConflict, IssueCode::robotsMetaInBody,
+      IssueCode::pageNofollow, IssueCode::robotsUnavailableAfterPast, IssueCode::robotsNoimageindex,
+      IssueCode::robotsDirectiveIgnoredByGoogle}},
+    {"page analyzer: noindex combination, directive placement and AI-answer snippet checks",
+     {IssueCode::agentNosnippetLimitsAIAnswers, IssueCode::robotsDirectiveInHTMLAndHeader,
+      IssueCode::pageNoindexNofollow, IssueCode::pageNoindexFollow}},
+    {"page analyzer: page hygiene checks",
+     {IssueCode::viewportNotDeviceWidth, IssueCode::viewportZoomDisabled,
+      IssueCode::titleBoilerplate, IssueCode::paginationRelNextPrev,
+      IssueCode::paginationWithoutCrawlableURL, IssueCode::imageLazyPlaceholder,
+      IssueCode::imageAltEmpty, IssueCode::imageDimensionsMissing, IssueCode::imageHeroLazy}},
+    {"page analyzer: link crawlability checks",
+     {IssueCode::linkHrefNotCrawlable, IssueCode::navigationWithoutLink, IssueCode::linkHashRoute,
+      IssueCode::linkAnchorTextEmpty}},
+    {"site analyzer: duplicate checks",
+     {IssueCode::titleDuplicate, IssueCode::descriptionDuplicate,
+      IssueCode::duplicateWithoutCanonical}},
+    {"site analyzer: network-failure and missing-page checks",
+     {IssueCode::siteTLSError, IssueCode::siteDNSFailure, IssueCode::siteNetworkErrors,
+      IssueCode::siteMissingPagesReturn200}},
+    {"site analyzer: canonical target checks",
+     {IssueCode::canonicalTargetError, IssueCode::canonicalTargetRedirect,
+      IssueCode::canonicalTargetNoindex, IssueCode::canonicalTargetBlocked,
+      IssueCode::canonicalChain, IssueCode::canonicalTargetNotLinked,
+      IssueCode::sitemapURLNotCanonical}},
+    {"site analyzer: robots.txt checks",
+     {IssueCode::robotsTxtForbidden, IssueCode::robotsTxtTooLarge,
+      IssueCode::robotsTxtTooManyRedirects, IssueCode::robotsDisallowAll,
+      IssueCode::robotsStartURLBlocked, IssueCode::robotsBlockedURLLinked,
+      IssueCode::robotsBlocksRenderResource, IssueCode::robotsCrawlerVerdictsDiffer,
+      IssueCode::robotsCrawlDelay, IssueCode::robotsTxtInvalidLines}},
+    {"site analyzer: noindex interplay checks",
+     {IssueCode::noindexStartURL, IssueCode::noindexBlockedByRobotsTxt,
+      IssueCode::hreflangAlternateNoindex, IssueCode::noindexPageLinkedInternally}},
+    {"site analyzer: sitemap checks",
+     {IssueCode::sitemapUnreachable,
+      IssueCode::sitemapInvalid,
+      IssueCode::sitemapURLError,
+      IssueCode::sitemapURLNoindex,
+      IssueCode::sitemapURLBlocked,
+      IssueCode::sitemapTooLarge,
+      IssueCode::sitemapTooManyURLs,
+      IssueCode::sitemapUnsupportedFormat,
+      IssueCode::sitemapURLOutOfScope,
+      IssueCode::indexablePageNotInSitemap,
+      IssueCode::sitemapURLInMultipleSitemaps,
+      IssueCode::sitemapIndexNested,
+      IssueCode::sitemapRelativeURL,
+      IssueCode::sitemapEncodingNotUTF8,
+      IssueCode::sitemapLastmodInvalid,
+      IssueCode::sitemapLastmodFuture,
+      IssueCode::sitemapLastmodUniform,
+      IssueCode::sitemapPriorityChangefreq,
+      IssueCode::hreflangSitemapMismatch,
+      IssueCode::sitemapNotFound}},
+    {"site analyzer: internal links to redirects",
+     {IssueCode::internalLinkToRedirect, IssueCode::internalLinkToRedirectProblem}},
+    {"site analyzer: link graph checks",
+     {IssueCode::canonicalPageNotLinked, IssueCode::internalLinkInsecureHTTP, IssueCode::orphanPage,
+      IssueCode::pageNoOutgoingLinks, IssueCode::internalInboundNofollowOnly,
+      IssueCode::redirectNotLinked, IssueCode::internalInboundSingleLink,
+      IssueCode::internalLinkSchemeMismatch, IssueCode::internalInboundMixedNofollow,
+      IssueCode::internalLinkNofollow}},
+    {"site analyzer: click depth and reachability checks",
+     {IssueCode::clickDepthHigh, IssueCode::pageReachableOnlyByScriptNavigation,
+      IssueCode::pageLinkedOnlyFromNoindexPages}},
+    {"site analyzer: URL variant check", {IssueCode::urlDuplicateVariant}},
+    {"site analyzer: HTTP pages without HTTPS redirect", {IssueCode::httpPageWithoutHTTPSRedirect}},
+    {"agent-readiness checks",
+     {IssueCode::agentAISearchDisallowed, IssueCode::agentUserFetchDisallowed,
+      IssueCode::agentTrainingDisallowed, IssueCode::agentPreviewFetcherDisallowed,
+      IssueCode::agentPolicyInconsistentWithinOperator,
+      IssueCode::agentApplebotFollowsGooglebotGroup, IssueCode::agentContentSignalFound,
+      IssueCode::agentContentSignalConflictsWithRules, IssueCode::agentTrainingSignalFound,
+      IssueCode::agentLlmsTxtFound, IssueCode::agentLlmsTxtFormatUnrecognized,
+      IssueCode::agentMarkdownNegotiationSupported, IssueCode::agentAPICatalogFound,
+      IssueCode::agentAICatalogFound, IssueCode::agentTrainingPolicyMixed}},
+    {"hreflang checks",
+     {IssueCode::hreflangToNonCanonical, IssueCode::hreflangTargetRedirect,
+      IssueCode::hreflangTargetError, IssueCode::hreflangMissingReturnLink,
+      IssueCode::hreflangDuplicateLanguage, IssueCode::hreflangURLMultipleLanguages,
+      IssueCode::hreflangTargetNotCrawled, IssueCode::hreflangXDefaultMissing}},
+    {"mixed-content check", {IssueCode::mixedContent}},
+    {"response-size checks", {IssueCode::htmlLarge, IssueCode::responseNotCompressed}},
+    {"resource checks",
+     {IssueCode::imageBroken, IssueCode::pageHasBrokenImage, IssueCode::imageRedirects,
+      IssueCode::pageHasRedirectedImage, IssueCode::scriptBroken, IssueCode::pageHasBrokenScript,
+      IssueCode::scriptRedirects, IssueCode::pageHasRedirectedScript, IssueCode::stylesheetBroken,
+      IssueCode::stylesheetLarge, IssueCode::stylesheetRedirects,
+      IssueCode::pageHasBrokenStylesheet, IssueCode::pageHasRedirectedStylesheet}},
+    {"rendered-content checks",
+     {IssueCode::jsNoindexRemovedByJavaScript, IssueCode::jsNoindexAddedByJavaScript,
+      IssueCode::jsCanonicalChanged, IssueCode::jsCanonicalRenderedOnly,
+      IssueCode::jsTitleRenderedOnly, IssueCode::jsH1RenderedOnly, IssueCode::jsTitleChanged,
+      IssueCode::jsDescriptionRenderedOnly, IssueCode::jsHreflangChanged,
+      IssueCode::jsStructuredDataRenderedOnly, IssueCode::jsStructuredDataChanged,
+      IssueCode::jsContentDependsOnJavaScript, IssueCode::jsLinksRenderedOnly,
+      IssueCode::jsPageLinkedOnlyFromRenderedHTML, IssueCode::jsRedirect}},
+    {"structured-data checks",
+     {IssueCode::structuredDataTypeSuggested, IssueCode::structuredDataOrganizationMissing,
+      IssueCode::structuredDataOrganizationIncomplete,
+      IssueCode::structuredDataMissingRequiredProperty, IssueCode::structuredDataUnknownType,
+      IssueCode::structuredDataUnknownProperty, IssueCode::structuredDataRecommendedPropertyMissing,
+      IssueCode::structuredDataInvalidValue, IssueCode::structuredDataRetiredType,
+      IssueCode::structuredDataSelfServingReview, IssueCode::structuredDataNotVisible}},
+    {"social card checks",
+     {IssueCode::openGraphMissing, IssueCode::openGraphIncomplete,
+      IssueCode::openGraphURLNotCanonical, IssueCode::twitterCardMissing,
+      IssueCode::twitterCardIncomplete}},
+};
+
+std::string_view pendingSlice(IssueCode code) {
+    for (const auto& row : sliceRows) {
+        for (IssueCode listed : row.codes) {
+            if (listed == code)
+                return row.slice;
+        }
+    }
+    return {};
+}
+
+// What the rules tables already say about a pending code's keys.
+Keys plannedKeys(IssueCode code) {
+    Keys keys;
+    auto add = [&keys](const auto& list) {
+        for (const auto& key : list) {
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(key);
+        }
+    };
+    if (const auto it = exactlyOneOfKeys().find(code); it != exactlyOneOfKeys().end())
+        add(it->second);
+    if (const auto it = optionalKeys().find(code); it != optionalKeys().end())
+        add(it->second);
+    return keys;
+}
+
+std::vector<Entry> buildEntries() {
+    std::vector<Entry> table;
+    table.reserve(issueCodeCount);
+    for (IssueCode code : allCases<IssueCode>()) {
+        const auto rationale =
+            std::find_if(std::begin(rationaleRows), std::end(rationaleRows),
+                         [code](const RationaleRow& row) { return row.code == code; });
+        if (rationale != std::end(rationaleRows)) {
+            const std::string text(rationale->rationale);
+            table.push_back({code, rationale->applicable ? Decision{AlreadySufficient{text}}
+                                                         : Decision{NotApplicable{text}}});
+            continue;
+        }
+        const auto& recorded = recordedRows();
+        const auto row = std::find_if(recorded.begin(), recorded.end(),
+                                      [code](const RecordedRow& r) { return r.code == code; });
+        if (row != recorded.end()) {
+            table.push_back({code, Decision{Recorded{row->keys}}});
+            continue;
+        }
+        table.push_back(
+            {code, Decision{Pending{std::string(pendingSlice(code)), plannedKeys(code)}}});
+    }
+    return table;
+}
+
+} // namespace
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> table = buildEntries();
+    return table;
+}
+
+const std::set<IssueCode>& codesAllowedWithoutEvidence() {
+    // No ignored canonical link to list.
+    static const std::set<IssueCode> codes{IssueCode::canonicalMissing};
+    return codes;
+}
+
+const std::map<IssueCode, std::set<std::string>>& exactlyOneOfKeys() {
+    static const std::map<IssueCode, std::set<std::string>> table = [] {
+        const std::set<std::string> target{"target_status_code", "target_fetch_error"};
+        const std::set<std::string> response{"status_code", "transport_failure"};
+        return std::map<IssueCode, std::set<std::string>>{
+            {IssueCode::canonicalTargetError, target},
+            {IssueCode::hreflangTargetError, target},
+            {IssueCode::brokenInternalLink, target},
+            {IssueCode::robotsTxtUnreachable, response},
+            {IssueCode::robotsTxtRedirectsToOtherHost, response},
+            {IssueCode::sitemapURLError, response},
+            {IssueCode::agentContentSignalConflictsWithRules,
+             {"allowed_agents", "googlebot_verdict"}},
+        };
+    }();
+    return table;
+}
+
+const std::map<IssueCode, std::vector<std::set<std::string>>>& alternativeKeyGroups() {
+    static const std::map<IssueCode, std::vector<std::set<std::string>>> table{
+        {IssueCode::jsRenderFailed,
+         {{"render_error"}, {"rendered_text_length", "raw_text_length"}}},
+        {IssueCode::structuredDataOnBlockedPage,
+         {{"robots_statements"}, {"googlebot_verdict", "robots_url"}}},
+    };
+    return table;
+}
+
+const std::map<IssueCode, std::set<std::string>>& atLeastOneOfKeys() {
+    static const std::map<IssueCode, std::set<std::string>> table{
+        {IssueCode::agentCloudflareManagedRobots, {"policy_line", "begin_line", "end_line"}},
+    };
+    return table;
+}
+
+const std::map<IssueCode, std::set<std::string>>& optionalKeys() {
+    static const std::map<IssueCode, std::set<std::string>> table{
+#include <VantorelCore/Findings/IssueEvidenceOptionalKeys.inc>
+    };
+    return table;
+}
+
+} // namespace vantorel::IssueEvidenceCatalog

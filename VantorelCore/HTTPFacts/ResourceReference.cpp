@@ -1,0 +1,120 @@
+#include <VantorelCore/HTTPFacts/ResourceReference.h>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vantorel {
+
+namespace {
+
+std::string_view markText(const std::optional<bool>& mark) {
+    if (!mark)
+        return "";
+    return *mark ? "true" : "false";
+}
+
+} // namespace
+
+Json ResourceReference::toJSON() const {
+    Json json = Json::object();
+    json::put(json, "url", url);
+    json::put(json, "kind", kind);
+    json::put(json, "element", element);
+    json::put(json, "attribute", attribute);
+    json::putIfPresent(json, "imageSet", imageSet);
+    json::putIfPresent(json, "crossOrigin", crossOrigin);
+    json::putIfPresent(json, "source", source);
+    json::putIfPresent(json, "afterMetaPolicy", afterMetaPolicy);
+    return json;
+}
+
+ResourceReference ResourceReference::fromJSON(const Json& json) {
+    return {json::required<std::string>(json, "url"),
+            json::required<Kind>(json, "kind"),
+            json::required<std::string>(json, "element"),
+            json::required<std::string>(json, "attribute"),
+            json::optional<bool>(json, "imageSet"),
+            json::optional<bool>(json, "crossOrigin"),
+            json::optional<LinkSource>(json, "source"),
+            json::optional<bool>(json, "afterMetaPolicy")};
+}
+
+std::string ResourceReference::identityKey() const {
+    std::string key = url;
+    for (const std::string_view part :
+         {rawValue(kind), std::string_view(element), std::string_view(attribute),
+          markText(imageSet), markText(crossOrigin)}) {
+        key += '|';
+        key += part;
+    }
+    return key;
+}
+
+std::vector<ResourceReference>
+ResourceReference::merge(const std::vector<ResourceReference>& raw,
+                         const std::vector<ResourceReference>& rendered, bool servedMetaPolicy) {
+    std::unordered_map<std::string, const ResourceReference*> rawByKey;
+    for (const auto& reference : raw)
+        rawByKey.try_emplace(reference.identityKey(), &reference);
+    std::unordered_set<std::string> renderedKeys;
+
+    std::vector<ResourceReference> merged;
+    merged.reserve(raw.size() + rendered.size());
+    for (const auto& reference : rendered) {
+        auto key = reference.identityKey();
+        ResourceReference entry = reference;
+        if (const auto served = rawByKey.find(key); served != rawByKey.end()) {
+            entry.source = LinkSource::both;
+            entry.afterMetaPolicy = served->second->afterMetaPolicy;
+        } else {
+            entry.source = LinkSource::rendered;
+            if (!servedMetaPolicy)
+                entry.afterMetaPolicy = std::nullopt;
+        }
+        merged.push_back(std::move(entry));
+        renderedKeys.insert(std::move(key));
+    }
+    for (const auto& reference : raw) {
+        if (renderedKeys.contains(reference.identityKey()))
+            continue;
+        ResourceReference entry = reference;
+        entry.source = LinkSource::raw;
+        merged.push_back(std::move(entry));
+    }
+    return merged;
+}
+
+std::string_view acceptHeader(ResourceReference::Kind kind) {
+    switch (kind) {
+    case ResourceReference::Kind::image:
+        return "image/avif,image/webp,image/*;q=0.9,*/*;q=0.8";
+    case ResourceReference::Kind::script:
+        return "*/*";
+    case ResourceReference::Kind::stylesheet:
+        return "text/css,*/*;q=0.1";
+    }
+    return "*/*";
+}
+
+int requestRank(ResourceReference::Kind kind) {
+    switch (kind) {
+    case ResourceReference::Kind::image:
+        return 2;
+    case ResourceReference::Kind::script:
+        return 1;
+    case ResourceReference::Kind::stylesheet:
+        return 0;
+    }
+    return 2;
+}
+
+ResourceReference::Kind requestKind(const std::vector<ResourceReference::Kind>& kinds) {
+    auto chosen = ResourceReference::Kind::image;
+    for (const auto kind : kinds) {
+        if (requestRank(kind) < requestRank(chosen))
+            chosen = kind;
+    }
+    return chosen;
+}
+
+} // namespace vantorel
