@@ -6,6 +6,7 @@
 #include <VantorelCore/Findings/Severity.h>
 #include <VantorelCore/JSON/JSON.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>

@@ -99,7 +99,7 @@ const SliceRow sliceRows[] = {
      {IssueCode::h1Multiple, IssueCode::headingLevelSkipped, IssueCode::imageAltMissing,
       IssueCode::hreflangInvalid, IssueCode::hreflangMissingSelfReference,
       IssueCode::structuredDataInvalidJSON, IssueCode::structuredDataIncomplete}},
-    {"page analyzer: e-mail protection check", {IssueCode::emailObfuscationNotDecoded}},
+    {"page analyzer: email protection check", {IssueCode::emailObfuscationNotDecoded}},
     {"page analyzer: canonical checks",
      {IssueCode::canonicalMultiple, IssueCode::canonicalInvalid, IssueCode::canonicalOtherHost,
       IssueCode::canonicalIgnoredAttributes, IssueCode::canonicalRelative,

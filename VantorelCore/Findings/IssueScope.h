@@ -7,7 +7,9 @@
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexabilityFilter.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,3 +69,11 @@ private:
 };
 
 } // namespace vantorel
+
+template <>
+struct std::hash<vantorel::IssueScope> {
+    std::size_t operator()(const vantorel::IssueScope& scope) const noexcept {
+        const auto category = scope.singleCategory();
+        return category ? static_cast<std::size_t>(*category) + 1 : 0;
+    }
+};

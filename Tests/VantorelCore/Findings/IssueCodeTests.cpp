@@ -1,0 +1,95 @@
+#include <VantorelCore/Findings/IssueCode.h>
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+namespace vantorel {
+namespace {
+
+TEST(IssueCode, EveryRawValueRoundTripsAndIsDistinct) {
+    std::set<std::string_view> seen;
+    for (IssueCode code : allCases<IssueCode>()) {
+        const auto raw = rawValue(code);
+        EXPECT_EQ(issueCodeFromRawValue(raw), code) << raw;
+        EXPECT_EQ(fromRawValue<IssueCode>(raw), code) << raw;
+        EXPECT_TRUE(seen.insert(raw).second) << "repeated raw value " << raw;
+        ASSERT_FALSE(raw.empty());
+        EXPECT_TRUE(raw[0] >= 'a' && raw[0] <= 'z') << raw;
+        for (char c : raw)
+            EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') << raw;
+        EXPECT_LE(raw.size(), 44u) << raw;
+    }
+    EXPECT_EQ(seen.size(), 237u);
+}
+
+TEST(IssueCode, DeclarationOrderAndTheNamedDepartures) {
+    constexpr auto cases = allCases<IssueCode>();
+    static_assert(cases.size() == 237);
+    EXPECT_EQ(cases.front(), IssueCode::titleMissing);
+    EXPECT_EQ(cases[117], IssueCode::soft404);
+    EXPECT_EQ(cases.back(), IssueCode::imageHeroLazy);
+
+    const std::pair<IssueCode, std::string_view> departures[] = {
+        {IssueCode::descriptionMissing, "meta_description_missing"},
+        {IssueCode::descriptionMultiple, "meta_description_multiple"},
+        {IssueCode::jsDescriptionRenderedOnly, "js_meta_description_rendered_only"},
+        {IssueCode::jsNoindexRemovedByJavaScript, "js_noindex_removed_by_javascript"},
+        {IssueCode::jsSiteReliesOnJavaScript, "js_site_relies_on_javascript"},
+        {IssueCode::soft404, "soft_404"},
+        {IssueCode::siteMissingPagesReturn200, "site_missing_pages_return_200"},
+        {IssueCode::sitemapURLError, "sitemap_url_error"},
+        {IssueCode::canonicalHTTPToHTTPS, "canonical_http_to_https"},
+        {IssueCode::hreflangXDefaultMissing, "hreflang_x_default_missing"},
+        {IssueCode::sitemapEncodingNotUTF8, "sitemap_encoding_not_utf8"},
+    };
+    for (const auto& [code, raw] : departures)
+        EXPECT_EQ(rawValue(code), raw);
+}
+
+TEST(IssueCode, NearMissesGiveNoCode) {
+    const char* nearMisses[] = {
+        "",
+        "description_missing", // the case name's words without "meta"
+        "Title_missing",       // another letter case
+        "TITLE_MISSING",
+        " title_missing", // surrounding white space
+        "title_missing ",
+        "title_missing\n",
+        "title-missing", // "-" for "_"
+        "titleMissing",  // the case name
+        "soft404",
+    };
+    for (const char* text : nearMisses) {
+        EXPECT_FALSE(issueCodeFromRawValue(text)) << '"' << text << '"';
+        EXPECT_FALSE(fromRawValue<IssueCode>(text)) << '"' << text << '"';
+    }
+    EXPECT_FALSE(issueCodeFromRawValue(std::string_view("title_missing\0", 14)));
+}
+
+TEST(IssueCode, JSONFormIsTheRawValueString) {
+    EXPECT_EQ(json::encode(IssueCode::descriptionMissing), Json("meta_description_missing"));
+    EXPECT_EQ(json::decode<IssueCode>(Json("soft_404")), IssueCode::soft404);
+    EXPECT_THROW(json::decode<IssueCode>(Json("descriptionMissing")), DecodeError);
+    EXPECT_THROW(json::decode<IssueCode>(Json(3)), DecodeError);
+    EXPECT_THROW(json::decode<IssueCode>(Json(nullptr)), DecodeError);
+}
+
+TEST(IssueCode, SiteConditionsAndDependencySignalsAreExactSets) {
+    std::set<IssueCode> conditions, signals;
+    for (IssueCode code : allCases<IssueCode>()) {
+        if (isSiteCondition(code))
+            conditions.insert(code);
+        if (isJavaScriptDependencySignal(code))
+            signals.insert(code);
+    }
+    EXPECT_EQ(conditions, (std::set<IssueCode>{IssueCode::siteTLSError, IssueCode::siteDNSFailure,
+                                               IssueCode::siteNetworkErrors,
+                                               IssueCode::siteMissingPagesReturn200}));
+    EXPECT_EQ(signals, (std::set<IssueCode>{IssueCode::jsNoindexRemovedByJavaScript,
+                                            IssueCode::jsCanonicalChanged,
+                                            IssueCode::jsContentDependsOnJavaScript}));
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,138 @@
+#include <VantorelCore/Findings/IssueEvidenceCatalog.h>
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+namespace {
+
+namespace Catalog = IssueEvidenceCatalog;
+
+TEST(IssueEvidenceCatalog, TableHasOneSoundEntryPerCode) {
+    const auto& table = Catalog::entries();
+    ASSERT_EQ(table.size(), issueCodeCount);
+    int recorded = 0, sufficient = 0, notApplicable = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].code, static_cast<IssueCode>(i));
+        recorded += table[i].decision.isRecorded() ? 1 : 0;
+        sufficient += std::holds_alternative<Catalog::AlreadySufficient>(table[i].decision.storage);
+        notApplicable += std::holds_alternative<Catalog::NotApplicable>(table[i].decision.storage);
+    }
+    EXPECT_EQ(sufficient, 11);
+    EXPECT_EQ(notApplicable, 1);
+    EXPECT_GE(recorded, 19);
+    // While analyzers are being built, the only problems are entries still
+    // pending, each naming the work that will record its keys.
+    for (const auto& message : Catalog::problems(table)) {
+        EXPECT_NE(message.find(": pending ("), std::string::npos) << message;
+        EXPECT_EQ(message.find("(no slice)"), std::string::npos) << message;
+    }
+}
+
+TEST(IssueEvidenceCatalog, Decisions) {
+    EXPECT_TRUE(std::holds_alternative<Catalog::AlreadySufficient>(
+        Catalog::decision(IssueCode::titleMissing).storage));
+    EXPECT_EQ(Catalog::decision(IssueCode::canonicalMissing),
+              (Catalog::Decision{Catalog::Recorded{{"ignored_canonicals"}}}));
+    EXPECT_EQ(
+        Catalog::decision(IssueCode::agentPageAISearchDisallowedAll).keys(),
+        (std::vector<std::string>{"disallowed_agents", "googlebot_verdict", "disallowed_count",
+                                  "agent_count", "robots_url", "agent_registry_date"}));
+    EXPECT_FALSE(Catalog::decision(IssueCode::robotsTxtNoSitemap).hasKeys());
+    EXPECT_EQ(Catalog::optionalKeys().size(), 107u);
+}
+
+TEST(IssueEvidenceCatalog, ProblemsOfBrokenTables) {
+    using Catalog::Decision;
+    using Catalog::Entry;
+    const auto none = Catalog::problems({});
+    ASSERT_EQ(none.size(), 237u);
+    EXPECT_EQ(none.front(), "title_missing: no entry");
+    EXPECT_EQ(none.back(), "image_hero_lazy: no entry");
+
+    std::vector<Entry> table = Catalog::entries();
+    table.push_back({IssueCode::titleTooLong, Decision{Catalog::Recorded{{"title"}}}});
+    table.push_back(
+        {IssueCode::titleMissing, Decision{Catalog::Recorded{{"title", "Title", "2x", "title"}}}});
+    table.push_back({IssueCode::titleShort, Decision{Catalog::Recorded{}}});
+    table.push_back({IssueCode::titleDuplicate, Decision{Catalog::Pending{}}});
+    table.push_back({IssueCode::h1Missing, Decision{Catalog::AlreadySufficient{" \n "}}});
+    table.push_back({IssueCode::h1Empty, Decision{Catalog::NotApplicable{""}}});
+    auto messages = Catalog::problems(table);
+    // Drop what the real table reports about itself.
+    std::erase_if(messages, [](const std::string& m) {
+        return m.find(": pending (") != std::string::npos &&
+               m.find("(no slice)") == std::string::npos;
+    });
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "title_too_long: more than one entry",
+                            "title_missing: more than one entry",
+                            "title_missing: repeats a key",
+                            "title_missing: key Title is not snake_case",
+                            "title_missing: key 2x is not snake_case",
+                            "title_short: more than one entry",
+                            "title_short: recorded without keys",
+                            "title_duplicate: more than one entry",
+                            "title_duplicate: pending (no slice)",
+                            "h1_missing: more than one entry",
+                            "h1_missing: no rationale",
+                            "h1_empty: more than one entry",
+                            "h1_empty: no rationale",
+                        }));
+}
+
+FindingEvidence evidenceWithKeys(const std::vector<std::string>& keys) {
+    FindingEvidence evidence;
+    for (const auto& key : keys)
+        evidence.items.push_back(EvidenceItem::make(
+            key, key, EvidenceRole::observed, EvidenceOrigin::url, EvidenceValue::integer(1)));
+    return evidence;
+}
+
+TEST(IssueEvidenceCatalog, EvidenceMatching) {
+    using Keys = std::vector<std::string>;
+    struct Case {
+        IssueCode code;
+        std::optional<Keys> keys; // nullopt: no evidence
+        bool expected;
+    };
+    const Case cases[] = {
+        {IssueCode::httpClientError, Keys{"status_code", "final_url", "redirect_chain"}, true},
+        {IssueCode::httpClientError, Keys{"status_code", "redirect_chain", "final_url"}, false},
+        {IssueCode::httpClientError, Keys{"status_code", "final_url", "redirect_chain", "unlisted"},
+         false},
+        {IssueCode::httpClientError, Keys{"status_code", "final_url"}, false},
+        {IssueCode::httpClientError,
+         Keys{"status_code", "status_code", "final_url", "redirect_chain"}, false},
+        {IssueCode::httpClientError, std::nullopt, false},
+        {IssueCode::jsRenderFailed, Keys{"render_error"}, true},
+        {IssueCode::jsRenderFailed, Keys{"rendered_text_length", "raw_text_length"}, true},
+        {IssueCode::jsRenderFailed, Keys{"render_error", "rendered_text_length", "raw_text_length"},
+         false},
+        {IssueCode::jsRenderFailed, Keys{"rendered_text_length"}, false},
+        {IssueCode::brokenInternalLink, Keys{"link_target", "target_status_code"}, true},
+        {IssueCode::brokenInternalLink, Keys{"link_target", "target_fetch_error", "anchor_texts"},
+         true},
+        {IssueCode::brokenInternalLink, Keys{"link_target"}, false},
+        {IssueCode::brokenInternalLink,
+         Keys{"link_target", "target_status_code", "target_fetch_error"}, false},
+        {IssueCode::agentCloudflareManagedRobots, Keys{"end_line"}, true},
+        {IssueCode::agentCloudflareManagedRobots, Keys{}, false},
+        {IssueCode::canonicalMissing, std::nullopt, true},
+        {IssueCode::canonicalMissing, Keys{"ignored_canonicals"}, true},
+        {IssueCode::titleTooLong, std::nullopt, false},
+        {IssueCode::titleMissing, std::nullopt, true},
+        {IssueCode::titleMissing, Keys{"title"}, false},
+    };
+    for (const auto& c : cases) {
+        std::optional<FindingEvidence> evidence;
+        if (c.keys)
+            evidence = evidenceWithKeys(*c.keys);
+        EXPECT_EQ(Catalog::evidenceMatches(evidence, c.code), c.expected)
+            << rawValue(c.code) << " with " << (c.keys ? c.keys->size() : 0) << " keys";
+    }
+}
+
+} // namespace
+} // namespace vantorel
