@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -268,6 +269,10 @@ private:
             const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 continue;
+            // Head and body go out in separate writes; without this, a
+            // kept-alive connection waits for the peer's delayed ACK.
+            const int yes = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
             std::lock_guard lock(m_mutex);
             if (m_stopping) {
                 close(fd);
