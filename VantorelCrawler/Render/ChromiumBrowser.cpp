@@ -5,7 +5,8 @@ namespace vantorel {
 
 std::shared_ptr<ChromiumBrowser>
 ChromiumBrowser::launch(const std::filesystem::path& executable,
-                        const std::vector<std::string>& extraFlags) {
+                        const std::vector<std::string>& extraFlags,
+                        DevToolsConnection::Clock::time_point answerBy) {
     std::shared_ptr<ChromiumBrowser> browser(new ChromiumBrowser());
     browser->m_gate = std::make_unique<WebSocketGate>();
     // The event handler holds no strong reference: the browser owns the link.
@@ -17,10 +18,8 @@ ChromiumBrowser::launch(const std::filesystem::path& executable,
                 self->dispatch(method, params, session);
         });
 
-    // A cold start takes a second or two; one that takes far longer is broken.
     const auto reply =
-        browser->connection().call("Browser.getVersion", Json::object(), {},
-                                   DevToolsConnection::Clock::now() + std::chrono::seconds(20));
+        browser->connection().call("Browser.getVersion", Json::object(), {}, answerBy);
     if (!reply || !reply->ok)
         throw Error("Chromium did not answer.");
     std::string userAgent = reply->result.value("userAgent", std::string());

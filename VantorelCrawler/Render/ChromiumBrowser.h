@@ -22,7 +22,8 @@ class ChromiumBrowser {
 public:
     // Starts Chromium and asks it for its version. Throws Error when that fails.
     static std::shared_ptr<ChromiumBrowser> launch(const std::filesystem::path& executable,
-                                                   const std::vector<std::string>& extraFlags);
+                                                   const std::vector<std::string>& extraFlags,
+                                                   DevToolsConnection::Clock::time_point answerBy);
     ~ChromiumBrowser();
 
     DevToolsConnection& connection() { return m_process->connection(); }

@@ -30,7 +30,8 @@ ChromiumRenderer::ChromiumRenderer(Options options,
 
 ChromiumRenderer::~ChromiumRenderer() = default;
 
-std::shared_ptr<ChromiumBrowser> ChromiumRenderer::browser() {
+std::shared_ptr<ChromiumBrowser>
+ChromiumRenderer::browser(std::chrono::steady_clock::time_point deadline) {
     std::lock_guard launching(m_launchMutex);
     {
         std::lock_guard lock(m_mutex);
@@ -42,8 +43,10 @@ std::shared_ptr<ChromiumBrowser> ChromiumRenderer::browser() {
         const auto executable = m_browserPath ? m_browserPath : ChromiumProcess::findOnPath();
         if (!executable)
             throw Error("Chromium was not found.");
-        started = ChromiumBrowser::launch(*executable, m_extraBrowserFlags);
+        started = ChromiumBrowser::launch(*executable, m_extraBrowserFlags, deadline);
     } catch (const Error&) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw RenderSession::DeadlineReached{};
         throw HTMLRenderFailure(unavailableText);
     }
     std::lock_guard lock(m_mutex);
@@ -82,11 +85,12 @@ RenderedDocument ChromiumRenderer::renderDocument(const std::string& html, const
         if (scheme != "http" && scheme != "https")
             throw HTMLRenderFailure(couldNotRenderText);
         auto session = std::make_shared<RenderSession>(
-            browser(), RenderSession::Settings{.blocksPrivateNetworks = blocking,
-                                               .settle = m_options.settle,
-                                               .pollInterval = m_options.pollInterval,
-                                               .viewportWidth = m_options.viewport.width,
-                                               .viewportHeight = m_options.viewport.height});
+            browser(deadline),
+            RenderSession::Settings{.blocksPrivateNetworks = blocking,
+                                    .settle = m_options.settle,
+                                    .pollInterval = m_options.pollInterval,
+                                    .viewportWidth = m_options.viewport.width,
+                                    .viewportHeight = m_options.viewport.height});
         return session->run(html, baseURL, deadline, stop);
     } catch (const RenderSession::DeadlineReached&) {
         throw HTMLRenderFailure(timeoutText(m_options.timeout));

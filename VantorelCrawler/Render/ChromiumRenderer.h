@@ -82,7 +82,8 @@ public:
     const Options& options() const { return m_options; }
 
 private:
-    std::shared_ptr<ChromiumBrowser> browser();
+    // The running browser, started when there is none; within `deadline`.
+    std::shared_ptr<ChromiumBrowser> browser(std::chrono::steady_clock::time_point deadline);
 
     const Options m_options;
     const std::optional<std::filesystem::path> m_browserPath;

@@ -285,6 +285,7 @@ void RenderSession::tearDown(bool stuck) {
     std::set<std::string> children;
     {
         std::lock_guard lock(m_mutex);
+        m_tornDown = true;
         children.swap(m_childSessions);
     }
     for (const auto& child : children)
@@ -403,6 +404,8 @@ void RenderSession::onAttached(const Json& params, const std::string&) {
     }
     {
         std::lock_guard lock(m_mutex);
+        if (m_tornDown)
+            return;
         m_childSessions.insert(child);
     }
     m_browser->route(child, shared_from_this());

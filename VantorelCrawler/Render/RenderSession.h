@@ -93,6 +93,7 @@ private:
     std::optional<std::string> m_attemptedNavigation;
     Load m_load = Load::pending;
     std::set<std::string> m_childSessions;
+    bool m_tornDown = false;
 };
 
 } // namespace vantorel

@@ -42,6 +42,16 @@ SteadyClock::duration secondsToDuration(double seconds) {
         std::chrono::duration<double>(std::min(seconds, cap)));
 }
 
+// The address a response is recorded under never carries credentials.
+URL withoutCredentials(const URL& url) {
+    if (!url.user() && !url.password())
+        return url;
+    URLComponents components = url.components();
+    components.user.reset();
+    components.password.reset();
+    return URL::fromComponents(std::move(components)).value_or(url);
+}
+
 bool isInvalidName(std::string_view host) {
     std::string lower = Text::asciiLowercased(host);
     if (lower.ends_with("."))
@@ -226,8 +236,9 @@ private:
     bool configure(Transfer& t) {
         // libcurl gets the parsed URL with user, password and login options
         // cleared, so nothing from the address can become credentials.
-        if (curl_url_set(t.url, CURLUPART_URL, t.request.url.absoluteString().c_str(), 0) !=
-            CURLUE_OK)
+        // The path goes out as the caller wrote it, dot segments and all.
+        if (curl_url_set(t.url, CURLUPART_URL, t.request.url.absoluteString().c_str(),
+                         CURLU_PATH_AS_IS) != CURLUE_OK)
             return false;
         curl_url_set(t.url, CURLUPART_USER, nullptr, 0);
         curl_url_set(t.url, CURLUPART_PASSWORD, nullptr, 0);
@@ -387,7 +398,7 @@ private:
                 it->second += ", " + value;
         }
         return HTTPResponse{
-            .url = t.request.url,
+            .url = withoutCredentials(t.request.url),
             .statusCode = t.statusCode,
             .headers = HTTPResponse::headerTable(t.fields),
             .body = std::move(t.body),

@@ -23,7 +23,8 @@ using HeaderTable = std::map<std::string, std::string>;
 // What a transport got back for one request. Every HTTP status is a
 // response; only the absence of a usable answer is a TransportError.
 struct HTTPResponse {
-    // The requested URL: redirects are never followed, so the answer belongs to it.
+    // The requested URL, without user and password: redirects are never
+    // followed, so the answer belongs to it.
     URL url;
     std::int64_t statusCode = 0;
     // Build it with headerTable() so that every name is lower-cased.

@@ -116,6 +116,13 @@ TEST_F(CurlTransportTest, SendsExactlyItsThreeHeaders) {
     }
 }
 
+TEST_F(CurlTransportTest, SendsThePathAsWritten) {
+    transport.get(requestFor(server.url("/a/./b/../c?q=x%20y&r=[1]#fragment")), {});
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/a/./b/../c?q=x%20y&r=[1]");
+}
+
 TEST_F(CurlTransportTest, ReturnsRedirectsWithoutFollowing) {
     for (int status : {301, 302, 303, 307, 308}) {
         const std::string from = "/from" + std::to_string(status);
@@ -436,7 +443,7 @@ TEST_F(CurlTransportTest, NeverSendsCredentials) {
                                 static_cast<HTTPTransport*>(resourceTransport.get())}) {
         const HTTPResponse response = each->get(requestFor(withCredentials), {});
         EXPECT_EQ(response.statusCode, 401);
-        EXPECT_EQ(response.url.absoluteString(), withCredentials);
+        EXPECT_EQ(response.url.absoluteString(), server.url("/private"));
     }
     for (const auto& request : server.requests())
         EXPECT_EQ(request.headerCount("authorization"), 0u);
