@@ -67,6 +67,10 @@ enum class Ending {
     deadline,
 };
 
+// How a request ended, handed to its caller, who throws the error on its
+// own thread: no exception object is shared between threads.
+using Outcome = std::variant<HTTPResponse, TransportError, Cancelled>;
+
 // One request in flight. Owned by the worker thread from submission to
 // completion; the caller only waits on `promise`.
 struct Transfer {
@@ -74,7 +78,7 @@ struct Transfer {
         : request(std::move(r)) {}
 
     HTTPRequest request;
-    std::promise<HTTPResponse> promise;
+    std::promise<Outcome> promise;
     std::uint64_t id = 0;
 
     CURL* easy = nullptr;
@@ -135,7 +139,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping) {
-                transfer->promise.set_exception(std::make_exception_ptr(Cancelled()));
+                transfer->promise.set_value(Cancelled());
                 return;
             }
             m_submitted.push_back(std::move(transfer));
@@ -211,7 +215,7 @@ private:
             finish(m_active.begin()->second, Ending::cancelled, CURLE_OK);
         std::lock_guard lock(m_mutex);
         for (auto& transfer : m_submitted)
-            transfer->promise.set_exception(std::make_exception_ptr(Cancelled()));
+            transfer->promise.set_value(Cancelled());
         m_submitted.clear();
     }
 
@@ -225,8 +229,7 @@ private:
         t.deadlineAt = now + secondsToDuration(t.request.deadline);
 
         if (!t.easy || !t.url || !configure(t)) {
-            t.promise.set_exception(
-                std::make_exception_ptr(TransportError(unclassifiedText, std::nullopt)));
+            t.promise.set_value(TransportError(unclassifiedText, std::nullopt));
             return;
         }
         m_active.emplace(t.id, transfer);
@@ -417,35 +420,35 @@ private:
         if (ending == Ending::deadline)
             t.expired = true;
 
+        t.promise.set_value(outcome(t, ending, code));
+    }
+
+    // The completion rules, in order.
+    static Outcome outcome(Transfer& t, Ending ending, CURLcode code) {
         // Our own stop (unwanted body, cap reached) shows up as a write error.
         const bool platformError = ending != Ending::finished || code != CURLE_OK;
-        try {
-            if (t.counting && !t.stoppedByUs && t.headDone && (platformError || t.expired)) {
-                HTTPResponse response = makeResponse(t);
-                response.bodyTransferFailed = true;
-                t.promise.set_value(std::move(response));
-            } else if (t.expired) {
-                throw TransportError::deadlineExpired();
-            } else if (t.headDone && (!platformError || t.stoppedByUs)) {
-                t.promise.set_value(makeResponse(t));
-            } else if (!platformError) {
-                throw TransportError::failure(TransportFailure::other);
-            } else if (ending == Ending::cancelled) {
-                throw Cancelled();
-            } else if (ending == Ending::idleTimeout) {
-                throw TransportError::failure(TransportFailure::timeout);
-            } else if (t.decodeFailed) {
-                throw TransportError(undecodableText, std::nullopt);
-            } else {
-                long osErrno = 0;
-                long verifyResult = 0;
-                curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
-                curl_easy_getinfo(t.easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
-                throw errorFor(code, osErrno, verifyResult);
-            }
-        } catch (...) {
-            t.promise.set_exception(std::current_exception());
+        if (t.counting && !t.stoppedByUs && t.headDone && (platformError || t.expired)) {
+            HTTPResponse response = makeResponse(t);
+            response.bodyTransferFailed = true;
+            return response;
         }
+        if (t.expired)
+            return TransportError::deadlineExpired();
+        if (t.headDone && (!platformError || t.stoppedByUs))
+            return makeResponse(t);
+        if (!platformError)
+            return TransportError::failure(TransportFailure::other);
+        if (ending == Ending::cancelled)
+            return Cancelled();
+        if (ending == Ending::idleTimeout)
+            return TransportError::failure(TransportFailure::timeout);
+        if (t.decodeFailed)
+            return TransportError(undecodableText, std::nullopt);
+        long osErrno = 0;
+        long verifyResult = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
+        curl_easy_getinfo(t.easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+        return errorFor(code, osErrno, verifyResult);
     }
 
     const Options& m_options;
@@ -491,7 +494,12 @@ HTTPResponse CurlTransport::get(const HTTPRequest& request, std::stop_token stop
 
     m_worker->submit(std::move(transfer));
     std::stop_callback onStop(stop, [this, id] { m_worker->cancel(id); });
-    return result.get();
+    Outcome ended = result.get();
+    if (auto* error = std::get_if<TransportError>(&ended))
+        throw *error;
+    if (std::holds_alternative<Cancelled>(ended))
+        throw Cancelled();
+    return std::move(std::get<HTTPResponse>(ended));
 }
 
 TransportError CurlTransport::errorFor(int curlCode, long osErrno, long tlsVerifyResult) {
