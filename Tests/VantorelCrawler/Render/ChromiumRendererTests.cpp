@@ -68,6 +68,16 @@ TEST_F(ChromiumRendererTest, RendersTheDocumentItsScriptsLeave) {
 
     EXPECT_TRUE(
         render("<p>no doctype</p>").html.starts_with("<html><head></head><body><p>no doctype"));
+
+    // The served text is already decoded; a meta charset must not decode it again.
+    EXPECT_NE(
+        render("<meta charset=\"windows-1252\"><p>caf\xC3\xA9</p>").html.find("<p>caf\xC3\xA9</p>"),
+        std::string::npos);
+    // Pages see an ordinary browser, not a headless one.
+    const RenderedDocument agent =
+        render("<body><script>document.body.dataset.agent = navigator.userAgent</script></body>");
+    EXPECT_EQ(agent.html.find("Headless"), std::string::npos) << agent.html;
+    EXPECT_NE(agent.html.find("Chrome/"), std::string::npos) << agent.html;
     EXPECT_EQ(shared().render("<b>text</b>", publicPage, {}),
               "<html><head></head><body><b>text</b></body></html>");
 }
