@@ -6,9 +6,14 @@
 #include <VantorelCrawler/Render/HTMLRenderFailure.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace vantorel {
 namespace {
@@ -244,6 +249,41 @@ TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
     EXPECT_THROW(pending.get(), Cancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 6s);
     EXPECT_NE(render("<p>after</p>").html.find("<p>after</p>"), std::string::npos);
+}
+
+// The browsers this test process started: its own child processes.
+std::vector<pid_t> childProcesses() {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the command may hold spaces, so read after ")".
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid())
+            children.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return children;
+}
+
+TEST_F(ChromiumRendererTest, StartsTheBrowserAgainAfterItDied) {
+    const auto renderer = testing::offlineRenderer();
+    ASSERT_NE(renderer->render("<p>first</p>", publicPage, {}).find("first"), std::string::npos);
+    const auto browsers = childProcesses();
+    ASSERT_FALSE(browsers.empty());
+    for (const pid_t pid : browsers)
+        kill(pid, SIGKILL);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NE(renderer->render("<p>second</p>", publicPage, {}).find("second"), std::string::npos);
 }
 
 TEST(ChromiumRendererUnavailable, EveryRenderFailsWithTheUnavailableText) {
