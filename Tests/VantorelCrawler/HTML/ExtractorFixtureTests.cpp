@@ -1,0 +1,104 @@
+#include <Tests/Support/SourcePaths.h>
+#include <Tests/VantorelCrawler/HTML/ExtractJSON.h>
+#include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Text/UTF8.h>
+#include <VantorelCrawler/HTML/HTMLExtractor.h>
+#include <VantorelCrawler/HTML/TextEncoding.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+const std::filesystem::path fixtures = "Tests/VantorelCrawler/HTML/Fixtures";
+
+URL pageURL() {
+    return *URL::parse("https://www.example.com/shop/widgets?ref=home");
+}
+
+// A realistic product page against its reviewed extract. With
+// VANTOREL_UPDATE_GOLDEN set the golden file is rewritten instead, to be
+// reviewed before it is committed.
+TEST(ExtractorFixture, ProductPageMatchesItsGoldenExtract) {
+    const auto directory = testing::sourceDirectory() / fixtures;
+    const std::string body = testing::readFile(directory / "product-page.html");
+    const std::string document = HTMLExtractor::decodeText(body, "text/html; charset=utf-8");
+    const Json actual = testing::extractJSON(HTMLExtractor::extract(document, pageURL()));
+    const auto goldenPath = directory / "product-page.extract.json";
+
+    if (std::getenv("VANTOREL_UPDATE_GOLDEN")) {
+        std::ofstream(goldenPath) << writeJSON(actual, {.pretty = true}) << "\n";
+        FAIL() << "rewrote " << goldenPath << "; review it and run again without the variable";
+    }
+    const Json golden = parseStoredJSON(testing::readFile(goldenPath));
+    EXPECT_EQ(writeJSON(actual, {.pretty = true}), writeJSON(golden, {.pretty = true}));
+}
+
+// The snapshot the crawler makes of a served page that was not rendered.
+PageSnapshot snapshotOf(const HTMLExtractor::Extract& extract) {
+    std::optional<std::vector<Truncation>> truncated;
+    if (!extract.truncated.empty())
+        truncated.emplace(extract.truncated.begin(), extract.truncated.end());
+    return PageSnapshot{
+        .url = pageURL().absoluteString(),
+        .finalURL = pageURL().absoluteString(),
+        .statusCode = 200,
+        .contentType = "text/html",
+        .title = extract.title,
+        .metaDescription = extract.metaDescription,
+        .robotsMeta = extract.robotsMeta,
+        .canonicalHrefs = extract.canonicalHrefs,
+        .openGraph = extract.openGraph,
+        .headings = extract.headings,
+        .images = extract.images,
+        .links = extract.links,
+        .hreflang = extract.hreflang,
+        .jsonLD = extract.jsonLD,
+        .truncated = truncated,
+        .textLength = extract.textLength,
+        .emailProtection = extract.emailProtection,
+        .canonicalLinks = extract.canonicalLinks,
+        .contentHash = extract.contentHash,
+        .robotsMetaTags = extract.robotsMetaTags,
+        .metaRefresh = extract.metaRefresh,
+        .documentFacts = extract.documentFacts,
+        .socialTags = extract.socialTags,
+        .wordCount = extract.wordCount,
+        .resourceReferences = extract.resources,
+        .pageTypeFacts = extract.pageTypeFacts,
+        .navigationElements = extract.navigation,
+        .pageHygiene =
+            PageHygieneFacts{extract.relPagination, extract.loadMoreControls, extract.httpFrames},
+        .httpSubresources = extract.httpSubresources,
+    };
+}
+
+PageSnapshot roundTripped(const PageSnapshot& snapshot) {
+    return PageSnapshot::fromJSON(
+        parseStoredJSON(writeJSON(snapshot.toJSON(), {.escapeSlashes = true})));
+}
+
+TEST(ExtractorFixture, ExtractsSurviveTheSnapshotJSONRoundTrip) {
+    const auto directory = testing::sourceDirectory() / fixtures;
+    const std::string body = testing::readFile(directory / "product-page.html");
+    const auto product = snapshotOf(HTMLExtractor::extract(body, pageURL()));
+    EXPECT_EQ(roundTripped(product), product);
+
+    // Bytes that are not UTF-8, handed to the extractor as they came, still
+    // give valid text everywhere, so saving the page cannot fail.
+    const std::string invalid = "<title>caf\xE9</title><meta name=description content=\"\xFF\xFE\">"
+                                "<a href=\"/x\xFF\" title=\"\xC3\">\xE2\x82</a>"
+                                "<img src=\"\xF0\x9F\" alt=\"\xC0\xAF\"><h1>\xED\xA0\x80</h1>";
+    const auto extract = HTMLExtractor::extract(invalid, pageURL());
+    EXPECT_EQ(extract.title, "caf\uFFFD");
+    EXPECT_EQ(extract.metaDescription, "\uFFFD\uFFFD");
+    const auto snapshot = snapshotOf(extract);
+    EXPECT_TRUE(Text::isValidUTF8(writeJSON(snapshot.toJSON())));
+    EXPECT_EQ(roundTripped(snapshot), snapshot);
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,177 @@
+#include <Tests/VantorelCrawler/HTML/ExtractorTestSupport.h>
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using HTMLExtractor::Limits;
+using Kind = NavigationElement::Kind;
+using testing::extractFrom;
+
+std::vector<std::string> hrefs(const HTMLExtractor::Extract& extract) {
+    std::vector<std::string> result;
+    for (const auto& link : extract.links)
+        result.push_back(link.href);
+    return result;
+}
+
+TEST(LinkReaders, RecordsCrawlableLinks) {
+    const auto page =
+        extractFrom("<base href=https://cdn.example.net/><a href=\"../up\">Up</a>"
+                    "<a href=mailto:a@example.com>m</a><a href=\"javascript:go()\">j</a>"
+                    "<a href=#top>t</a><a>none</a><area href=/map alt=\" Map  area \">"
+                    "<a href=/n rel=\"Sponsored NOFOLLOW\" title=\" A   title \">n</a>");
+    // Links resolve against the page URL, never against the document base.
+    EXPECT_EQ(hrefs(page),
+              (std::vector<std::string>{"https://example.com/up", "https://example.com/map",
+                                        "https://example.com/n"}));
+    EXPECT_EQ(page.links[1].anchorText, "Map area");
+    EXPECT_TRUE(page.links[2].nofollow);
+    EXPECT_EQ(page.links[2].rel, "Sponsored NOFOLLOW");
+    EXPECT_EQ(page.links[2].title, "A title");
+    EXPECT_FALSE(page.links[0].nofollow);
+    EXPECT_EQ(page.links[0].rel, std::nullopt);
+}
+
+TEST(LinkReaders, TakesAnchorTexts) {
+    const struct {
+        std::string_view html;
+        std::optional<std::string> anchorText;
+    } cases[] = {
+        {"<a href=/x>  Read   more </a>", "Read more"},
+        {"<a href=/x><img src=h.png alt=Home></a>", "Home"},
+        {"<a href=/x><img src=h.png alt=\" \"><img src=i.png alt=Second></a>", "Second"},
+        {"<a href=/x></a>", ""},
+        {"<a href=/x/>after", "after"},              // unquoted: the slash is part of the value
+        {"<a href=\"/x\"/>after", std::nullopt},     // self-closing: no text collected
+        {"<a href=/x>one<a href=/y>two</a>", "one"}, // the second a closes the first
+        {"<a href=/x>text<script>code()</script></a>", "text"},
+        {"<a href=/x>unclosed", "unclosed"},
+    };
+    for (const auto& [html, anchorText] : cases) {
+        const auto page = extractFrom(html);
+        ASSERT_FALSE(page.links.empty()) << html;
+        EXPECT_EQ(page.links[0].anchorText, anchorText) << html;
+    }
+    // Cut to 200 characters.
+    EXPECT_EQ(extractFrom("<a href=/x>" + std::string(300, 'a') + "</a>").links[0].anchorText,
+              std::string(200, 'a'));
+}
+
+TEST(LinkReaders, CountsEmailProtectionMarkup) {
+    const auto page = extractFrom(
+        "<a href=/cdn-cgi/l/email-protection#x>e</a><noscript><span "
+        "data-cfemail=1></span></noscript>"
+        "<script src=/cdn-cgi/scripts/a/cloudflare-static/email-decode.min.js></script>");
+    EXPECT_EQ(page.emailProtection, (EmailProtectionMarkup{1, 1, true}));
+    EXPECT_EQ(extractFrom("<p>plain</p>").emailProtection, std::nullopt);
+    // Protected links are counted when the link list is full too.
+    EXPECT_EQ(extractFrom("<a href=/cdn-cgi/l/email-protection>e</a>", Limits{.links = 0})
+                  .emailProtection->protectedLinks,
+              1);
+}
+
+TEST(LinkReaders, FindsScriptNavigation) {
+    const auto page =
+        extractFrom("<p>x</p><div onclick=\"location.href='/pricing'\">Pricing</div>"
+                    "<img src=i.png alt=\" Go  there \" onclick=\"location='/there'\">"
+                    "<div onclick=\"location='/style.css'\">asset</div>"
+                    "<img data-href=/skipped alt=no>"
+                    "<span data-url=/products>p</span>"
+                    "<a href=# onclick=\"window.open('/popup')\">Open</a>"
+                    "<a onclick=\"location.assign('/noref')\">No href</a>"
+                    "<a href=\"javascript:location='/js'\">JS</a>"
+                    "<a href=\"#!/route\"><img alt=Route></a>"
+                    "<input type=image alt=Search onclick=\"location='/search'\">"
+                    "<button onclick=\"location='/b'\">Press <b>me</b></button>"
+                    "<a href=/plain>plain</a>");
+    const std::vector<
+        std::tuple<Kind, std::string, std::string, std::string, std::optional<std::string>>>
+        expected{
+            {Kind::scriptNavigation, "div", "onclick", "https://example.com/pricing", std::nullopt},
+            {Kind::scriptNavigation, "img", "onclick", "https://example.com/there", "Go there"},
+            {Kind::scriptNavigation, "span", "data-url", "https://example.com/products",
+             std::nullopt},
+            {Kind::anchorFragmentHref, "a", "onclick", "https://example.com/popup", "Open"},
+            {Kind::anchorWithoutHref, "a", "onclick", "https://example.com/noref", "No href"},
+            {Kind::anchorJavaScriptHref, "a", "href", "https://example.com/js", "JS"},
+            {Kind::hashRoute, "a", "href", "https://example.com/dir/page", "Route"},
+            {Kind::scriptNavigation, "input", "onclick", "https://example.com/search", "Search"},
+            {Kind::scriptNavigation, "button", "onclick", "https://example.com/b", "Press me"},
+        };
+    ASSERT_EQ(page.navigation.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& [kind, element, attribute, target, text] = expected[i];
+        EXPECT_EQ(page.navigation[i].kind, kind) << i;
+        EXPECT_EQ(page.navigation[i].element, element) << i;
+        EXPECT_EQ(page.navigation[i].attribute, attribute) << i;
+        EXPECT_EQ(page.navigation[i].target, target) << i;
+        EXPECT_EQ(page.navigation[i].text, text) << i;
+    }
+    EXPECT_EQ(page.navigation[6].route, "#!/route");
+    EXPECT_EQ(page.navigation[5].value, "javascript:location='/js'");
+
+    // Nothing in the head section, inside noscript, or inside svg.
+    EXPECT_TRUE(extractFrom("<basefont onclick=\"location='/a'\">").navigation.empty());
+    EXPECT_EQ(extractFrom("<div onclick=\"location='/a'\"></div>").navigation.size(), 1u);
+    EXPECT_TRUE(extractFrom("<p>x<noscript><div onclick=\"location='/a'\"></div></noscript>")
+                    .navigation.empty());
+    EXPECT_TRUE(extractFrom("<p>x<svg><g onclick=\"location='/a'\"></g></svg>").navigation.empty());
+}
+
+TEST(LinkReaders, CapsNavigationValues) {
+    const std::string longValue = "location='/a'; " + std::string(400, 'x');
+    const auto page = extractFrom("<p>x</p><div onclick=\"" + longValue + "\">d</div>" +
+                                      "<div onclick=\"location='/b'\">e</div>",
+                                  Limits{.navigation = 1});
+    ASSERT_EQ(page.navigation.size(), 1u);
+    EXPECT_EQ(page.navigation[0].value.size(), 300u);
+    EXPECT_EQ(page.navigation[0].valueLength, 415);
+    EXPECT_EQ(page.truncated, std::set{Truncation::navigationElements});
+}
+
+TEST(LinkReaders, FindsLoadMoreControls) {
+    const auto page = extractFrom("<p>x</p><button>Load   more</button><button>load more</button>"
+                                  "<button type=reset>Load more</button><a href=#>More results</a>"
+                                  "<a href=/page/2>Next page</a><a href=\"#/x\">Older posts</a>"
+                                  "<input type=submit value=\"Show more\"><input type=button "
+                                  "aria-label=\"Load more\" value=x>"
+                                  "<button aria-label=\"More posts\"><img src=i.png></button>");
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& control : page.loadMoreControls)
+        found.emplace_back(control.element, control.text);
+    EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
+                         {"button", "Load more"},
+                         {"button", "load more"}, // another text
+                         {"a", "More results"},
+                         {"input", "Load more"},
+                         {"button", "More posts"}, // the aria-label when there is no text
+                     }));
+
+    // The same control twice counts once; the 21st is dropped without a mark.
+    std::string many = "<p>x</p><button>Load more</button>";
+    for (int i = 0; i < 25; ++i)
+        many += "<button>Load more " + std::to_string(i) + "</button>";
+    const auto capped = extractFrom(many);
+    EXPECT_EQ(capped.loadMoreControls.size(), 20u);
+    EXPECT_TRUE(capped.truncated.empty());
+}
+
+TEST(LinkReaders, ReadsPaginationLinks) {
+    std::string html = "<link rel=next href=\" ?page=2 \"><link rel=\"Previous\" href=/p1>"
+                       "<link rel=prev href=\"http://u:p@[bad\">";
+    for (int i = 0; i < 25; ++i)
+        html += "<link rel=next href=/n" + std::to_string(i) + ">";
+    const auto page = extractFrom(html);
+    ASSERT_EQ(page.relPagination.size(), 20u);
+    EXPECT_EQ(page.relPagination[0],
+              (RelPaginationLink{"next", "https://example.com/dir/page?page=2",
+                                 RelPaginationLink::Place::linkElement}));
+    EXPECT_EQ(page.relPagination[1].rel, "prev");
+    EXPECT_EQ(page.relPagination[2].href, "http://[bad"); // as written, without credentials
+    EXPECT_TRUE(page.truncated.empty());
+}
+
+} // namespace
+} // namespace vantorel
