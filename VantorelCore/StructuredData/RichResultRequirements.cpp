@@ -1,10 +1,9 @@
 #include <VantorelCore/StructuredData/RichResultRequirements.h>
+#include <VantorelCore/Text/Numbers.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -34,44 +33,16 @@ bool isA(const Entity& entity, const char* type) {
 }
 
 // A breadcrumb position: the first value, when it is text that reads whole as
-// a floating-point number as the C library reads one (sign, decimal or
-// hexadecimal digits, exponent, infinity, not-a-number; no white space).
-std::optional<double> positionNumber(const Entity& item) {
+// a floating-point number as the C library reads one (decimal, exponent,
+// hexadecimal, infinity and not-a-number forms; no white space).
+std::optional<double> listItemPosition(const Entity& item) {
     const auto found = item.properties.find("position");
     if (found == item.properties.end() || found->second.empty())
         return std::nullopt;
     const auto* text = std::get_if<std::string>(&found->second.front());
-    if (!text || text->empty())
+    if (!text)
         return std::nullopt;
-    std::string_view rest = *text;
-    bool negative = false;
-    if (rest.front() == '+' || rest.front() == '-') {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    if (rest.empty() || rest.front() == '+' || rest.front() == '-')
-        return std::nullopt;
-    auto format = std::chars_format::general;
-    std::string_view exponentMarks = "eE";
-    if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-        rest.remove_prefix(2);
-        format = std::chars_format::hex;
-        exponentMarks = "pP";
-    }
-    double value = 0;
-    const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), value, format);
-    if (result.ptr != rest.data() + rest.size())
-        return std::nullopt;
-    if (result.ec == std::errc::result_out_of_range) {
-        // The C library gives infinity for an overflow and zero for an underflow.
-        const std::size_t mark = rest.find_last_of(exponentMarks);
-        const bool underflow =
-            mark != std::string_view::npos && mark + 1 < rest.size() && rest[mark + 1] == '-';
-        value = underflow ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (result.ec != std::errc()) {
-        return std::nullopt;
-    }
-    return negative ? -value : value;
+    return Text::parseDoubleAnyForm(*text);
 }
 
 class RequiredContext {
@@ -338,7 +309,7 @@ private:
         // A position that is not a number can neither be the top nor equal it.
         std::optional<double> top;
         for (const Entity* item : items) {
-            const auto position = positionNumber(*item);
+            const auto position = listItemPosition(*item);
             if (position && !std::isnan(*position) && (!top || *position > *top))
                 top = position;
         }
@@ -357,7 +328,7 @@ private:
             if (!named)
                 report("BreadcrumbList.itemListElement.name", item, RichResult::breadcrumb);
             const bool isLast = index + 1 == items.size();
-            const auto position = positionNumber(item);
+            const auto position = listItemPosition(item);
             const bool holdsTop = top && position && *position == *top;
             if (!isLast && !holdsTop && !item.hasProperty("item"))
                 report("BreadcrumbList.itemListElement.item", item, RichResult::breadcrumb);

@@ -1,6 +1,7 @@
 #include <VantorelCore/StructuredData/SelfServingReviews.h>
-#include <VantorelCore/StructuredData/URIReference.h>
 #include <VantorelCore/Text/Unicode.h>
+#include <VantorelCore/URL/URL.h>
+#include <VantorelCore/URL/URLParser.h>
 
 #include <algorithm>
 #include <optional>
@@ -19,28 +20,28 @@ std::string withoutLeadingWWW(std::string host) {
     return host;
 }
 
-std::optional<URIReference> absoluteAddress(std::string_view text) {
-    auto address = URIReference::parse(text);
-    if (!address || !address->isAbsolute())
+std::optional<URL> resolved(std::string_view value, std::string_view siteURL) {
+    const auto base = URL::parse(siteURL);
+    if (!base)
         return std::nullopt;
-    return address;
+    return URL::parse(value, *base);
 }
 
-std::optional<URIReference> resolved(std::string_view value, std::string_view siteURL) {
-    const auto base = absoluteAddress(siteURL);
-    const auto reference = URIReference::parse(value);
-    if (!base || !reference)
+std::optional<std::string> lowercasedHost(const std::optional<URL>& address) {
+    if (!address || !address->host())
         return std::nullopt;
-    return base->resolving(*reference);
+    return Text::lowercased(*address->host());
 }
 
-std::optional<std::string> lowercasedHost(const std::optional<URIReference>& address) {
-    if (!address)
-        return std::nullopt;
-    const auto host = address->host();
-    if (!host)
-        return std::nullopt;
-    return Text::lowercased(*host);
+// The value as written, unless it carries a user name or password: findings
+// and exports never show credentials, so such a value is written without them.
+std::string withoutCredentials(const std::string& value) {
+    auto components = URLParser::parse(value);
+    if (!components || (!components->user && !components->password))
+        return value;
+    components->user.reset();
+    components->password.reset();
+    return components->string().value_or(std::string());
 }
 
 // A value that ties reviews or ratings to the organization: review markup, a
@@ -56,19 +57,19 @@ bool isSiteHomeURL(std::string_view url, std::string_view siteHost, std::string_
     const auto address = resolved(url, siteURL);
     if (!address)
         return false;
-    const std::string scheme = Text::lowercased(*address->scheme);
+    const std::string scheme = Text::lowercased(address->scheme());
     if (scheme != "http" && scheme != "https")
         return false;
     const auto host = lowercasedHost(address);
     if (!host || withoutLeadingWWW(*host) != siteHost)
         return false;
-    return (address->path.empty() || address->path == "/") && !address->query;
+    const std::string& path = address->percentEncodedPath();
+    return (path.empty() || path == "/") && !address->percentEncodedQuery();
 }
 
 std::vector<SelfServing> selfServingReviews(const StructuredDataDocument& document,
                                             std::string_view siteURL) {
-    const auto site = absoluteAddress(siteURL);
-    const auto siteHostWithWWW = lowercasedHost(site);
+    const auto siteHostWithWWW = lowercasedHost(URL::parse(siteURL));
     if (!siteHostWithWWW)
         return {};
     const std::string siteHost = withoutLeadingWWW(*siteHostWithWWW);
@@ -105,7 +106,7 @@ std::vector<SelfServing> selfServingReviews(const StructuredDataDocument& docume
             for (const auto& value : found->second) {
                 const auto* text = std::get_if<std::string>(&value);
                 if (text && isSiteHomeURL(*text, siteHost, siteURL)) {
-                    url = *text;
+                    url = withoutCredentials(*text);
                     break;
                 }
             }
@@ -114,8 +115,7 @@ std::vector<SelfServing> selfServingReviews(const StructuredDataDocument& docume
             continue;
 
         const auto address = resolved(*url, siteURL);
-        const std::string scheme =
-            address && address->scheme ? Text::lowercased(*address->scheme) : "https";
+        const std::string scheme = address ? Text::lowercased(address->scheme()) : "https";
         const auto host = lowercasedHost(address);
         const std::string root = scheme + "://" + host.value_or(siteHost) + "/";
 

@@ -1,9 +1,9 @@
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/StructuredData/StructuredDataDocument.h>
-#include <VantorelCore/StructuredData/URIReference.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
+#include <VantorelCore/URL/URL.h>
 
 #include <algorithm>
 #include <charconv>
@@ -55,21 +55,20 @@ const Json* member(const Json& object, std::string_view name) {
 }
 
 bool isSchemaOrgContextAddress(std::string_view text) {
-    const auto address = URIReference::parse(Text::trimWhitespaceAndNewlines(text));
-    if (!address || !address->scheme)
+    const auto address = URL::parse(Text::trimWhitespaceAndNewlines(text));
+    if (!address)
         return false;
-    const std::string scheme = Text::asciiLowercased(*address->scheme);
+    const std::string scheme = Text::asciiLowercased(address->scheme());
     if (scheme != "http" && scheme != "https")
         return false;
-    const auto host = address->host();
-    if (!host)
+    if (!address->host())
         return false;
-    const std::string lowerHost = Text::asciiLowercased(*host);
-    if (lowerHost != "schema.org" && lowerHost != "www.schema.org")
+    const std::string host = Text::asciiLowercased(*address->host());
+    if (host != "schema.org" && host != "www.schema.org")
         return false;
-    return address->path.empty() || address->path == "/" ||
-           address->path == "/docs/jsonldcontext.json" ||
-           address->path == "/docs/jsonldcontext.jsonld";
+    const std::string& path = address->percentEncodedPath();
+    return path.empty() || path == "/" || path == "/docs/jsonldcontext.json" ||
+           path == "/docs/jsonldcontext.jsonld";
 }
 
 // A term definition that binds a prefix to some vocabulary's address.
@@ -195,7 +194,7 @@ void StructuredDataDocument::Entity::merge(const Node& node) {
 
 class StructuredDataDocument::Reader {
 public:
-    Reader(StructuredDataDocument& document, std::optional<URIReference> base)
+    Reader(StructuredDataDocument& document, std::optional<URL> base)
         : m_document(document)
         , m_base(std::move(base)) {}
 
@@ -339,10 +338,11 @@ private:
             node.id = rootPath(node.path) + " " + cutToCharacters(trimmed, maxIDLength);
             return;
         }
+        // Resolution is text work only: nothing is ever fetched.
         std::string resolved(trimmed);
         if (m_base) {
-            if (const auto reference = URIReference::parse(trimmed))
-                resolved = m_base->resolving(*reference).text();
+            if (const auto address = URL::parse(trimmed, *m_base))
+                resolved = address->absoluteString();
         }
         node.id = cutToCharacters(resolved, maxIDLength);
     }
@@ -393,18 +393,12 @@ private:
     }
 
     StructuredDataDocument& m_document;
-    std::optional<URIReference> m_base;
+    std::optional<URL> m_base;
 };
 
 StructuredDataDocument::StructuredDataDocument(const std::vector<std::string>& jsonLD,
                                                const std::optional<std::string>& baseURL) {
-    std::optional<URIReference> base;
-    if (baseURL) {
-        base = URIReference::parse(*baseURL);
-        if (base && !base->isAbsolute())
-            base.reset();
-    }
-    Reader reader(*this, std::move(base));
+    Reader reader(*this, baseURL ? URL::parse(*baseURL) : std::nullopt);
     std::uint64_t totalBytes = 0;
     std::size_t position = 0;
     for (const std::string& text : jsonLD) {

@@ -34,7 +34,7 @@ bool isLetterMarkOrNumber(char32_t c) {
 // Case, diacritics and width folded away, then only letters, marks and
 // numbers kept: "Café Crème – 250 g" and "CAFE CREME 250g" share a key.
 std::u32string foldedKey(std::string_view text) {
-    const std::u32string scalars = Text::toCodePoints(Text::foldedCaseAndDiacritics(text));
+    const std::u32string scalars = Text::toCodePoints(Text::foldedCaseDiacriticsAndWidth(text));
     std::u32string key;
     key.reserve(scalars.size());
     for (char32_t c : scalars) {

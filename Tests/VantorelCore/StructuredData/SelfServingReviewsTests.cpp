@@ -124,6 +124,13 @@ TEST(SelfServingReviews, OneEntryForTheFirstQualifyingOrganization) {
     EXPECT_EQ(found[0].path, "jsonld#1");
 }
 
+TEST(SelfServingReviews, CredentialsInTheUrlAreNeverShown) {
+    const auto found = selfServing({organization("https://admin:secret@example.com/")});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].url, "https://example.com/");
+    EXPECT_EQ(found[0].siteURL, "https://example.com/");
+}
+
 TEST(SelfServingReviews, SiteAddressMustHaveAHost) {
     for (const char* siteURL : {"not an address", "/relative/path", "mailto:info@example.com", ""})
         EXPECT_TRUE(selfServing({organization("https://example.com/")}, siteURL).empty())
