@@ -50,10 +50,10 @@ inline constexpr std::string_view applebotReverseDNS = "*.applebot.apple.com";
 inline constexpr std::string_view ccbotReverseDNS = "*.crawl.commoncrawl.org";
 inline constexpr std::string_view ccbotIPList = "https://index.commoncrawl.org/ccbot.json";
 
-// The pages the page-directive quotes come from.
+// The page the Googlebot page-directive quote comes from; Applebot's comes
+// from appleAboutApplebot.
 inline constexpr std::string_view googleAIFeatures =
     "https://developers.google.com/search/docs/appearance/ai-features";
-inline constexpr std::string_view appleAboutApplebotDirectives = appleAboutApplebot;
 
 // The API-catalog profile URI (RFC 9727's reference URI at the RFC Editor).
 inline constexpr std::string_view apiCatalogProfile = "https://www.rfc-editor.org/info/rfc9727";

@@ -61,9 +61,8 @@ std::string AgentFactVerdict::explanation(const AgentEntry& entry) const {
                            : "robots.txt asks " + name + " not to crawl this URL: " + quoted;
             sentence += suffix;
         } else if (verdict->allowed) {
-            sentence = "robots.txt doesn't ask " + name +
-                       " to stay away from this URL (no rule "
-                       "matches";
+            sentence =
+                "robots.txt doesn't ask " + name + " to stay away from this URL (no rule matches";
             if (!details.empty())
                 sentence += ", " + joinedText(details, ", ");
             sentence += ")";
@@ -73,10 +72,8 @@ std::string AgentFactVerdict::explanation(const AgentEntry& entry) const {
         sentence += fallbackNote;
     }
     if (!entry.sendsRequests) {
-        sentence += ". " + name +
-                    " is a control token: it sends no requests and governs how content fetched "
-                    "by " +
-                    entry.operatorName + "'s other crawlers may be used";
+        sentence += ". " + name + " is a control token: it sends no requests and governs how " +
+                    "content fetched by " + entry.operatorName + "'s other crawlers may be used";
     }
     return sentence;
 }

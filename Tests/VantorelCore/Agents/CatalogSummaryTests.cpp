@@ -114,6 +114,39 @@ TEST(AICatalogSummary, NestingWithinTheLimitStillCounts) {
     EXPECT_EQ(summary, (AICatalogSummary{.hasEntries = true, .entryCount = 1}));
 }
 
+TEST(CatalogSummaries, ArbitraryBytesNeverThrow) {
+    const std::vector<std::string> pieces{"{",
+                                          "}",
+                                          "[",
+                                          "]",
+                                          "\"linkset\"",
+                                          "\"entries\"",
+                                          "\"type\"",
+                                          ":",
+                                          ",",
+                                          "1e400",
+                                          "-0",
+                                          "\"application/mcp-server-card+json\"",
+                                          "\"\\ud800\"",
+                                          "\xFF",
+                                          "null",
+                                          "true",
+                                          " "};
+    std::uint32_t seed = 99;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 500; ++round) {
+        std::string body;
+        const auto length = 1 + next() % 60;
+        for (std::uint32_t i = 0; i < length; ++i)
+            body += pieces[next() % pieces.size()];
+        EXPECT_NO_THROW(LinksetSummary::summarize(body, body)) << body;
+        EXPECT_NO_THROW(AICatalogSummary::summarize(body)) << body;
+    }
+}
+
 TEST(CatalogSummaryJSON, RoundTripAndRequireTheirKeys) {
     const LinksetSummary linkset{
         .isLinkset = true, .contextCount = 2, .linkCount = 7, .hasAPICatalogProfile = true};

@@ -199,6 +199,36 @@ TEST(LlmsTxtSummary, StaysLinearOnAHugeHostileBody) {
     EXPECT_EQ(summary.sections.size(), 20u);
 }
 
+TEST(LlmsTxtSummary, ArbitraryBytesKeepTheCaps) {
+    // Pieces that the rules look at, glued together at random with bytes that
+    // are not UTF-8 and characters that combine with what precedes them.
+    const std::vector<std::string> pieces{
+        "# ",     "## ",    "#",  ">",    "- [",          "](",   ")",    "```",
+        "~~~",    "\n",     "\r", "\r\n", "\xEF\xBB\xBF", "\xFF", "\xC3", "\u0301",
+        "\u200D", "\u2028", "\t", " ",    "\u00A0",       "a",    "<",    "\xF0\x9F"};
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string body;
+        const auto length = 1 + next() % 400;
+        for (std::uint32_t i = 0; i < length; ++i)
+            body += pieces[next() % pieces.size()];
+        const auto summary = summarize(body);
+        EXPECT_LE(summary.sections.size(), 20u) << round;
+        EXPECT_LE(summary.sectionCount, static_cast<std::int64_t>(body.size())) << round;
+        if (summary.title) {
+            EXPECT_FALSE(summary.firstLine) << round;
+        }
+        if (summary.firstLine) {
+            EXPECT_LE(summary.firstLine->size(), 16384u) << round;
+        }
+        EXPECT_NO_THROW(writeJSON(summary.toJSON())) << round;
+    }
+}
+
 TEST(LlmsTxtSummary, MakeDerivesTheStructureFlagWhenLeftOut) {
     EXPECT_TRUE(LlmsTxtSummary::make(false, "T", false, {}, 0, 0).hasMarkdownStructure);
     EXPECT_TRUE(LlmsTxtSummary::make(false, std::nullopt, false, {}, 1, 0).hasMarkdownStructure);
