@@ -34,11 +34,11 @@ inline URL url(std::string_view text) {
     return parsed.value_or(*URL::parse("https://invalid.test/"));
 }
 
-inline const PageSnapshot& pageOf(const PageOutcome& outcome) {
+// A copy, so that it outlives a temporary outcome.
+inline PageSnapshot pageOf(const PageOutcome& outcome) {
     const PageSnapshot* snapshot = outcome.snapshot();
     EXPECT_NE(snapshot, nullptr);
-    static const PageSnapshot none;
-    return snapshot ? *snapshot : none;
+    return snapshot ? *snapshot : PageSnapshot{};
 }
 
 } // namespace vantorel::testing
