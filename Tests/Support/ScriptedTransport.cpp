@@ -27,6 +27,12 @@ ScriptedResponse ScriptedResponse::redirect(std::int64_t status, std::string loc
     return response;
 }
 
+ScriptedResponse ScriptedResponse::withStatus(std::int64_t status) {
+    ScriptedResponse response;
+    response.statusCode = status;
+    return response;
+}
+
 ScriptedResponse& ScriptedResponse::header(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));
     return *this;
@@ -41,15 +47,24 @@ void ScriptedTransport::answerInTurn(const std::string& url, std::vector<Scripte
     m_answers[url] = std::deque<ScriptedAnswer>(answers.begin(), answers.end());
 }
 
+void ScriptedTransport::answerWith(const std::string& url, StoppableHandler handler) {
+    std::lock_guard lock(m_mutex);
+    m_handlers[url] = std::move(handler);
+}
+
 void ScriptedTransport::answerOthers(Handler handler) {
     std::lock_guard lock(m_mutex);
     m_others = std::move(handler);
 }
 
-ScriptedAnswer ScriptedTransport::answerFor(const HTTPRequest& request) {
+ScriptedAnswer ScriptedTransport::answerFor(const HTTPRequest& request, std::stop_token stop) {
     Handler others;
+    StoppableHandler handler;
     {
         std::lock_guard lock(m_mutex);
+        if (const auto found = m_handlers.find(request.url.absoluteString());
+            found != m_handlers.end())
+            handler = found->second;
         const auto it = m_answers.find(request.url.absoluteString());
         if (it != m_answers.end() && !it->second.empty()) {
             ScriptedAnswer next = it->second.front();
@@ -59,6 +74,8 @@ ScriptedAnswer ScriptedTransport::answerFor(const HTTPRequest& request) {
         }
         others = m_others;
     }
+    if (handler)
+        return handler(request, stop);
     if (others)
         return others(request);
     return ScriptedResponse::html("Not found", 404);
@@ -72,7 +89,7 @@ HTTPResponse ScriptedTransport::get(const HTTPRequest& request, std::stop_token 
     m_changed.notify_all();
     if (stop.stop_requested())
         throw Cancelled();
-    const ScriptedAnswer scripted = answerFor(request);
+    const ScriptedAnswer scripted = answerFor(request, stop);
     return std::visit(Overloaded{
                           [&](const ScriptedResponse& response) -> HTTPResponse {
                               return responseFor(request, response);

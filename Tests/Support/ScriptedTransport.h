@@ -38,6 +38,8 @@ struct ScriptedResponse {
     static ScriptedResponse text(std::string body, std::string contentType,
                                  std::int64_t status = 200);
     static ScriptedResponse redirect(std::int64_t status, std::string location);
+    // A status with no headers and no body.
+    static ScriptedResponse withStatus(std::int64_t status);
     ScriptedResponse& header(std::string name, std::string value);
 };
 
@@ -52,11 +54,15 @@ using ScriptedAnswer =
 class ScriptedTransport final : public HTTPTransport {
 public:
     using Handler = std::function<ScriptedAnswer(const HTTPRequest&)>;
+    using StoppableHandler = std::function<ScriptedAnswer(const HTTPRequest&, std::stop_token)>;
 
     // Every request to `url` (its absolute string) gets `answer`.
     void answer(const std::string& url, ScriptedAnswer answer);
     // Requests to `url` get these answers in turn; the last one repeats.
     void answerInTurn(const std::string& url, std::vector<ScriptedAnswer> answers);
+    // Every request to `url` gets what the handler computes; it sees the
+    // caller's stop token, for tests that stop a crawl mid-request.
+    void answerWith(const std::string& url, StoppableHandler handler);
     // Computes answers for requests no URL was scripted for.
     void answerOthers(Handler handler);
     // Without a handler, unscripted URLs get a 404 text/html page.
@@ -74,11 +80,12 @@ public:
     static HTTPResponse responseFor(const HTTPRequest& request, const ScriptedResponse& scripted);
 
 private:
-    ScriptedAnswer answerFor(const HTTPRequest& request);
+    ScriptedAnswer answerFor(const HTTPRequest& request, std::stop_token stop);
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::map<std::string, std::deque<ScriptedAnswer>> m_answers;
+    std::map<std::string, StoppableHandler> m_handlers;
     Handler m_others;
     std::vector<HTTPRequest> m_requests;
 };
