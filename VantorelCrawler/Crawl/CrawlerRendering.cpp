@@ -155,7 +155,8 @@ PageOutcome Crawler::finishRenderedPage(ServedPage served, const FetchContext& c
         if (navigated && *navigated != snapshot.finalURL)
             snapshot.renderedURL = navigated;
     }
-    // The renderer reports no request list, so renderResources stays absent.
+    if (document->resources)
+        snapshot.renderResources = renderResources(*document->resources);
 
     snapshot.title = std::move(rendered.title);
     snapshot.metaDescription = std::move(rendered.metaDescription);

@@ -92,10 +92,14 @@ TEST(RenderedPageTests, ServedAndRenderedListsAreMerged) {
         page, ScriptedResponse::html("<title>Served</title><a href=\"/both\">b</a>"
                                      "<a href=\"/gone\">g</a><a href=\"/gone\">g</a>"));
     auto renderer = std::make_shared<ScriptedRenderer>();
-    renderer->answer(
-        page, RenderedDocument{.html = "<title>Rendered</title><a href=\"/added\">a</a><a "
-                                       "href=\"/both\">b</a>",
-                               .navigatedTo = URL::parse("https://example.com/elsewhere#x")});
+    renderer->answer(page,
+                     RenderedDocument{.html = "<title>Rendered</title><a href=\"/added\">a</a><a "
+                                              "href=\"/both\">b</a>",
+                                      .navigatedTo = URL::parse("https://example.com/elsewhere#x"),
+                                      .resources = std::vector<RenderResource>{
+                                          {.url = "https://cdn.example.com/app.js#v",
+                                           .kind = RenderResource::Kind::script},
+                                          {.url = "data:text/css,a{}"}}});
     const PageSnapshot snapshot =
         pageOf(site.crawler({}, renderer).fetchPage(url(page), false, {}, false, {}));
     EXPECT_EQ(snapshot.title, "Rendered");
@@ -109,6 +113,9 @@ TEST(RenderedPageTests, ServedAndRenderedListsAreMerged) {
     EXPECT_EQ(snapshot.links[2].href, "https://example.com/gone");
     EXPECT_EQ(snapshot.links[2].source, LinkSource::raw);
     EXPECT_EQ(snapshot.renderedURL, "https://example.com/elsewhere");
+    EXPECT_EQ(snapshot.renderResources,
+              (std::vector<RenderResource>{{.url = "https://cdn.example.com/app.js",
+                                            .kind = RenderResource::Kind::script}}));
     ASSERT_TRUE(snapshot.pageTypeFacts);
     EXPECT_FALSE(snapshot.pageTypeFacts->visibility);
 }
@@ -133,6 +140,7 @@ TEST(RenderedPageTests, FailuresKeepTheServedValues) {
         EXPECT_EQ(snapshot.title, "Served");
         EXPECT_FALSE(snapshot.raw);
         EXPECT_EQ(snapshot.renderError, c.renderError);
+        EXPECT_FALSE(snapshot.renderResources);
     }
 }
 
