@@ -1,0 +1,477 @@
+#include <VantorelCore/Text/UTF8.h>
+#include <VantorelCore/Text/Unicode.h>
+#include <VantorelCrawler/HTML/HTMLTokenizer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unicode/uchar.h>
+#include <unordered_set>
+
+namespace vantorel {
+
+// HTMLTokenizer::Text (a token) hides the text utilities inside the class.
+namespace text = vantorel::Text;
+
+const std::array<HTMLTokenizer::NamedEntity, 47> HTMLTokenizer::namedEntities{{
+    {"amp", 0x0026},    {"laquo", 0x00AB},  {"auml", 0x00E4},   {"lt", 0x003C},
+    {"raquo", 0x00BB},  {"ouml", 0x00F6},   {"gt", 0x003E},     {"bull", 0x2022},
+    {"uuml", 0x00FC},   {"quot", 0x0022},   {"middot", 0x00B7}, {"Auml", 0x00C4},
+    {"apos", 0x0027},   {"euro", 0x20AC},   {"Ouml", 0x00D6},   {"nbsp", 0x00A0},
+    {"pound", 0x00A3},  {"Uuml", 0x00DC},   {"copy", 0x00A9},   {"yen", 0x00A5},
+    {"szlig", 0x00DF},  {"reg", 0x00AE},    {"cent", 0x00A2},   {"eacute", 0x00E9},
+    {"trade", 0x2122},  {"deg", 0x00B0},    {"egrave", 0x00E8}, {"hellip", 0x2026},
+    {"times", 0x00D7},  {"agrave", 0x00E0}, {"mdash", 0x2014},  {"divide", 0x00F7},
+    {"aacute", 0x00E1}, {"ndash", 0x2013},  {"para", 0x00B6},   {"ccedil", 0x00E7},
+    {"lsquo", 0x2018},  {"sect", 0x00A7},   {"ntilde", 0x00F1}, {"rsquo", 0x2019},
+    {"shy", 0x00AD},    {"zwnj", 0x200C},   {"ldquo", 0x201C},  {"lrm", 0x200E},
+    {"zwj", 0x200D},    {"rdquo", 0x201D},  {"rlm", 0x200F},
+}};
+
+namespace {
+
+// A tag with more attributes than this checks repeated names with a hash set,
+// so a hostile tag with a hundred thousand attributes stays linear.
+constexpr std::size_t attributesScannedLinearly = 8;
+
+bool isHTMLWhitespace(unsigned char b) {
+    return b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == ' ';
+}
+
+bool isASCIILetter(unsigned char b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+
+bool isASCIIDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isASCIIHexDigit(char32_t c) {
+    return isASCIIDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isASCIIAlphanumeric(char32_t c) {
+    return isASCIIDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Bytes become text only through the replacing decoder; names are then
+// lower-cased (ASCII names, nearly all of them, without ICU).
+std::string decodedLowercasedName(std::string_view bytes) {
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return text::asciiLowercased(bytes);
+    return text::lowercased(text::decodeUTF8Replacing(bytes));
+}
+
+// Character references are found by walking characters (grapheme clusters):
+// an ASCII character that a combining mark (or a joiner or spacing mark)
+// follows, or that a prepended mark precedes, belongs to a larger character
+// and is not itself an "&", "#", digit, letter or ";". These helpers answer
+// that for one ASCII byte of valid UTF-8 text.
+bool extendsPreviousCharacter(char32_t c) {
+    if (c < 0x80)
+        return false;
+    const auto kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
+}
+
+bool joinsNextCharacter(char32_t c) {
+    if (c < 0x80)
+        return false;
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) ==
+           U_GCB_PREPEND;
+}
+
+char32_t codePointBefore(std::string_view text, std::size_t position) {
+    std::size_t start = position;
+    do {
+        --start;
+    } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
+    std::size_t offset = start;
+    return text::nextCodePoint(text, offset).value_or(0);
+}
+
+// The ASCII character at `position` as a character of its own, or nothing
+// when it is not ASCII or is part of a larger cluster.
+std::optional<char32_t> standaloneASCII(std::string_view text, std::size_t position) {
+    if (position >= text.size())
+        return std::nullopt;
+    const auto b = static_cast<unsigned char>(text[position]);
+    if (b >= 0x80)
+        return std::nullopt;
+    if (position + 1 < text.size() && static_cast<unsigned char>(text[position + 1]) >= 0x80) {
+        std::size_t offset = position + 1;
+        if (extendsPreviousCharacter(text::nextCodePoint(text, offset).value_or(0)))
+            return std::nullopt;
+    }
+    if (position > 0 && static_cast<unsigned char>(text[position - 1]) >= 0x80 &&
+        joinsNextCharacter(codePointBefore(text, position)))
+        return std::nullopt;
+    return static_cast<char32_t>(b);
+}
+
+struct CharacterReference {
+    char32_t codePoint;
+    std::size_t end; // just after the reference
+};
+
+std::optional<char32_t> namedEntity(std::string_view name) {
+    for (const auto& entity : HTMLTokenizer::namedEntities) {
+        if (entity.name == name)
+            return entity.codePoint;
+    }
+    return std::nullopt;
+}
+
+// The reference that starts at `start`, just after an ampersand.
+std::optional<CharacterReference> characterReference(std::string_view text, std::size_t start) {
+    if (start >= text.size())
+        return std::nullopt;
+
+    if (standaloneASCII(text, start) == U'#') {
+        std::size_t digits = start + 1;
+        bool hexadecimal = false;
+        if (const auto x = standaloneASCII(text, digits); x == U'x' || x == U'X') {
+            hexadecimal = true;
+            ++digits;
+        }
+        if (digits >= text.size())
+            return std::nullopt;
+        std::size_t end = digits;
+        std::uint32_t value = 0;
+        while (end - digits <= 8) {
+            const auto c = standaloneASCII(text, end);
+            if (!c || !(hexadecimal ? isASCIIHexDigit(*c) : isASCIIDigit(*c)))
+                break;
+            const std::uint32_t digit = *c <= '9' ? *c - '0' : (*c | 0x20) - 'a' + 10;
+            value = value * (hexadecimal ? 16 : 10) + digit; // 8 digits always fit
+            ++end;
+        }
+        const std::size_t length = end - digits;
+        if (length == 0 || length > 8)
+            return std::nullopt;
+        if (standaloneASCII(text, end) == U';')
+            ++end;
+        const bool replaced =
+            value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF);
+        return CharacterReference{replaced ? text::replacementCharacter : char32_t(value), end};
+    }
+
+    std::size_t end = start;
+    while (end - start < 10) {
+        const auto c = standaloneASCII(text, end);
+        if (!c || !isASCIIAlphanumeric(*c))
+            break;
+        ++end;
+    }
+    if (end == start)
+        return std::nullopt;
+    if (const auto c = standaloneASCII(text, end); c && isASCIIAlphanumeric(*c))
+        return std::nullopt; // an eleventh letter or digit: too long for any name
+    if (standaloneASCII(text, end) != U';')
+        return std::nullopt;
+    const auto codePoint = namedEntity(text.substr(start, end - start));
+    if (!codePoint)
+        return std::nullopt;
+    return CharacterReference{*codePoint, end + 1};
+}
+
+bool contains(const auto& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+bool HTMLTokenizer::isRawTextElement(std::string_view name) {
+    return contains(rawTextElements, name);
+}
+
+bool HTMLTokenizer::isEscapableRawTextElement(std::string_view name) {
+    return contains(escapableRawTextElements, name);
+}
+
+std::string HTMLTokenizer::decodingEntities(std::string_view text) {
+    std::size_t ampersand = text.find('&');
+    if (ampersand == std::string_view::npos)
+        return std::string(text);
+
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    while (ampersand != std::string_view::npos) {
+        std::optional<CharacterReference> reference;
+        if (standaloneASCII(text, ampersand))
+            reference = characterReference(text, ampersand + 1);
+        if (reference) {
+            out.append(text.substr(copied, ampersand - copied));
+            text::appendUTF8(out, reference->codePoint);
+            copied = reference->end;
+            ampersand = text.find('&', reference->end);
+        } else {
+            // The characters after a stray ampersand are ordinary text; a
+            // later ampersand among them is tried again.
+            ampersand = text.find('&', ampersand + 1);
+        }
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::optional<std::string_view>
+HTMLTokenizer::attributeValue(std::string_view name, const std::vector<Attribute>& attributes) {
+    for (const auto& attribute : attributes) {
+        if (attribute.name == name) {
+            if (!attribute.value)
+                return std::nullopt;
+            return std::string_view(*attribute.value);
+        }
+    }
+    return std::nullopt;
+}
+
+bool HTMLTokenizer::hasAttribute(std::string_view name, const std::vector<Attribute>& attributes) {
+    return std::any_of(attributes.begin(), attributes.end(),
+                       [&](const Attribute& attribute) { return attribute.name == name; });
+}
+
+std::vector<HTMLTokenizer::Token> HTMLTokenizer::tokens(std::string_view document) {
+    std::vector<Token> result;
+    HTMLTokenizer tokenizer(document);
+    while (auto token = tokenizer.next())
+        result.push_back(std::move(*token));
+    return result;
+}
+
+std::optional<HTMLTokenizer::Token> HTMLTokenizer::next() {
+    for (;;) {
+        if (!m_pendingTokens.empty()) {
+            Token token = std::move(m_pendingTokens.front());
+            m_pendingTokens.pop_front();
+            return token;
+        }
+        if (atEnd())
+            return std::nullopt;
+        m_tokenStart = m_index;
+        if (m_bytes[m_index] != '<')
+            return readText(m_index);
+        if (auto token = readMarkup())
+            return token;
+        // A comment, declaration, processing instruction or bogus end tag.
+    }
+}
+
+bool HTMLTokenizer::isTagOpenerAt(std::size_t position) const {
+    if (position + 1 >= m_bytes.size() || m_bytes[position] != '<')
+        return false;
+    const auto next = static_cast<unsigned char>(m_bytes[position + 1]);
+    return isASCIILetter(next) || next == '!' || next == '/' || next == '?';
+}
+
+HTMLTokenizer::Text HTMLTokenizer::readText(std::size_t from) {
+    // The run ends at the first later tag opener; a "<" that opens nothing
+    // stays in the text.
+    std::size_t end = m_bytes.size();
+    std::size_t search = from + 1;
+    while (search < m_bytes.size()) {
+        const void* found = std::memchr(m_bytes.data() + search, '<', m_bytes.size() - search);
+        if (!found)
+            break;
+        const auto position =
+            static_cast<std::size_t>(static_cast<const char*>(found) - m_bytes.data());
+        if (isTagOpenerAt(position)) {
+            end = position;
+            break;
+        }
+        search = position + 1;
+    }
+    m_index = end;
+    return Text{decodingEntities(text::decodeUTF8Replacing(m_bytes.substr(from, end - from)))};
+}
+
+void HTMLTokenizer::skipWhitespace() {
+    while (!atEnd() && isHTMLWhitespace(static_cast<unsigned char>(m_bytes[m_index])))
+        ++m_index;
+}
+
+void HTMLTokenizer::skipPastGreaterThan() {
+    const std::size_t found = m_bytes.find('>', m_index);
+    m_index = found == std::string_view::npos ? m_bytes.size() : found + 1;
+}
+
+std::optional<HTMLTokenizer::Token> HTMLTokenizer::readMarkup() {
+    const std::size_t i = m_index;
+    if (i + 1 >= m_bytes.size())
+        return readText(i); // a final "<"
+
+    const auto c = static_cast<unsigned char>(m_bytes[i + 1]);
+    if (isASCIILetter(c)) {
+        m_index = i + 1;
+        StartTag tag;
+        tag.name = readTagName();
+        tag.attributes = readAttributes(tag.selfClosing);
+        if (!tag.selfClosing && isRawTextElement(tag.name)) {
+            std::string content = readRawText(tag.name);
+            if (isEscapableRawTextElement(tag.name))
+                content = decodingEntities(content);
+            m_pendingTokens.push_back(Text{std::move(content)});
+            m_pendingTokens.push_back(EndTag{tag.name});
+        }
+        return tag;
+    }
+    if (c == '!') {
+        if (m_bytes.substr(i, 4) == "<!--") {
+            // Searched from after the opener: "<!-->" does not close itself.
+            const std::size_t close = m_bytes.find("-->", i + 4);
+            m_index = close == std::string_view::npos ? m_bytes.size() : close + 3;
+        } else {
+            m_index = i;
+            skipPastGreaterThan();
+        }
+        return std::nullopt;
+    }
+    if (c == '/') {
+        m_index = i + 2;
+        if (!atEnd() && isASCIILetter(static_cast<unsigned char>(m_bytes[m_index]))) {
+            EndTag tag{readTagName()};
+            skipPastGreaterThan(); // attributes of an end tag are ignored
+            return tag;
+        }
+        skipPastGreaterThan();
+        return std::nullopt;
+    }
+    if (c == '?') {
+        m_index = i;
+        skipPastGreaterThan();
+        return std::nullopt;
+    }
+    return readText(i);
+}
+
+std::string HTMLTokenizer::readTagName() {
+    const std::size_t start = m_index;
+    while (!atEnd()) {
+        const auto b = static_cast<unsigned char>(m_bytes[m_index]);
+        if (isHTMLWhitespace(b) || b == '/' || b == '>')
+            break;
+        ++m_index;
+    }
+    return decodedLowercasedName(m_bytes.substr(start, m_index - start));
+}
+
+std::vector<HTMLTokenizer::Attribute> HTMLTokenizer::readAttributes(bool& selfClosing) {
+    std::vector<Attribute> attributes;
+    std::unordered_set<std::string> seenNames; // filled once the tag has many attributes
+    selfClosing = false;
+    for (;;) {
+        skipWhitespace();
+        if (atEnd())
+            return attributes; // a tag cut off by the end is still a tag
+        const auto b = static_cast<unsigned char>(m_bytes[m_index]);
+        ++m_index;
+        if (b == '>')
+            return attributes;
+        if (b == '/') {
+            // Only a slash directly before the bracket closes the tag itself.
+            selfClosing = !atEnd() && m_bytes[m_index] == '>';
+            continue;
+        }
+
+        // b always belongs to the name, even when it is "=".
+        const std::size_t nameStart = m_index - 1;
+        while (!atEnd()) {
+            const auto n = static_cast<unsigned char>(m_bytes[m_index]);
+            if (isHTMLWhitespace(n) || n == '>' || n == '/' || n == '=')
+                break;
+            ++m_index;
+        }
+        Attribute attribute{decodedLowercasedName(m_bytes.substr(nameStart, m_index - nameStart)),
+                            std::nullopt};
+        skipWhitespace();
+        if (!atEnd() && m_bytes[m_index] == '=') {
+            ++m_index;
+            skipWhitespace();
+            attribute.value = decodingEntities(readAttributeValue());
+        }
+
+        // The first occurrence of a name wins.
+        bool repeated = false;
+        if (attributes.size() < attributesScannedLinearly) {
+            repeated = hasAttribute(attribute.name, attributes);
+        } else {
+            if (seenNames.empty()) {
+                for (const auto& earlier : attributes)
+                    seenNames.insert(earlier.name);
+            }
+            repeated = !seenNames.insert(attribute.name).second;
+        }
+        if (!repeated)
+            attributes.push_back(std::move(attribute));
+        selfClosing = false;
+    }
+}
+
+std::string HTMLTokenizer::readAttributeValue() {
+    if (atEnd())
+        return {};
+    const char quote = m_bytes[m_index];
+    if (quote == '"' || quote == '\'') {
+        const std::size_t start = m_index + 1;
+        const std::size_t close = m_bytes.find(quote, start);
+        if (close == std::string_view::npos) {
+            m_index = m_bytes.size(); // an unclosed quotation takes the rest
+            return text::decodeUTF8Replacing(m_bytes.substr(start));
+        }
+        m_index = close + 1;
+        return text::decodeUTF8Replacing(m_bytes.substr(start, close - start));
+    }
+    // Unquoted: a slash does not end the value.
+    const std::size_t start = m_index;
+    while (!atEnd()) {
+        const auto b = static_cast<unsigned char>(m_bytes[m_index]);
+        if (isHTMLWhitespace(b) || b == '>')
+            break;
+        ++m_index;
+    }
+    return text::decodeUTF8Replacing(m_bytes.substr(start, m_index - start));
+}
+
+std::string HTMLTokenizer::readRawText(std::string_view elementName) {
+    const std::size_t start = m_index;
+    const std::size_t patternLength = 2 + elementName.size();
+    std::size_t search = start;
+    while (search < m_bytes.size()) {
+        const std::size_t j = m_bytes.find('<', search);
+        if (j == std::string_view::npos || j + patternLength > m_bytes.size())
+            break;
+        bool matches = m_bytes[j + 1] == '/';
+        for (std::size_t k = 0; matches && k < elementName.size(); ++k) {
+            auto b = static_cast<unsigned char>(m_bytes[j + 2 + k]);
+            if (b >= 'A' && b <= 'Z')
+                b = static_cast<unsigned char>(b | 0x20);
+            matches = b == static_cast<unsigned char>(elementName[k]);
+        }
+        if (matches) {
+            const std::size_t after = j + patternLength;
+            if (after < m_bytes.size()) {
+                const auto b = static_cast<unsigned char>(m_bytes[after]);
+                matches = isHTMLWhitespace(b) || b == '/' || b == '>';
+            }
+        }
+        if (matches) {
+            m_index = j + patternLength;
+            skipPastGreaterThan();
+            return text::decodeUTF8Replacing(m_bytes.substr(start, j - start));
+        }
+        search = j + 1;
+    }
+    m_index = m_bytes.size();
+    return text::decodeUTF8Replacing(m_bytes.substr(start));
+}
+
+} // namespace vantorel
