@@ -1,0 +1,21 @@
+#pragma once
+
+// robots.txt path patterns: their percent-encoded form and the wildcard
+// match ("*" any run of bytes, a final "$" anchors at the end).
+
+#include <string>
+#include <string_view>
+
+namespace vantorel::RobotsPattern {
+
+// Percent-encodes every byte outside the URL-path characters and "%" and "?"
+// (so escapes already written stay as they are), with upper-case hexadecimal:
+// "é" becomes "%C3%A9", ";" becomes "%3B".
+std::string encoded(std::string_view text);
+
+// Whether an encoded pattern matches an encoded match path. Without a final
+// "$" the pattern has to match a prefix of the path only. Runs in time linear
+// in the lengths of both, however many stars the pattern holds.
+bool encodedPatternMatches(std::string_view pattern, std::string_view path);
+
+} // namespace vantorel::RobotsPattern
