@@ -70,6 +70,37 @@ std::string encoded(std::string_view text) {
     return result;
 }
 
+std::string_view encoded(std::string_view text, std::string& storage) {
+    for (const char c : text) {
+        if (!keptBytes[static_cast<unsigned char>(c)]) {
+            storage = encoded(text);
+            return storage;
+        }
+    }
+    return text;
+}
+
+bool literalStartAgrees(std::string_view pattern, std::string_view encodedPath) {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(pattern[i]);
+        if (byte == '*' || (byte == '$' && i + 1 == pattern.size()))
+            return true;
+        if (keptBytes[byte]) {
+            if (position >= encodedPath.size() || encodedPath[position] != pattern[i])
+                return false;
+            ++position;
+            continue;
+        }
+        const char escape[3] = {'%', hexDigits[byte >> 4], hexDigits[byte & 0x0F]};
+        if (encodedPath.substr(position, 3) != std::string_view(escape, 3))
+            return false;
+        position += 3;
+    }
+    return true;
+}
+
 // A glob has a match exactly when its literal pieces, taken in order, can be
 // placed without overlap: the first at the start (unless the pattern starts
 // with "*"), every later one at its leftmost place after the one before (the

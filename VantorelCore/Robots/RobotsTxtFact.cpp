@@ -72,7 +72,7 @@ std::optional<TransportFailure> RobotsTxtFact::effectiveTransportFailure() const
 }
 
 bool RobotsTxtFact::covers(const URL& other) const {
-    const auto own = URL::parse(url);
+    const auto own = URL::parseLenient(url);
     if (!own)
         return false;
     return Text::asciiLowercased(own->scheme()) == Text::asciiLowercased(other.scheme()) &&

@@ -66,12 +66,17 @@ RobotsTxt::Verdict RobotsTxt::verdict(const URL& url,
     if (path == "/robots.txt")
         return Verdict{.allowed = true, .rule = std::nullopt, .group = selection.token};
 
-    const std::string encodedPath = RobotsPattern::encoded(path);
+    std::string pathStorage;
+    const std::string_view encodedPath = RobotsPattern::encoded(path, pathStorage);
     const Rule* best = nullptr;
     std::size_t bestLength = 0;
     for (const Group* group : selection.groups) {
         for (const Rule& rule : group->rules) {
-            const std::string pattern = RobotsPattern::encoded(rule.pattern);
+            // Most rules differ from the path within their first bytes.
+            if (!RobotsPattern::literalStartAgrees(rule.pattern, encodedPath))
+                continue;
+            std::string storage;
+            const std::string_view pattern = RobotsPattern::encoded(rule.pattern, storage);
             // Only a longer rule, or an Allow rule as long as a Disallow
             // best, can take the place of the best so far.
             if (best && (pattern.size() < bestLength ||

@@ -1,4 +1,8 @@
+#include <VantorelCore/HTTPFacts/HTTPStatusText.h>
+#include <VantorelCore/HTTPFacts/MixedContent.h>
+#include <VantorelCore/HTTPFacts/RedirectChain.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
+#include <VantorelCore/PageFacts/HTTPSCheck.h>
 #include <VantorelCore/Site/PageSnapshot.h>
 #include <VantorelCore/URL/URL.h>
 
@@ -108,33 +112,80 @@ std::vector<DocumentFacts::DetailLine> PageSnapshot::documentFactsLines() const 
                                       static_cast<std::int64_t>(h1Count));
 }
 
-std::optional<std::pair<MetaRefresh, EvidenceSource>> PageSnapshot::metaRefreshRedirect() const {
-    // A refresh redirects when it names a target other than the page itself.
-    const auto redirecting = [this](const std::optional<MetaRefresh>& refresh) {
-        return refresh && refresh->target && *refresh->target != finalURL
-                   ? refresh
-                   : std::optional<MetaRefresh>();
-    };
-    const auto analysed = redirecting(metaRefresh);
-    if (!raw) {
-        if (analysed)
-            return std::pair{*analysed, EvidenceSource::rawHTML};
-        return std::nullopt;
-    }
-    const auto served = redirecting(raw->metaRefresh);
-    if (analysed && served)
-        return std::pair{*analysed, *served == *analysed ? EvidenceSource::rawHTML
-                                                         : EvidenceSource::rawVsRendered};
-    if (analysed)
-        return std::pair{*analysed, EvidenceSource::renderedHTML};
-    if (served)
-        return std::pair{*served, EvidenceSource::rawVsRendered};
-    return std::nullopt;
+std::optional<MetaRefreshRedirect> PageSnapshot::metaRefreshRedirect() const {
+    return vantorel::metaRefreshRedirect(finalURL, metaRefresh, raw.has_value(),
+                                         raw ? raw->metaRefresh : std::nullopt);
 }
 
 std::vector<std::string> PageSnapshot::metaRefreshDescriptions() const {
     return MetaRefresh::descriptions(finalURL, metaRefresh, raw.has_value(),
                                      raw ? raw->metaRefresh : std::nullopt);
+}
+
+// --- Status, redirects and response ------------------------------------------
+
+std::string PageSnapshot::statusSummary() const {
+    return pageStatusSummary(statusCode, fetchError, transportFailure);
+}
+
+bool PageSnapshot::isServedOverHTTP() const {
+    return HTTPSCheck::isServedOverHTTP(statusCode, url, finalURL);
+}
+
+std::vector<ResolvedRedirectHop> PageSnapshot::resolvedRedirectHops() const {
+    return vantorel::resolvedRedirectHops(redirects, finalURL);
+}
+
+std::vector<ResolvedRedirectHop> PageSnapshot::classifiableRedirectHops() const {
+    return vantorel::classifiableRedirectHops(redirects, finalURL);
+}
+
+std::optional<ResolvedRedirectHop> PageSnapshot::firstClassifiableRedirectHop() const {
+    return vantorel::firstClassifiableRedirectHop(redirects, finalURL);
+}
+
+std::vector<ResolvedRedirectHop> PageSnapshot::httpToHTTPSRedirectHops() const {
+    return vantorel::httpToHTTPSRedirectHops(redirects, finalURL);
+}
+
+bool PageSnapshot::hasTooManyRedirects() const {
+    return vantorel::hasTooManyRedirects(redirects);
+}
+
+bool PageSnapshot::endsOnRedirectStatus() const {
+    return vantorel::endsOnRedirectStatus(statusCode);
+}
+
+std::optional<std::string> PageSnapshot::redirectPermanence() const {
+    return chainPermanence(redirects);
+}
+
+std::string PageSnapshot::redirectChainText() const {
+    return vantorel::redirectChainText(redirects, finalURL);
+}
+
+std::vector<std::string> PageSnapshot::redirectDetailLines() const {
+    return vantorel::redirectDetailLines(redirects, finalURL, redirectStop);
+}
+
+std::optional<std::string> PageSnapshot::rateLimitSummary(Date now) const {
+    return pageRateLimitSummary(retryAfter, rateLimitRetries, now);
+}
+
+std::optional<std::string> PageSnapshot::responseSizeSummary() const {
+    return vantorel::responseSizeSummary(responseFacts);
+}
+
+std::optional<std::string> PageSnapshot::contentEncodingSummary() const {
+    return vantorel::contentEncodingSummary(responseFacts);
+}
+
+std::vector<ResourceReference> PageSnapshot::insecureResourceReferences() const {
+    return vantorel::insecureResourceReferences(resourceReferences, finalURL);
+}
+
+std::optional<std::string> PageSnapshot::mixedContentSummary() const {
+    return vantorel::mixedContentSummary(resourceReferences, finalURL, truncated);
 }
 
 } // namespace vantorel

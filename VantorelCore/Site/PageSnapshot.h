@@ -13,10 +13,10 @@
 // field name (PageSnapshotJSON.cpp).
 
 #include <VantorelCore/Agents/CapturedHeader.h>
-#include <VantorelCore/Findings/EvidenceSource.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 #include <VantorelCore/HTTPFacts/RateLimitRetries.h>
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
+#include <VantorelCore/HTTPFacts/ResolvedRedirectHop.h>
 #include <VantorelCore/HTTPFacts/ResourceReference.h>
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
@@ -39,6 +39,7 @@
 #include <VantorelCore/Site/RenderResource.h>
 #include <VantorelCore/Site/SocialTag.h>
 #include <VantorelCore/Site/WordCount.h>
+#include <VantorelCore/Support/Date.h>
 
 #include <cstdint>
 #include <map>
@@ -236,9 +237,44 @@ struct PageSnapshot {
     std::vector<DocumentFacts::DetailLine> documentFactsLines() const;
     // The meta refresh that counts as the page's redirect and the HTML it was
     // judged from.
-    std::optional<std::pair<MetaRefresh, EvidenceSource>> metaRefreshRedirect() const;
+    std::optional<MetaRefreshRedirect> metaRefreshRedirect() const;
     // "Served HTML: …" and, on a rendered page, "Rendered: …".
     std::vector<std::string> metaRefreshDescriptions() const;
+
+    // --- Status, redirects and response -------------------------------------
+
+    // "404 Not Found · Search Console: Not found (404)", "200", or the fetch
+    // error or transport failure of a page without a response.
+    std::string statusSummary() const;
+    // A 2xx page requested and ending on plain http.
+    bool isServedOverHTTP() const;
+
+    // The hops numbered from 1, a missing target taken from the next hop or
+    // the final URL.
+    std::vector<ResolvedRedirectHop> resolvedRedirectHops() const;
+    std::vector<ResolvedRedirectHop> classifiableRedirectHops() const;
+    std::optional<ResolvedRedirectHop> firstClassifiableRedirectHop() const;
+    std::vector<ResolvedRedirectHop> httpToHTTPSRedirectHops() const;
+    bool hasTooManyRedirects() const;
+    bool endsOnRedirectStatus() const;
+    // "permanent", "temporary" or "other" when every hop agrees, else
+    // "mixed"; nothing without hops.
+    std::optional<std::string> redirectPermanence() const;
+    // "301 http://a/ → https://a/".
+    std::string redirectChainText() const;
+    // One line per hop, then the stop when there is one.
+    std::vector<std::string> redirectDetailLines() const;
+
+    // The Retry-After value and the retries after 429; nothing without either.
+    std::optional<std::string> rateLimitSummary(Date now) const;
+    // Nothing without response facts.
+    std::optional<std::string> responseSizeSummary() const;
+    std::optional<std::string> contentEncodingSummary() const;
+
+    // The recorded references that are mixed content on the final URL.
+    std::vector<ResourceReference> insecureResourceReferences() const;
+    // Nothing when the references were not recorded.
+    std::optional<std::string> mixedContentSummary() const;
 };
 
 } // namespace vantorel

@@ -15,14 +15,6 @@ namespace vantorel {
 
 class WordCounter {
 public:
-    enum class State { none, word, unsegmented };
-
-    // A joining character inside a word that waits for the next character.
-    enum class Joiner {
-        any,    // joins any two word characters
-        digits, // joins two digits only
-    };
-
     enum class CharacterClass {
         separator,
         ignorable, // format characters: soft hyphen, zero width joiner and the like
@@ -42,11 +34,18 @@ public:
     void endRun();
 
     const WordCount& result() const { return m_result; }
-    State state() const { return m_state; }
 
     static CharacterClass classify(char32_t codePoint);
 
 private:
+    enum class State { none, word, unsegmented };
+
+    // A joining character inside a word that waits for the next character.
+    enum class Joiner {
+        any,    // joins any two word characters
+        digits, // joins two digits only
+    };
+
     void countWord();
 
     State m_state = State::none;

@@ -1,14 +1,6 @@
 #include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
 
-#include <algorithm>
-
 namespace vantorel {
-
-LinkGraphHeuristics LinkGraphHeuristics::clamped(std::int64_t maxSingleLinkFollowedPages) {
-    return LinkGraphHeuristics{std::clamp(maxSingleLinkFollowedPages,
-                                          minimumMaxSingleLinkFollowedPages,
-                                          maximumMaxSingleLinkFollowedPages)};
-}
 
 Json LinkGraphHeuristics::toJSON() const {
     Json json = Json::object();

@@ -2,6 +2,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,10 @@ struct LinkGraphHeuristics {
 
     // For values set from a number (settings, configuration): kept within 0
     // to 10. A decoded value is taken as stored.
-    static LinkGraphHeuristics clamped(std::int64_t maxSingleLinkFollowedPages);
+    static constexpr std::int64_t clamped(std::int64_t value) {
+        return std::clamp(value, minimumMaxSingleLinkFollowedPages,
+                          maximumMaxSingleLinkFollowedPages);
+    }
 
     bool operator==(const LinkGraphHeuristics&) const = default;
 

@@ -1,4 +1,5 @@
 #include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/Site/PageSnapshot.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexabilityFilter.h>
 
@@ -11,6 +12,34 @@ PageIndexability PageIndexability::withReasons(const std::vector<Reason>& reason
     for (Reason reason : allCases<Reason>()) {
         if (std::find(reasons.begin(), reasons.end(), reason) != reasons.end())
             result.reasons.push_back(reason);
+    }
+    return result;
+}
+
+PageIndexability PageIndexability::forPage(const PageSnapshot& page) {
+    std::vector<Reason> found;
+    if (page.statusCode == 0)
+        found.push_back(Reason::noResponse);
+    if (!page.redirects.empty())
+        found.push_back(Reason::redirected);
+    if (page.statusCode != 0 && !page.isSuccess())
+        found.push_back(Reason::httpStatus);
+    if (page.isSuccess()) {
+        if (page.isNoindexInAnyVersion())
+            found.push_back(Reason::noindex);
+        const auto targets = page.canonicalTargets();
+        if (targets.size() == 1 && targets.front() != page.url && targets.front() != page.finalURL)
+            found.push_back(Reason::canonicalized);
+    }
+    return withReasons(found);
+}
+
+std::map<std::string, PageIndexability>
+PageIndexability::byURL(const std::vector<PageSnapshot>& pages) {
+    std::map<std::string, PageIndexability> result;
+    for (const auto& page : pages) {
+        if (!result.contains(page.url))
+            result.emplace(page.url, forPage(page));
     }
     return result;
 }
@@ -60,6 +89,18 @@ PageIndexability PageIndexability::fromJSON(const Json& json) {
     result.reasons = json::required<std::vector<Reason>>(json, "reasons");
     return result;
 }
+
+} // namespace vantorel
+
+std::size_t std::hash<vantorel::PageIndexability>::operator()(
+    const vantorel::PageIndexability& indexability) const noexcept {
+    std::size_t seed = 0;
+    for (const auto reason : indexability.reasons)
+        seed = seed * 31 + std::hash<std::string_view>{}(vantorel::rawValue(reason));
+    return seed;
+}
+
+namespace vantorel {
 
 bool isSiteWide(IssueCode code) {
     switch (code) {

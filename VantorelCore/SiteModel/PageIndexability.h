@@ -13,6 +13,7 @@
 namespace vantorel {
 
 struct Finding;
+struct PageSnapshot;
 
 // Whether anything the scan observed keeps one page out of search results,
 // and which of the five reasons apply. Never stored; derived per scan.
@@ -24,6 +25,15 @@ struct PageIndexability {
 
     // Keeps each reason that occurs, in declaration order.
     static PageIndexability withReasons(const std::vector<Reason>& reasons);
+
+    // No response, redirects, an error status; for a 2xx page also noindex
+    // for Googlebot or Bingbot (rendered or served) and a single canonical
+    // target that names neither the URL nor the final URL.
+    static PageIndexability forPage(const PageSnapshot& page);
+
+    // Every page of a scan by its URL, in one pass; the first snapshot of a
+    // URL gives its value.
+    static std::map<std::string, PageIndexability> byURL(const std::vector<PageSnapshot>& pages);
 
     bool isIndexable() const { return reasons.empty(); }
     // "Indexable", or "Not indexable (" + reason labels joined with ", " + ")".
@@ -66,6 +76,15 @@ struct EnumTable<PageIndexability::Reason> {
 constexpr std::string_view label(PageIndexability::Reason reason) {
     return enumLabel(reason);
 }
+
+} // namespace vantorel
+
+template <>
+struct std::hash<vantorel::PageIndexability> {
+    std::size_t operator()(const vantorel::PageIndexability& indexability) const noexcept;
+};
+
+namespace vantorel {
 
 // The codes about the whole site rather than one page; their findings never
 // get a page context.

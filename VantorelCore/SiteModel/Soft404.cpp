@@ -1,3 +1,4 @@
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/SiteModel/Soft404.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/UTF8.h>
@@ -41,6 +42,10 @@ const std::unordered_map<char32_t, std::string_view>& extraLetterMappings() {
 
 bool isWordCharacter(char32_t c) {
     return Text::isLetter(c) || Text::isNumberCharacter(c);
+}
+
+EvidenceSource analysedSource(const PageSnapshot& page) {
+    return page.wasRendered() ? EvidenceSource::renderedHTML : EvidenceSource::rawHTML;
 }
 
 bool isASCII(std::string_view text) {
@@ -192,6 +197,82 @@ bool looksLikeError(std::string_view text) {
             return true;
     }
     return false;
+}
+
+bool isEmptyRenderedPage(const PageSnapshot& page) {
+    return page.wasRendered() && !page.renderError && !page.renderedURL && page.textLength &&
+           *page.textLength <= emptyPageTextLength && page.images.empty();
+}
+
+std::optional<Soft404Assessment> assess(const PageSnapshot& page,
+                                        const std::vector<MissingPageTemplate>& templates) {
+    if (!page.isSuccess() || !page.isHTML())
+        return std::nullopt;
+    if (page.isNoindexInAnyVersion() || page.renderedURL)
+        return std::nullopt;
+
+    Soft404Assessment assessment;
+    assessment.textLength = page.textLength;
+    if (page.contentHash) {
+        if (const auto origin = SiteURL::rootString(page.finalURL)) {
+            const EvidenceSource source = analysedSource(page);
+            for (const auto& candidate : templates) {
+                if (candidate.origin == *origin && candidate.contentHash == *page.contentHash &&
+                    candidate.source == source) {
+                    assessment.matchedTemplate = candidate;
+                    break;
+                }
+            }
+        }
+    }
+
+    const bool shortPage = page.textLength && *page.textLength < shortPageTextLength;
+    if (shortPage || assessment.matchedTemplate) {
+        if (page.title && looksLikeError(*page.title)) {
+            assessment.signals.push_back(Soft404Signal::errorTitle);
+            assessment.title = page.title;
+        }
+        for (const auto& heading : page.headings) {
+            if (heading.level == 1 && looksLikeError(heading.text)) {
+                assessment.signals.push_back(Soft404Signal::errorHeading);
+                assessment.heading = heading.text;
+                break;
+            }
+        }
+    }
+    if (isEmptyRenderedPage(page))
+        assessment.signals.push_back(Soft404Signal::emptyRenderedPage);
+    if (assessment.matchedTemplate)
+        assessment.signals.push_back(Soft404Signal::matchesMissingPageResponse);
+    if (assessment.signals.empty())
+        return std::nullopt;
+    return assessment;
+}
+
+std::vector<MissingPageTemplate> usableTemplates(const std::vector<MissingPageTemplate>& templates,
+                                                 const std::vector<PageSnapshot>& pages,
+                                                 const URL& startURL) {
+    const std::string startKey =
+        SiteURL::normalizedString(startURL).value_or(startURL.absoluteString());
+    std::vector<const PageSnapshot*> startPages;
+    for (const auto& page : pages) {
+        if (page.url == startKey && page.isSuccess() && page.isHTML())
+            startPages.push_back(&page);
+    }
+    std::vector<MissingPageTemplate> usable;
+    for (const auto& candidate : templates) {
+        bool matchesStartPage = false;
+        for (const PageSnapshot* page : startPages) {
+            if (page->contentHash == candidate.contentHash &&
+                analysedSource(*page) == candidate.source) {
+                matchesStartPage = true;
+                break;
+            }
+        }
+        if (!matchesStartPage)
+            usable.push_back(candidate);
+    }
+    return usable;
 }
 
 } // namespace vantorel::Soft404

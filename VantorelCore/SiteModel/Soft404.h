@@ -4,8 +4,10 @@
 // The error-text tables are built once, on first use, and only read
 // afterwards; every function may run on any thread.
 
+#include <VantorelCore/Site/PageSnapshot.h>
 #include <VantorelCore/SiteModel/MissingPageTemplate.h>
 #include <VantorelCore/SiteModel/Soft404Assessment.h>
+#include <VantorelCore/URL/URL.h>
 
 #include <cstdint>
 #include <optional>
@@ -36,5 +38,24 @@ bool isErrorText(std::string_view candidate);
 // The whole text, or one of its parts between separators ("|", "–", ":" ...),
 // is an error text: "Page not found | Shop" is.
 bool looksLikeError(std::string_view text);
+
+// A rendered page without a render error or a script navigation, with at
+// most emptyPageTextLength characters of text and no images.
+bool isEmptyRenderedPage(const PageSnapshot& page);
+
+// The signals of a successful HTML page that says no noindex; nothing when
+// the page is not assessed or shows none. A page whose content hash equals
+// a template of its origin, taken from the same version of the HTML, is the
+// site's error page served with success. Title and headings count only on
+// a short page or with such a match.
+std::optional<Soft404Assessment> assess(const PageSnapshot& page,
+                                        const std::vector<MissingPageTemplate>& templates);
+
+// The templates that may identify soft 404s: those the start page does not
+// itself match, since a site that answers every made-up URL with its home
+// page would otherwise make its home page a soft 404.
+std::vector<MissingPageTemplate> usableTemplates(const std::vector<MissingPageTemplate>& templates,
+                                                 const std::vector<PageSnapshot>& pages,
+                                                 const URL& startURL);
 
 } // namespace vantorel::Soft404

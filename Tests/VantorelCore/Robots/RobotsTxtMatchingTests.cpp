@@ -280,7 +280,6 @@ bool backtrackingMatch(std::string_view pattern, std::string_view path) {
 
 TEST(RobotsTxtMatching, AgreesWithBacktracking) {
     std::mt19937 random(9309);
-    const std::string alphabet = "ab*";
     const auto text = [&](std::string_view letters, std::size_t maxLength) {
         std::string result;
         const std::size_t length = random() % (maxLength + 1);
@@ -289,13 +288,17 @@ TEST(RobotsTxtMatching, AgreesWithBacktracking) {
         return result;
     };
     for (int i = 0; i < 20000; ++i) {
-        std::string pattern = text(alphabet, 7);
+        // ";" is encoded on both sides; "$" is a literal unless it ends the pattern.
+        std::string pattern = text("ab*;$", 7);
         if (random() % 3 == 0)
             pattern += '$';
-        const std::string path = text("ab", 9);
-        ASSERT_EQ(RobotsPattern::encodedPatternMatches(pattern, path),
-                  backtrackingMatch(pattern, path))
-            << pattern << " on " << path;
+        const std::string path = RobotsPattern::encoded(text("ab;$", 9));
+        const bool expected = backtrackingMatch(RobotsPattern::encoded(pattern), path);
+        ASSERT_EQ(RobotsTxt::patternMatches(pattern, path), expected) << pattern << " on " << path;
+        if (expected) {
+            ASSERT_TRUE(RobotsPattern::literalStartAgrees(pattern, path))
+                << pattern << " on " << path;
+        }
     }
 }
 

@@ -21,8 +21,7 @@ TEST(LinkGraphHeuristics, ClampedFromNumbers) {
         {std::numeric_limits<std::int64_t>::max(), 10},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LinkGraphHeuristics::clamped(c.value).maxSingleLinkFollowedPages, c.kept)
-            << c.value;
+        EXPECT_EQ(LinkGraphHeuristics::clamped(c.value), c.kept) << c.value;
     EXPECT_EQ(LinkGraphHeuristics{}.maxSingleLinkFollowedPages, 1);
 }
 

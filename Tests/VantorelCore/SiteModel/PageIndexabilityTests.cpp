@@ -1,3 +1,4 @@
+#include <Tests/VantorelCore/SiteModel/SiteModelFixtures.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
@@ -25,6 +26,67 @@ TEST(PageIndexability, ReasonsSummaryAndCodes) {
     EXPECT_EQ(PageIndexability::withReasons({Reason::httpStatus, Reason::redirected}).summary(),
               "Not indexable (redirects, error status)");
     EXPECT_NE(PageIndexability::explanation.find("Vantorel's reading"), std::string::npos);
+}
+
+TEST(PageIndexability, OfOnePage) {
+    using testing::htmlPage;
+    using testing::redirectedPage;
+    using testing::robotsMeta;
+    using testing::withCanonical;
+    using Reasons = std::vector<Reason>;
+    const std::string url = "https://a.test/p";
+
+    auto noResponse = htmlPage(url, 0);
+    noResponse.contentType.reset();
+    auto failedAfterHop = redirectedPage(url, "https://a.test/q", 1, 0);
+    auto servedNoindex = testing::rendered(htmlPage(url));
+    servedNoindex.raw->robotsMetaTags = std::vector{robotsMeta("noindex")};
+    servedNoindex.robotsMetaTags = std::vector<RobotsMetaTag>{};
+    auto bingNoindex = htmlPage(url);
+    bingNoindex.robotsMetaTags = std::vector{robotsMeta("none", "bingbot")};
+    auto headerNoindex = htmlPage(url);
+    headerNoindex.robotsHeaders = {"googlebot: noindex"};
+    auto otherAgent = htmlPage(url);
+    otherAgent.robotsMetaTags = std::vector{robotsMeta("noindex", "applebot")};
+    auto notFoundNoindex = withCanonical(htmlPage(url, 404), "https://a.test/other");
+    notFoundNoindex.robotsMetaTags = std::vector{robotsMeta("noindex")};
+    auto twoCanonicals = withCanonical(htmlPage(url), "https://a.test/one");
+    twoCanonicals.canonicalHeaders = std::vector<std::string>{"https://a.test/two"};
+    auto selfByFinalURL = withCanonical(redirectedPage(url, url + "/"), url + "/");
+
+    const struct {
+        const char* name;
+        PageSnapshot page;
+        Reasons reasons;
+    } cases[] = {
+        {"plain 200", htmlPage(url), {}},
+        {"no response", noResponse, {Reason::noResponse}},
+        {"no response after a hop", failedAfterHop, {Reason::noResponse, Reason::redirected}},
+        {"301 with one hop",
+         redirectedPage(url, "https://a.test/q", 1, 301),
+         {Reason::redirected, Reason::httpStatus}},
+        {"200 after one hop", redirectedPage(url, "https://a.test/q"), {Reason::redirected}},
+        {"noindex served only", servedNoindex, {Reason::noindex}},
+        {"none for Bingbot", bingNoindex, {Reason::noindex}},
+        {"X-Robots-Tag for Googlebot", headerNoindex, {Reason::noindex}},
+        {"noindex for another agent", otherAgent, {}},
+        {"404 with noindex and a canonical", notFoundNoindex, {Reason::httpStatus}},
+        {"canonical to another URL",
+         withCanonical(htmlPage(url), "/other"),
+         {Reason::canonicalized}},
+        {"canonical to itself", withCanonical(htmlPage(url), url), {}},
+        {"canonical to the final URL", selfByFinalURL, {Reason::redirected}},
+        {"two canonical targets", twoCanonicals, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PageIndexability::forPage(c.page).reasons, c.reasons) << c.name;
+
+    EXPECT_EQ(PageIndexability::forPage(noResponse).summary(), "Not indexable (no response)");
+
+    auto later = htmlPage(url, 500);
+    const auto byURL = PageIndexability::byURL({htmlPage(url), later, noResponse});
+    ASSERT_EQ(byURL.size(), 1u);
+    EXPECT_TRUE(byURL.at(url).isIndexable());
 }
 
 TEST(PageIndexability, JSONForm) {

@@ -1,3 +1,4 @@
+#include <Tests/VantorelCore/SiteModel/SiteModelFixtures.h>
 #include <VantorelCore/SiteModel/Soft404.h>
 #include <VantorelCore/Text/Unicode.h>
 
@@ -123,6 +124,160 @@ TEST(Soft404, TitlesAndHeadingsWithSeparators) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Soft404::looksLikeError(c.text), c.looksLikeError) << c.text;
+}
+
+using Signal = Soft404Signal;
+using Signals = std::vector<Soft404Signal>;
+using testing::htmlPage;
+
+constexpr const char* pageURL = "https://example.com/products/42";
+
+PageSnapshot shortPage(const char* title, std::int64_t textLength = 900) {
+    auto page = htmlPage(pageURL);
+    page.title = title;
+    page.textLength = textLength;
+    page.contentHash = "page-hash";
+    return page;
+}
+
+MissingPageTemplate templateOf(std::string origin, std::string hash,
+                               EvidenceSource source = EvidenceSource::rawHTML) {
+    return {std::move(origin), "https://example.com/vantorel-missing-page-x", 404, std::move(hash),
+            source};
+}
+
+Signals signalsOf(const PageSnapshot& page,
+                  const std::vector<MissingPageTemplate>& templates = {}) {
+    const auto assessment = Soft404::assess(page, templates);
+    return assessment ? assessment->signals : Signals{};
+}
+
+TEST(Soft404, AssessedPages) {
+    auto longPage = shortPage("Page not found", 2000);
+    auto unrecordedLength = shortPage("Page not found");
+    unrecordedLength.textLength.reset();
+    auto errorHeading = shortPage("Example Shop");
+    errorHeading.headings = {{2, "Oops"}, {1, "Welcome"}, {1, "404 \u2013 Not found"}};
+    auto noindex = shortPage("Page not found");
+    noindex.robotsMetaTags = std::vector{testing::robotsMeta("noindex", "googlebot")};
+    auto servedNoindex = testing::rendered(shortPage("Page not found"));
+    servedNoindex.raw->robotsMetaTags = std::vector{testing::robotsMeta("none")};
+    auto notFound = shortPage("Page not found");
+    notFound.statusCode = 404;
+    auto pdf = shortPage("Page not found");
+    pdf.contentType = "application/pdf";
+    auto xhtml = shortPage("Page not found");
+    xhtml.contentType = "application/xhtml+xml";
+    auto scriptNavigated = shortPage("Page not found");
+    scriptNavigated.renderedURL = "https://example.com/elsewhere";
+
+    const struct {
+        const char* name;
+        PageSnapshot page;
+        Signals signals;
+    } cases[] = {
+        {"short page with an error title", shortPage("Page not found"), {Signal::errorTitle}},
+        {"German error title", shortPage("Fehler: Seite nicht gefunden"), {Signal::errorTitle}},
+        {"ordinary title", shortPage("Fehler"), {}},
+        {"long page: title not looked at", longPage, {}},
+        {"text length not recorded", unrecordedLength, {}},
+        {"first error heading of level 1", errorHeading, {Signal::errorHeading}},
+        {"noindex", noindex, {}},
+        {"noindex in the served HTML", servedNoindex, {}},
+        {"404", notFound, {}},
+        {"PDF", pdf, {}},
+        {"XHTML", xhtml, {Signal::errorTitle}},
+        {"script navigated away", scriptNavigated, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(signalsOf(c.page), c.signals) << c.name;
+
+    const auto assessment = Soft404::assess(errorHeading, {});
+    ASSERT_TRUE(assessment);
+    EXPECT_EQ(assessment->heading, "404 \u2013 Not found");
+    EXPECT_EQ(assessment->title, std::nullopt);
+    EXPECT_EQ(assessment->textLength, 900);
+}
+
+TEST(Soft404, EmptyRenderedPages) {
+    auto empty = testing::rendered(shortPage("Example", 12));
+    auto withImage = empty;
+    withImage.images.push_back(PageSnapshot::Image{.src = "https://example.com/a.png"});
+    auto renderFailed = empty;
+    renderFailed.renderError = "Rendering timed out.";
+    auto unrendered = shortPage("Example", 0);
+    auto twentyCharacters = testing::rendered(shortPage("Example", 20));
+    auto unrecorded = empty;
+    unrecorded.textLength.reset();
+
+    EXPECT_TRUE(Soft404::isEmptyRenderedPage(empty));
+    EXPECT_TRUE(Soft404::isEmptyRenderedPage(testing::rendered(shortPage("Example", 19))));
+    EXPECT_FALSE(Soft404::isEmptyRenderedPage(withImage));
+    EXPECT_FALSE(Soft404::isEmptyRenderedPage(renderFailed));
+    EXPECT_FALSE(Soft404::isEmptyRenderedPage(unrendered));
+    EXPECT_FALSE(Soft404::isEmptyRenderedPage(twentyCharacters));
+    EXPECT_FALSE(Soft404::isEmptyRenderedPage(unrecorded));
+    EXPECT_EQ(signalsOf(empty), Signals{Signal::emptyRenderedPage});
+    EXPECT_EQ(signalsOf(testing::rendered(shortPage("Page not found", 5))),
+              (Signals{Signal::errorTitle, Signal::emptyRenderedPage}));
+}
+
+TEST(Soft404, TemplateMatches) {
+    const auto same = templateOf("https://example.com/", "page-hash");
+    const auto rendered =
+        templateOf("https://example.com/", "page-hash", EvidenceSource::renderedHTML);
+    const auto otherOrigin = templateOf("https://shop.example.com/", "page-hash");
+    const auto otherHash = templateOf("https://example.com/", "other");
+
+    // A match makes the title count on a long page, too.
+    auto longErrorPage = shortPage("404", 5000);
+    const auto assessment = Soft404::assess(longErrorPage, {otherHash, same, rendered});
+    ASSERT_TRUE(assessment);
+    EXPECT_EQ(assessment->signals,
+              (Signals{Signal::errorTitle, Signal::matchesMissingPageResponse}));
+    EXPECT_EQ(assessment->title, "404");
+    EXPECT_EQ(assessment->matchedTemplate, same);
+
+    auto longPage = shortPage("Our products", 5000);
+    EXPECT_EQ(signalsOf(longPage, {same}), Signals{Signal::matchesMissingPageResponse});
+    EXPECT_EQ(signalsOf(longPage, {rendered}), Signals{});
+    EXPECT_EQ(signalsOf(longPage, {otherOrigin}), Signals{});
+    EXPECT_EQ(signalsOf(testing::rendered(longPage), {same, rendered}),
+              Signals{Signal::matchesMissingPageResponse});
+    EXPECT_EQ(Soft404::assess(testing::rendered(longPage), {same, rendered})->matchedTemplate,
+              rendered);
+    auto withoutHash = longPage;
+    withoutHash.contentHash.reset();
+    EXPECT_EQ(signalsOf(withoutHash, {same}), Signals{});
+    auto unrecordedLength = shortPage("Page not found");
+    unrecordedLength.textLength.reset();
+    EXPECT_EQ(signalsOf(unrecordedLength, {same}),
+              (Signals{Signal::errorTitle, Signal::matchesMissingPageResponse}));
+}
+
+TEST(Soft404, UsableTemplates) {
+    const auto startURL = *URL::parse("https://Example.com");
+    auto home = htmlPage("https://example.com/");
+    home.contentHash = "home";
+    const auto homeTemplate = templateOf("https://example.com/", "home");
+    const auto renderedHomeTemplate =
+        templateOf("https://example.com/", "home", EvidenceSource::renderedHTML);
+    const auto errorTemplate = templateOf("https://example.com/", "error");
+
+    EXPECT_EQ(Soft404::usableTemplates({homeTemplate, errorTemplate, renderedHomeTemplate}, {home},
+                                       startURL),
+              (std::vector{errorTemplate, renderedHomeTemplate}));
+
+    auto failedHome = home;
+    failedHome.statusCode = 500;
+    auto otherPage = home;
+    otherPage.url = otherPage.finalURL = "https://example.com/about";
+    auto plainHome = home;
+    plainHome.contentType = "text/plain";
+    for (const auto& page : {failedHome, otherPage, plainHome})
+        EXPECT_EQ(Soft404::usableTemplates({homeTemplate}, {page}, startURL),
+                  std::vector{homeTemplate})
+            << page.url;
 }
 
 } // namespace

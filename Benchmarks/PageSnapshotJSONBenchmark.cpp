@@ -1,0 +1,56 @@
+#include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Text/Numbers.h>
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+using vantorel::PageSnapshot;
+
+// A page at the extractor's caps: 10,000 links, 1,000 images and headings.
+PageSnapshot pageAtTheCaps() {
+    PageSnapshot page{.url = "https://example.com/",
+                      .finalURL = "https://example.com/",
+                      .statusCode = 200,
+                      .contentType = "text/html",
+                      .title = "A large page"};
+    for (int i = 0; i < 10'000; ++i) {
+        const std::string number = vantorel::Text::integerText(i);
+        page.links.push_back({.href = "https://example.com/section/page-" + number,
+                              .nofollow = i % 7 == 0,
+                              .source = vantorel::LinkSource::both,
+                              .anchorText = "Link number " + number});
+    }
+    for (int i = 0; i < 1'000; ++i) {
+        const std::string number = vantorel::Text::integerText(i);
+        page.images.push_back(
+            {.src = "https://example.com/images/" + number + ".jpg", .alt = "Image " + number});
+        page.headings.push_back({.level = 1 + i % 6, .text = "Heading " + number});
+    }
+    return page;
+}
+
+void encodeSnapshotForStorage(benchmark::State& state) {
+    const PageSnapshot page = pageAtTheCaps();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string stored = vantorel::writeJSON(page.toJSON(), {.escapeSlashes = true});
+        bytes = stored.size();
+        benchmark::DoNotOptimize(stored.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(encodeSnapshotForStorage)->Unit(benchmark::kMillisecond);
+
+void decodeStoredSnapshot(benchmark::State& state) {
+    const std::string stored =
+        vantorel::writeJSON(pageAtTheCaps().toJSON(), {.escapeSlashes = true});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vantorel::decodeStoredJSON<PageSnapshot>(stored));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stored.size()));
+}
+BENCHMARK(decodeStoredSnapshot)->Unit(benchmark::kMillisecond);
+
+} // namespace
