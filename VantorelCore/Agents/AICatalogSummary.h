@@ -1,7 +1,8 @@
 #pragma once
 
-// An AI catalog answer ("/.well-known/ai-catalog.json"): its entries and how
-// many of them are MCP server cards.
+// What an AI catalog answer (/.well-known/ai-catalog.json) holds: an object
+// with an "entries" array, some of whose entries may be MCP server cards.
+// Only the keys named here are relied on; the format is a draft.
 
 #include <VantorelCore/JSON/JSON.h>
 
@@ -15,29 +16,20 @@ namespace vantorel {
 struct AICatalogSummary {
     static constexpr std::string_view mediaType = "application/ai-catalog+json";
 
-    bool hasEntries = false; // a JSON object whose "entries" is an array
-    std::optional<std::string> specVersion;
-    std::int64_t entryCount = 0;
+    bool hasEntries = false;                // an object whose "entries" member is an array
+    std::optional<std::string> specVersion; // the top-level string, if any
+    std::int64_t entryCount = 0;            // elements of "entries", of any kind
+    // Entries that are objects whose "type" is exactly the server-card media type.
     std::int64_t mcpServerCardCount = 0;
 
     bool operator==(const AICatalogSummary&) const = default;
 
-    Json toJSON() const {
-        Json json = Json::object();
-        json::put(json, "hasEntries", hasEntries);
-        json::putIfPresent(json, "specVersion", specVersion);
-        json::put(json, "entryCount", entryCount);
-        json::put(json, "mcpServerCardCount", mcpServerCardCount);
-        return json;
-    }
-    static AICatalogSummary fromJSON(const Json& json) {
-        return AICatalogSummary{
-            .hasEntries = json::required<bool>(json, "hasEntries"),
-            .specVersion = json::optional<std::string>(json, "specVersion"),
-            .entryCount = json::required<std::int64_t>(json, "entryCount"),
-            .mcpServerCardCount = json::required<std::int64_t>(json, "mcpServerCardCount"),
-        };
-    }
+    // A body that is not JSON or has another shape gives the empty summary;
+    // never fails.
+    static AICatalogSummary summarize(std::string_view body);
+
+    Json toJSON() const;
+    static AICatalogSummary fromJSON(const Json& json);
 };
 
 } // namespace vantorel

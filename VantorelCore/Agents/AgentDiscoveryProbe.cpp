@@ -1,6 +1,80 @@
 #include <VantorelCore/Agents/AgentDiscoveryProbe.h>
+#include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/Trim.h>
+#include <VantorelCore/Text/Unicode.h>
+
+#include <string_view>
+#include <vector>
 
 namespace vantorel {
+
+namespace {
+
+std::vector<std::string_view> nonEmptyPieces(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t end = std::min(text.find(separator, begin), text.size());
+        if (end > begin)
+            pieces.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return pieces;
+}
+
+} // namespace
+
+std::optional<std::string> AgentDiscoveryProbe::mediaType() const {
+    if (!contentType)
+        return std::nullopt;
+    const auto pieces = nonEmptyPieces(*contentType, ';');
+    if (pieces.empty())
+        return std::nullopt;
+    return Text::lowercased(Text::trimWhitespace(pieces.front()));
+}
+
+bool AgentDiscoveryProbe::negotiatedMarkdown() const {
+    return outcome == Outcome::found && mediaType() == "text/markdown";
+}
+
+bool AgentDiscoveryProbe::varyIncludesAccept() const {
+    if (!vary)
+        return false;
+    for (const auto piece : nonEmptyPieces(*vary, ',')) {
+        const std::string name = Text::lowercased(Text::trimWhitespace(piece));
+        if (name == "accept" || name == "*")
+            return true;
+    }
+    return false;
+}
+
+bool AgentDiscoveryProbe::servesHTML() const {
+    const auto type = mediaType();
+    if (type == "text/html" || type == "application/xhtml+xml")
+        return true;
+    return llmsTxt && llmsTxt->servedAsHTML;
+}
+
+std::optional<std::string> AgentDiscoveryProbe::outcomeStatusText() const {
+    const std::string code = Text::integerText(statusCode);
+    switch (outcome) {
+    case Outcome::found:
+        return std::nullopt;
+    case Outcome::missing:
+        return statusCode != 0 ? "Not found (" + code + ")" : "Not found";
+    case Outcome::error:
+        if (statusCode != 0)
+            return "Server error (" + code + ")";
+        return fetchError ? "No answer: " + *fetchError : "No answer";
+    case Outcome::blockedByRobotsTxt:
+        return "Not requested: robots.txt asks Vantorel not to fetch it";
+    case Outcome::redirectedOffOrigin:
+        if (finalURL)
+            return "Redirects off the scanned origin to " + *finalURL + "; not followed";
+        return "Redirects off the scanned origin; not followed";
+    }
+    return std::nullopt;
+}
 
 Json AgentDiscoveryProbe::toJSON() const {
     Json json = Json::object();

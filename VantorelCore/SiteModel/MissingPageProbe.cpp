@@ -1,3 +1,4 @@
+#include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
 #include <VantorelCore/SiteModel/MissingPageProbe.h>
 #include <VantorelCore/SiteModel/Soft404.h>
@@ -102,6 +103,12 @@ MissingPageProbe::templates(const std::vector<MissingPageProbe>& probes) {
             result.push_back(std::move(*found));
     }
     return result;
+}
+
+std::vector<MissingPageTemplate> MissingPageProbe::templates(const CrawlFacts& facts) {
+    if (!facts.missingPageProbes)
+        return {};
+    return templates(*facts.missingPageProbes);
 }
 
 std::string MissingPageProbe::summaryLine() const {

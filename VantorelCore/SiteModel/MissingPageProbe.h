@@ -17,6 +17,8 @@
 
 namespace vantorel {
 
+struct CrawlFacts;
+
 struct MissingPageProbe {
     // The made-up path: this prefix, then a fresh lower-case UUID.
     static constexpr std::string_view pathPrefix = "/vantorel-missing-page-";
@@ -64,6 +66,8 @@ struct MissingPageProbe {
 
     // The templates of the probes, in order, leaving out probes without one.
     static std::vector<MissingPageTemplate> templates(const std::vector<MissingPageProbe>& probes);
+    // Those of a scan's probes; none when the scan recorded no probes.
+    static std::vector<MissingPageTemplate> templates(const CrawlFacts& facts);
 
     // "https://example.com/: HTTP 404 Not Found (correct)"
     std::string summaryLine() const;

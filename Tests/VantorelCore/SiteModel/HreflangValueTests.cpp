@@ -139,7 +139,7 @@ TEST(HreflangValue, Language) {
     EXPECT_EQ(HreflangValue::language("en_US"), std::nullopt);
 }
 
-TEST(HreflangValue, HrefProblems) {
+TEST(HreflangValue, ProblemsOfHrefsAsWritten) {
     const struct {
         const char* href;
         std::optional<Problem> problem;

@@ -1,4 +1,5 @@
 #include <Tests/VantorelCore/SiteModel/SiteModelFixtures.h>
+#include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/SiteModel/MissingPageProbe.h>
 
@@ -111,6 +112,11 @@ TEST(MissingPageProbe, Templates) {
     ASSERT_EQ(templates.size(), 2u);
     EXPECT_EQ(templates[0].statusCode, 200);
     EXPECT_EQ(templates[1].statusCode, 404);
+
+    CrawlFacts facts;
+    EXPECT_TRUE(MissingPageProbe::templates(facts).empty());
+    facts.missingPageProbes = probes;
+    EXPECT_EQ(MissingPageProbe::templates(facts), templates);
 }
 
 TEST(MissingPageProbe, SummaryLines) {

@@ -1,0 +1,10 @@
+#include <VantorelCore/Agents/AgentPageDirectiveSupport.h>
+#include <VantorelCore/Agents/AgentRegistry.h>
+
+namespace vantorel {
+
+std::optional<AgentEntry> AgentPageDirectiveSupport::entry() const {
+    return AgentRegistry::entry(agentID);
+}
+
+} // namespace vantorel
