@@ -1,0 +1,282 @@
+#include <Tests/VantorelCrawler/Crawl/CrawlerTestSupport.h>
+
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+namespace vantorel::testing {
+namespace {
+
+using StopReason = CrawlResult::StopReason;
+
+const std::string origin = "https://example.com";
+
+std::string linksTo(const std::vector<std::string>& hrefs) {
+    std::string html = "<html><head><title>t</title></head><body>";
+    for (const auto& href : hrefs)
+        html += "<a href=\"" + href + "\">x</a>";
+    return html + "</body></html>";
+}
+
+struct Site {
+    std::map<std::string, ScriptedReply> pages; // path to answer
+    std::optional<ScriptedReply> robots =
+        ScriptedReply::text("User-agent: *\nAllow: /\n", "text/plain");
+};
+
+CrawlConfiguration quietConfiguration() {
+    CrawlConfiguration configuration;
+    configuration.readSitemaps = false;
+    configuration.checkAgentDiscovery = false;
+    configuration.probeMissingPages = false;
+    configuration.checkHTTPS = false;
+    return configuration;
+}
+
+std::vector<std::string> pageURLs(const CrawlResult& result) {
+    std::vector<std::string> urls;
+    for (const auto& page : result.pages)
+        urls.push_back(page.url);
+    return urls;
+}
+
+TEST(CrawlLoopTests, SmallSitesEndAsExpected) {
+    std::map<std::string, ScriptedReply> tenPages;
+    std::vector<std::string> allTen;
+    for (int i = 1; i < 10; ++i)
+        allTen.push_back("/p" + std::to_string(i));
+    tenPages["/"] = ScriptedReply::html(linksTo(allTen));
+    for (const auto& path : allTen)
+        tenPages[path] = ScriptedReply::html(linksTo({}));
+
+    struct Case {
+        const char* name;
+        Site site;
+        std::function<void(CrawlConfiguration&)> configure;
+        std::vector<std::string> pages;
+        StopReason stopReason;
+        std::vector<std::string> blocked = {};
+    };
+    const Case cases[] = {
+        {"page limit stops a larger site",
+         {tenPages},
+         [](auto& c) { c.maxPages = 3; },
+         {origin + "/", origin + "/p1", origin + "/p2"},
+         StopReason::pageLimitReached},
+        {"exhausted exactly at the limit",
+         {{{"/", ScriptedReply::html(linksTo({"/a", "/b"}))},
+           {"/a", ScriptedReply::html(linksTo({}))},
+           {"/b", ScriptedReply::html(linksTo({}))}}},
+         [](auto& c) { c.maxPages = 3; },
+         {origin + "/", origin + "/a", origin + "/b"},
+         StopReason::completed},
+        {"frontier bound turns a URL away",
+         {{{"/", ScriptedReply::html(linksTo({"/a"}))}, {"/a", ScriptedReply::html(linksTo({}))}}},
+         [](auto& c) { c.maxQueuedURLs = 1; },
+         {origin + "/"},
+         StopReason::pageLimitReached},
+        {"no page limit at all",
+         {tenPages},
+         [](auto& c) { c.maxPages = 0; },
+         {},
+         StopReason::pageLimitReached},
+        {"scope, duplicates and link kinds",
+         {{{"/",
+            ScriptedReply::html("<a href=\"/a\">1</a><a href=\"HTTPS://EXAMPLE.COM:443/a#x\">2</a>"
+                                "<a rel=\"nofollow\" href=\"/nofollow\">3</a>"
+                                "<a href=\"/cdn-cgi/l/email-protection#abc\">4</a>"
+                                "<a href=\"https://other.example.org/\">5</a>"
+                                "<a href=\"https://shop.example.com/\">6</a>"
+                                "<a href=\"/file.pdf\">7</a><a href=\"/gone\">8</a>")},
+           {"/a", ScriptedReply::html(linksTo({}))},
+           {"/nofollow", ScriptedReply::html(linksTo({}))},
+           {"/file.pdf", ScriptedReply::text("%PDF <a href=\"/from-pdf\">", "application/pdf")},
+           {"/gone", ScriptedReply::html(linksTo({"/from-404"}), 404)}}},
+         [](auto&) {},
+         {origin + "/", origin + "/a", origin + "/file.pdf", origin + "/gone",
+          origin + "/nofollow"},
+         StopReason::completed},
+        {"blocked URLs do not use up the limit",
+         {{{"/", ScriptedReply::html(linksTo({"/private/1", "/private/2", "/a", "/b", "/c"}))},
+           {"/a", ScriptedReply::html(linksTo({}))},
+           {"/b", ScriptedReply::html(linksTo({}))},
+           {"/c", ScriptedReply::html(linksTo({}))}},
+          ScriptedReply::text("User-agent: *\nDisallow: /private/\n", "text/plain")},
+         [](auto& c) {
+             c.maxPages = 3;
+             c.concurrency = 1;
+         },
+         {origin + "/", origin + "/a", origin + "/b"},
+         StopReason::pageLimitReached,
+         {origin + "/private/1", origin + "/private/2"}},
+        {"robots.txt off fetches everything",
+         {{{"/", ScriptedReply::html(linksTo({"/private/1"}))},
+           {"/private/1", ScriptedReply::html(linksTo({}))}},
+          ScriptedReply::text("User-agent: *\nDisallow: /\n", "text/plain")},
+         [](auto& c) {
+             c.respectRobotsTxt = false;
+             c.concurrency = 0;
+         },
+         {origin + "/", origin + "/private/1"},
+         StopReason::completed},
+        {"robots.txt not found allows all",
+         {{{"/", ScriptedReply::html(linksTo({"/a"}))}, {"/a", ScriptedReply::html(linksTo({}))}},
+          ScriptedReply::withStatus(404)},
+         [](auto&) {},
+         {origin + "/", origin + "/a"},
+         StopReason::completed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedCrawl site;
+        for (const auto& [path, reply] : c.site.pages)
+            site.transport->script(origin + path, reply);
+        if (c.site.robots)
+            site.transport->script(origin + "/robots.txt", *c.site.robots);
+        CrawlConfiguration configuration = quietConfiguration();
+        c.configure(configuration);
+        const CrawlResult result =
+            site.crawler(configuration).crawl(url(origin + "/"), nullptr, {});
+        EXPECT_EQ(pageURLs(result), c.pages);
+        EXPECT_EQ(result.stopReason, c.stopReason);
+        EXPECT_EQ(result.facts.blockedByRobots, c.blocked);
+        EXPECT_EQ(site.transport->requestCount(origin + "/robots.txt"),
+                  configuration.respectRobotsTxt ? 1u : 0u);
+    }
+}
+
+TEST(CrawlLoopTests, AnUnreachableRobotsTxtEndsTheCrawlBeforeAnyPage) {
+    ScriptedCrawl site;
+    site.transport->script(origin + "/robots.txt", ScriptedReply::withStatus(503));
+    CrawlConfiguration configuration;
+    const CrawlResult result = site.crawler(configuration).crawl(url(origin + "/"), nullptr, {});
+    EXPECT_EQ(result.stopReason, StopReason::blockedByRobotsTxt);
+    EXPECT_EQ(rawValue(result.stopReason), "blocked_by_robots_txt");
+    EXPECT_TRUE(result.pages.empty());
+    ASSERT_TRUE(result.facts.robotsTxt);
+    EXPECT_EQ(result.facts.robotsTxt->outcome, RobotsTxtFact::Outcome::unreachable);
+    EXPECT_EQ(site.transport->requestedURLs(), std::vector<std::string>{origin + "/robots.txt"});
+}
+
+TEST(CrawlLoopTests, ProgressAndOtherOriginsRobotsFacts) {
+    ScriptedCrawl site;
+    site.transport->script(origin + "/robots.txt", ScriptedReply::withStatus(404));
+    site.transport->script(origin + "/", ScriptedReply::html(linksTo({"/a", "/a"})));
+    site.transport->script(origin + "/a",
+                           ScriptedReply::redirect(301, "https://www.example.com/a"));
+    site.transport->script("https://www.example.com/a",
+                           ScriptedReply::html(linksTo({"https://www.example.com/b"})));
+    site.transport->script("https://www.example.com/robots.txt", ScriptedReply::withStatus(404));
+    site.transport->script("https://www.example.com/b", ScriptedReply::html(linksTo({})));
+    std::vector<CrawlProgress> progress;
+    const CrawlResult result =
+        site.crawler(quietConfiguration())
+            .crawl(url(origin + "/"), [&](const CrawlProgress& p) { progress.push_back(p); }, {});
+    EXPECT_EQ(pageURLs(result),
+              (std::vector<std::string>{origin + "/", origin + "/a", "https://www.example.com/b"}));
+    ASSERT_EQ(progress.size(), 3u);
+    EXPECT_EQ(progress.back().fetched, 3);
+    EXPECT_EQ(progress.back().discovered, 3);
+    ASSERT_TRUE(result.facts.additionalRobotsTxt);
+    EXPECT_EQ(result.facts.additionalRobotsTxt->front().url, "https://www.example.com/robots.txt");
+    EXPECT_EQ(result.facts.hreflangCluster, true);
+}
+
+TEST(CrawlLoopTests, AStopDuringThePageLoopStartsNoNewVisit) {
+    ScriptedCrawl site;
+    std::stop_source stop;
+    site.transport->script(origin + "/robots.txt", ScriptedReply::withStatus(404));
+    site.transport->script(origin + "/",
+                           [&](const HTTPRequest&, std::stop_token) -> ScriptedTransport::Step {
+                               stop.request_stop();
+                               return ScriptedReply::html(linksTo({"/a", "/b"}));
+                           });
+    CrawlConfiguration configuration = quietConfiguration();
+    configuration.checkHTTPS = true;
+    const CrawlResult result =
+        site.crawler(configuration).crawl(url(origin + "/"), nullptr, stop.get_token());
+    EXPECT_EQ(result.stopReason, StopReason::cancelled);
+    EXPECT_EQ(pageURLs(result), std::vector<std::string>{origin + "/"});
+    EXPECT_EQ(site.transport->requestCount(origin + "/a"), 0u);
+    EXPECT_FALSE(result.facts.httpsCheck);
+}
+
+// --- Sitemap seeding through a scripted reader ---------------------------------
+
+class ScriptedSitemapReader final : public SitemapReader {
+public:
+    // A body is a list of locations, one a line; "index" on the first line
+    // makes it a sitemap index.
+    Read read(const Bytes& body, bool, std::int64_t,
+              const std::optional<Reference>&) const override {
+        Read::Document document;
+        std::string line;
+        std::istringstream lines(body);
+        bool first = true;
+        while (std::getline(lines, line)) {
+            if (first && line == "index") {
+                document.format = SitemapFact::Format::xmlSitemapIndex;
+            } else if (!line.empty()) {
+                document.locations.push_back(line);
+            }
+            first = false;
+        }
+        document.entryCount = static_cast<std::int64_t>(document.locations.size());
+        return Read{.content = document, .byteCount = static_cast<std::int64_t>(body.size())};
+    }
+};
+
+TEST(SitemapPhaseTests, SitemapsSeedTheFrontierAfterTheStartURL) {
+    ScriptedCrawl site;
+    site.transport->script(origin + "/robots.txt",
+                           ScriptedReply::text("User-agent: *\nDisallow: /\n"
+                                               "Sitemap: https://other.example.org/sitemap.xml\n",
+                                               "text/plain"));
+    site.transport->script(origin + "/sitemap.xml",
+                           ScriptedReply::text("https://example.com/a\nhttps://shop.example.com/b\n"
+                                               "https://example.com/cdn-cgi/l/email-protection\n",
+                                               "application/xml"));
+    CrawlConfiguration configuration = quietConfiguration();
+    configuration.readSitemaps = true;
+    Crawler crawler = site.crawler(configuration);
+    crawler.sitemapReader = std::make_shared<ScriptedSitemapReader>();
+    const CrawlResult result = crawler.crawl(url(origin + "/"), nullptr, {});
+    ASSERT_EQ(result.facts.sitemaps.size(), 1u);
+    EXPECT_EQ(result.facts.sitemaps[0].source, SitemapFact::Source::defaultLocation);
+    EXPECT_EQ(site.transport->requestCount("https://other.example.org/sitemap.xml"), 0u);
+    // Everything is disallowed: the start URL and the in-scope sitemap page
+    // are blocked, the subdomain and e-mail protection URLs never offered.
+    EXPECT_EQ(result.facts.blockedByRobots,
+              (std::vector<std::string>{origin + "/", origin + "/a"}));
+}
+
+TEST(SitemapPhaseTests, IndexesAreFollowedUpToTheLimit) {
+    struct Case {
+        int children;
+        std::int64_t maxSitemaps;
+        std::size_t fetched;
+        std::size_t listed;
+        std::int64_t unreadCount;
+    };
+    for (const Case c :
+         {Case{30, 20, 20, 11, 11}, Case{1500, 1, 1, 1000, 1500}, Case{3, 0, 0, 1, 1}}) {
+        SCOPED_TRACE(c.children);
+        ScriptedCrawl site;
+        std::string index = "index\n";
+        for (int i = 0; i < c.children; ++i)
+            index += origin + "/sitemap-" + std::to_string(i) + ".xml\n";
+        site.transport->script(origin + "/sitemap.xml",
+                               ScriptedReply::text(index, "application/xml"));
+        CrawlConfiguration configuration = quietConfiguration();
+        configuration.maxSitemaps = c.maxSitemaps;
+        Crawler crawler = site.crawler(configuration);
+        crawler.sitemapReader = std::make_shared<ScriptedSitemapReader>();
+        const auto phase = crawler.fetchSitemaps(url(origin + "/"), {}, false, {});
+        EXPECT_EQ(phase.facts.size(), c.fetched);
+        EXPECT_EQ(phase.unread.size(), c.listed);
+        EXPECT_EQ(phase.unreadCount, c.unreadCount);
+    }
+}
+
+} // namespace
+} // namespace vantorel::testing

@@ -1,0 +1,219 @@
+#include <Tests/Support/FakeRenderer.h>
+#include <Tests/Support/LocalHTTPServer.h>
+#include <Tests/VantorelCrawler/Crawl/CrawlerTestSupport.h>
+#include <VantorelCrawler/Render/HTMLRenderFailure.h>
+#include <VantorelCrawler/Transport/CurlTransport.h>
+
+#include <gtest/gtest.h>
+
+namespace vantorel::testing {
+namespace {
+
+const std::string page = "https://example.com/page";
+
+TEST(PageFetchTests, OnlyHTMLDocumentsAreExtracted) {
+    struct Case {
+        ScriptedReply reply;
+        bool includesClientErrorPages;
+        bool extracted;
+    };
+    const std::string html = "<title>T</title><a href=\"/x\">x</a>";
+    const Case cases[] = {
+        {ScriptedReply::text(html, "TEXT/HTML; charset=utf-8"), false, true},
+        {ScriptedReply::html(html, 404), false, false},
+        {ScriptedReply::html(html, 404), true, true},
+        {ScriptedReply::html(html, 429).header("Retry-After", "7"), true, false},
+        {ScriptedReply::text(html, "application/xml"), false, false},
+        {ScriptedReply::text(html, "text/plain"), false, false},
+    };
+    for (const auto& c : cases) {
+        ScriptedCrawl site;
+        site.transport->script(page, c.reply);
+        const auto outcome = site.crawler().fetchPage(url(page), false, std::nullopt,
+                                                      c.includesClientErrorPages, {});
+        const PageSnapshot snapshot = pageOf(outcome);
+        SCOPED_TRACE(c.reply.status);
+        EXPECT_EQ(snapshot.statusCode, c.reply.status);
+        EXPECT_TRUE(snapshot.responseFacts);
+        EXPECT_EQ(snapshot.title.has_value(), c.extracted);
+        EXPECT_EQ(snapshot.links.size(), c.extracted ? 1u : 0u);
+        EXPECT_EQ(snapshot.retryAfter.has_value(), c.reply.status == 429);
+    }
+}
+
+TEST(PageFetchTests, LinkHeaderPaginationAndAlternates) {
+    std::string link = "</prev-page>; rel=\"previous\", <https://example.com/fr>; rel=alternate; "
+                       "hreflang=fr, <de>; rel=alternate; hreflang=de, </canon>; rel=canonical";
+    for (int i = 0; i < 25; ++i)
+        link += ", </n" + std::to_string(i) + ">; rel=next";
+    ScriptedCrawl site;
+    site.transport->script(page, ScriptedReply::html("<p>hi</p>").header("Link", link));
+    const PageSnapshot snapshot = pageOf(site.crawler().fetchPage(url(page), false, {}, false, {}));
+    ASSERT_TRUE(snapshot.pageHygiene);
+    const auto& pagination = snapshot.pageHygiene->relPagination;
+    ASSERT_EQ(pagination.size(), 20u);
+    // "next" is looked for first, so the 25 next targets fill the 20 places.
+    EXPECT_EQ(pagination.back().rel, "next");
+    EXPECT_EQ(pagination.back().href, "https://example.com/n19");
+    ASSERT_EQ(snapshot.hreflang.size(), 2u);
+    EXPECT_EQ(snapshot.hreflang[0].writtenHref, std::nullopt);
+    EXPECT_EQ(snapshot.hreflang[1].href, "https://example.com/de");
+    EXPECT_EQ(snapshot.hreflang[1].writtenHref, "de");
+    EXPECT_EQ(snapshot.canonicalHeaders, std::vector<std::string>{"/canon"});
+}
+
+TEST(PageFetchTests, ContentLengthValues) {
+    EXPECT_EQ(Crawler::contentLength(" 1234 "), 1234);
+    EXPECT_EQ(Crawler::contentLength("+12"), 12);
+    EXPECT_EQ(Crawler::contentLength("-5"), -5);
+    EXPECT_EQ(Crawler::contentLength("1234567890123456789"), std::nullopt);
+    EXPECT_EQ(Crawler::contentLength("12a"), std::nullopt);
+    EXPECT_EQ(Crawler::contentLength(""), std::nullopt);
+    EXPECT_EQ(Crawler::contentLength("+"), std::nullopt);
+}
+
+TEST(PageFetchTests, NoAnswerKeepsHopsAndFailure) {
+    ScriptedCrawl site;
+    site.transport->script(page, ScriptedReply::redirect(302, "/next"));
+    site.transport->script("https://example.com/next",
+                           TransportError::failure(TransportFailure::connectionRefused));
+    const PageSnapshot snapshot = pageOf(site.crawler().fetchPage(url(page), false, {}, false, {}));
+    EXPECT_EQ(snapshot.statusCode, 0);
+    EXPECT_EQ(snapshot.redirects.size(), 1u);
+    EXPECT_EQ(snapshot.fetchError, "Connection refused.");
+    EXPECT_EQ(snapshot.transportFailure, TransportFailure::connectionRefused);
+}
+
+// --- Rendered pages -----------------------------------------------------------
+
+TEST(RenderedPageTests, ServedAndRenderedListsAreMerged) {
+    ScriptedCrawl site;
+    site.transport->script(page,
+                           ScriptedReply::html("<title>Served</title><a href=\"/both\">b</a>"
+                                               "<a href=\"/gone\">g</a><a href=\"/gone\">g</a>"));
+    auto renderer =
+        std::make_shared<FakeRenderer>([](const std::string&, const URL&, std::stop_token) {
+            return RenderedDocument{
+                .html = "<title>Rendered</title><a href=\"/added\">a</a><a href=\"/both\">b</a>",
+                .navigatedTo = URL::parse("https://example.com/elsewhere#x")};
+        });
+    const PageSnapshot snapshot =
+        pageOf(site.crawler({}, renderer).fetchPage(url(page), false, {}, false, {}));
+    EXPECT_EQ(snapshot.title, "Rendered");
+    ASSERT_TRUE(snapshot.raw);
+    EXPECT_EQ(snapshot.raw->title, "Served");
+    EXPECT_EQ(snapshot.raw->linkCount, 3);
+    ASSERT_EQ(snapshot.links.size(), 3u);
+    EXPECT_EQ(snapshot.links[0].href, "https://example.com/added");
+    EXPECT_EQ(snapshot.links[0].source, LinkSource::rendered);
+    EXPECT_EQ(snapshot.links[1].source, LinkSource::both);
+    EXPECT_EQ(snapshot.links[2].href, "https://example.com/gone");
+    EXPECT_EQ(snapshot.links[2].source, LinkSource::raw);
+    EXPECT_EQ(snapshot.renderedURL, "https://example.com/elsewhere");
+    ASSERT_TRUE(snapshot.pageTypeFacts);
+    EXPECT_FALSE(snapshot.pageTypeFacts->visibility);
+}
+
+TEST(RenderedPageTests, FailuresKeepTheServedValues) {
+    struct Case {
+        std::function<RenderedDocument()> render;
+        std::optional<std::string> renderError;
+    };
+    const Case cases[] = {
+        {[]() -> RenderedDocument {
+             throw HTMLRenderFailure("Rendering timed out after 15 seconds.");
+         },
+         "Rendering timed out after 15 seconds."},
+        {[]() -> RenderedDocument { throw std::runtime_error("engine detail"); },
+         "JavaScript rendering failed."},
+    };
+    for (const auto& c : cases) {
+        ScriptedCrawl site;
+        site.transport->script(page, ScriptedReply::html("<title>Served</title>"));
+        auto renderer = std::make_shared<FakeRenderer>(
+            [&](const std::string&, const URL&, std::stop_token) { return c.render(); });
+        const PageSnapshot snapshot =
+            pageOf(site.crawler({}, renderer).fetchPage(url(page), false, {}, false, {}));
+        EXPECT_EQ(snapshot.title, "Served");
+        EXPECT_FALSE(snapshot.raw);
+        EXPECT_EQ(snapshot.renderError, c.renderError);
+    }
+}
+
+TEST(RenderedPageTests, AStopWhileRenderingCancelsThePage) {
+    ScriptedCrawl site;
+    site.transport->script(page, ScriptedReply::html("<title>Served</title>"));
+    std::stop_source stop;
+    auto renderer =
+        std::make_shared<FakeRenderer>([&](const std::string& html, const URL&, std::stop_token) {
+            stop.request_stop();
+            return RenderedDocument{.html = html};
+        });
+    const auto outcome =
+        site.crawler({}, renderer)
+            .fetchPage(url(page), false, {}, false, FetchContext{nullptr, stop.get_token()});
+    EXPECT_TRUE(outcome.isCancelled());
+}
+
+TEST(RenderedPageTests, MergeLinksRespectsTheLimit) {
+    auto links = [](const std::string& prefix, int count) {
+        std::vector<PageSnapshot::Link> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back({.href = prefix + std::to_string(i)});
+        return made;
+    };
+    std::set<Truncation> truncated;
+    auto merged = Crawler::mergeLinks(links("s", 2), links("r", 9'999), 10'000, truncated);
+    EXPECT_EQ(merged.size(), 10'000u);
+    EXPECT_TRUE(truncated.contains(Truncation::links));
+    truncated.clear();
+    merged = Crawler::mergeLinks(links("s", 1), links("r", 9'999), 10'000, truncated);
+    EXPECT_EQ(merged.size(), 10'000u);
+    EXPECT_FALSE(truncated.contains(Truncation::links));
+}
+
+TEST(RenderedPageTests, RenderResourcesKeepDistinctHTTPRequests) {
+    std::vector<RenderResource> seen = {{.url = "data:image/png;base64,AA"}, {.url = "/relative"}};
+    for (int i = 0; i < 250; ++i)
+        seen.push_back({.url = "https://cdn.example.com/" + std::to_string(i),
+                        .kind = RenderResource::Kind::script});
+    seen.push_back({.url = "HTTPS://CDN.example.com/0#f"});
+    const auto kept = Crawler::renderResources(seen);
+    ASSERT_EQ(kept.size(), 200u);
+    EXPECT_EQ(kept.front().url, "https://cdn.example.com/0");
+}
+
+// --- End to end through the real transport ---------------------------------------
+
+TEST(CrawlEndToEndTests, ASmallSiteThroughLibcurl) {
+    LocalHTTPServer server;
+    server.route("/robots.txt", Reply::text("User-agent: *\nDisallow: /private\n", "text/plain"));
+    server.route("/",
+                 Reply::html("<title>Home</title><a href=\"/a\">a</a><a href=\"/private\">p</a>"
+                             "<a href=\"/old\">o</a>"));
+    server.route("/a", Reply::html("<title>A</title><a href=\"/\">home</a>").gzipBody());
+    server.route("/old", Reply::redirect(301, "/a"));
+    CrawlConfiguration configuration;
+    configuration.renderJavaScript = false;
+    const Crawler crawler(configuration, std::make_shared<CurlTransport>(120.0));
+    const CrawlResult result = crawler.crawl(url(server.url("/")), nullptr, {});
+
+    EXPECT_EQ(result.stopReason, CrawlResult::StopReason::completed);
+    ASSERT_EQ(result.pages.size(), 3u);
+    EXPECT_EQ(result.pages[0].url, server.url("/"));
+    EXPECT_EQ(result.pages[0].title, "Home");
+    EXPECT_EQ(result.pages[1].title, "A");
+    EXPECT_EQ(result.pages[2].url, server.url("/old"));
+    EXPECT_EQ(result.pages[2].finalURL, server.url("/a"));
+    EXPECT_EQ(result.facts.blockedByRobots, std::vector<std::string>{server.url("/private")});
+    EXPECT_EQ(server.requestCount("/robots.txt"), 1u);
+    EXPECT_EQ(server.requestCount("/private"), 0u);
+    ASSERT_TRUE(result.facts.agentDiscovery);
+    EXPECT_EQ(result.facts.agentDiscovery->llmsTxt.outcome, AgentDiscoveryProbe::Outcome::missing);
+    for (const auto& request : server.requests())
+        EXPECT_TRUE(
+            request.header("user-agent")->starts_with("Mozilla/5.0 (compatible; Vantorel/"));
+}
+
+} // namespace
+} // namespace vantorel::testing

@@ -1,0 +1,251 @@
+#include <Tests/Support/ChromiumTesting.h>
+#include <Tests/Support/LocalHTTPServer.h>
+#include <VantorelCore/Support/Cancelled.h>
+#include <VantorelCrawler/Render/ChromiumProcess.h>
+#include <VantorelCrawler/Render/ChromiumRenderer.h>
+#include <VantorelCrawler/Render/HTMLRenderFailure.h>
+
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vantorel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LocalHTTPServer;
+using testing::Reply;
+
+// A public address. The document is served from memory, and the offline
+// flags keep the browser from looking the name up for anything else.
+const URL publicPage = *URL::parse("http://www.example.com/page");
+
+std::string failureOf(HTMLRenderer& renderer, const std::string& html, const URL& base,
+                      std::stop_token stop = {}) {
+    try {
+        renderer.renderDocument(html, base, std::move(stop));
+    } catch (const HTMLRenderFailure& failure) {
+        return failure.message();
+    }
+    ADD_FAILURE() << "the render did not fail";
+    return {};
+}
+
+class ChromiumRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ChromiumProcess::findOnPath())
+            << "Chromium is needed on PATH (scripts/bootstrap installs it)";
+    }
+
+    // One browser serves the tests that run in this process.
+    static ChromiumRenderer& shared() {
+        static const auto renderer = testing::offlineRenderer();
+        return *renderer;
+    }
+
+    RenderedDocument render(const std::string& html, const URL& base = publicPage) {
+        return shared().renderDocument(html, base, {});
+    }
+
+    LocalHTTPServer server;
+};
+
+TEST_F(ChromiumRendererTest, RendersTheDocumentItsScriptsLeave) {
+    const RenderedDocument document = render(R"(<!DOCTYPE html>
+<html><head><title>served</title></head><body>
+<script>
+  document.title = 'changed';
+  const p = document.createElement('p'); p.id = 'now'; p.textContent = 'written by script';
+  document.body.appendChild(p);
+  setTimeout(() => { document.getElementById('now').textContent = 'and changed later'; }, 100);
+</script></body></html>)");
+    EXPECT_TRUE(document.html.starts_with("<!DOCTYPE html><html>")) << document.html;
+    EXPECT_NE(document.html.find("<title>changed</title>"), std::string::npos);
+    EXPECT_NE(document.html.find(R"(<p id="now">and changed later</p>)"), std::string::npos);
+    EXPECT_EQ(document.navigatedTo, std::nullopt);
+
+    EXPECT_TRUE(
+        render("<p>no doctype</p>").html.starts_with("<html><head></head><body><p>no doctype"));
+    EXPECT_EQ(shared().render("<b>text</b>", publicPage, {}),
+              "<html><head></head><body><b>text</b></body></html>");
+}
+
+TEST_F(ChromiumRendererTest, ServesTheGivenHTMLWithoutFetchingIt) {
+    server.route("/page", Reply::html("<p>the server's own copy</p>"));
+    server.route("/pixel.png", Reply::text("png", "image/png"));
+    server.route("/data", Reply::text("fetched", "text/plain"));
+    server.route("/frame", Reply::html("<p>inner frame</p>"));
+    // A page on a private host loads its own resources.
+    const URL base = *URL::parse(server.url("/page"));
+    const RenderedDocument document = render(R"(<p>the served copy</p><img src="/pixel.png">
+<iframe src="/frame"></iframe>
+<script>fetch('/data').then(r => r.text()).then(t => document.body.dataset.result = t);</script>)",
+                                             base);
+    EXPECT_NE(document.html.find("the served copy"), std::string::npos);
+    EXPECT_EQ(document.html.find("the server's own copy"), std::string::npos);
+    EXPECT_NE(document.html.find(R"(data-result="fetched")"), std::string::npos) << document.html;
+    EXPECT_EQ(server.requestCount("/page"), 0u);
+    EXPECT_EQ(server.requestCount("/pixel.png"), 1u);
+    EXPECT_EQ(server.requestCount("/frame"), 1u);
+}
+
+TEST_F(ChromiumRendererTest, PublicPagesCannotReachPrivateHosts) {
+    const std::string local = "127.0.0.1:" + std::to_string(server.port());
+    const std::string html = R"js(<body>
+<img src="http://)js" + local +
+                             R"js(/image.png">
+<img src="http://user@)js" + local +
+                             R"js(/with-user.png">
+<link rel="stylesheet" href="http://localhost:)js" +
+                             std::to_string(server.port()) + R"js(/style.css">
+<iframe src="http://)js" + local +
+                             R"js(/frame"></iframe>
+<script>
+  const log = (what) => document.body.setAttribute('data-' + what, 'blocked');
+  fetch('http://)js" + local +
+                             R"js(/fetch').catch(() => log('fetch'));
+  const socket = new WebSocket('ws://)js" +
+                             local + R"js(/socket');
+  socket.onerror = () => log('socket');
+  const worker = new Worker(URL.createObjectURL(new Blob(
+      ["fetch('http://)js" + local +
+                             R"js(/worker').catch(() => postMessage('blocked'))"])));
+  worker.onmessage = () => log('worker');
+</script></body>)js";
+    const RenderedDocument document = render(html);
+    for (const char* attribute : {"data-fetch", "data-socket", "data-worker"})
+        EXPECT_NE(document.html.find(std::string(attribute) + "=\"blocked\""), std::string::npos)
+            << attribute << " in " << document.html;
+    // Not even a connection reached the local server.
+    EXPECT_EQ(server.connectionCount(), 0u);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ChromiumRendererTest, RecordsTheFirstNavigationAttempt) {
+    const RenderedDocument document = render(R"(<p>served</p><script>
+  setTimeout(() => {
+    location.href = 'https://elsewhere.example/next#part';
+    setTimeout(() => { location.href = 'https://second.example/'; }, 50);
+  }, 20);
+</script>)");
+    // The served document stays; the crawler learns where the page wanted to go.
+    EXPECT_NE(document.html.find("<p>served</p>"), std::string::npos);
+    ASSERT_TRUE(document.navigatedTo);
+    EXPECT_EQ(document.navigatedTo->absoluteString(), "https://elsewhere.example/next#part");
+
+    // A redirect while the document is still being parsed.
+    const RenderedDocument early = render(
+        "<script>location.replace('https://user:pw@moved.example/here')</script><p>after</p>");
+    ASSERT_TRUE(early.navigatedTo);
+    EXPECT_EQ(early.navigatedTo->absoluteString(), "https://moved.example/here");
+
+    // Only the first attempt counts, and it is reported only for http and https.
+    const RenderedDocument mail = render(R"(<body><script>
+  setTimeout(() => {
+    location.href = 'mailto:someone@example.org';
+    setTimeout(() => { location.href = 'https://after.example/'; }, 50);
+  }, 20);
+</script></body>)");
+    EXPECT_EQ(mail.navigatedTo, std::nullopt);
+}
+
+TEST_F(ChromiumRendererTest, AddressChangesWithoutNavigation) {
+    const RenderedDocument pushed =
+        render("<script>history.pushState({}, '', '/moved?x=1')</script>");
+    ASSERT_TRUE(pushed.navigatedTo);
+    EXPECT_EQ(pushed.navigatedTo->absoluteString(), "http://www.example.com/moved?x=1");
+
+    EXPECT_EQ(render("<script>location.hash = 'section'</script>").navigatedTo, std::nullopt);
+    EXPECT_EQ(render("<script>history.replaceState({}, '', '/page#top')</script>").navigatedTo,
+              std::nullopt);
+}
+
+TEST_F(ChromiumRendererTest, NewWindowsAreNeitherOpenedNorRecorded) {
+    const RenderedDocument document =
+        render(R"(<a id="out" href="https://popup.example/" target="_blank">x</a>
+<script>
+  const opened = window.open('https://popup.example/window');
+  document.body.dataset.opened = opened === null ? 'no' : 'yes';
+  document.getElementById('out').click();
+</script>)");
+    EXPECT_NE(document.html.find(R"(data-opened="no")"), std::string::npos);
+    EXPECT_EQ(document.navigatedTo, std::nullopt);
+}
+
+TEST_F(ChromiumRendererTest, DialogsDoNotHoldThePage) {
+    const RenderedDocument document = render(R"(<body><script>
+  alert('hello'); const answer = confirm('sure?');
+  document.body.dataset.answer = String(answer);
+</script></body>)");
+    EXPECT_NE(document.html.find(R"(data-answer="false")"), std::string::npos) << document.html;
+}
+
+TEST_F(ChromiumRendererTest, LoneSurrogatesBecomeReplacementCharacters) {
+    const RenderedDocument document = render("<script>document.title = 'a\\uD800b'</script>");
+    EXPECT_NE(document.html.find("<title>a\xEF\xBF\xBD"
+                                 "b</title>"),
+              std::string::npos)
+        << document.html;
+}
+
+TEST_F(ChromiumRendererTest, RendersSeveralPagesAtOnce) {
+    std::vector<std::future<RenderedDocument>> renders;
+    for (int i = 0; i < 4; ++i) {
+        renders.push_back(std::async(std::launch::async, [this, i] {
+            return render("<p>page " + std::to_string(i) + "</p>");
+        }));
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(renders[i].get().html.find("<p>page " + std::to_string(i) + "</p>"),
+                  std::string::npos);
+}
+
+TEST_F(ChromiumRendererTest, AStuckScriptDoesNotKeepItsSlot) {
+    const auto stuck = testing::offlineRenderer({.timeout = 2s, .maxConcurrent = 1});
+    ChromiumRenderer& renderer = *stuck;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf(renderer, "<script>while (true) {}</script>", publicPage),
+              "Rendering timed out after 2 seconds.");
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, 2s);
+    // The one slot is free again and the browser still renders.
+    EXPECT_NE(renderer.render("<p>next</p>", publicPage, {}).find("<p>next</p>"),
+              std::string::npos);
+
+    // A document that never settles runs into the same limit.
+    EXPECT_EQ(failureOf(renderer,
+                        "<script>setInterval(() => document.title = Math.random(), 50)</script>",
+                        publicPage),
+              "Rendering timed out after 2 seconds.");
+}
+
+TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
+    std::stop_source stop;
+    auto pending = std::async(std::launch::async, [&] {
+        return shared().renderDocument(
+            "<script>setInterval(() => document.title = Math.random(), 50)</script>", publicPage,
+            stop.get_token());
+    });
+    std::this_thread::sleep_for(1500ms);
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    stop.request_stop();
+    EXPECT_THROW(pending.get(), Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 6s);
+    EXPECT_NE(render("<p>after</p>").html.find("<p>after</p>"), std::string::npos);
+}
+
+TEST(ChromiumRendererUnavailable, EveryRenderFailsWithTheUnavailableText) {
+    ChromiumRenderer renderer(ChromiumRenderer::Options{}, "/nonexistent/chromium");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(
+            failureOf(renderer, "<p>x</p>", publicPage),
+            "JavaScript rendering is unavailable: Chromium could not load its network rules.");
+    EXPECT_EQ(failureOf(renderer, "<p>x</p>", *URL::parse("file:///etc/hosts")),
+              "Chromium could not render the page.");
+    EXPECT_EQ(ChromiumRenderer::timeoutText(15.9s), "Rendering timed out after 15 seconds.");
+}
+
+} // namespace
+} // namespace vantorel

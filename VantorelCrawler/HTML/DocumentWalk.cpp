@@ -1,0 +1,309 @@
+#include <VantorelCore/Support/Saturating.h>
+#include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/Trim.h>
+#include <VantorelCrawler/HTML/DocumentWalk.h>
+#include <VantorelCrawler/HTML/ExtractorVocabulary.h>
+
+namespace vantorel::HTMLExtractor {
+
+namespace {
+
+// The most characters each pending text takes from one text token, and the
+// size it may reach before it takes no more.
+constexpr std::int64_t titleTextCap = 1200;
+constexpr std::int64_t anchorTextCap = 800; // anchor and navigation texts
+constexpr std::int64_t loadMoreTextCap = 400;
+constexpr std::int64_t questionTextCap = 2001;
+constexpr std::int64_t maxTitleLength = 300; // characters kept per title in DocumentFacts
+
+// Appends the first `cap` characters of `text` while `collected` holds
+// fewer than `cap` characters.
+void appendCapped(std::string& collected, std::string_view text, std::int64_t cap) {
+    if (Text::graphemeCount(collected) < cap)
+        collected += Text::graphemePrefix(text, cap);
+}
+
+std::optional<std::int64_t> headingLevel(std::string_view name) {
+    if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')
+        return name[1] - '0';
+    return std::nullopt;
+}
+
+bool isInertElement(std::string_view name) {
+    return name == "noscript" || name == "template";
+}
+
+bool isForeignElement(std::string_view name) {
+    return name == "svg" || name == "math";
+}
+
+bool keepsMediaContext(std::string_view name) {
+    return name == "source" || name == "track";
+}
+
+} // namespace
+
+DocumentWalk::DocumentWalk(const URL& pageURL, const Limits& limits)
+    : m_pageURL(pageURL)
+    , m_limits(limits)
+    , m_references(m_extract, pageURL, limits)
+    , m_collectingPageText(limits.structuredDataVisibility) {}
+
+void DocumentWalk::startTag(const HTMLTokenizer::StartTag& tag) {
+    const std::string& name = tag.name;
+    const Attributes& attributes = tag.attributes;
+    const std::uint32_t flags = elementFlags(name);
+    // Survives only the title start tag that sets it again below.
+    m_collectNextTextAsTitle = false;
+
+    // Word boundaries.
+    if (!(flags & (inlineElement | nonTextElement)))
+        m_wordCounter.endRun();
+
+    // Depths.
+    if ((flags & nonTextElement) && !tag.selfClosing)
+        ++m_hiddenDepth;
+    if (isInertElement(name) && !tag.selfClosing)
+        ++m_inertDepth;
+
+    // Head and body.
+    if (name == "head")
+        m_explicitHead = true;
+    else if (name == "body")
+        m_explicitHead = false;
+    if (isForeignElement(name) && !tag.selfClosing)
+        ++m_foreignDepth;
+
+    // Readers of live elements.
+    if (name != "source" && name != "track" && name != "video" && name != "audio")
+        m_media.reset();
+    if (isLive()) {
+        pictureStartTag(name);
+        if (name == "base")
+            baseElement(attributes);
+        pageTypeStartTag(tag);
+        if (const auto style = HTMLTokenizer::attributeValue("style", attributes);
+            style && style->find('(') != std::string_view::npos)
+            m_references.addCSSSubresources(*style, name, true);
+        mediaStartTag(tag);
+        resourceStartTag(tag);
+        frameStartTag(tag);
+        styleElementStartTag(tag);
+        if (name == "link")
+            paginationLink(attributes);
+    }
+
+    updateHeadSectionForStartTag(tag);
+
+    // Navigation in the body.
+    if (!m_inHeadSection && isLive() && m_foreignDepth == 0 && !(flags & navigationExcludedElement))
+        navigationStartTag(tag);
+
+    // Readers of every element, live or not.
+    if (HTMLTokenizer::attributeValue("data-cfemail", attributes))
+        ++emailProtection().encodedElements;
+    if (name == "html")
+        htmlElement(attributes);
+    else if (name == "title")
+        titleStartTag(tag);
+    else if (name == "meta")
+        metaElement(attributes);
+    else if (name == "link")
+        linkElement(attributes);
+    else if (name == "a" || name == "area")
+        linkStartTag(tag);
+    else if (name == "img")
+        imageElement(attributes);
+    else if (name == "script")
+        scriptStartTag(attributes);
+    else if (headingLevel(name))
+        headingStartTag(name);
+}
+
+void DocumentWalk::endTag(const HTMLTokenizer::EndTag& tag) {
+    const std::string& name = tag.name;
+    const std::uint32_t flags = elementFlags(name);
+    m_collectNextTextAsTitle = false;
+
+    if (!(flags & (inlineElement | nonTextElement)))
+        m_wordCounter.endRun();
+
+    if ((flags & nonTextElement) && m_hiddenDepth > 0)
+        --m_hiddenDepth;
+    if (isInertElement(name) && m_inertDepth > 0)
+        --m_inertDepth;
+    if (isForeignElement(name) && m_foreignDepth > 0)
+        --m_foreignDepth;
+    pictureEndTag(name);
+
+    if (name == "head") {
+        m_inHeadSection = false;
+        m_explicitHead = false;
+    } else if (name == "body" || name == "html") {
+        m_inHeadSection = false;
+    }
+    if ((flags & headContentElement) || name == "head" || name == "body" || name == "html")
+        m_inHeadContent = false;
+
+    if (name == "article" && isLive() && m_articleDepth > 0)
+        --m_articleDepth;
+    else if (name == "summary" || name == "dt")
+        closeQuestionText();
+
+    if (m_navigationText && m_navigationText->element == name)
+        closeNavigationText();
+    if (m_loadMoreText && m_loadMoreText->element == name)
+        closeLoadMoreText();
+
+    if (!keepsMediaContext(name))
+        m_media.reset();
+
+    if (name == "a")
+        closeAnchorText();
+    else if (headingLevel(name))
+        closeHeading();
+    else if (name == "script")
+        m_inJSONLD = false;
+    else if (name == "style")
+        closeStyleText();
+    else if (name == "title")
+        closePendingTitle();
+}
+
+void DocumentWalk::text(const std::string& text) {
+    if (m_styleText)
+        styleText(text);
+    if (m_pendingTitle)
+        appendCapped(*m_pendingTitle, text, titleTextCap);
+
+    // Letters in the head section end it, whether they are visible or not.
+    if (m_inHeadSection && !m_inHeadContent && containsNonWhitespace(text))
+        m_inHeadSection = false;
+
+    if (m_collectNextTextAsTitle) {
+        m_extract.title = Text::collapseWhitespace(text);
+        return; // the flag survives the text taken as the title
+    }
+    if (m_inJSONLD) {
+        jsonLDText(text);
+        return;
+    }
+    if (m_heading)
+        m_heading->text += text; // whatever the hidden depth
+    if (m_hiddenDepth == 0) {
+        if (m_anchorText)
+            appendCapped(m_anchorText->text, text, anchorTextCap);
+        if (m_navigationText)
+            appendCapped(m_navigationText->text, text, anchorTextCap);
+        if (m_loadMoreText)
+            appendCapped(m_loadMoreText->text, text, loadMoreTextCap);
+        if (m_questionText && static_cast<std::int64_t>(m_questionText->size()) < questionTextCap)
+            *m_questionText += Text::graphemePrefix(text, questionTextCap);
+        // The head section itself hides nothing; an explicit head element does.
+        if (!m_explicitHead)
+            visibleText(text);
+    }
+}
+
+Extract DocumentWalk::finish() {
+    closeHeading();
+    closeStyleText();
+    closeAnchorText();
+    closeNavigationText();
+    closeLoadMoreText();
+    closePendingTitle();
+    closeQuestionText();
+    m_extract.pageTypeFacts.questionElements = static_cast<std::int64_t>(m_questionTexts.size());
+    if (m_titleSeen && !m_extract.title)
+        m_extract.title = std::string();
+    if (m_hashedText)
+        m_extract.contentHash = hexDigest(m_hash);
+    m_extract.wordCount = m_wordCounter.result();
+    structuredDataVisibility();
+    return std::move(m_extract);
+}
+
+void DocumentWalk::updateHeadSectionForStartTag(const HTMLTokenizer::StartTag& tag) {
+    if (!m_inHeadSection || m_inHeadContent)
+        return;
+    const std::uint32_t flags = elementFlags(tag.name);
+    if (tag.name != "body" && (flags & headElement)) {
+        if ((flags & headContentElement) && !tag.selfClosing)
+            m_inHeadContent = true;
+        return;
+    }
+    // A body element that starts inside an explicit head (with no </head>
+    // or <body> to come, as minifiers write it) ends that head too, so the
+    // page's text counts.
+    m_inHeadSection = false;
+    m_explicitHead = false;
+}
+
+void DocumentWalk::titleStartTag(const HTMLTokenizer::StartTag& tag) {
+    const bool first = !m_titleSeen;
+    m_titleSeen = true;
+    // A title inside svg or math, or a self-closing one, may give the
+    // document's title but is not a title element of the document's own.
+    if (m_foreignDepth == 0 && !tag.selfClosing) {
+        closePendingTitle();
+        ++m_extract.documentFacts.titleCount;
+        m_pendingTitle = std::string();
+    }
+    if (first)
+        m_collectNextTextAsTitle = true;
+}
+
+void DocumentWalk::closePendingTitle() {
+    if (!m_pendingTitle)
+        return;
+    auto& titles = m_extract.documentFacts.titles;
+    if (static_cast<std::int64_t>(titles.size()) < maxDocumentFactValues)
+        titles.push_back(collapsedPrefix(*m_pendingTitle, maxTitleLength));
+    m_pendingTitle.reset();
+}
+
+void DocumentWalk::headingStartTag(std::string_view name) {
+    closeHeading();
+    m_heading = Heading{.level = *headingLevel(name)};
+}
+
+void DocumentWalk::closeHeading() {
+    if (!m_heading)
+        return;
+    std::string collapsed = Text::collapseWhitespace(m_heading->text);
+    if (m_heading->level == 1 && collapsed.empty() && !m_heading->containsImageWithAlt)
+        ++m_extract.documentFacts.emptyH1Count;
+    if (static_cast<std::int64_t>(m_extract.headings.size()) < m_limits.headings)
+        m_extract.headings.push_back({m_heading->level, std::move(collapsed)});
+    else
+        m_extract.truncated.insert(Truncation::headings);
+    m_heading.reset();
+}
+
+void DocumentWalk::visibleText(const std::string& text) {
+    m_wordCounter.feed(text);
+    const std::string collapsed = Text::collapseWhitespace(text);
+    if (collapsed.empty())
+        return;
+    m_extract.textLength = saturatingAdd(m_extract.textLength, Text::graphemeCount(collapsed));
+
+    if (m_collectingPageText) {
+        if (m_extract.textLength <= maxVisibilityText) {
+            m_pageText += collapsed;
+            m_pageText += ' ';
+        } else {
+            // Too much text to look for the structured data in: the check
+            // is skipped.
+            m_pageText.clear();
+            m_pageText.shrink_to_fit();
+            m_collectingPageText = false;
+        }
+    }
+
+    if (m_hashedText)
+        fnv1aHash(" ", m_hash);
+    fnv1aHash(collapsed, m_hash);
+    m_hashedText = true;
+}
+
+} // namespace vantorel::HTMLExtractor

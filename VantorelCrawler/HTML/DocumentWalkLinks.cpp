@@ -1,0 +1,299 @@
+// The link, navigation, load-more, pagination and e-mail protection readers
+// of the document walk. Everything here resolves against the page URL,
+// never against the document base.
+
+#include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
+#include <VantorelCore/PageFacts/HrefForm.h>
+#include <VantorelCore/PageFacts/ScriptNavigation.h>
+#include <VantorelCore/Site/SiteURL.h>
+#include <VantorelCore/Support/Overloaded.h>
+#include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/Trim.h>
+#include <VantorelCore/Text/Unicode.h>
+#include <VantorelCrawler/HTML/CredentialRemoval.h>
+#include <VantorelCrawler/HTML/DocumentWalk.h>
+#include <VantorelCrawler/HTML/NavigationTargets.h>
+
+namespace vantorel::HTMLExtractor {
+
+namespace {
+
+constexpr std::int64_t maxAnchorText = 200; // characters of anchor, title and navigation texts
+constexpr std::int64_t maxRelText = 100;
+constexpr std::int64_t maxNavigationValue = 300;
+constexpr std::int64_t maxLoadMoreLabel = 100;
+constexpr std::int64_t maxUnresolvedPaginationHref = 300;
+
+std::string lowercasedTrimmedOrEmpty(std::optional<std::string_view> value) {
+    return value ? Text::lowercased(trimmed(*value)) : std::string();
+}
+
+// A collected text, or the alt text of an image inside it when it has none.
+std::string closedText(const std::string& text, const std::string& imageFallback) {
+    std::string collapsed = Text::collapseWhitespace(text);
+    if (collapsed.empty())
+        collapsed = Text::collapseWhitespace(imageFallback);
+    return Text::graphemePrefix(collapsed, maxAnchorText);
+}
+
+} // namespace
+
+EmailProtectionMarkup& DocumentWalk::emailProtection() {
+    if (!m_extract.emailProtection)
+        m_extract.emailProtection = EmailProtectionMarkup{};
+    return *m_extract.emailProtection;
+}
+
+void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTag& tag) {
+    const bool isAnchor = tag.name == "a";
+    if (isAnchor)
+        closeAnchorText();
+    const Attributes& attributes = tag.attributes;
+    const auto href = HTMLTokenizer::attributeValue("href", attributes);
+    if (!href)
+        return;
+    const auto target = SiteURL::resolve(*href, m_pageURL);
+    if (!target)
+        return;
+    if (CloudflareEmailProtection::isProtectedLinkURL(*target))
+        ++emailProtection().protectedLinks; // counted also when the list is full
+
+    if (static_cast<std::int64_t>(m_extract.links.size()) >= m_limits.links) {
+        m_extract.truncated.insert(Truncation::links);
+        return;
+    }
+    const auto rel = HTMLTokenizer::attributeValue("rel", attributes);
+    PageSnapshot::Link link{
+        .href = target->absoluteString(),
+        .nofollow = relTokens(rel).contains("nofollow"),
+    };
+    if (!isAnchor) {
+        link.anchorText = collapsedPrefix(
+            HTMLTokenizer::attributeValue("alt", attributes).value_or(std::string_view()),
+            maxAnchorText);
+    }
+    if (rel)
+        link.rel = collapsedPrefix(*rel, maxRelText);
+    if (const auto title = HTMLTokenizer::attributeValue("title", attributes))
+        link.title = collapsedPrefix(*title, maxAnchorText);
+    m_extract.links.push_back(std::move(link));
+    if (isAnchor && !tag.selfClosing)
+        m_anchorText = PendingText{.index = m_extract.links.size() - 1, .element = "a"};
+}
+
+void DocumentWalk::closeAnchorText() {
+    if (!m_anchorText)
+        return;
+    m_extract.links[m_anchorText->index].anchorText =
+        closedText(m_anchorText->text, m_anchorText->imageFallback);
+    m_anchorText.reset();
+}
+
+void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
+    const std::string& name = tag.name;
+    const Attributes& attributes = tag.attributes;
+    if (name == "a") {
+        closeNavigationText();
+        closeLoadMoreText();
+    } else if (name == "button") {
+        closeLoadMoreText();
+    }
+
+    bool added = false;
+    if (name != "a") {
+        const bool attributeText = ScriptNavigation::elementsWithoutDataTargets().contains(name);
+        if (const auto navigation = scriptNavigation(attributes, attributeText, m_pageURL)) {
+            added = addNavigationElement(NavigationElement::Kind::scriptNavigation, name,
+                                         *navigation, std::nullopt);
+        }
+        if (added) {
+            auto& element = m_extract.navigation.back();
+            if (name == "img") {
+                element.text = collapsedPrefix(
+                    HTMLTokenizer::attributeValue("alt", attributes).value_or(std::string_view()),
+                    maxAnchorText);
+            } else if (name == "input") {
+                const bool isImage =
+                    lowercasedTrimmedOrEmpty(HTMLTokenizer::attributeValue("type", attributes)) ==
+                    "image";
+                element.text = collapsedPrefix(
+                    HTMLTokenizer::attributeValue(isImage ? "alt" : "value", attributes)
+                        .value_or(std::string_view()),
+                    maxAnchorText);
+            } else if (name == "button" && !tag.selfClosing) {
+                closeNavigationText();
+                m_navigationText =
+                    PendingText{.index = m_extract.navigation.size() - 1, .element = name};
+            }
+        }
+    } else {
+        using Kind = NavigationElement::Kind;
+        const auto href = HTMLTokenizer::attributeValue("href", attributes);
+        const auto fromScript = [&](Kind kind) {
+            if (const auto navigation = scriptNavigation(attributes, false, m_pageURL))
+                return addNavigationElement(kind, name, *navigation, std::nullopt);
+            return false;
+        };
+        if (!href) {
+            added = fromScript(Kind::anchorWithoutHref);
+        } else {
+            const HrefForm form(*href);
+            added = std::visit(
+                Overloaded{
+                    [&](const HrefForm::EmptyFragment&) {
+                        return fromScript(Kind::anchorFragmentHref);
+                    },
+                    [&](const HrefForm::JavaScript& javaScript) {
+                        if (const auto written = ScriptNavigation::targets(javaScript.code)) {
+                            if (auto url = navigationURL(*written, m_pageURL, true)) {
+                                return addNavigationElement(
+                                    Kind::anchorJavaScriptHref, name,
+                                    {"href", std::string(*href), std::move(*url)}, std::nullopt);
+                            }
+                        }
+                        return fromScript(Kind::anchorJavaScriptHref);
+                    },
+                    [&](const HrefForm::HashRoute& hashRoute) {
+                        std::string_view before = trimmed(*href);
+                        before = before.substr(0, before.find('#'));
+                        const std::string page =
+                            before.empty() ? m_pageURL.absoluteString() : std::string(before);
+                        if (auto url = navigationURL(page, m_pageURL, std::nullopt)) {
+                            return addNavigationElement(
+                                Kind::hashRoute, name,
+                                {"href", std::string(*href), std::move(*url)}, hashRoute.route);
+                        }
+                        return false;
+                    },
+                    [](const HrefForm::Other&) { return false; },
+                },
+                form.form);
+        }
+        if (added && !tag.selfClosing)
+            m_navigationText =
+                PendingText{.index = m_extract.navigation.size() - 1, .element = name};
+    }
+
+    if (!added)
+        loadMoreStartTag(tag);
+}
+
+bool DocumentWalk::addNavigationElement(NavigationElement::Kind kind, std::string_view element,
+                                        const ScriptNavigationTarget& target,
+                                        std::optional<std::string> route) {
+    if (static_cast<std::int64_t>(m_extract.navigation.size()) >= m_limits.navigation) {
+        m_extract.truncated.insert(Truncation::navigationElements);
+        return false;
+    }
+    std::string value = Text::collapseWhitespace(target.value);
+    std::optional<std::int64_t> valueLength;
+    if (const std::int64_t length = Text::graphemeCount(value); length > maxNavigationValue) {
+        value = Text::graphemePrefix(value, maxNavigationValue);
+        valueLength = length;
+    }
+    if (route)
+        route = Text::graphemePrefix(*route, maxNavigationValue);
+    m_extract.navigation.push_back(NavigationElement{
+        .kind = kind,
+        .element = std::string(element),
+        .attribute = target.attribute,
+        .value = std::move(value),
+        .valueLength = valueLength,
+        .target = target.target,
+        .route = std::move(route),
+    });
+    return true;
+}
+
+void DocumentWalk::closeNavigationText() {
+    if (!m_navigationText)
+        return;
+    m_extract.navigation[m_navigationText->index].text =
+        closedText(m_navigationText->text, m_navigationText->imageFallback);
+    m_navigationText.reset();
+}
+
+void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTag& tag) {
+    const std::string& name = tag.name;
+    const Attributes& attributes = tag.attributes;
+    bool candidate = false;
+    if (name == "button") {
+        candidate =
+            lowercasedTrimmedOrEmpty(HTMLTokenizer::attributeValue("type", attributes)) != "reset";
+    } else if (name == "a") {
+        const auto href = HTMLTokenizer::attributeValue("href", attributes);
+        if (!href) {
+            candidate = true;
+        } else {
+            const HrefForm form(*href);
+            candidate = std::holds_alternative<HrefForm::JavaScript>(form.form) ||
+                        std::holds_alternative<HrefForm::EmptyFragment>(form.form);
+        }
+    } else if (name == "input") {
+        const std::string type =
+            lowercasedTrimmedOrEmpty(HTMLTokenizer::attributeValue("type", attributes));
+        if (type == "button" || type == "submit") {
+            std::string label =
+                Text::collapseWhitespace(HTMLTokenizer::attributeValue("aria-label", attributes)
+                                             .value_or(std::string_view()));
+            if (label.empty())
+                label =
+                    HTMLTokenizer::attributeValue("value", attributes).value_or(std::string_view());
+            checkLoadMoreLabel(name, label);
+        }
+        return;
+    }
+    if (candidate && !tag.selfClosing) {
+        std::optional<std::string> ariaLabel;
+        if (const auto label = HTMLTokenizer::attributeValue("aria-label", attributes))
+            ariaLabel = std::string(*label);
+        m_loadMoreText = PendingLoadMore{.element = name, .ariaLabel = std::move(ariaLabel)};
+    }
+}
+
+void DocumentWalk::closeLoadMoreText() {
+    if (!m_loadMoreText)
+        return;
+    std::string label = Text::collapseWhitespace(m_loadMoreText->text);
+    if (label.empty())
+        label = m_loadMoreText->ariaLabel.value_or(std::string());
+    const std::string element = std::move(m_loadMoreText->element);
+    m_loadMoreText.reset();
+    checkLoadMoreLabel(element, label);
+}
+
+void DocumentWalk::checkLoadMoreLabel(std::string_view element, std::string_view label) {
+    const std::string text = collapsedPrefix(label, maxLoadMoreLabel);
+    auto phrase = LoadMoreControl::matchedPhrase(text);
+    if (!phrase)
+        return;
+    auto& controls = m_extract.loadMoreControls;
+    if (static_cast<std::int64_t>(controls.size()) >= LoadMoreControl::maxPerPage)
+        return; // a full list drops it without a mark
+    for (const auto& control : controls) {
+        if (control.element == element && control.text == text)
+            return;
+    }
+    controls.push_back(
+        {.element = std::string(element), .text = text, .phrase = std::move(*phrase)});
+}
+
+void DocumentWalk::paginationLink(const Attributes& attributes) {
+    const auto rel = RelPaginationLink::paginationRel(
+        relTokens(HTMLTokenizer::attributeValue("rel", attributes)));
+    const auto href = HTMLTokenizer::attributeValue("href", attributes);
+    if (!rel || !href)
+        return;
+    if (static_cast<std::int64_t>(m_extract.relPagination.size()) >= RelPaginationLink::maxPerPage)
+        return;
+    const std::string_view written = trimmed(*href);
+    std::string target;
+    if (const auto resolved = SiteURL::resolve(written, m_pageURL))
+        target = resolved->absoluteString();
+    else
+        target = Text::graphemePrefix(removingCredentials(written), maxUnresolvedPaginationHref);
+    m_extract.relPagination.push_back(
+        {.rel = *rel, .href = std::move(target), .place = RelPaginationLink::Place::linkElement});
+}
+
+} // namespace vantorel::HTMLExtractor

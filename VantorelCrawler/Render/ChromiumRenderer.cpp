@@ -1,0 +1,96 @@
+#include <VantorelCore/Site/SiteURL.h>
+#include <VantorelCore/Support/Cancelled.h>
+#include <VantorelCore/Text/Unicode.h>
+#include <VantorelCrawler/Render/ChromiumBrowser.h>
+#include <VantorelCrawler/Render/ChromiumRenderer.h>
+#include <VantorelCrawler/Render/HTMLRenderFailure.h>
+#include <VantorelCrawler/Render/PrivateNetworkRules.h>
+#include <VantorelCrawler/Render/RenderSession.h>
+
+#include <cmath>
+
+namespace vantorel {
+
+std::string ChromiumRenderer::timeoutText(std::chrono::duration<double> timeout) {
+    const double seconds = std::floor(std::max(0.0, timeout.count()));
+    return "Rendering timed out after " + std::to_string(static_cast<std::int64_t>(seconds)) +
+           " seconds.";
+}
+
+ChromiumRenderer::ChromiumRenderer()
+    : ChromiumRenderer(Options{}) {}
+
+ChromiumRenderer::ChromiumRenderer(Options options,
+                                   std::optional<std::filesystem::path> browserPath,
+                                   std::vector<std::string> extraBrowserFlags)
+    : m_options(options)
+    , m_browserPath(std::move(browserPath))
+    , m_extraBrowserFlags(std::move(extraBrowserFlags))
+    , m_slots(static_cast<std::size_t>(std::max<std::int64_t>(1, options.maxConcurrent))) {}
+
+ChromiumRenderer::~ChromiumRenderer() = default;
+
+std::shared_ptr<ChromiumBrowser> ChromiumRenderer::browser() {
+    std::lock_guard launching(m_launchMutex);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_browser && m_browser->isUsable())
+            return m_browser;
+    }
+    std::shared_ptr<ChromiumBrowser> started;
+    try {
+        const auto executable = m_browserPath ? m_browserPath : ChromiumProcess::findOnPath();
+        if (!executable)
+            throw Error("Chromium was not found.");
+        started = ChromiumBrowser::launch(*executable, m_extraBrowserFlags);
+    } catch (const Error&) {
+        throw HTMLRenderFailure(unavailableText);
+    }
+    std::lock_guard lock(m_mutex);
+    m_browser = started;
+    return started;
+}
+
+std::string ChromiumRenderer::render(const std::string& html, const URL& baseURL,
+                                     std::stop_token stop) {
+    return renderDocument(html, baseURL, std::move(stop)).html;
+}
+
+RenderedDocument ChromiumRenderer::renderDocument(const std::string& html, const URL& baseURL,
+                                                  std::stop_token stop) {
+    m_slots.acquire();
+    struct SlotRelease {
+        RenderSlots& slots;
+        ~SlotRelease() { slots.release(); }
+    } release{m_slots};
+
+    // The time limit runs from the moment the slot was granted.
+    const auto deadline =
+        RenderSession::Clock::now() +
+        std::chrono::duration_cast<RenderSession::Clock::duration>(
+            std::chrono::duration<double>(std::max(0.0, m_options.timeout.count())));
+    // A page on a private or local host keeps its own resources.
+    const bool blocking = !SiteURL::isPrivateOrLocalHost(
+        baseURL.hostIsIPv6Literal() ? "[" + baseURL.host().value_or("") + "]"
+                                    : baseURL.host().value_or(""));
+    try {
+        if (stop.stop_requested())
+            throw Cancelled();
+        if (blocking && !PrivateNetworkRules::available())
+            throw HTMLRenderFailure(unavailableText);
+        const std::string scheme = Text::asciiLowercased(baseURL.scheme());
+        if (scheme != "http" && scheme != "https")
+            throw HTMLRenderFailure(couldNotRenderText);
+        auto session = std::make_shared<RenderSession>(
+            browser(), RenderSession::Settings{.blocksPrivateNetworks = blocking,
+                                               .settle = m_options.settle,
+                                               .pollInterval = m_options.pollInterval,
+                                               .viewportWidth = m_options.viewport.width,
+                                               .viewportHeight = m_options.viewport.height});
+        return session->run(html, baseURL, deadline, stop);
+    } catch (const RenderSession::DeadlineReached&) {
+        throw HTMLRenderFailure(timeoutText(m_options.timeout));
+    }
+}
+
+} // namespace vantorel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <VantorelCore/URL/URL.h>
+
+#include <optional>
+#include <string>
+
+namespace vantorel {
+
+// What a render produced.
+struct RenderedDocument {
+    // The document after its scripts ran: the document type declaration when
+    // there is one, then the root element's outer HTML.
+    std::string html;
+    // Where the page navigated or tried to navigate while it rendered (http
+    // and https only); absent when it stayed on its base URL.
+    std::optional<URL> navigatedTo;
+
+    bool operator==(const RenderedDocument&) const = default;
+};
+
+} // namespace vantorel
