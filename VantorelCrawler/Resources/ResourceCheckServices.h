@@ -44,7 +44,8 @@ public:
     // The cached rules when the cache holds the key; nothing otherwise.
     virtual std::optional<std::optional<RobotsTxt>> cachedRobotsRules(const std::string& key) = 0;
     // Fetches the origin's robots.txt with its redirects kept on the origin.
-    virtual RobotsFetch fetchRobotsTxt(const URL& origin, bool startHostIsPrivate) = 0;
+    virtual RobotsFetch fetchRobotsTxt(const URL& origin, bool startHostIsPrivate,
+                                       std::stop_token stop) = 0;
     // Stores a result unless the key already has one; the rules now cached.
     virtual std::optional<RobotsTxt> storeRobots(const std::string& key, RobotsResult result) = 0;
 

@@ -94,7 +94,7 @@ ResourceRobotsVerdict ResourceChecker::robotsVerdict(const URL& url, ResourceLed
         const auto charge = robotsFetchCharge();
         if (!ledger.reserveRequests(charge))
             return ResourceRobotsVerdict::requestBudgetExhausted;
-        auto fetched = m_services.fetchRobotsTxt(url, startHostIsPrivate);
+        auto fetched = m_services.fetchRobotsTxt(url, startHostIsPrivate, stop);
         ledger.returnRequests(charge - std::min(charge, fetched.requestCount));
         if (stop.stop_requested())
             return ResourceRobotsVerdict::cancelled;

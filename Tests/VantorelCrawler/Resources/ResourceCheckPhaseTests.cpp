@@ -47,7 +47,7 @@ std::vector<PageSnapshot> site(int images) {
 const URL start = *URL::parse("https://a.example/");
 
 struct Phase {
-    explicit Phase(testing::ScriptedTransport::Script script)
+    explicit Phase(testing::ScriptedResourceTransport::Script script)
         : transport(std::move(script))
         , checker(transport, services, {"UA", true, "vantorel", {}}) {}
 
@@ -65,7 +65,7 @@ struct Phase {
             stop);
     }
 
-    testing::ScriptedTransport transport;
+    testing::ScriptedResourceTransport transport;
     testing::FakeResourceServices services;
     ResourceChecker checker;
     std::mutex progressMutex;
@@ -185,7 +185,7 @@ TEST(ResourceCheckPhase, TimeLimitOverride) {
 }
 
 TEST(ResourceCheckPhase, RecheckReturnsOneCheckPerCandidateInOrder) {
-    testing::ScriptedTransport transport(
+    testing::ScriptedResourceTransport transport(
         [](const HTTPRequest& request, std::stop_token) { return reply(request, 200); });
     testing::FakeResourceServices services;
     ResourceChecker checker(transport, services, {"UA", true, "vantorel", {}});

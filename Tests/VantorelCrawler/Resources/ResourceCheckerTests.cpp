@@ -14,7 +14,7 @@ using testing::reply;
 constexpr std::int64_t MiB = 1024 * 1024;
 
 struct Harness {
-    explicit Harness(testing::ScriptedTransport::Script script)
+    explicit Harness(testing::ScriptedResourceTransport::Script script)
         : transport(std::move(script)) {}
 
     ResourceCheck check(std::string url, std::vector<Kind> kinds, bool startHostIsPrivate = false,
@@ -29,7 +29,7 @@ struct Harness {
         return *m_ledger;
     }
 
-    testing::ScriptedTransport transport;
+    testing::ScriptedResourceTransport transport;
     testing::FakeResourceServices services;
     ResourceCheckSettings settings{"Vantorel-Test/1.0", true, "vantorel", {}};
     ResourceCheckLimits limits = ResourceCheckLimits{}.clamped();
@@ -39,7 +39,7 @@ private:
 };
 
 // Answers a fixed reply for each path; everything else 404.
-testing::ScriptedTransport::Script
+testing::ScriptedResourceTransport::Script
 routes(std::map<std::string, std::function<HTTPResponse(const HTTPRequest&)>> table) {
     return [table = std::move(table)](const HTTPRequest& request, std::stop_token) {
         const auto found = table.find(request.url.absoluteString());

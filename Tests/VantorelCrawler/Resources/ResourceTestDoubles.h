@@ -31,11 +31,11 @@ inline HTTPResponse reply(const HTTPRequest& request, std::int64_t status,
     return response;
 }
 
-class ScriptedTransport final : public HTTPTransport {
+class ScriptedResourceTransport final : public HTTPTransport {
 public:
     using Script = std::function<HTTPResponse(const HTTPRequest&, std::stop_token)>;
 
-    explicit ScriptedTransport(Script script)
+    explicit ScriptedResourceTransport(Script script)
         : m_script(std::move(script)) {}
 
     HTTPResponse get(const HTTPRequest& request, std::stop_token stop) override {
@@ -101,7 +101,7 @@ public:
             return std::nullopt;
         return found->second;
     }
-    RobotsFetch fetchRobotsTxt(const URL& origin, bool) override {
+    RobotsFetch fetchRobotsTxt(const URL& origin, bool, std::stop_token) override {
         const auto key = originKey(origin);
         std::lock_guard lock(m_mutex);
         m_robotsFetches.push_back(key);
