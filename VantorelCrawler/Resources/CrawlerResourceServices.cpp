@@ -122,10 +122,9 @@ std::vector<MissingPageProbe> probeMissingPages(const Crawler& crawler,
                                                 bool startHostIsPrivate,
                                                 const FetchContext& context) {
     CrawlProbeServices services(crawler, robotsCache, context);
-    const MissingPageProber prober(services,
-                                   {crawler.configuration.scope,
-                                    crawler.configuration.respectRobotsTxt,
-                                    crawler.configuration.robotsProductToken});
+    const MissingPageProber prober(services, {crawler.configuration.scope,
+                                              crawler.configuration.respectRobotsTxt,
+                                              crawler.configuration.robotsProductToken});
     return prober.probe(pages, startURL, startHostIsPrivate);
 }
 
@@ -138,15 +137,15 @@ ResourceCheckReport runResourceChecks(const Crawler& crawler,
     const ResourceChecker checker(*crawler.resourceTransport, services,
                                   checkSettings(crawler.configuration));
     return vantorel::runResourceChecks(
-        checker, pages, startURL, crawler.configuration.scope,
-        crawler.configuration.resourceChecks, crawler.configuration.concurrency,
-        crawler.resourcePhaseTimeLimitOverride, startHostIsPrivate, progress, context.stop);
+        checker, pages, startURL, crawler.configuration.scope, crawler.configuration.resourceChecks,
+        crawler.configuration.concurrency, crawler.resourcePhaseTimeLimitOverride,
+        startHostIsPrivate, progress, context.stop);
 }
 
 std::vector<ResourceCheck> recheckResources(const Crawler& crawler,
                                             const std::vector<ResourceCandidate>& candidates,
-                                            const ResourceCheckLimits& limits,
-                                            const URL& startURL, const FetchContext& context) {
+                                            const ResourceCheckLimits& limits, const URL& startURL,
+                                            const FetchContext& context) {
     RobotsCache robotsCache;
     CrawlResourceServices services(crawler, robotsCache, context);
     const ResourceChecker checker(*crawler.resourceTransport, services,

@@ -35,7 +35,7 @@ ResourceCheckReport runResourceChecks(const Crawler& crawler,
 // (or a new one for the call).
 std::vector<ResourceCheck> recheckResources(const Crawler& crawler,
                                             const std::vector<ResourceCandidate>& candidates,
-                                            const ResourceCheckLimits& limits,
-                                            const URL& startURL, const FetchContext& context);
+                                            const ResourceCheckLimits& limits, const URL& startURL,
+                                            const FetchContext& context);
 
 } // namespace vantorel

@@ -16,21 +16,22 @@ SitemapReader::Read SitemapParserReader::read(const Bytes& body, bool bodyTrunca
         parserReference = SitemapParser::Reference{reference->date, reference->source};
     auto parsed = SitemapParser::read(body, bodyTruncated, limit, parserReference);
 
-    Read result{std::visit(
-        Overloaded{
-            [](SitemapParser::Document& document) -> ReadContent {
-                return Read::Document{document.format, std::move(document.locations),
-                                      document.entryCount};
-            },
-            [](SitemapParser::Malformed& malformed) -> ReadContent {
-                return Read::Malformed{std::move(malformed.message)};
-            },
-            [](SitemapParser::Unsupported& unsupported) -> ReadContent {
-                return Read::Unsupported{std::move(unsupported.kind), std::move(unsupported.detail)};
-            },
-            [](SitemapParser::TooLarge&) -> ReadContent { return Read::TooLarge{}; },
-        },
-        parsed.content)};
+    Read result{
+        std::visit(Overloaded{
+                       [](SitemapParser::Document& document) -> ReadContent {
+                           return Read::Document{document.format, std::move(document.locations),
+                                                 document.entryCount};
+                       },
+                       [](SitemapParser::Malformed& malformed) -> ReadContent {
+                           return Read::Malformed{std::move(malformed.message)};
+                       },
+                       [](SitemapParser::Unsupported& unsupported) -> ReadContent {
+                           return Read::Unsupported{std::move(unsupported.kind),
+                                                    std::move(unsupported.detail)};
+                       },
+                       [](SitemapParser::TooLarge&) -> ReadContent { return Read::TooLarge{}; },
+                   },
+                   parsed.content)};
     result.compressed = parsed.compressed;
     result.byteCount = parsed.byteCount;
     result.uncompressedByteCount = parsed.uncompressedByteCount;
