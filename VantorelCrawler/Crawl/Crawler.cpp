@@ -1,5 +1,6 @@
 #include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCrawler/Crawl/Crawler.h>
+#include <VantorelCrawler/Sitemaps/SitemapParserReader.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,8 @@ Crawler::Crawler(CrawlConfiguration configuration_, std::shared_ptr<HTTPTranspor
     , resourceTransport(resourceTransport_ ? std::move(resourceTransport_) : transport)
     , renderer(std::move(renderer_))
     , sleep(sleep_ ? std::move(sleep_) : SleepFunction(&Crawler::standardSleep))
-    , clock(std::make_shared<SystemClock>()) {}
+    , clock(std::make_shared<SystemClock>())
+    , sitemapReader(std::make_shared<SitemapParserReader>()) {}
 
 void Crawler::standardSleep(double seconds, std::stop_token stop) {
     if (stop.stop_requested())

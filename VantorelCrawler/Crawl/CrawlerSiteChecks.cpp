@@ -1,27 +1,32 @@
 // The phases of the crawl that belong to the resource checks: the
 // missing-page probes, the resource-check phase and the markup positions of
-// very large pages. They are not part of this library yet, so each records
-// nothing and the crawl leaves its fact unset.
+// very large pages, carried out in Resources/.
 
 #include <VantorelCrawler/Crawl/Crawler.h>
+#include <VantorelCrawler/Resources/CrawlerResourceServices.h>
+#include <VantorelCrawler/Resources/MarkupPositionScan.h>
 
 namespace vantorel {
 
 std::optional<std::vector<MissingPageProbe>>
-Crawler::probeMissingPages(const std::vector<PageSnapshot>&, const URL&, RobotsCache&, bool,
-                           const FetchContext&) const {
-    return std::nullopt;
+Crawler::probeMissingPages(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                           RobotsCache& robotsCache, bool startHostIsPrivate,
+                           const FetchContext& context) const {
+    return vantorel::probeMissingPages(*this, pages, startURL, robotsCache, startHostIsPrivate,
+                                       context);
 }
 
 std::optional<ResourceCheckReport>
-Crawler::runResourceChecks(const std::vector<PageSnapshot>&, const URL&, RobotsCache&, bool,
-                           const std::function<void(const std::string&)>&,
-                           const FetchContext&) const {
-    return std::nullopt;
+Crawler::runResourceChecks(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                           RobotsCache& robotsCache, bool startHostIsPrivate,
+                           const std::function<void(const std::string&)>& progress,
+                           const FetchContext& context) const {
+    return vantorel::runResourceChecks(*this, pages, startURL, robotsCache, startHostIsPrivate,
+                                       progress, context);
 }
 
-std::optional<MarkupPositions> Crawler::markupPositions(const Bytes&) {
-    return std::nullopt;
+std::optional<MarkupPositions> Crawler::markupPositions(const Bytes& body) {
+    return scanMarkupPositions(body);
 }
 
 } // namespace vantorel

@@ -47,6 +47,18 @@ RobotsCache::Result RobotsCache::insert(Result result, const std::string& key) {
     return existing.get();
 }
 
+std::optional<RobotsCache::Result> RobotsCache::cached(const std::string& key) const {
+    std::shared_future<Result> existing;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_entries.find(key);
+        if (found == m_entries.end())
+            return std::nullopt;
+        existing = found->second;
+    }
+    return existing.get();
+}
+
 std::map<std::string, RobotsTxtFact> RobotsCache::allResults() const {
     std::vector<std::pair<std::string, std::shared_future<Result>>> entries;
     {

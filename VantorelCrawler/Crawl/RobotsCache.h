@@ -38,6 +38,9 @@ public:
     // or finished fetch's result is returned instead.
     Result insert(Result result, const std::string& key);
 
+    // The result held for `key`, waiting for a fetch still running; nothing
+    // when no one has asked for the key yet.
+    std::optional<Result> cached(const std::string& key) const;
     // The fact of every entry, waiting for fetches still running.
     std::map<std::string, RobotsTxtFact> allResults() const;
 
