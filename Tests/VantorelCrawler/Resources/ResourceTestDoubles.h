@@ -4,6 +4,7 @@
 // script and records every request, and the crawl services (rate limiter,
 // robots.txt cache and fetch, sleep, clock, URL helpers) kept in memory.
 
+#include <Tests/Support/ScriptedTransport.h>
 #include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCrawler/Resources/ResourceCheckServices.h>
@@ -17,20 +18,19 @@
 
 namespace vantorel::testing {
 
+// What the transport hands over for such an answer (the body counted or
+// kept as the request asks), by the same rule the scripted transport uses.
 inline HTTPResponse reply(const HTTPRequest& request, std::int64_t status,
                           HeaderFields headers = {}, Bytes body = {}) {
-    HTTPResponse response{request.url};
-    response.statusCode = status;
-    response.headers = HTTPResponse::headerTable(headers);
-    if (request.resourceBody == ResourceBodyPolicy::countIdentity &&
-        isIdentityEncoded(status, response.header("content-encoding"))) {
-        const auto size = static_cast<std::int64_t>(body.size());
-        response.countedBodyBytes = std::min(size, request.maxBodyBytes);
-        response.bodyTruncated = size > request.maxBodyBytes;
-    }
-    return response;
+    ScriptedResponse scripted;
+    scripted.statusCode = status;
+    scripted.headers = std::move(headers);
+    scripted.body = std::move(body);
+    return ScriptedTransport::responseFor(request, scripted);
 }
 
+// A transport whose every answer one function computes, for tests that
+// need the caller's stop token or count requests in flight.
 class ScriptedResourceTransport final : public HTTPTransport {
 public:
     using Script = std::function<HTTPResponse(const HTTPRequest&, std::stop_token)>;
