@@ -56,6 +56,9 @@ std::vector<std::string> ChromiumProcess::launchFlags(const std::filesystem::pat
         // A page is rendered at its own address: an http page must not be
         // moved to https on the way.
         "--disable-features=HttpsUpgrades",
+        // The throwaway profile keeps no passwords, so the browser must not
+        // open (or ask the user to unlock) the desktop keyring.
+        "--password-store=basic",
     };
     if (geteuid() == 0)
         flags.emplace_back("--no-sandbox");
