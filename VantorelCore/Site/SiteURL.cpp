@@ -288,7 +288,7 @@ std::optional<std::uint64_t> readIPv4Part(std::string_view part) {
     return readNumber(part, 10);
 }
 
-// Part 4.112's text rules, for spellings inet_pton refuses and for the
+// The textual IPv6 rules, for spellings inet_pton refuses and for the
 // "::ffff:" forms they treat as private.
 bool isPrivateIPv6Text(std::string_view host) {
     if (host == "::" || host == "::1")
