@@ -88,7 +88,7 @@ SitemapFact Crawler::fetchSitemap(const URL& url, SitemapFact::Source source,
     fact.byteCount = read.byteCount;
     fact.uncompressedByteCount = read.uncompressedByteCount;
     std::visit(Overloaded{
-                   [&](const SitemapReader::Read::Document& document) {
+                   [&](const SitemapParser::Document& document) {
                        fact.format = document.format;
                        fact.entryCount = document.entryCount;
                        // Against the requested URL, also after a redirect.
@@ -121,17 +121,17 @@ SitemapFact Crawler::fetchSitemap(const URL& url, SitemapFact::Source source,
                            fact.hreflang = std::move(entries);
                        }
                    },
-                   [&](const SitemapReader::Read::Malformed& malformed) {
+                   [&](const SitemapParser::Malformed& malformed) {
                        fact.failure = SitemapFact::Failure::malformed;
                        fact.error = malformed.message;
                    },
-                   [&](const SitemapReader::Read::Unsupported& unsupported) {
+                   [&](const SitemapParser::Unsupported& unsupported) {
                        fact.failure = SitemapFact::Failure::unsupportedFormat;
                        fact.error = "Not a supported sitemap format: " + unsupported.detail + ".";
                        fact.detectedFormat = unsupported.kind;
                        fact.formatDetail = unsupported.detail;
                    },
-                   [&](const SitemapReader::Read::TooLarge&) {
+                   [&](const SitemapParser::TooLarge&) {
                        fact.failure = SitemapFact::Failure::tooLarge;
                        fact.error = "Larger than the 50 MB sitemap limit.";
                    },

@@ -211,7 +211,7 @@ public:
     // makes it a sitemap index.
     Read read(const Bytes& body, bool, std::int64_t,
               const std::optional<Reference>&) const override {
-        Read::Document document;
+        SitemapParser::Document document;
         std::string line;
         std::istringstream lines(body);
         bool first = true;
