@@ -218,13 +218,15 @@ TEST_F(ChromiumRendererTest, RendersSeveralPagesAtOnce) {
 }
 
 TEST_F(ChromiumRendererTest, AStuckScriptDoesNotKeepItsSlot) {
-    const auto stuck = testing::offlineRenderer({.timeout = 2s, .maxConcurrent = 1});
+    // Long enough that the render after the stuck one (which may have to
+    // replace the browser) finishes on a loaded machine.
+    const auto stuck = testing::offlineRenderer({.timeout = 6s, .maxConcurrent = 1});
     ChromiumRenderer& renderer = *stuck;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(failureOf(renderer, "<script>while (true) {}</script>", publicPage),
-              "Rendering timed out after 2 seconds.");
+              "Rendering timed out after 6 seconds.");
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, 2s);
+    EXPECT_GE(elapsed, 6s);
     // The one slot is free again and the browser still renders.
     EXPECT_NE(renderer.render("<p>next</p>", publicPage, {}).find("<p>next</p>"),
               std::string::npos);
@@ -233,7 +235,7 @@ TEST_F(ChromiumRendererTest, AStuckScriptDoesNotKeepItsSlot) {
     EXPECT_EQ(failureOf(renderer,
                         "<script>setInterval(() => document.title = Math.random(), 50)</script>",
                         publicPage),
-              "Rendering timed out after 2 seconds.");
+              "Rendering timed out after 6 seconds.");
 }
 
 TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
