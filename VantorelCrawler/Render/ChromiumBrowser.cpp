@@ -3,6 +3,17 @@
 
 namespace vantorel {
 
+namespace {
+
+std::string textOf(const Json& object, const char* key) {
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+} // namespace
+
 std::shared_ptr<ChromiumBrowser>
 ChromiumBrowser::launch(const std::filesystem::path& executable,
                         const std::vector<std::string>& extraFlags,
@@ -26,6 +37,19 @@ ChromiumBrowser::launch(const std::filesystem::path& executable,
     if (const auto at = userAgent.find("HeadlessChrome"); at != std::string::npos)
         userAgent.replace(at, std::string_view("HeadlessChrome").size(), "Chrome");
     browser->m_userAgent = userAgent;
+
+    // A shared worker is no page's child, so no page's auto-attach holds it:
+    // the browser holds every one before it runs, until its render has made
+    // its requests pause for the checks.
+    const auto attaching =
+        browser->connection().call("Target.setAutoAttach",
+                                   Json{{"autoAttach", true},
+                                        {"waitForDebuggerOnStart", true},
+                                        {"flatten", true},
+                                        {"filter", Json::array({Json{{"type", "shared_worker"}}})}},
+                                   {}, answerBy);
+    if (!attaching || !attaching->ok)
+        throw Error("Chromium did not answer.");
     return browser;
 }
 
@@ -46,6 +70,17 @@ void ChromiumBrowser::unroute(const std::string& sessionId) {
     m_routes.erase(sessionId);
 }
 
+void ChromiumBrowser::routeContext(const std::string& contextId,
+                                   const std::shared_ptr<RenderSession>& session) {
+    std::lock_guard lock(m_mutex);
+    m_contexts[contextId] = session;
+}
+
+void ChromiumBrowser::unrouteContext(const std::string& contextId) {
+    std::lock_guard lock(m_mutex);
+    m_contexts.erase(contextId);
+}
+
 bool ChromiumBrowser::isUsable() const {
     return !m_broken && m_process->connection().isOpen();
 }
@@ -55,9 +90,19 @@ void ChromiumBrowser::dispatch(const std::string& method, const Json& params,
     std::shared_ptr<RenderSession> session;
     {
         std::lock_guard lock(m_mutex);
-        const auto it = m_routes.find(sessionId);
-        if (it != m_routes.end())
+        if (sessionId.empty() && method == "Target.attachedToTarget") {
+            // Attached by the browser: a shared worker, which stays held
+            // unless a render of its context takes it on.
+            // (The browser also reports here the pages a render attaches to.)
+            const auto info = params.find("targetInfo");
+            if (info != params.end() && textOf(*info, "type") == "shared_worker") {
+                const auto it = m_contexts.find(textOf(*info, "browserContextId"));
+                if (it != m_contexts.end())
+                    session = it->second.lock();
+            }
+        } else if (const auto it = m_routes.find(sessionId); it != m_routes.end()) {
             session = it->second.lock();
+        }
     }
     if (session)
         session->onEvent(method, params, sessionId);

@@ -36,6 +36,10 @@ public:
     // Events of `sessionId` go to `session` until unrouted.
     void route(const std::string& sessionId, const std::shared_ptr<RenderSession>& session);
     void unroute(const std::string& sessionId);
+    // Shared workers belong to no page: the browser reports them, and they
+    // go to the render whose browser context made them.
+    void routeContext(const std::string& contextId, const std::shared_ptr<RenderSession>& session);
+    void unrouteContext(const std::string& contextId);
 
     // A browser whose link closed, or that did not answer its teardown, is
     // replaced for the next render; renders still running keep this one.
@@ -53,6 +57,7 @@ private:
 
     std::mutex m_mutex;
     std::map<std::string, std::weak_ptr<RenderSession>> m_routes;
+    std::map<std::string, std::weak_ptr<RenderSession>> m_contexts;
 };
 
 } // namespace vantorel

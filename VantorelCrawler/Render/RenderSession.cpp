@@ -165,6 +165,7 @@ void RenderSession::setUp() {
             context["proxyBypassList"] = "<-loopback>";
         }
         m_contextID = textOf(call("Target.createBrowserContext", context, {}), "browserContextId");
+        m_browser->routeContext(m_contextID, shared_from_this());
         if (!blocking) {
             // A page on a private host loads its own resources, as it would
             // without the rules; the engine's own local-network checks
@@ -294,6 +295,7 @@ void RenderSession::tearDown(bool stuck) {
         m_browser->unroute(m_sessionID);
     if (m_contextID.empty())
         return;
+    m_browser->unrouteContext(m_contextID);
     const auto reply =
         link.call("Target.disposeBrowserContext", Json{{"browserContextId", m_contextID}}, {},
                   Clock::now() + teardownLimit);

@@ -10,7 +10,8 @@
 // once: the main document with the served HTML; later main-frame
 // navigations aborted (the first one is recorded); every other request
 // checked by the private-network rules when the render blocks them. Frames
-// in other processes, workers and service workers are attached before they
+// in other processes, workers, shared workers (which the browser hands over
+// by the render's context) and service workers are attached before they
 // run, so that their requests pause as well. State shared by the two
 // threads is guarded by the session's mutex.
 

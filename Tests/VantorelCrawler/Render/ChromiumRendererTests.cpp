@@ -128,9 +128,14 @@ TEST_F(ChromiumRendererTest, PublicPagesCannotReachPrivateHosts) {
       ["fetch('http://)js" + local +
                              R"js(/worker').catch(() => postMessage('blocked'))"])));
   worker.onmessage = () => log('worker');
+  const shared = new SharedWorker(URL.createObjectURL(new Blob(
+      ["onconnect = (e) => fetch('http://)js" +
+                             local +
+                             R"js(/shared').catch(() => e.ports[0].postMessage('blocked'))"])));
+  shared.port.onmessage = () => log('shared');
 </script></body>)js";
     const RenderedDocument document = render(html);
-    for (const char* attribute : {"data-fetch", "data-socket", "data-worker"})
+    for (const char* attribute : {"data-fetch", "data-socket", "data-worker", "data-shared"})
         EXPECT_NE(document.html.find(std::string(attribute) + "=\"blocked\""), std::string::npos)
             << attribute << " in " << document.html;
     // Not even a connection reached the local server.
