@@ -50,9 +50,11 @@ std::vector<std::string> ChromiumProcess::launchFlags(const std::filesystem::pat
         "--autoplay-policy=user-gesture-required",
         "--window-size=1280,900",
         "--user-data-dir=" + profileFolder.string(),
-        // WebRTC may not send UDP outside a proxy, so it cannot reach the
-        // local network around the request checks.
-        "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
+        // Peer connections never pause as requests do: the engine's own
+        // local-network check refuses their TCP connections (TURN, remote
+        // candidates) to private and loopback addresses from public pages.
+        "--enable-features=LocalNetworkAccessChecksWebRTC:"
+        "LocalNetworkAccessChecksWebRTCLoopbackOnly/false",
         // A page is rendered at its own address: an http page must not be
         // moved to https on the way.
         "--disable-features=HttpsUpgrades",
@@ -97,11 +99,15 @@ std::unique_ptr<ChromiumProcess> ChromiumProcess::launch(const std::filesystem::
     std::unique_ptr<ChromiumProcess> process(new ChromiumProcess());
     process->m_profileFolder = folderTemplate;
     // No network prediction: the browser would otherwise open connections
-    // for a frame's address before its request pauses to be checked.
+    // for a frame's address before its request pauses to be checked. WebRTC
+    // may not send UDP outside a proxy, so that STUN and peer checks cannot
+    // reach the local network around the request checks (this browser has
+    // no command-line switch for it; the setting is read from the profile).
     std::error_code ignored;
     std::filesystem::create_directories(process->m_profileFolder / "Default", ignored);
     std::ofstream(process->m_profileFolder / "Default" / "Preferences")
-        << R"({"net":{"network_prediction_options":2}})";
+        << R"({"net":{"network_prediction_options":2},)"
+        << R"("webrtc":{"ip_handling_policy":"disable_non_proxied_udp"}})";
 
     const Pipe commands = makePipe(); // we write, the browser reads on 3
     const Pipe replies = makePipe();  // the browser writes on 4, we read

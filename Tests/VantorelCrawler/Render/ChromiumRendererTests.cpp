@@ -5,13 +5,17 @@
 #include <VantorelCrawler/Render/ChromiumRenderer.h>
 #include <VantorelCrawler/Render/HTMLRenderFailure.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -141,6 +145,78 @@ TEST_F(ChromiumRendererTest, PublicPagesCannotReachPrivateHosts) {
     // Not even a connection reached the local server.
     EXPECT_EQ(server.connectionCount(), 0u);
     EXPECT_TRUE(server.requests().empty());
+}
+
+// A UDP socket on the loopback address, to see whether datagrams arrive.
+class UDPListener {
+public:
+    UDPListener() {
+        m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~UDPListener() { close(m_fd); }
+    std::uint16_t port() const { return m_port; }
+    bool received(std::chrono::milliseconds wait) const {
+        pollfd entry{m_fd, POLLIN, 0};
+        return poll(&entry, 1, static_cast<int>(wait.count())) > 0;
+    }
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+};
+
+// `text` with every "{name}" replaced by its value.
+std::string filledIn(std::string text,
+                     const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [name, value] : values) {
+        const std::string marker = "{" + name + "}";
+        for (auto at = text.find(marker); at != std::string::npos;
+             at = text.find(marker, at + value.size()))
+            text.replace(at, marker.size(), value);
+    }
+    return text;
+}
+
+TEST_F(ChromiumRendererTest, PeerConnectionsCannotReachPrivateHosts) {
+    // Nothing of this pauses as a request: STUN, TURN over TCP, remote
+    // candidates and a WebTransport session all go straight to the network.
+    UDPListener datagrams;
+    const std::string page = filledIn(
+        R"js(<script>
+(async () => {
+  const stun = new RTCPeerConnection({iceServers: [{urls: 'stun:127.0.0.1:{udp}'}]});
+  stun.createDataChannel('x');
+  await stun.setLocalDescription(await stun.createOffer());
+  const turn = new RTCPeerConnection({iceServers: [
+      {urls: 'turn:127.0.0.1:{tcp}?transport=tcp', username: 'u', credential: 'p'}]});
+  turn.createDataChannel('x');
+  await turn.setLocalDescription(await turn.createOffer());
+  const a = new RTCPeerConnection(), b = new RTCPeerConnection();
+  a.createDataChannel('x');
+  await a.setLocalDescription(await a.createOffer());
+  await b.setRemoteDescription(a.localDescription);
+  await b.setLocalDescription(await b.createAnswer());
+  await a.setRemoteDescription(b.localDescription);
+  b.close();
+  for (const candidate of ['candidate:1 1 tcp 2105524479 127.0.0.1 {tcp} typ host tcptype passive',
+                           'candidate:2 1 udp 2122260223 127.0.0.1 {udp} typ host'])
+    await a.addIceCandidate({sdpMid: '0', sdpMLineIndex: 0, candidate});
+  try { new WebTransport('https://127.0.0.1:{udp}/session').closed.catch(() => {}); } catch (e) {}
+  document.body.dataset.done = 'yes';
+})();
+</script>)js",
+        {{"tcp", std::to_string(server.port())}, {"udp", std::to_string(datagrams.port())}});
+    const RenderedDocument document = render(page);
+    EXPECT_NE(document.html.find(R"(data-done="yes")"), std::string::npos) << document.html;
+    EXPECT_FALSE(datagrams.received(500ms));
+    EXPECT_EQ(server.connectionCount(), 0u);
 }
 
 TEST_F(ChromiumRendererTest, RecordsTheFirstNavigationAttempt) {
