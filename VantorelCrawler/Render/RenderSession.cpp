@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCrawler/Render/ChromiumBrowser.h>
@@ -94,9 +95,15 @@ RenderedDocument RenderSession::run(const std::string& html, const URL& baseURL,
             throw Cancelled();
         setUp();
         try {
+            // The page replaces the blank one it was opened with, as a web
+            // view that loads a document has no earlier history entry:
+            // history.back() cannot take the page away from its document.
             const Json navigation =
-                call("Page.navigate", Json{{"url", baseURL.absoluteString()}}, m_sessionID);
-            if (!textOf(navigation, "errorText").empty())
+                call("Runtime.evaluate",
+                     Json{{"expression",
+                           "location.replace(" + writeJSON(Json(baseURL.absoluteString())) + ")"}},
+                     m_sessionID);
+            if (navigation.contains("exceptionDetails"))
                 throw HTMLRenderFailure(ChromiumRenderer::couldNotRenderText);
         } catch (const DevToolsError&) {
             throw HTMLRenderFailure(ChromiumRenderer::couldNotRenderText);
@@ -111,6 +118,14 @@ RenderedDocument RenderSession::run(const std::string& html, const URL& baseURL,
             if (current == previous)
                 break;
             previous = std::move(current);
+        }
+        {
+            // A navigation that needs no request (about:blank, a blob) is
+            // not held back by the request checks and commits in place of
+            // the served document; what is left is not the page.
+            std::lock_guard lock(m_mutex);
+            if (m_documentReplaced)
+                throw HTMLRenderFailure(ChromiumRenderer::couldNotRenderText);
         }
         RenderedDocument document{.html = std::move(current),
                                   .navigatedTo = navigationTarget(baseURL)};
@@ -327,8 +342,11 @@ void RenderSession::onEvent(const std::string& method, const Json& params,
     std::lock_guard lock(m_mutex);
     if (method == "Page.frameNavigated") {
         const auto frame = params.find("frame");
-        if (frame != params.end() && textOf(*frame, "id") == m_targetID)
-            m_committed = true;
+        if (frame == params.end() || textOf(*frame, "id") != m_targetID)
+            return;
+        if (m_committed)
+            m_documentReplaced = true;
+        m_committed = true;
         return;
     } else if (method == "Page.loadEventFired" ||
                (method == "Page.frameStoppedLoading" && textOf(params, "frameId") == m_targetID &&
@@ -344,9 +362,10 @@ void RenderSession::onEvent(const std::string& method, const Json& params,
             m_load = Load::crashed;
     } else if (method == "Page.frameRequestedNavigation") {
         // The page asked the main frame to go elsewhere; only the first
-        // attempt is kept, whatever its scheme.
+        // attempt is kept, whatever its scheme. Before the served document
+        // has committed, the request is the render's own.
         if (textOf(params, "frameId") == m_targetID &&
-            textOf(params, "disposition") == "currentTab" && !m_attemptedNavigation)
+            textOf(params, "disposition") == "currentTab" && m_committed && !m_attemptedNavigation)
             m_attemptedNavigation = textOf(params, "url");
         return;
     } else {

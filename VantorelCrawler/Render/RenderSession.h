@@ -91,6 +91,8 @@ private:
     Json m_fulfilment;
     bool m_documentServed = false;
     bool m_committed = false;
+    // A later main-frame document committed over the served one.
+    bool m_documentReplaced = false;
     std::optional<std::string> m_attemptedNavigation;
     Load m_load = Load::pending;
     std::set<std::string> m_childSessions;

@@ -247,6 +247,29 @@ TEST_F(ChromiumRendererTest, RecordsTheFirstNavigationAttempt) {
     EXPECT_EQ(mail.navigatedTo, std::nullopt);
 }
 
+TEST_F(ChromiumRendererTest, TheServedDocumentStaysWhenThePageLeaves) {
+    // Like a web view that loads the document, the page has no history
+    // to go back to.
+    const RenderedDocument back =
+        render("<p>served</p><script>document.body.dataset.length = history.length; "
+               "setTimeout(() => history.back(), 20)</script>");
+    EXPECT_NE(back.html.find("<p>served</p>"), std::string::npos) << back.html;
+    EXPECT_NE(back.html.find(R"(data-length="1")"), std::string::npos) << back.html;
+    EXPECT_EQ(back.navigatedTo, std::nullopt);
+
+    // Navigations that need no request cannot be held back; the render
+    // fails rather than return another document as the page's.
+    for (const char* target : {"'about:blank'", "URL.createObjectURL(new Blob(['<p>other</p>'], "
+                                                "{type: 'text/html'}))"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(failureOf(shared(),
+                            std::string("<p>served</p><script>setTimeout(() => location.href = ") +
+                                target + ", 20)</script>",
+                            publicPage),
+                  "Chromium could not render the page.");
+    }
+}
+
 TEST_F(ChromiumRendererTest, AddressChangesWithoutNavigation) {
     const RenderedDocument pushed =
         render("<script>history.pushState({}, '', '/moved?x=1')</script>");
