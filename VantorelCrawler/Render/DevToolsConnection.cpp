@@ -96,7 +96,15 @@ DevToolsConnection::~DevToolsConnection() {
     }
     m_changed.notify_all();
     m_writer.join();
-    m_reader.join();
+    if (std::this_thread::get_id() == m_reader.get_id()) {
+        // Destroyed from an event handler, on the reader thread itself: it
+        // cannot be joined, so it is told to return without touching the
+        // link once the handler is done.
+        *m_destroyed = true;
+        m_reader.detach();
+    } else {
+        m_reader.join();
+    }
     // Our end closing tells the browser to go.
     close(m_toBrowser);
     close(m_fromBrowser);
@@ -191,6 +199,7 @@ void DevToolsConnection::writeLoop() {
 }
 
 void DevToolsConnection::readLoop() {
+    const std::shared_ptr<std::atomic<bool>> destroyed = m_destroyed;
     std::string buffer;
     bool skipping = false; // inside a message past the size limit
     char chunk[65536];
@@ -223,6 +232,8 @@ void DevToolsConnection::readLoop() {
             if (!skipping) {
                 buffer.append(data.substr(0, end));
                 dispatch(buffer);
+                if (*destroyed)
+                    return;
             }
             buffer.clear();
             skipping = false;

@@ -14,12 +14,14 @@
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/Support/Error.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -56,7 +58,8 @@ public:
 
     // Takes both descriptors: `toBrowser` is written, `fromBrowser` read.
     DevToolsConnection(int toBrowser, int fromBrowser, EventHandler onEvent);
-    // Closes both pipes and joins the threads.
+    // Closes both pipes and joins the threads. May run inside the event
+    // handler, which then must not touch the link after it.
     ~DevToolsConnection();
     DevToolsConnection(const DevToolsConnection&) = delete;
     DevToolsConnection& operator=(const DevToolsConnection&) = delete;
@@ -91,6 +94,8 @@ private:
     std::map<std::uint64_t, std::optional<Reply>> m_awaited;
     std::deque<std::string> m_outgoing;
 
+    // Set when the link is destroyed by an event handler on the reader thread.
+    std::shared_ptr<std::atomic<bool>> m_destroyed = std::make_shared<std::atomic<bool>>(false);
     std::thread m_reader;
     std::thread m_writer;
 };

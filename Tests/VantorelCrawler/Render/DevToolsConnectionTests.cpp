@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -145,6 +146,28 @@ TEST(DevToolsConnection, WaitsEndAtTheDeadlineAStopOrAClosedLink) {
     EXPECT_FALSE(
         connection.call("Any.call", Json::object(), "", DevToolsConnection::Clock::now() + 10s));
     EXPECT_FALSE(connection.isOpen());
+}
+
+TEST(DevToolsConnection, AnEventHandlerMayEndTheLink) {
+    // The browser's owner can let go of it from an event: the handler then
+    // holds the last reference, and the link is destroyed on its own
+    // reader thread.
+    FakeBrowser browser;
+    std::unique_ptr<DevToolsConnection> connection;
+    std::promise<void> ended;
+    connection = std::make_unique<DevToolsConnection>(
+        browser.toBrowser, browser.fromBrowser,
+        [&](const std::string&, const Json&, const std::string&) {
+            // The handler itself goes with the link: nothing of it is used
+            // after the reset.
+            std::promise<void>* done = &ended;
+            connection.reset();
+            done->set_value();
+        });
+    browser.send(R"({"method":"Target.detachedFromTarget","params":{}})");
+    ASSERT_EQ(ended.get_future().wait_for(5s), std::future_status::ready);
+    // Our end of the command pipe is closed: the browser reads its end.
+    EXPECT_TRUE(browser.nextCommand().is_null());
 }
 
 } // namespace
