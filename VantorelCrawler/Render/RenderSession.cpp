@@ -432,6 +432,9 @@ void RenderSession::onAttached(const Json& params, const std::string&) {
     m_browser->route(child, shared_from_this());
     // Workers have no Fetch domain of their own; their requests pause in
     // the page. Frames and service workers pause here.
+    // Frames in other processes and workers the page does not own do not
+    // inherit the page's user agent.
+    link.post("Network.setUserAgentOverride", Json{{"userAgent", m_browser->userAgent()}}, child);
     link.post("Fetch.enable", allRequestsPattern(), child);
     link.post("Target.setAutoAttach", autoAttach(), child);
     link.post("Runtime.runIfWaitingForDebugger", Json::object(), child);

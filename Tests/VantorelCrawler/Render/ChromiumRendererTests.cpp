@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <set>
 #include <sstream>
 #include <sys/socket.h>
 #include <thread>
@@ -108,6 +109,29 @@ TEST_F(ChromiumRendererTest, ServesTheGivenHTMLWithoutFetchingIt) {
     EXPECT_EQ(server.requestCount("/page"), 0u);
     EXPECT_EQ(server.requestCount("/pixel.png"), 1u);
     EXPECT_EQ(server.requestCount("/frame"), 1u);
+}
+
+TEST_F(ChromiumRendererTest, FramesAndWorkersSeeAnOrdinaryBrowserToo) {
+    // localhost and 127.0.0.1 are different sites, so the frame runs in a
+    // process of its own.
+    server.route("/frame", Reply::html("<script>fetch('/from-frame?' + "
+                                       "encodeURIComponent(navigator.userAgent))</script>"));
+    const RenderedDocument document =
+        render("<iframe src=\"http://localhost:" + std::to_string(server.port()) +
+                   "/frame\"></iframe><script>new SharedWorker(URL.createObjectURL(new Blob("
+                   "[\"fetch('" +
+                   server.url("/from-shared-worker") + "')\"])))</script>",
+               *URL::parse(server.url("/page")));
+    ASSERT_TRUE(server.waitForRequests(3, 5s));
+    std::set<std::string> seen;
+    for (const auto& request : server.requests()) {
+        seen.insert(request.path);
+        EXPECT_EQ(request.header("user-agent").value_or("").find("Headless"), std::string::npos)
+            << request.target << ": " << request.header("user-agent").value_or("");
+        EXPECT_EQ(request.target.find("Headless"), std::string::npos) << request.target;
+    }
+    for (const char* path : {"/frame", "/from-frame", "/from-shared-worker"})
+        EXPECT_EQ(seen.count(path), 1u) << path;
 }
 
 TEST_F(ChromiumRendererTest, PublicPagesCannotReachPrivateHosts) {
