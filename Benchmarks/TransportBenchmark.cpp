@@ -1,5 +1,6 @@
 // Requests per second through one transport against the local test server,
-// at the crawl's default concurrency (4) and its maximum (16).
+// at the crawl's default concurrency (4) and its maximum (16), and the cost
+// of a response head with 20,000 distinct names.
 
 #include <Tests/Support/LocalHTTPServer.h>
 #include <Tests/Support/ZlibCompression.h>
@@ -25,6 +26,11 @@ struct Site {
         server.route("/page", Reply::html(page));
         server.route("/gzip", Reply::html(page).gzipBody());
         server.route("/image.png", Reply::text(std::string(200'000, 'i'), "image/png"));
+        // A hostile head: as many distinct names as libcurl lets through.
+        Reply crowded = Reply::html("crowded");
+        for (int i = 0; i < 20'000; ++i)
+            crowded.header("x-" + std::to_string(i), "v");
+        server.route("/crowded", crowded);
     }
 };
 
@@ -63,9 +69,13 @@ void gzipPageRequests(benchmark::State& state) {
 void countedImageRequests(benchmark::State& state) {
     fetch(state, "/image.png", true);
 }
+void crowdedHeadRequests(benchmark::State& state) {
+    fetch(state, "/crowded", false);
+}
 
 BENCHMARK(pageRequests)->Threads(4)->Threads(16)->UseRealTime();
 BENCHMARK(gzipPageRequests)->Threads(4)->Threads(16)->UseRealTime();
 BENCHMARK(countedImageRequests)->Threads(4)->Threads(16)->UseRealTime();
+BENCHMARK(crowdedHeadRequests)->UseRealTime();
 
 } // namespace

@@ -390,15 +390,16 @@ private:
     static HTTPResponse makeResponse(Transfer& t) {
         // Names collide case-insensitively: merge them under the first
         // spelling for the size estimate, as the platform's table does.
+        // A name is looked up, not searched for: a hostile head may carry
+        // tens of thousands of names.
         HeaderFields merged;
+        std::map<std::string, std::size_t> positions;
         for (const auto& [name, value] : t.fields) {
-            const auto it = std::find_if(merged.begin(), merged.end(), [&](const auto& field) {
-                return Text::lowercased(field.first) == Text::lowercased(name);
-            });
-            if (it == merged.end())
+            const auto [at, added] = positions.try_emplace(Text::lowercased(name), merged.size());
+            if (added)
                 merged.emplace_back(name, value);
             else
-                it->second += ", " + value;
+                merged[at->second].second += ", " + value;
         }
         return HTTPResponse{
             .url = withoutCredentials(t.request.url),
