@@ -110,7 +110,14 @@ std::optional<T> optional(const Json& object, std::string_view key) {
 }
 
 template <typename T>
+inline constexpr bool isOptional = false;
+template <typename T>
+inline constexpr bool isOptional<std::optional<T>> = true;
+
+template <typename T>
 void put(Json& object, std::string_view key, const T& value) {
+    // Absent values are left out, never written as null: optionals go through putIfPresent.
+    static_assert(!isOptional<T>, "use putIfPresent for an optional value");
     object[std::string(key)] = encode<T>(value);
 }
 

@@ -1,4 +1,5 @@
 #include <VantorelCore/Robots/RobotsTxt.h>
+#include <VantorelCore/SiteModel/HreflangValue.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
@@ -143,9 +144,14 @@ private:
         } else if (key == "sitemap") {
             if (value.empty())
                 return;
-            m_result.sitemaps.push_back(value);
-            if (!isHTTPSitemap(value))
-                addProblem(Kind::invalidSitemap, line, lineNumber);
+            // Kept as written, but never with a user name or password.
+            std::string sitemap = HreflangValue::removingCredentialsKeepingText(value);
+            if (!isHTTPSitemap(sitemap))
+                addProblem(Kind::invalidSitemap,
+                           sitemap == value ? std::string(line)
+                                            : HreflangValue::removingCredentialsKeepingText(line),
+                           lineNumber);
+            m_result.sitemaps.push_back(std::move(sitemap));
         } else if (key == "content-signal") {
             if (m_result.contentSignals.size() >= RobotsTxt::maxStoredContentSignals)
                 return;

@@ -207,6 +207,19 @@ std::optional<std::string> removingCredentials(std::string_view href) {
                                        afterSlashes ? &*afterSlashes : nullptr);
 }
 
+std::string removingCredentialsKeepingText(std::string_view text) {
+    if (auto removed = removingCredentials(text))
+        return std::move(*removed);
+    // Both patterns end at an "@", so nothing before the last one is kept.
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    for (char c : text) {
+        if (c != '\t' && c != '\r' && c != '\n')
+            cleaned += c;
+    }
+    return cleaned.substr(cleaned.rfind('@') + 1);
+}
+
 namespace detail {
 
 std::optional<std::string> removingCredentials(std::string_view href, const Regex* userInfoAtStart,

@@ -55,6 +55,12 @@ std::vector<std::string> targetURLs(const PageSnapshot& page);
 // may still carry credentials.
 std::optional<std::string> removingCredentials(std::string_view href);
 
+// For texts kept as written elsewhere (canonical hrefs, robots.txt sitemap
+// lines, sitemap locations): the same removal, but where it gives up the text
+// is kept with everything up to its last "@" dropped, so it survives without
+// credentials instead of being lost.
+std::string removingCredentialsKeepingText(std::string_view text);
+
 namespace detail {
 // The removal with the given patterns; a null pattern stands for one that
 // could not be built.

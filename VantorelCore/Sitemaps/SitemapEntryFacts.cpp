@@ -11,10 +11,15 @@ std::string clipped(std::string_view text) {
     return Text::cutAddingEllipsis(text, SitemapEntryFacts::maxStoredCharacters);
 }
 
+// Example locations are kept as written, but never with a user name or password.
+std::string clippedLocation(std::string_view loc) {
+    return clipped(HreflangValue::removingCredentialsKeepingText(loc));
+}
+
 void keepExample(std::vector<SitemapEntryValue>& examples, std::string_view loc,
                  std::string_view value) {
     if (examples.size() < SitemapEntryFacts::maxExamples)
-        examples.push_back(SitemapEntryValue{.loc = clipped(loc), .value = clipped(value)});
+        examples.push_back(SitemapEntryValue{.loc = clippedLocation(loc), .value = clipped(value)});
 }
 
 } // namespace
@@ -57,7 +62,7 @@ void SitemapEntryFacts::Builder::add(std::string_view loc, std::optional<std::st
     if (!loc.empty() && HreflangValue::hrefProblem(loc) == HreflangProblem::hrefNotFullyQualified) {
         ++facts.relativeLocCount;
         if (facts.relativeLocs.size() < maxExamples)
-            facts.relativeLocs.push_back(clipped(loc));
+            facts.relativeLocs.push_back(clippedLocation(loc));
     }
     if (hasPriority)
         ++facts.priorityCount;

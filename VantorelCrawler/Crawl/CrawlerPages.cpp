@@ -13,6 +13,7 @@
 #include <VantorelCrawler/Crawl/CrawlURLs.h>
 #include <VantorelCrawler/Crawl/Crawler.h>
 #include <VantorelCrawler/Crawl/ServedPage.h>
+#include <VantorelCrawler/HTML/CredentialRemoval.h>
 #include <VantorelCrawler/HTML/TextEncoding.h>
 
 #include <algorithm>
@@ -133,6 +134,10 @@ PageOutcome Crawler::fetchPage(const URL& url, bool startHostIsPrivate,
     if (const auto linkValue = response.header("link")) {
         served.headerPagination = linkHeaderPaginationLinks(*linkValue, finalURL);
         std::vector<std::string> canonicals = LinkHeader::targets("canonical", *linkValue);
+        // Kept as written, like the canonical hrefs of the markup, but never
+        // with a user name or password.
+        for (std::string& canonical : canonicals)
+            canonical = HTMLExtractor::removingCredentials(canonical);
         if (!canonicals.empty())
             snapshot.canonicalHeaders = std::move(canonicals);
         std::vector<LinkHeader::Alternate> alternates = LinkHeader::hreflangAlternates(*linkValue);

@@ -46,7 +46,10 @@ private:
     // holds fewer than `cap` characters.
     struct CappedText {
         std::string text;
-        bool full = false; // it holds `cap` characters or more: it takes no more
+        std::int64_t characters = 0; // in text; at `cap` or more it takes no more
+        // A short stand-in for the last character of text that a following
+        // piece joins exactly as it would join that character.
+        std::string lastCharacter;
 
         void append(std::string_view piece, std::int64_t cap);
     };

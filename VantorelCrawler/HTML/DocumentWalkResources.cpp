@@ -24,7 +24,8 @@ bool passesJavaScriptTypeTest(std::optional<std::string_view> type) {
 bool passesCSSTypeTest(std::optional<std::string_view> type) {
     if (!type || Text::lowercased(trimmed(*type)).empty())
         return true;
-    return mediaTypeEssence(type) == "text/css";
+    // Trimmed first, so a blank before the first ";" is not taken for the type.
+    return mediaTypeEssence(trimmed(*type)) == "text/css";
 }
 
 // The destination a preload or modulepreload link element loads for.

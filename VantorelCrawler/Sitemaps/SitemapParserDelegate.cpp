@@ -1,3 +1,4 @@
+#include <VantorelCore/SiteModel/HreflangValue.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -180,8 +181,10 @@ void Delegate::didStartElement(std::string_view name, const Attributes& attribut
         alternate.lang = Text::graphemePrefix(
             Text::trimWhitespaceAndNewlines(*attribute(attributes, "hreflang")),
             maxLanguageCharacters);
+        // Kept as written, but never with a user name or password.
         alternate.href = Text::graphemePrefix(
-            Text::trimWhitespaceAndNewlines(attribute(attributes, "href").value_or("")),
+            HreflangValue::removingCredentialsKeepingText(
+                Text::trimWhitespaceAndNewlines(attribute(attributes, "href").value_or(""))),
             maxHrefCharacters);
         m_entryAlternates.push_back(std::move(alternate));
     }
@@ -275,7 +278,8 @@ void Delegate::finishEntry() {
         return;
     ++m_hreflangEntryCount;
     if (m_hreflang.size() < maxHreflangEntries) {
-        m_hreflang.push_back({*m_entryLoc, m_entryAlternates,
+        m_hreflang.push_back({HreflangValue::removingCredentialsKeepingText(*m_entryLoc),
+                              m_entryAlternates,
                               m_entryAlternatesTruncated ? std::optional(true) : std::nullopt});
     }
 }

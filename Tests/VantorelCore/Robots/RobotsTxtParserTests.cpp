@@ -32,6 +32,18 @@ TEST(RobotsTxtParser, EmptyBody) {
     EXPECT_EQ(RobotsTxt::empty().cloudflareManaged, std::nullopt);
 }
 
+TEST(RobotsTxtParser, SitemapLinesNeverKeepCredentials) {
+    const auto robots = RobotsTxt::fromText("Sitemap: https://user:secret@example.com/sitemap.xml\n"
+                                            "Sitemap: ftp://user:secret@example.com/s.xml\n"
+                                            "Sitemap: https://example.com/plain.xml\n");
+    EXPECT_EQ(robots.sitemaps, (std::vector<std::string>{"https://example.com/sitemap.xml",
+                                                         "ftp://example.com/s.xml",
+                                                         "https://example.com/plain.xml"}));
+    ASSERT_EQ(robots.problems.size(), 1u);
+    EXPECT_EQ(robots.problems[0].kind, Kind::invalidSitemap);
+    EXPECT_EQ(robots.problems[0].text.find("secret"), std::string::npos);
+}
+
 TEST(RobotsTxtParser, UserAgentLinesFormOneGroupUntilARule) {
     const auto joined =
         RobotsTxt::fromText("User-agent: a\n\nSitemap: /s.xml\nUser-agent: b\nDisallow: /x");

@@ -43,7 +43,8 @@ TEST(PageFetchTests, OnlyHTMLDocumentsAreExtracted) {
 
 TEST(PageFetchTests, LinkHeaderPaginationAndAlternates) {
     std::string link = "</prev-page>; rel=\"previous\", <https://example.com/fr>; rel=alternate; "
-                       "hreflang=fr, <de>; rel=alternate; hreflang=de, </canon>; rel=canonical";
+                       "hreflang=fr, <de>; rel=alternate; hreflang=de, </canon>; rel=canonical, "
+                       "<https://user:secret@example.com/c2>; rel=canonical";
     for (int i = 0; i < 25; ++i)
         link += ", </n" + std::to_string(i) + ">; rel=next";
     ScriptedCrawl site;
@@ -59,7 +60,9 @@ TEST(PageFetchTests, LinkHeaderPaginationAndAlternates) {
     EXPECT_EQ(snapshot.hreflang[0].writtenHref, std::nullopt);
     EXPECT_EQ(snapshot.hreflang[1].href, "https://example.com/de");
     EXPECT_EQ(snapshot.hreflang[1].writtenHref, "de");
-    EXPECT_EQ(snapshot.canonicalHeaders, std::vector<std::string>{"/canon"});
+    // As written, but a user name and password never reach the record.
+    EXPECT_EQ(snapshot.canonicalHeaders,
+              (std::vector<std::string>{"/canon", "https://example.com/c2"}));
 }
 
 TEST(PageFetchTests, ContentLengthValues) {

@@ -183,6 +183,48 @@ TEST(DocumentWalk, StaysBoundedOnHostileDocuments) {
     const auto page = extractFrom(anchor);
     EXPECT_EQ(page.links.at(0).anchorText, std::string(200, 'w'));
     EXPECT_EQ(page.textLength, 100000);
+
+    // Pieces that each extend the one character before them never fill the
+    // collection, which must still not recount everything it holds per piece.
+    std::string marks = "<a href=/x>a";
+    std::string oneCharacter = "a";
+    for (int i = 0; i < 300000; ++i) {
+        marks += "<b>\u0301";
+        oneCharacter += "\u0301";
+    }
+    EXPECT_EQ(extractFrom(marks).links.at(0).anchorText, oneCharacter);
+}
+
+// A link text stops taking pieces at 800 characters; a piece that extends the
+// last character held adds no character of its own. The blanks before the
+// last piece collapse away, so the anchor text shows whether it was taken.
+TEST(DocumentWalk, CountsCollectedCharactersAcrossPieces) {
+    const struct {
+        int blanks;
+        std::vector<std::string_view> pieces;
+        std::string anchorText;
+    } cases[] = {
+        {800, {"x"}, ""},
+        {799, {"x"}, "x"},
+        {799, {"\u0301", "x"}, "\u0301x"},                                 // a mark
+        {798, {"\U0001F1EB", "\U0001F1F7", "x"}, "\U0001F1EB\U0001F1F7x"}, // a flag
+        {798, {"\U0001F1EB", "\U0001F1F7", "\U0001F1EA", "x"}, "\U0001F1EB\U0001F1F7\U0001F1EA"},
+        {798, {"\U0001F468", "\u200D", "\U0001F469", "x"}, "\U0001F468\u200D\U0001F469x"},
+        {798,
+         {"\U0001F468\U0001F3FB", "\u200D", "\U0001F469", "x"},
+         "\U0001F468\U0001F3FB\u200D\U0001F469x"},                  // a skin tone
+        {798, {"a\u200D", "\U0001F469", "x"}, "a\u200D\U0001F469"}, // no pictograph before
+        {798, {"\r", "\n", "x"}, "x"},
+        {798, {"\u1100", "\u1161", "x"}, "\u1100\u1161x"}, // Hangul jamo
+    };
+    for (const auto& [blanks, pieces, anchorText] : cases) {
+        std::string html = "<a href=/x>";
+        for (int i = 0; i < blanks; ++i)
+            html += " <b>";
+        for (const auto piece : pieces)
+            html += std::string(piece) + "<b>";
+        EXPECT_EQ(extractFrom(html).links.at(0).anchorText, anchorText) << blanks;
+    }
 }
 
 } // namespace

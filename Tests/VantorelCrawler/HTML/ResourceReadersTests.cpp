@@ -117,7 +117,8 @@ TEST(ResourceReaders, RecordsScriptsAndStylesheets) {
         "<script nomodule src=legacy.js></script><script type=module nomodule src=both.js></script>"
         "<link rel=\"stylesheet preload\" href=s.css><link rel=stylesheet href=d.css disabled>"
         "<link rel=stylesheet type=\"text/css; charset=utf-8\" href=t.css>"
-        "<link rel=stylesheet type=text/less href=l.less>");
+        "<link rel=stylesheet type=text/less href=l.less>"
+        "<link rel=stylesheet type=\" ; TEXT/CSS\" href=e.css>"); // the empty piece is dropped
     EXPECT_EQ(resourceURLs(page), (std::vector<std::string>{
                                       "https://cdn.example.net/x/a.js",
                                       "https://cdn.example.net/x/m.js",
@@ -125,6 +126,7 @@ TEST(ResourceReaders, RecordsScriptsAndStylesheets) {
                                       "https://cdn.example.net/x/both.js",
                                       "https://cdn.example.net/x/s.css",
                                       "https://cdn.example.net/x/t.css",
+                                      "https://cdn.example.net/x/e.css",
                                   }));
     EXPECT_EQ(page.resources[0].kind, Kind::script);
     EXPECT_EQ(page.resources[4].kind, Kind::stylesheet);

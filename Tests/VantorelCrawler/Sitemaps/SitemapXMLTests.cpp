@@ -93,6 +93,22 @@ TEST(SitemapXML, HreflangAnnotations) {
     EXPECT_EQ(result.hreflang[0].alternatesTruncated, std::nullopt);
 }
 
+TEST(SitemapXML, StoredLocationsNeverKeepCredentials) {
+    const std::string body =
+        R"(<urlset xmlns="http://www.sitemaps.org/schemas/sitemap/0.9" )"
+        R"(xmlns:xhtml="http://www.w3.org/1999/xhtml">)"
+        R"(<url><loc>https://u:p@example.com/en/</loc>)"
+        R"(<xhtml:link rel="alternate" hreflang="de" href="https://u:p@example.com/de/"/></url>)"
+        R"(<url><loc>//u:p@example.com/relative</loc></url></urlset>)";
+    const auto result = read(body, false, limit, std::nullopt);
+    ASSERT_EQ(result.hreflang.size(), 1u);
+    EXPECT_EQ(result.hreflang[0].url, "https://example.com/en/");
+    EXPECT_EQ(result.hreflang[0].alternates,
+              (std::vector{alternate("de", "https://example.com/de/")}));
+    ASSERT_TRUE(result.entries);
+    EXPECT_EQ(result.entries->relativeLocs, (std::vector<std::string>{"//example.com/relative"}));
+}
+
 TEST(SitemapXML, HreflangAlternatesAreCappedPerEntry) {
     std::string xml = "<urlset xmlns:xhtml=\"http://www.w3.org/1999/xhtml\"><url>"
                       "<loc>https://example.com/</loc>";
