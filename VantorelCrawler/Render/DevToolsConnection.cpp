@@ -274,9 +274,11 @@ void DevToolsConnection::dispatch(std::string_view text) {
         return;
     const auto params = message->find("params");
     const auto session = message->find("sessionId");
-    m_onEvent(method->get<std::string>(), params != message->end() ? *params : Json::object(),
-              session != message->end() && session->is_string() ? session->get<std::string>()
-                                                                : std::string());
+    // A copy runs, because the handler may destroy this link and with it m_onEvent.
+    const EventHandler handler = m_onEvent;
+    handler(method->get<std::string>(), params != message->end() ? *params : Json::object(),
+            session != message->end() && session->is_string() ? session->get<std::string>()
+                                                              : std::string());
 }
 
 } // namespace vantorel
