@@ -150,12 +150,27 @@ struct JSONCoding<std::int64_t> {
 template <std::integral T>
 requires(!std::same_as<T, bool> && !std::same_as<T, std::int64_t>) struct JSONCoding<T> {
     static T decode(const Json& value) {
+        if constexpr (std::is_unsigned_v<T>) {
+            // Above the signed range only an unsigned value is written.
+            if (value.is_number_unsigned()) {
+                const auto wide = value.get<std::uint64_t>();
+                if (!std::in_range<T>(wide))
+                    json::throwTypeMismatch(value, "integer in range");
+                return static_cast<T>(wide);
+            }
+        }
         const std::int64_t wide = JSONCoding<std::int64_t>::decode(value);
         if (!std::in_range<T>(wide))
             json::throwTypeMismatch(value, "integer in range");
         return static_cast<T>(wide);
     }
-    static Json encode(T value) { return static_cast<std::int64_t>(value); }
+    static Json encode(T value) {
+        // A cast of a large unsigned value to signed would write it negative.
+        if constexpr (std::is_unsigned_v<T>)
+            return static_cast<std::uint64_t>(value);
+        else
+            return static_cast<std::int64_t>(value);
+    }
 };
 
 template <>

@@ -53,6 +53,10 @@ std::optional<Json> parseUntrustedJSON(std::string_view text, std::size_t maxDep
             throw TooDeep{};
         return true;
     };
+    // The parser takes a NUL byte for the end of the input; JSON text never
+    // holds one, so whatever follows it would otherwise pass unread.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
     try {
         return Json::parse(text.begin(), text.end(), limitDepth, true, false);
     } catch (const Json::exception&) {
@@ -63,6 +67,8 @@ std::optional<Json> parseUntrustedJSON(std::string_view text, std::size_t maxDep
 }
 
 Json parseStoredJSON(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos)
+        throw DecodeError("", "the text is not valid JSON (it holds a NUL byte)");
     try {
         return Json::parse(text.begin(), text.end(), nullptr, true, false);
     } catch (const Json::exception& error) {

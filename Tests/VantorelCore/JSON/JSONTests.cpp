@@ -74,6 +74,18 @@ TEST(JSONCoding, DecodingIsStrictAboutTypes) {
     }
 }
 
+TEST(JSONCoding, UnsignedValuesKeepTheirWholeRange) {
+    constexpr auto largest = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(writeJSON(json::encode(largest)), "18446744073709551615");
+    EXPECT_EQ(decodeStoredJSON<std::uint64_t>("18446744073709551615"), largest);
+    EXPECT_EQ(decodeStoredJSON<std::uint64_t>("5.0"), 5u);
+    EXPECT_EQ(writeJSON(json::encode(std::numeric_limits<std::int64_t>::min())),
+              "-9223372036854775808");
+    EXPECT_THROW(decodeStoredJSON<std::uint64_t>("-1"), DecodeError);
+    EXPECT_THROW(decodeStoredJSON<std::uint32_t>("4294967296"), DecodeError);
+    EXPECT_THROW(decodeStoredJSON<std::int64_t>("18446744073709551615"), DecodeError);
+}
+
 TEST(JSONCoding, DecodeErrorsNameThePath) {
     try {
         decodeStoredJSON<std::vector<Swatch>>(
@@ -105,6 +117,9 @@ TEST(JSONText, UntrustedInputNeverThrows) {
     EXPECT_FALSE(parseUntrustedJSON("{\"a\":"));
     EXPECT_FALSE(parseUntrustedJSON(""));
     EXPECT_FALSE(parseUntrustedJSON("[1] trailing"));
+    EXPECT_FALSE(parseUntrustedJSON(std::string("{\"entries\":[]}\0garbage", 22)));
+    EXPECT_FALSE(parseUntrustedJSON(std::string("[\"a\0b\"]", 7)));
+    EXPECT_THROW(parseStoredJSON(std::string("[1]\0", 4)), DecodeError);
     EXPECT_FALSE(parseUntrustedJSON(std::string(100000, '[') + std::string(100000, ']')));
     ASSERT_TRUE(parseUntrustedJSON(R"({"a":[1,2,{"b":null}]})"));
 
