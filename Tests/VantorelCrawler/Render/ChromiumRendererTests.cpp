@@ -286,11 +286,11 @@ TEST_F(ChromiumRendererTest, TheServedDocumentStaysWhenThePageLeaves) {
     for (const char* target : {"'about:blank'", "URL.createObjectURL(new Blob(['<p>other</p>'], "
                                                 "{type: 'text/html'}))"}) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(failureOf(shared(),
-                            std::string("<p>served</p><script>setTimeout(() => location.href = ") +
-                                target + ", 20)</script>",
-                            publicPage),
-                  "Chromium could not render the page.");
+        EXPECT_EQ(
+            failureOf(shared(),
+                      std::string("<p>served</p><script>location.href = ") + target + "</script>",
+                      publicPage),
+            "Chromium could not render the page.");
     }
 }
 
