@@ -96,7 +96,9 @@ bool isWellFormedSequence(const std::vector<std::string_view>& subtags) {
 } // namespace
 
 bool LanguageTag::isValid(std::string_view tag) {
-    const std::string lower = Text::lowercased(tag);
+    // Only ASCII letters are lower-cased: full lower-casing turns the Kelvin
+    // sign into an ASCII "k", which would let a non-ASCII tag pass.
+    const std::string lower = Text::asciiLowercased(tag);
     if (grandfatheredTags().contains(lower))
         return true;
     const auto subtags = splitKeepingEmpty(lower);
@@ -111,7 +113,7 @@ bool LanguageTag::isValid(std::string_view tag) {
 }
 
 std::optional<std::string> LanguageTag::primaryLanguage(std::string_view tag) {
-    const std::string lower = Text::lowercased(Text::trimWhitespaceAndNewlines(tag));
+    const std::string lower = Text::asciiLowercased(Text::trimWhitespaceAndNewlines(tag));
     if (lower == "x-default" || !isValid(lower))
         return std::nullopt;
     for (const auto piece : splitKeepingEmpty(lower)) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_set>
+#include <utility>
 
 namespace vantorel {
 
@@ -97,15 +97,17 @@ RobotsDirectives::NoindexScope RobotsDirectives::noindexScope() const {
 
 std::vector<RobotsDirective> RobotsDirectives::directivesFor(SearchCrawler crawler) const {
     std::vector<RobotsDirective> result;
-    // Hashed, since a hostile header can hold thousands of distinct directives.
-    std::unordered_set<std::string> seen;
+    // A set, since a hostile header can hold thousands of distinct
+    // directives. Name and value stay separate: page text may hold any
+    // control character, so no separator could keep joined keys apart.
+    std::set<std::pair<std::string_view, std::optional<std::string_view>>> seen;
     for (const auto& statement : statements) {
         if (!statement.reaches(crawler))
             continue;
         for (const auto& directive : statement.directives) {
-            std::string key = directive.name;
-            key += directive.value ? '\x01' + *directive.value : std::string(1, '\x00');
-            if (seen.insert(std::move(key)).second)
+            const std::optional<std::string_view> value =
+                directive.value ? std::optional<std::string_view>(*directive.value) : std::nullopt;
+            if (seen.emplace(directive.name, value).second)
                 result.push_back(directive);
         }
     }

@@ -14,29 +14,12 @@ TEST(LanguageTag, Validity) {
           "en-a-bbb-b-ccc-dddddddd", "zh-cmn-Hans-CN", "sgn-BE-FR", "x-a"}) {
         EXPECT_TRUE(LanguageTag::isValid(valid)) << valid;
     }
-    for (const char* invalid : {"",
-                                "e",
-                                "engl",
-                                "en-",
-                                "en--us",
-                                "en_us",
-                                "en-a",
-                                "en-a-b",
-                                "en-a-bb-a-cc",
-                                "en-x",
-                                "i-foo",
-                                "123",
-                                "fr-\xC3\xA9t\xC3\xA9",
-                                " en",
-                                "en ",
-                                "-en",
-                                "en-US-Latn",
-                                "abcdefghi",
-                                "x",
-                                "x-abcdefghi",
-                                "en-a-bb-x",
-                                "en-aaa-bbb-ccc-ddd",
-                                "en-123456789"}) {
+    for (const char* invalid :
+         {"", "e", "engl", "en-", "en--us", "en_us", "en-a", "en-a-b", "en-a-bb-a-cc", "en-x",
+          "i-foo", "123", "fr-\xC3\xA9t\xC3\xA9", " en", "en ", "-en", "en-US-Latn", "abcdefghi",
+          "x", "x-abcdefghi", "en-a-bb-x", "en-aaa-bbb-ccc-ddd", "en-123456789",
+          // The Kelvin sign lower-cases to an ASCII "k", yet is no ASCII letter.
+          "\u212Aa", "de-\u212Ak"}) {
         EXPECT_FALSE(LanguageTag::isValid(invalid)) << invalid;
     }
 }
@@ -48,6 +31,7 @@ TEST(LanguageTag, PrimaryLanguage) {
         {"x-default", std::nullopt}, {" X-Default\n", std::nullopt},
         {"x-foo", std::nullopt},     {"en_us", std::nullopt},
         {"", std::nullopt},          {"zh-yue-HK", "zh"},
+        {"\u212Aa", std::nullopt},
     };
     for (const auto& [tag, expected] : cases)
         EXPECT_EQ(LanguageTag::primaryLanguage(tag), expected) << tag;

@@ -111,6 +111,24 @@ TEST(RobotsDirectives, DistinctDirectivesPerCrawler) {
     EXPECT_EQ(directives.statementsFor(bingbot).size(), 3u);
 }
 
+TEST(RobotsDirectives, DistinctDirectivesKeepNamesAndValuesApart) {
+    // Control characters from a page's markup must not make two different
+    // directives look alike.
+    const std::vector<std::vector<RobotsDirective>> cases{
+        {{"a", std::string("b\x01"
+                           "c")},
+         {std::string("a\x01"
+                      "b"),
+          "c"}},
+        {{"a", std::string(1, '\0')}, {std::string("a\x01"), std::nullopt}},
+        {{"a", std::nullopt}, {"a", ""}},
+    };
+    for (const auto& directives : cases) {
+        const RobotsDirectives page({RobotsStatement{.directives = directives}});
+        EXPECT_EQ(page.directivesFor(googlebot), directives) << directives[1].name;
+    }
+}
+
 struct ConflictCase {
     std::vector<RobotsMetaTag> tags;
     std::vector<std::string> headers;
