@@ -1,4 +1,5 @@
 #include <VantorelCore/Findings/EvidenceItem.h>
+#include <VantorelCore/Findings/HashCombine.h>
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/Graphemes.h>
 
@@ -191,3 +192,20 @@ EvidenceItem EvidenceItem::fromJSON(const Json& json) {
 }
 
 } // namespace vantorel
+
+std::size_t
+std::hash<vantorel::EvidenceItem>::operator()(const vantorel::EvidenceItem& item) const noexcept {
+    using vantorel::hashCombineValue;
+    using vantorel::rawValue;
+    std::size_t seed = 0;
+    hashCombineValue(seed, item.key);
+    hashCombineValue(seed, item.label);
+    hashCombineValue(seed, rawValue(item.role));
+    hashCombineValue(seed, rawValue(item.origin));
+    hashCombineValue(seed, item.value);
+    hashCombineValue(seed, item.unit ? rawValue(*item.unit) : std::string_view());
+    hashCombineValue(seed, item.unit.has_value());
+    hashCombineValue(seed, item.length);
+    hashCombineValue(seed, item.truncated);
+    return seed;
+}

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,3 +145,9 @@ struct EvidenceItem {
 };
 
 } // namespace vantorel
+
+// Combines the same fields as ==, the enumerations through their raw values.
+template <>
+struct std::hash<vantorel::EvidenceItem> {
+    std::size_t operator()(const vantorel::EvidenceItem& item) const noexcept;
+};

@@ -1,4 +1,5 @@
 #include <VantorelCore/Findings/EvidenceValue.h>
+#include <VantorelCore/Findings/HashCombine.h>
 #include <VantorelCore/Support/Overloaded.h>
 
 namespace vantorel {
@@ -116,3 +117,48 @@ EvidenceValue EvidenceValue::fromJSON(std::string_view typeName, const Json& val
 }
 
 } // namespace vantorel
+
+std::size_t std::hash<vantorel::EvidenceScalar>::operator()(
+    const vantorel::EvidenceScalar& cell) const noexcept {
+    using vantorel::hashCombineValue;
+    std::size_t seed = cell.storage.index();
+    std::visit(vantorel::Overloaded{
+                   [&seed](const std::string& text) { hashCombineValue(seed, text); },
+                   [&seed](std::int64_t value) { hashCombineValue(seed, value); },
+                   [&seed](bool value) { hashCombineValue(seed, value); },
+                   [](vantorel::EvidenceScalar::Null) {},
+               },
+               cell.storage);
+    return seed;
+}
+
+std::size_t std::hash<vantorel::EvidenceValue>::operator()(
+    const vantorel::EvidenceValue& value) const noexcept {
+    using vantorel::EvidenceValue;
+    using vantorel::hashCombineValue;
+    std::size_t seed = value.storage.index();
+    auto addTexts = [&seed](const std::vector<std::string>& texts) {
+        for (const auto& text : texts)
+            hashCombineValue(seed, text);
+    };
+    std::visit(vantorel::Overloaded{
+                   [&seed](const EvidenceValue::Text& v) { hashCombineValue(seed, v.text); },
+                   [&seed](const EvidenceValue::Integer& v) { hashCombineValue(seed, v.value); },
+                   [&seed](const EvidenceValue::Number& v) { hashCombineValue(seed, v.value); },
+                   [&seed](const EvidenceValue::Bool& v) { hashCombineValue(seed, v.value); },
+                   [&seed](const EvidenceValue::URL& v) { hashCombineValue(seed, v.url); },
+                   [&addTexts](const EvidenceValue::TextList& v) { addTexts(v.items); },
+                   [&addTexts](const EvidenceValue::URLList& v) { addTexts(v.urls); },
+                   [&seed](const EvidenceValue::Records& v) {
+                       for (const auto& record : v.records) {
+                           hashCombineValue(seed, record.size());
+                           for (const auto& [name, cell] : record) {
+                               hashCombineValue(seed, name);
+                               hashCombineValue(seed, cell);
+                           }
+                       }
+                   },
+               },
+               value.storage);
+    return seed;
+}

@@ -2,7 +2,9 @@
 
 #include <VantorelCore/JSON/JSON.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -98,3 +100,15 @@ struct EvidenceValue {
 };
 
 } // namespace vantorel
+
+// Hashes agree with ==: the kind and its payload, records cell by cell in
+// name order.
+template <>
+struct std::hash<vantorel::EvidenceScalar> {
+    std::size_t operator()(const vantorel::EvidenceScalar& cell) const noexcept;
+};
+
+template <>
+struct std::hash<vantorel::EvidenceValue> {
+    std::size_t operator()(const vantorel::EvidenceValue& value) const noexcept;
+};

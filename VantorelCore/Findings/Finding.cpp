@@ -1,4 +1,5 @@
 #include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/Findings/HashCombine.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Text/Unicode.h>
 
@@ -160,3 +161,19 @@ Finding Finding::fromJSON(const Json& json) {
 }
 
 } // namespace vantorel
+
+std::size_t
+std::hash<vantorel::Finding>::operator()(const vantorel::Finding& finding) const noexcept {
+    using vantorel::hashCombineValue;
+    using vantorel::rawValue;
+    std::size_t seed = 0;
+    hashCombineValue(seed, rawValue(finding.code));
+    hashCombineValue(seed, rawValue(finding.severity));
+    hashCombineValue(seed, finding.url);
+    hashCombineValue(seed, finding.subject);
+    hashCombineValue(seed, finding.detail);
+    hashCombineValue(seed, finding.source ? rawValue(*finding.source) : std::string_view());
+    hashCombineValue(seed, finding.source.has_value());
+    hashCombineValue(seed, finding.evidence);
+    return seed;
+}

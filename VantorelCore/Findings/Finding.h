@@ -60,3 +60,10 @@ struct Finding {
 };
 
 } // namespace vantorel
+
+// Combines the seven fields that == compares, the enumerations through their
+// raw values.
+template <>
+struct std::hash<vantorel::Finding> {
+    std::size_t operator()(const vantorel::Finding& finding) const noexcept;
+};

@@ -1,4 +1,5 @@
 #include <VantorelCore/Findings/FindingEvidence.h>
+#include <VantorelCore/Findings/HashCombine.h>
 #include <VantorelCore/JSON/JSONText.h>
 
 #include <algorithm>
@@ -75,3 +76,11 @@ FindingEvidence FindingEvidence::fromJSON(const Json& json) {
 }
 
 } // namespace vantorel
+
+std::size_t std::hash<vantorel::FindingEvidence>::operator()(
+    const vantorel::FindingEvidence& evidence) const noexcept {
+    std::size_t seed = evidence.items.size();
+    for (const auto& item : evidence.items)
+        vantorel::hashCombineValue(seed, item);
+    return seed;
+}

@@ -38,3 +38,8 @@ struct FindingEvidence {
 };
 
 } // namespace vantorel
+
+template <>
+struct std::hash<vantorel::FindingEvidence> {
+    std::size_t operator()(const vantorel::FindingEvidence& evidence) const noexcept;
+};

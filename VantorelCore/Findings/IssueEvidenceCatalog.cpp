@@ -1,3 +1,4 @@
+#include <VantorelCore/Findings/HashCombine.h>
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/Trim.h>
@@ -163,3 +164,38 @@ bool evidenceMatches(const std::optional<FindingEvidence>& evidence, IssueCode c
 }
 
 } // namespace vantorel::IssueEvidenceCatalog
+
+std::size_t std::hash<vantorel::IssueEvidenceCatalog::Decision>::operator()(
+    const vantorel::IssueEvidenceCatalog::Decision& decision) const noexcept {
+    using namespace vantorel::IssueEvidenceCatalog;
+    using vantorel::hashCombineValue;
+    std::size_t seed = decision.storage.index();
+    auto addKeys = [&seed](const std::vector<std::string>& keys) {
+        hashCombineValue(seed, keys.size());
+        for (const auto& key : keys)
+            hashCombineValue(seed, key);
+    };
+    std::visit(vantorel::Overloaded{
+                   [&](const Recorded& recorded) { addKeys(recorded.keys); },
+                   [&](const Pending& pending) {
+                       hashCombineValue(seed, pending.slice);
+                       addKeys(pending.keys);
+                   },
+                   [&](const AlreadySufficient& sufficient) {
+                       hashCombineValue(seed, sufficient.rationale);
+                   },
+                   [&](const NotApplicable& notApplicable) {
+                       hashCombineValue(seed, notApplicable.rationale);
+                   },
+               },
+               decision.storage);
+    return seed;
+}
+
+std::size_t std::hash<vantorel::IssueEvidenceCatalog::Entry>::operator()(
+    const vantorel::IssueEvidenceCatalog::Entry& entry) const noexcept {
+    std::size_t seed = 0;
+    vantorel::hashCombineValue(seed, vantorel::rawValue(entry.code));
+    vantorel::hashCombineValue(seed, entry.decision);
+    return seed;
+}

@@ -9,6 +9,7 @@
 #include <VantorelCore/Findings/FindingEvidence.h>
 #include <VantorelCore/Findings/IssueCode.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -79,3 +80,14 @@ const std::map<IssueCode, std::set<std::string>>& atLeastOneOfKeys();
 const std::map<IssueCode, std::set<std::string>>& optionalKeys();
 
 } // namespace vantorel::IssueEvidenceCatalog
+
+// Hashes agree with ==: the case and its payload, key lists in order.
+template <>
+struct std::hash<vantorel::IssueEvidenceCatalog::Decision> {
+    std::size_t operator()(const vantorel::IssueEvidenceCatalog::Decision& decision) const noexcept;
+};
+
+template <>
+struct std::hash<vantorel::IssueEvidenceCatalog::Entry> {
+    std::size_t operator()(const vantorel::IssueEvidenceCatalog::Entry& entry) const noexcept;
+};

@@ -2,9 +2,11 @@
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/JSON/JSONText.h>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vantorel {
@@ -194,6 +196,69 @@ TEST(Finding, CountsByCodeAndStartHere) {
     EXPECT_FALSE(Finding::startHere({finding(IssueCode::agentPreviewFetcherDisallowed, "u"),
                                      finding(IssueCode::agentAISearchDisallowed, "v")}));
     EXPECT_FALSE(Finding::startHere({}));
+}
+
+TEST(Finding, HashAgreesWithEqualityOverEveryField) {
+    auto evidenceOf = [](std::string text, EvidenceRecord record) {
+        return FindingEvidence{{
+            EvidenceItem::make("title", "Title", EvidenceRole::observed, EvidenceOrigin::rawHTML,
+                               EvidenceValue::text(std::move(text)), EvidenceUnit::characters),
+            EvidenceItem::make("targets", "Targets", EvidenceRole::measured,
+                               EvidenceOrigin::linkGraph, EvidenceValue::records({record})),
+        }};
+    };
+    auto make = [](IssueCode code, Severity severity, std::string url, std::string subject,
+                   std::string detail, std::optional<EvidenceSource> source,
+                   std::optional<FindingEvidence> evidence) {
+        return Finding::make(code, std::move(url), std::move(subject), std::move(detail), source,
+                             std::move(evidence), severity);
+    };
+    EvidenceRecord record;
+    record.emplace("url", EvidenceScalar::text("/a"));
+    record.emplace("status", EvidenceScalar::integer(404));
+    EvidenceRecord sameCellsOtherOrder;
+    sameCellsOtherOrder.emplace("status", EvidenceScalar::integer(404));
+    sameCellsOtherOrder.emplace("url", EvidenceScalar::text("/a"));
+    EvidenceRecord otherCell = record;
+    otherCell["status"] = EvidenceScalar::integer(410);
+
+    const Finding base = make(IssueCode::mixedContent, Severity::high, "https://a.test/", "img",
+                              "detail", EvidenceSource::rawHTML, evidenceOf("Home", record));
+    const Finding twin =
+        make(IssueCode::mixedContent, Severity::high, "https://a.test/", "img", "detail",
+             EvidenceSource::rawHTML, evidenceOf("Home", sameCellsOtherOrder));
+    ASSERT_EQ(base, twin);
+    EXPECT_EQ(std::hash<Finding>{}(base), std::hash<Finding>{}(twin));
+
+    const Finding variants[] = {
+        make(IssueCode::sitemapInvalid, Severity::high, "https://a.test/", "img", "detail",
+             EvidenceSource::rawHTML, evidenceOf("Home", record)),
+        make(IssueCode::mixedContent, Severity::warning, "https://a.test/", "img", "detail",
+             EvidenceSource::rawHTML, evidenceOf("Home", record)),
+        make(IssueCode::mixedContent, Severity::high, "https://a.test/b", "img", "detail",
+             EvidenceSource::rawHTML, evidenceOf("Home", record)),
+        make(IssueCode::mixedContent, Severity::high, "https://a.test/", "script", "detail",
+             EvidenceSource::rawHTML, evidenceOf("Home", record)),
+        make(IssueCode::mixedContent, Severity::high, "https://a.test/", "img", "other detail",
+             EvidenceSource::rawHTML, evidenceOf("Home", record)),
+        make(IssueCode::mixedContent, Severity::high, "https://a.test/", "img", "detail",
+             EvidenceSource::renderedHTML, evidenceOf("Home", record)),
+        make(IssueCode::mixedContent, Severity::high, "https://a.test/", "img", "detail",
+             std::nullopt, evidenceOf("Home", record)),
+        make(IssueCode::mixedContent, Severity::high, "https://a.test/", "img", "detail",
+             EvidenceSource::rawHTML, std::nullopt),
+        make(IssueCode::mixedContent, Severity::high, "https://a.test/", "img", "detail",
+             EvidenceSource::rawHTML, evidenceOf("About", record)),
+        make(IssueCode::mixedContent, Severity::high, "https://a.test/", "img", "detail",
+             EvidenceSource::rawHTML, evidenceOf("Home", otherCell)),
+    };
+    std::unordered_set<Finding> distinct{base, twin};
+    for (const auto& variant : variants) {
+        EXPECT_NE(variant, base);
+        EXPECT_NE(std::hash<Finding>{}(variant), std::hash<Finding>{}(base)) << variant.detail;
+        distinct.insert(variant);
+    }
+    EXPECT_EQ(distinct.size(), std::size(variants) + 1);
 }
 
 } // namespace

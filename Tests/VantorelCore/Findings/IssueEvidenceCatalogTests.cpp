@@ -1,7 +1,9 @@
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vantorel {
@@ -132,6 +134,35 @@ TEST(IssueEvidenceCatalog, EvidenceMatching) {
         EXPECT_EQ(Catalog::evidenceMatches(evidence, c.code), c.expected)
             << rawValue(c.code) << " with " << (c.keys ? c.keys->size() : 0) << " keys";
     }
+}
+
+TEST(IssueEvidenceCatalog, DecisionsAndEntriesHashByCaseAndPayload) {
+    using Catalog::Decision;
+    const Decision decisions[] = {
+        {Catalog::Recorded{{"title", "title_length"}}},
+        {Catalog::Recorded{{"title_length", "title"}}},
+        {Catalog::Recorded{{"title"}}},
+        {Catalog::Pending{"", {"title", "title_length"}}},
+        {Catalog::Pending{"checks", {"title", "title_length"}}},
+        {Catalog::AlreadySufficient{"The subject says it all."}},
+        {Catalog::NotApplicable{"The subject says it all."}},
+    };
+    std::unordered_set<Decision> distinct;
+    for (const auto& decision : decisions) {
+        const Decision copy = decision;
+        EXPECT_EQ(std::hash<Decision>{}(copy), std::hash<Decision>{}(decision));
+        distinct.insert(decision);
+        distinct.insert(copy);
+    }
+    EXPECT_EQ(distinct.size(), std::size(decisions));
+    for (std::size_t i = 1; i < std::size(decisions); ++i)
+        EXPECT_NE(std::hash<Decision>{}(decisions[i]), std::hash<Decision>{}(decisions[i - 1]))
+            << i;
+
+    const auto& table = Catalog::entries();
+    const std::unordered_set<Catalog::Entry> entries(table.begin(), table.end());
+    EXPECT_EQ(entries.size(), table.size());
+    EXPECT_TRUE(entries.contains(table.front()));
 }
 
 } // namespace
