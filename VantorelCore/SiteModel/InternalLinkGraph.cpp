@@ -506,6 +506,33 @@ bool InternalLinkGraph::isCrawled(std::string_view url) const {
     return number && m_body->pageAt(*number) != noPage;
 }
 
+std::set<std::string> InternalLinkGraph::crawledURLs() const {
+    std::set<std::string> urls;
+    for (std::size_t number = 0; number < m_body->texts.size(); ++number) {
+        if (m_body->crawledPage[number] != noPage)
+            urls.emplace(m_body->texts[number]);
+    }
+    return urls;
+}
+
+std::map<std::string, std::int64_t> InternalLinkGraph::clickDepths() const {
+    std::map<std::string, std::int64_t> depths;
+    for (std::size_t number = 0; number < m_body->texts.size(); ++number) {
+        if (m_body->depth[number] != noDepth)
+            depths.emplace(m_body->texts[number], m_body->depth[number]);
+    }
+    return depths;
+}
+
+std::map<std::string, std::string> InternalLinkGraph::clickParents() const {
+    std::map<std::string, std::string> parents;
+    for (std::size_t number = 0; number < m_body->texts.size(); ++number) {
+        if (m_body->parent[number] != noURL)
+            parents.emplace(m_body->texts[number], m_body->texts[m_body->parent[number]]);
+    }
+    return parents;
+}
+
 std::optional<std::int64_t> InternalLinkGraph::clickDepth(std::string_view url) const {
     const auto number = m_body->find(url);
     if (!number || m_body->depth[*number] == noDepth)

@@ -24,8 +24,10 @@
 #include <VantorelCore/URL/URL.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -160,11 +162,18 @@ public:
     const PageSnapshot* source(std::string_view finalURL) const;
     // Whether some page was requested at the URL.
     bool isCrawled(std::string_view url) const;
+    // The requested URL of every page given to the builder, whatever its
+    // status or type.
+    std::set<std::string> crawledURLs() const;
 
     std::optional<std::int64_t> clickDepth(std::string_view url) const;
     // The URL whose page the walk was expanding when it first reached this
     // one; nothing for roots and unreached URLs.
     std::optional<std::string> clickParent(std::string_view url) const;
+    // Every URL the walk reached, roots at 0, and for every URL deeper than
+    // 0 its parent.
+    std::map<std::string, std::int64_t> clickDepths() const;
+    std::map<std::string, std::string> clickParents() const;
     // From a root (or the first URL without a parent) to the URL; empty when
     // the URL has no depth.
     std::vector<std::string> clickPath(std::string_view url) const;

@@ -69,8 +69,9 @@ bool isSiteHomeURL(std::string_view url, std::string_view siteHost, std::string_
 
 std::vector<SelfServing> selfServingReviews(const StructuredDataDocument& document,
                                             std::string_view siteURL) {
+    // An empty host ("http:///") names no site either.
     const auto siteHostWithWWW = lowercasedHost(URL::parse(siteURL));
-    if (!siteHostWithWWW)
+    if (!siteHostWithWWW || siteHostWithWWW->empty())
         return {};
     const std::string siteHost = withoutLeadingWWW(*siteHostWithWWW);
 

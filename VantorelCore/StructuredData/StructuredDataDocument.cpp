@@ -29,6 +29,9 @@ std::string cutToCharacters(std::string_view text, std::int64_t count) {
 std::string appendingStep(const std::string& path, std::string_view step) {
     std::string result = path;
     result += step;
+    const auto maxBytes = static_cast<std::size_t>(StructuredDataDocument::maxPathBytes);
+    if (result.size() > maxBytes)
+        result = Text::cutToUTF8Bytes(result, maxBytes);
     return cutToCharacters(result, StructuredDataDocument::maxPathLength);
 }
 

@@ -46,6 +46,9 @@ public:
     static constexpr std::int64_t maxNameLength = 100;
     static constexpr std::int64_t maxTypesPerObject = 20;
     static constexpr std::int64_t maxPathLength = 300;
+    // A character may carry any number of combining marks, and every nested
+    // node copies its parent's path: paths are held to this many bytes too.
+    static constexpr std::int64_t maxPathBytes = 4096;
     static constexpr std::int64_t maxIDLength = 2048;
     static constexpr std::int64_t maxTextLength = 200;
 

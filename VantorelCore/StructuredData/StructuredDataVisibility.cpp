@@ -247,8 +247,9 @@ DecimalSet pageNumbers(std::string_view pageText) {
             return true;
         }
         if (token.size() >= tokenWhiteSpaceBreakLength && Text::isWhiteSpaceProperty(first)) {
+            // The blank ends a long token and is the first character of the next.
             readToken(token, numbers);
-            token.clear();
+            token.assign(1, first);
             return true;
         }
         if (token.size() < maxTokenLength)

@@ -1,5 +1,6 @@
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/URL/IDNA.h>
+#include <VantorelCore/URL/URLGrammar.h>
 
 #include <unicode/uidna.h>
 
@@ -45,6 +46,12 @@ std::optional<std::string> toASCII(std::string_view host) {
         if (U_FAILURE(status) || (info.errors & ~ignoredErrors) != 0)
             return std::nullopt;
         out.resize(static_cast<std::size_t>(written));
+        // UTS #46 maps full-width forms to their ASCII counterparts, "/",
+        // ":", "@", "?", "#" and "%" among them. Such a name would end the
+        // host early or smuggle in an escape once written into a URL, so it
+        // is refused, as browsers refuse it.
+        if (out.find('%') != std::string::npos || !URLGrammar::isValidRegisteredName(out))
+            return std::nullopt;
         return out;
     }
     return std::nullopt;

@@ -106,6 +106,17 @@ bool contributesCandidates(const PageSnapshot& page, CrawlScope scope, const URL
     return finalURL && contains(scope, *finalURL, startURL);
 }
 
+// Progress only informs the caller: an observer that throws must not end the
+// crawl, nor reach a worker thread of the resource phase.
+void reportProgress(const CrawlProgressCallback& progress, const CrawlProgress& value) noexcept {
+    if (!progress)
+        return;
+    try {
+        progress(value);
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 CrawlResult Crawler::crawl(const URL& startURL, const CrawlProgressCallback& progress,
@@ -205,10 +216,10 @@ CrawlResult Crawler::crawl(const URL& startURL, const CrawlProgressCallback& pro
                             frontier.offer(target);
                     }
                 }
-                if (progress)
-                    progress(CrawlProgress{.discovered = frontier.discovered(),
-                                           .fetched = static_cast<std::int64_t>(pages.size()),
-                                           .currentURL = snapshot.url});
+                reportProgress(progress,
+                               CrawlProgress{.discovered = frontier.discovered(),
+                                             .fetched = static_cast<std::int64_t>(pages.size()),
+                                             .currentURL = snapshot.url});
             }
             startVisits();
         }
@@ -273,10 +284,9 @@ void Crawler::runPostCrawlPhases(const std::vector<PageSnapshot>& pages, const U
 
     // Runs also after a stop: it records its unfinished checks as cancelled.
     auto reportResource = [&](const std::string& url) {
-        if (progress)
-            progress(CrawlProgress{.discovered = frozenProgress.discovered,
-                                   .fetched = frozenProgress.fetched,
-                                   .currentURL = url});
+        reportProgress(progress, CrawlProgress{.discovered = frozenProgress.discovered,
+                                               .fetched = frozenProgress.fetched,
+                                               .currentURL = url});
     };
     if (auto report = runResourceChecks(pages, startURL, robotsCache, startHostIsPrivate,
                                         reportResource, context))

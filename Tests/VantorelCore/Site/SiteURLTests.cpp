@@ -120,7 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseErrorCase{"https://\xE2\x80\x8D"
                                    "a.com/",
                                    ParseError::malformed()},
-                    ParseErrorCase{"[::1", ParseError::malformed()}));
+                    ParseErrorCase{"[::1", ParseError::malformed()},
+                    // A full-width "/" or ":" in the name must not end the host.
+                    ParseErrorCase{"evil.example\xEF\xBC\x8F.good.test", ParseError::malformed()},
+                    ParseErrorCase{"https://example.com\xEF\xBC\x9A"
+                                   "8443/",
+                                   ParseError::malformed()}));
 
 TEST(SiteURLParseError, DescriptionIsTheCaseName) {
     EXPECT_EQ(ParseError::unsupportedScheme("ftp").description(), "unsupportedScheme(\"ftp\")");
@@ -226,7 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://xn--bcher-kva.de/%C3%BCber"},
         ResolveCase{"/a%20b", "https://example.com/a%20b"}, ResolveCase{"/a\\b", std::nullopt},
         ResolveCase{"/50%off", "https://example.com/50%25off"},
-        ResolveCase{"http://[::1", std::nullopt}, ResolveCase{"http:///nohost", std::nullopt}));
+        ResolveCase{"http://[::1", std::nullopt}, ResolveCase{"http:///nohost", std::nullopt},
+        // Full-width delimiters in a name would otherwise move the host.
+        ResolveCase{"https://evil.example\xEF\xBC\x8F.example.com/", std::nullopt},
+        ResolveCase{"//example.com\xEF\xBC\xA0"
+                    "evil.example/",
+                    std::nullopt}));
 
 TEST(SiteURL, CredentialsNeverSurviveResolve) {
     const URL base = url("https://user:secret@example.com/dir/");

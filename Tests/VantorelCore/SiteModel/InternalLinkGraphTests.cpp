@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,35 @@ TEST(InternalLinkGraph, StartPages) {
     EXPECT_EQ(empty.start(), at("/"));
     EXPECT_EQ(empty.maxClickDepth(), std::nullopt);
     EXPECT_EQ(empty.linkTotals(), InternalLinkGraph::LinkTotals{});
+}
+
+// The crawled URLs are the requested ones only, while the walk also
+// reaches final URLs nobody requested and URLs that are no source.
+TEST(InternalLinkGraph, CrawledURLsClickDepthsAndParents) {
+    auto notes = pageLinkingTo("/notes.txt", {"/from-notes"});
+    notes.contentType = "text/plain";
+    auto missing = pageLinkingTo("/missing", {"/from-missing"});
+    missing.statusCode = 404;
+    const auto graph = graphOf({
+        pageLinkingTo("/", {"/old", "/notes.txt", "/missing"}),
+        redirectedPage(at("/old"), at("/new")),
+        notes,
+        missing,
+    });
+    EXPECT_EQ(graph.crawledURLs(),
+              (std::set<std::string>{at("/"), at("/old"), at("/notes.txt"), at("/missing")}));
+    EXPECT_EQ(graph.clickDepths(), (std::map<std::string, std::int64_t>{{at("/"), 0},
+                                                                        {at("/old"), 1},
+                                                                        {at("/new"), 1},
+                                                                        {at("/notes.txt"), 1},
+                                                                        {at("/missing"), 1}}));
+    EXPECT_EQ(graph.clickParents(),
+              (std::map<std::string, std::string>{{at("/old"), at("/")},
+                                                  {at("/new"), at("/")},
+                                                  {at("/notes.txt"), at("/")},
+                                                  {at("/missing"), at("/")}}));
+    EXPECT_TRUE(graphOf({}).crawledURLs().empty());
+    EXPECT_EQ(graphOf({}).clickDepths(), (std::map<std::string, std::int64_t>{{at("/"), 0}}));
 }
 
 TEST(InternalLinkGraph, CanonicalAndHreflangDiscovery) {

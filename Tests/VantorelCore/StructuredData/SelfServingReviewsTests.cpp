@@ -135,6 +135,11 @@ TEST(SelfServingReviews, SiteAddressMustHaveAHost) {
     for (const char* siteURL : {"not an address", "/relative/path", "mailto:info@example.com", ""})
         EXPECT_TRUE(selfServing({organization("https://example.com/")}, siteURL).empty())
             << siteURL;
+    // An address whose host is empty names no site, not even for a url of "/".
+    for (const char* siteURL : {"http:///", "https:///index.html", "file:///index.html"}) {
+        EXPECT_TRUE(selfServing({organization("/")}, siteURL).empty()) << siteURL;
+        EXPECT_TRUE(selfServing({organization("http:///")}, siteURL).empty()) << siteURL;
+    }
 }
 
 TEST(SelfServingReviews, SiteHomeTest) {

@@ -410,6 +410,29 @@ TEST(StructuredDataDocument, LongTextsAreCutOnCharacterBoundaries) {
     EXPECT_EQ(document.nodes()[3].path, full.substr(0, 300));
 }
 
+TEST(StructuredDataDocument, PathsStaySmallWhenOneCharacterIsHuge) {
+    // One character of 100,000 bytes (a letter and its combining marks) as a
+    // member name: every nested node would otherwise copy it into its path.
+    std::string name = "a";
+    for (int i = 0; i < 50'000; ++i)
+        name += "\u0301";
+    std::string values = "[";
+    for (int i = 0; i < 200; ++i)
+        values += i ? R"(,{"@type": "Thing"})" : R"({"@type": "Thing"})";
+    values += "]";
+    const Document document(
+        {schemaObject("\"@type\": \"Thing\", \"" + name +
+                      "\": {\"@type\": \"Thing\", \"member\": " + values + "}")});
+    ASSERT_EQ(document.nodes().size(), 202u);
+    for (const Node& node : document.nodes()) {
+        EXPECT_LE(node.path.size(), static_cast<std::size_t>(Document::maxPathBytes)) << node.path;
+        EXPECT_TRUE(node.path.starts_with("jsonld#1"));
+    }
+    for (const Entity& entity : document.entities())
+        EXPECT_LE(entity.path.size(), static_cast<std::size_t>(Document::maxPathBytes));
+    EXPECT_EQ(document.nodes()[2].path, "jsonld#1..member[0]");
+}
+
 TEST(StructuredDataDocument, IsTypeAnswersAreCachedPerSet) {
     const Document document({schemaObject(R"("@type": ["Restaurant", "Product"])")});
     const Entity& entity = document.entities()[0];

@@ -81,6 +81,7 @@ TEST(StructuredDataVisibility, TextComparisons) {
 }
 
 TEST(StructuredDataVisibility, Prices) {
+    const std::string longTokens = "9" + std::string(64, ' ') + "5" + std::string(61, ' ') + "6 7";
     struct Case {
         std::string offers;
         std::string page;
@@ -104,6 +105,11 @@ TEST(StructuredDataVisibility, Prices) {
         // A number token holds at most 128 characters; from 64 on a blank ends it.
         {offer("42"), std::string(200, '1') + "42", false},
         {offer("42"), std::string(126, '1') + " 42", true},
+        // The blank that ends a long token starts the next one, which then
+        // reaches 64 characters one character sooner.
+        {offer("56"), longTokens, true},
+        {offer("567"), longTokens, false},
+        {offer("7"), longTokens, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(found(schema(R"("@type": "Product", "offers": )" + c.offers), c.page), c.expected)

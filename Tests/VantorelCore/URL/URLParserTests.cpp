@@ -162,6 +162,9 @@ TEST(URLParser, NonASCIIHostNamesBecomeALabels) {
                                   "a.com/"));                     // lone joiner
     EXPECT_FALSE(URLParser::parse("https://b\xC3\xBC cher.de/")); // space after mapping
     EXPECT_FALSE(URLParser::parse("https://\xFF\xFE.de/"));       // not UTF-8
+    EXPECT_FALSE(URLParser::parse("https://evil.example\xEF\xBC\x8F.good.test/")); // maps to "/"
+    EXPECT_FALSE(URLParser::parse("https://b\xC3\xBC\xEF\xBC\x85"
+                                  "41.de/")); // maps to "%"
 }
 
 TEST(URLParser, DecodedAccessorsReadEscapesAsText) {
@@ -225,6 +228,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 "a.com/x",
                                 nullptr},
                     LenientCase{"https://exa mple.com/", nullptr},
+                    // Full-width delimiters that UTS #46 maps to ASCII ones would
+                    // move the authority's boundaries: the name is refused, as
+                    // browsers refuse it, never read as another host or a port.
+                    LenientCase{"https://evil.example\xEF\xBC\x8F.good.test/x", nullptr},
+                    LenientCase{"https://good.test\xEF\xBC\xA0"
+                                "evil.example/",
+                                nullptr},
+                    LenientCase{"https://example.com\xEF\xBC\x9A"
+                                "8080/",
+                                nullptr},
+                    LenientCase{"https://a\xEF\xBC\x9F"
+                                "b.example/",
+                                nullptr},
+                    LenientCase{"https://a\xEF\xBC\x83"
+                                "b.example/",
+                                nullptr},
+                    LenientCase{"https://b\xC3\xBC\xEF\xBC\x85"
+                                "41.de/",
+                                nullptr},
                     // Text that is already a URL passes unchanged.
                     LenientCase{"https://shop.example/list?filter[color]=red#top",
                                 "https://shop.example/list?filter[color]=red#top"},

@@ -184,6 +184,27 @@ TEST(CrawlLoopTests, ProgressAndOtherOriginsRobotsFacts) {
     EXPECT_EQ(result.facts.hreflangCluster, true);
 }
 
+TEST(CrawlLoopTests, AThrowingProgressObserverDoesNotEndTheCrawl) {
+    ScriptedCrawl site;
+    site.transport->answer(origin + "/", ScriptedResponse::html(linksTo({"/a", "/b"})));
+    site.transport->answer(origin + "/a", ScriptedResponse::html(linksTo({"/c"})));
+    site.transport->answer(origin + "/b", ScriptedResponse::html(linksTo({})));
+    site.transport->answer(origin + "/c", ScriptedResponse::html(linksTo({})));
+    CrawlConfiguration configuration = quietConfiguration();
+    int calls = 0;
+    const CrawlResult result = site.crawler(configuration)
+                                   .crawl(url(origin + "/"),
+                                          [&](const CrawlProgress&) {
+                                              ++calls;
+                                              throw std::runtime_error("observer failed");
+                                          },
+                                          {});
+    EXPECT_EQ(result.stopReason, StopReason::completed);
+    EXPECT_EQ(pageURLs(result), (std::vector<std::string>{origin + "/", origin + "/a",
+                                                          origin + "/b", origin + "/c"}));
+    EXPECT_EQ(calls, 4);
+}
+
 TEST(CrawlLoopTests, AStopDuringThePageLoopStartsNoNewVisit) {
     ScriptedCrawl site;
     std::stop_source stop;

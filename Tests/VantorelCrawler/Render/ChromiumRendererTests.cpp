@@ -146,7 +146,16 @@ TEST_F(ChromiumRendererTest, PublicPagesCannotReachPrivateHosts) {
 <iframe src="http://)js" + local +
                              R"js(/frame"></iframe>
 <script>
-  const log = (what) => document.body.setAttribute('data-' + what, 'blocked');
+  // The document keeps changing until all four have answered, so that the
+  // render waits for them however slowly workers start.
+  let ticks = 0;
+  const ticker = setInterval(() => document.body.dataset.ticks = ++ticks, 20);
+  const answered = new Set();
+  const log = (what) => {
+    document.body.setAttribute('data-' + what, 'blocked');
+    answered.add(what);
+    if (answered.size === 4) clearInterval(ticker);
+  };
   fetch('http://)js" + local +
                              R"js(/fetch').catch(() => log('fetch'));
   const socket = new WebSocket('ws://)js" +
@@ -286,11 +295,11 @@ TEST_F(ChromiumRendererTest, TheServedDocumentStaysWhenThePageLeaves) {
     for (const char* target : {"'about:blank'", "URL.createObjectURL(new Blob(['<p>other</p>'], "
                                                 "{type: 'text/html'}))"}) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(failureOf(shared(),
-                            std::string("<p>served</p><script>setTimeout(() => location.href = ") +
-                                target + ", 20)</script>",
-                            publicPage),
-                  "Chromium could not render the page.");
+        EXPECT_EQ(
+            failureOf(shared(),
+                      std::string("<p>served</p><script>location.href = ") + target + "</script>",
+                      publicPage),
+            "Chromium could not render the page.");
     }
 }
 
