@@ -13,6 +13,10 @@ constexpr std::string_view userInfoAtStartPattern =
     R"(^((?:[A-Za-z][A-Za-z0-9+.\-]*:(?=[/\\])|(?i:https?):)?[/\\]*)[^/?#\\]*@)";
 // User information after any pair of slashes or backslashes.
 constexpr std::string_view userInfoAfterSlashesPattern = R"(([/\\]{2})[^/?#\\]*@)";
+// User information after an http or https scheme anywhere in the text, with
+// one slash or none: browsers read "http:/u:p@host" and "http:u:p@host" with
+// credentials, and the first pattern finds them only at the very start.
+constexpr std::string_view userInfoAfterWebSchemePattern = R"(((?i:https?):[/\\]*)[^/?#\\]*@)";
 
 const Regex* usable(const std::optional<Regex>& compiled) {
     return compiled ? &*compiled : nullptr;
@@ -24,11 +28,15 @@ namespace detail {
 
 std::string redactLocation(std::string_view text, const Regex* userInfoAtStart,
                            const Regex* userInfoAfterSlashes) {
+    static const std::optional<Regex> userInfoAfterWebScheme =
+        Regex::compile(userInfoAfterWebSchemePattern);
     std::optional<std::string> redacted;
-    if (userInfoAtStart && userInfoAfterSlashes) {
+    if (userInfoAtStart && userInfoAfterSlashes && userInfoAfterWebScheme) {
         redacted = userInfoAtStart->tryReplaceAll(text, "$1");
         if (redacted)
             redacted = userInfoAfterSlashes->tryReplaceAll(*redacted, "$1");
+        if (redacted)
+            redacted = userInfoAfterWebScheme->tryReplaceAll(*redacted, "$1");
     }
     if (!redacted) {
         // A pattern that could not be built or a search that gave up: both

@@ -48,7 +48,9 @@ std::optional<double> qualityParameter(std::string_view parameter) {
     }
     if (pieces.size() != 2 || Text::lowercased(Text::trimSpacesAndTabs(pieces[0])) != "q")
         return std::nullopt;
-    return Text::parseDouble(Text::trimSpacesAndTabs(pieces[1])).value_or(0.0);
+    // Every floating-point form counts, infinities and hexadecimal ones too;
+    // a too large value is an infinity, not a text that fails to read.
+    return Text::parseDoubleAnyForm(Text::trimSpacesAndTabs(pieces[1])).value_or(0.0);
 }
 
 } // namespace

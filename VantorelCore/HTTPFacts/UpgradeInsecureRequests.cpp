@@ -10,14 +10,15 @@ namespace {
 constexpr std::string_view directiveName = "upgrade-insecure-requests";
 
 // The first token of a directive: the text up to the first white space,
-// after leading white space.
+// after leading white space. Line breaks count as white space: a policy in a
+// meta element is often written over several lines, and browsers read it so.
 std::string_view firstToken(std::string_view directive) {
-    const auto trimmed = Text::trimWhitespace(directive);
+    const auto trimmed = Text::trimWhitespaceAndNewlines(directive);
     std::size_t offset = 0;
     while (offset < trimmed.size()) {
         const std::size_t start = offset;
         const auto c = Text::nextCodePoint(trimmed, offset);
-        if (!c || Text::isWhitespace(*c))
+        if (!c || Text::isWhitespaceOrNewline(*c))
             return trimmed.substr(0, start);
     }
     return trimmed;

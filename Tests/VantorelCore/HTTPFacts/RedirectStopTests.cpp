@@ -32,6 +32,14 @@ TEST(RedirectStopRedaction, RemovesUserInformation) {
         {"https:/\\user@example.com", "https:/\\example.com"},
         {"\\\\user@example.com", "\\\\example.com"},
         {"https://example.com/a\\\\u:p@b", "https://example.com/a\\\\b"},
+        // An http or https URL later in the text (a meta refresh content,
+        // leading white space) that browsers read with user information even
+        // with one slash or none.
+        {" http:/user:pw@example.com/x", " http:/example.com/x"},
+        {"0; url=http:/user:pw@example.com", "0; url=http:/example.com"},
+        {"see /x HTTPS:user@example.com/", "see /x HTTPS:example.com/"},
+        {"0; url=https:\\u:p@example.com", "0; url=https:\\example.com"},
+        {"see https:/example.com/a@b", "see https:/example.com/a@b"},
         // An "@" after the authority is no user information.
         {"https://example.com/a@b", "https://example.com/a@b"},
         {"https://example.com/?u=a@b", "https://example.com/?u=a@b"},

@@ -77,6 +77,13 @@ TEST(ResponseFacts, AcceptedCodingsFollowQualityValues) {
         {"gzip;q==1", {}},     // "=1" is no number
         {"gzip;q=-1, br;q=1e-3", {"br"}},
         {" , ;q=1, \t", {}},
+        // Any floating-point text reads: infinities, values too large for a
+        // double, hexadecimal forms. Not-a-number and values that round to
+        // zero are no weight above 0.
+        {"gzip;q=inf, br;q=Infinity", {"gzip", "br"}},
+        {"gzip;q=1e400", {"gzip"}},
+        {"gzip;q=0x1p-3", {"gzip"}},
+        {"gzip;q=nan, br;q=1e-400", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.acceptEncoding.value_or("<absent>"));

@@ -24,6 +24,12 @@ TEST(UpgradeInsecureRequests, FoundInHeaderAndMetaContent) {
         {"x upgrade-insecure-requests", false, false},
         {"default-src upgrade-insecure-requests", false, false},
         {"upgrade-insecure-requests\u00A0'self'", true, true},
+        // A policy written over several lines, as meta elements often are:
+        // line breaks separate tokens like any other white space.
+        {"default-src 'self';\nupgrade-insecure-requests", true, true},
+        {"default-src 'self';\r\n    upgrade-insecure-requests\r\n", true, true},
+        {"upgrade-insecure-requests\n'self'", true, true},
+        {"x\nupgrade-insecure-requests", false, false},
         {"", false, false},
         {" ; , ", false, false},
     };
