@@ -90,7 +90,9 @@ TEST(ResourceCheckPhase, DisabledRecordsEverythingWithoutARequest) {
 
 TEST(ResourceCheckPhase, ChecksEveryCandidateAndReportsProgress) {
     Phase phase([](const HTTPRequest& request, std::stop_token) { return reply(request, 200); });
-    const auto report = phase.run(site(5));
+    // One at a time: checks that start together may each fetch robots.txt
+    // before either has stored it, and the request count would vary.
+    const auto report = phase.run(site(5), {}, 1);
     EXPECT_EQ(report.outcomeCounts,
               (std::map<std::string, std::int64_t>{{"ok", 5}, {"skipped_cross_origin", 1}}));
     EXPECT_EQ(report.requestsUsed, 5 + 1);
