@@ -19,6 +19,17 @@ URL originURL(const URL& url, std::string_view path) {
     return url;
 }
 
+URL withoutCredentials(const URL& url) {
+    if (!url.user() && !url.password())
+        return url;
+    URLComponents components = url.components();
+    components.user.reset();
+    components.password.reset();
+    if (auto built = URL::fromComponents(std::move(components)))
+        return *built;
+    return originURL(url, "/");
+}
+
 std::string originKey(const URL& url) {
     return originURL(url, "/").absoluteString();
 }

@@ -32,7 +32,7 @@ AgentDiscoveryFacts Crawler::checkAgentDiscovery(const URL& startURL, const Robo
         {originURL(startURL, AgentDiscoveryFacts::llmsTxtPath),
          AgentDiscoveryFacts::llmsTxtAcceptHeader, AgentDiscoveryFacts::llmsTxtByteLimit, false,
          Summary::llmsTxt},
-        {startURL, AgentDiscoveryFacts::markdownAcceptHeader,
+        {withoutCredentials(startURL), AgentDiscoveryFacts::markdownAcceptHeader,
          AgentDiscoveryFacts::markdownByteLimit, false, Summary::none},
         {originURL(startURL, AgentDiscoveryFacts::apiCatalogPath),
          AgentDiscoveryFacts::apiCatalogAcceptHeader, AgentDiscoveryFacts::catalogByteLimit, true,

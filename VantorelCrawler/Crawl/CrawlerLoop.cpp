@@ -119,8 +119,10 @@ void reportProgress(const CrawlProgressCallback& progress, const CrawlProgress& 
 
 } // namespace
 
-CrawlResult Crawler::crawl(const URL& startURL, const CrawlProgressCallback& progress,
+CrawlResult Crawler::crawl(const URL& givenStartURL, const CrawlProgressCallback& progress,
                            std::stop_token stop) const {
+    // Every phase requests or records the start URL in some form.
+    const URL startURL = withoutCredentials(givenStartURL);
     const FetchContext context{std::make_shared<RateLimiter>(configuration.rateLimit), stop};
     const bool startHostIsPrivate = SiteURL::isPrivateOrLocalHost(startURL.host().value_or(""));
     const std::string startOriginKey = originKey(startURL);

@@ -80,7 +80,8 @@ PageOutcome Crawler::visit(const URL& url, RobotsCache& robotsCache, bool startH
     return fetchPage(url, startHostIsPrivate, std::nullopt, false, context);
 }
 
-PageOutcome Crawler::inspectPage(const URL& url, const FetchContext& context) const {
+PageOutcome Crawler::inspectPage(const URL& givenURL, const FetchContext& context) const {
+    const URL url = withoutCredentials(givenURL);
     FetchContext inspection = context;
     if (!inspection.rateLimiter)
         inspection.rateLimiter = std::make_shared<RateLimiter>(configuration.rateLimit);

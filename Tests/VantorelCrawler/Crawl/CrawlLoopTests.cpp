@@ -1,4 +1,5 @@
 #include <Tests/VantorelCrawler/Crawl/CrawlerTestSupport.h>
+#include <VantorelCore/JSON/JSONText.h>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -182,6 +183,33 @@ TEST(CrawlLoopTests, ProgressAndOtherOriginsRobotsFacts) {
     ASSERT_TRUE(result.facts.additionalRobotsTxt);
     EXPECT_EQ(result.facts.additionalRobotsTxt->front().url, "https://www.example.com/robots.txt");
     EXPECT_EQ(result.facts.hreflangCluster, true);
+}
+
+TEST(CrawlLoopTests, CredentialsOfTheStartURLAreNeitherSentNorRecorded) {
+    // Every phase runs: the http start page also gets its https check.
+    ScriptedCrawl site;
+    const std::string plain = "http://example.com";
+    site.transport->answer(plain + "/robots.txt",
+                           ScriptedResponse::text("User-agent: *\nAllow: /\n", "text/plain"));
+    site.transport->answer(plain + "/docs?x=1", ScriptedResponse::html(linksTo({"/a"})));
+    site.transport->answer(plain + "/a", ScriptedResponse::html(linksTo({})));
+    const CrawlResult result =
+        site.crawler().crawl(url("http://user:secret@example.com/docs?x=1"), nullptr, {});
+
+    ASSERT_EQ(result.pages.size(), 2u);
+    ASSERT_TRUE(result.facts.agentDiscovery);
+    EXPECT_EQ(result.facts.agentDiscovery->markdown.url, plain + "/docs?x=1");
+    ASSERT_TRUE(result.facts.httpsCheck);
+    Json recorded = Json::object();
+    recorded["facts"] = result.facts.toJSON();
+    for (const auto& page : result.pages)
+        recorded["pages"].push_back(page.toJSON());
+    const std::string text = writeJSON(recorded, {});
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    for (const auto& request : site.transport->requests()) {
+        EXPECT_FALSE(request.url.user()) << request.url.absoluteString();
+        EXPECT_FALSE(request.url.password()) << request.url.absoluteString();
+    }
 }
 
 TEST(CrawlLoopTests, AThrowingProgressObserverDoesNotEndTheCrawl) {
