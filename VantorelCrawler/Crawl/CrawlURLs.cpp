@@ -37,7 +37,7 @@ std::string originKey(const URL& url) {
 std::string urlKey(const URL& url) {
     if (auto normalized = SiteURL::normalizedString(url))
         return *normalized;
-    return url.absoluteString();
+    return withoutCredentials(url).absoluteString();
 }
 
 bool staysOnOrigin(const URL& candidate, const URL& origin) {

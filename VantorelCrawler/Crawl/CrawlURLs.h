@@ -25,7 +25,8 @@ URL withoutCredentials(const URL& url);
 std::string originKey(const URL& url);
 
 // The key under which pages, hops and final URLs are recorded and compared:
-// the normalised string of the URL, or its absolute string when it has none.
+// the normalised string of the URL, or its absolute string when it has none
+// (without user name and password either way).
 std::string urlKey(const URL& url);
 
 // Whether `candidate` stays on the origin of `origin`: the same host (whole,

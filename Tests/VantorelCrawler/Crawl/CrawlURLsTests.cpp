@@ -54,6 +54,14 @@ TEST(CrawlURLsTests, KeysAreNormalisedAndCarryNoCredentials) {
     EXPECT_EQ(urlKey(parsed("https://user:pw@example.com/")), "https://example.com/");
     // Not http(s): the absolute string stands in.
     EXPECT_EQ(urlKey(parsed("ftp://example.com/file")), "ftp://example.com/file");
+    // Without a normal form the credentials still go.
+    for (const char* text : {"ftp://user:pw@example.com/file", "http://user:pw@/x"}) {
+        const std::string key = urlKey(parsed(text));
+        EXPECT_EQ(key.find("user"), std::string::npos) << key;
+        EXPECT_EQ(key.find("pw"), std::string::npos) << key;
+    }
+    EXPECT_EQ(withoutCredentials(parsed("https://user:pw@example.com:8443/a?b#c")).absoluteString(),
+              "https://example.com:8443/a?b#c");
 }
 
 } // namespace
