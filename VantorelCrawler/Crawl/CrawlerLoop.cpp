@@ -121,8 +121,12 @@ void reportProgress(const CrawlProgressCallback& progress, const CrawlProgress& 
 
 CrawlResult Crawler::crawl(const URL& givenStartURL, const CrawlProgressCallback& progress,
                            std::stop_token stop) const {
-    // Every phase requests or records the start URL in some form.
-    const URL startURL = withoutCredentials(givenStartURL);
+    // The start URL in the form the frontier holds it: its origin key is then
+    // the one every visit of the start origin looks up (a written default
+    // port would make a second origin of it), and no user name or password
+    // is requested or recorded by any phase.
+    const URL startURL =
+        URL::parse(urlKey(givenStartURL)).value_or(withoutCredentials(givenStartURL));
     const FetchContext context{std::make_shared<RateLimiter>(configuration.rateLimit), stop};
     const bool startHostIsPrivate = SiteURL::isPrivateOrLocalHost(startURL.host().value_or(""));
     const std::string startOriginKey = originKey(startURL);

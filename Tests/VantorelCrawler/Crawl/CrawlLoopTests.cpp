@@ -212,6 +212,29 @@ TEST(CrawlLoopTests, CredentialsOfTheStartURLAreNeitherSentNorRecorded) {
     }
 }
 
+TEST(CrawlLoopTests, TheStartOriginIsOneOriginHoweverTheStartURLIsWritten) {
+    for (const char* start :
+         {"https://example.com/", "https://EXAMPLE.com:443/", "https://example.com:443/#top"}) {
+        SCOPED_TRACE(start);
+        ScriptedCrawl site;
+        for (const char* robots :
+             {"https://example.com/robots.txt", "https://example.com:443/robots.txt"})
+            site.transport->answer(
+                robots, ScriptedResponse::text("User-agent: *\nAllow: /\n", "text/plain"));
+        site.transport->answer(origin + "/", ScriptedResponse::html(linksTo({"/a"})));
+        site.transport->answer(origin + "/a", ScriptedResponse::html(linksTo({})));
+        const CrawlResult result =
+            site.crawler(quietConfiguration()).crawl(url(start), nullptr, {});
+        EXPECT_EQ(pageURLs(result), (std::vector<std::string>{origin + "/", origin + "/a"}));
+        ASSERT_TRUE(result.facts.robotsTxt);
+        EXPECT_EQ(result.facts.robotsTxt->url, origin + "/robots.txt");
+        EXPECT_FALSE(result.facts.additionalRobotsTxt);
+        EXPECT_EQ(site.transport->requestCount(origin + "/robots.txt") +
+                      site.transport->requestCount("https://example.com:443/robots.txt"),
+                  1u);
+    }
+}
+
 TEST(CrawlLoopTests, AThrowingProgressObserverDoesNotEndTheCrawl) {
     ScriptedCrawl site;
     site.transport->answer(origin + "/", ScriptedResponse::html(linksTo({"/a", "/b"})));
