@@ -257,5 +257,26 @@ TEST(SitemapXML, EntityAmplificationIsRefused) {
         << malformedMessage(result.content);
 }
 
+// An internal entity of `entityLength` characters, used in `uses` locations.
+std::string sitemapExpandingEntity(std::size_t entityLength, int uses) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE urlset [<!ENTITY p \"" +
+                      std::string(entityLength, 'a') + "\">]>\n<urlset>";
+    for (int i = 0; i < uses; ++i)
+        xml += "<url><loc>https://example.com/&p;</loc></url>";
+    return xml + "</urlset>";
+}
+
+TEST(SitemapXML, ModestEntityAmplificationIsRefusedToo) {
+    // About 12 MB of locations from half a megabyte: well under a hundredfold,
+    // yet far more text than the document holds.
+    const auto expanding = read(sitemapExpandingEntity(1000, 12'000), false, limit, std::nullopt);
+    EXPECT_TRUE(malformedMessage(expanding.content).starts_with("Not well-formed XML: "))
+        << malformedMessage(expanding.content);
+
+    // A small entity used a few times is still read.
+    const auto small = read(sitemapExpandingEntity(10, 3), false, limit, std::nullopt);
+    EXPECT_EQ(documentOf(small).entryCount, 3);
+}
+
 } // namespace
 } // namespace vantorel
