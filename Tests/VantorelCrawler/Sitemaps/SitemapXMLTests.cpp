@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <string>
 
 namespace vantorel {
@@ -210,6 +211,24 @@ TEST(SitemapXML, SingleByteDeclaredEncodingsAreRead) {
                         .starts_with("Not well-formed XML: "))
             << name;
     }
+}
+
+TEST(SitemapXML, DeclaredCharsetNamesAreNotKeptAfterTheParse) {
+    // The name comes from the site; sitemaps declaring ever new names must
+    // not make the process hold on to them.
+    const auto inUse = [] {
+        const auto info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const auto before = inUse();
+    for (int i = 0; i < 200; ++i) {
+        const auto name = "x-" + std::to_string(i) + std::string(100'000, 'a');
+        const auto xml = "<?xml version=\"1.0\" encoding=\"" + name +
+                         "\"?><urlset><url><loc>https://example.com/</loc></url></urlset>";
+        EXPECT_TRUE(malformedMessage(read(xml, false, limit, std::nullopt).content)
+                        .starts_with("Not well-formed XML: "));
+    }
+    EXPECT_LT(inUse(), before + 4'000'000);
 }
 
 TEST(SitemapXML, ExternalEntitiesAreNeverLoaded) {
