@@ -141,6 +141,29 @@ TEST(ResourceReaders, UsesTheFirstBaseElementWithAnHref) {
               std::vector<std::string>{"https://example.com/sub/a.png"});
 }
 
+// Every reference resolves against the document base, so a base as long as
+// the page would make each one cost as much as the whole page. A base longer
+// than any URL that may be recorded counts as unusable, like one that is not
+// http(s), and the page URL takes its place.
+TEST(ResourceReaders, TakesThePageURLForAnOverlongBase) {
+    const std::string longPath = "https://cdn.example.net/" + std::string(3000, 'p') + "/";
+    const std::string longQuery = "https://cdn.example.net/x/?" + std::string(3000, 'q');
+    for (const std::string& base : {longPath, longQuery}) {
+        const auto page = extractFrom("<base href=\"" + base +
+                                      "\"><base href=https://other.example/>"
+                                      "<img src=a.png><script src=/s.js></script>");
+        EXPECT_EQ(resourceURLs(page), (std::vector<std::string>{"https://example.com/dir/a.png",
+                                                                "https://example.com/s.js"}))
+            << base.size();
+        EXPECT_TRUE(page.truncated.empty());
+    }
+    // Up to the recorded-URL size the base is kept.
+    const std::string fitting = "https://cdn.example.net/" + std::string(1900, 'p') + "/";
+    EXPECT_EQ(
+        resourceURLs(extractFrom("<base href=\"" + fitting + "\"><script src=/s.js></script>")),
+        std::vector<std::string>{"https://cdn.example.net/s.js"});
+}
+
 TEST(ResourceReaders, ReadsPicturesAndSrcsets) {
     const struct {
         std::string_view srcset;
