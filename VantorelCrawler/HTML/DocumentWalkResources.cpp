@@ -273,7 +273,9 @@ void DocumentWalk::imageElement(const Attributes& attributes) {
         const auto value = HTMLTokenizer::attributeValue(placeholder, attributes);
         if (value && !trimmed(*value).empty()) {
             markup.placeholderAttribute = std::string(placeholder);
-            markup.placeholderValue = collapsedPrefix(*value, maxImageAttributeText);
+            // The image URL as written, without credentials.
+            markup.placeholderValue =
+                collapsedPrefix(removingCredentials(*value), maxImageAttributeText);
             break;
         }
     }

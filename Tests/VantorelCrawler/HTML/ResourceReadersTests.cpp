@@ -355,5 +355,25 @@ TEST(ResourceReaders, ResolvesNavigationTargets) {
               std::nullopt);
 }
 
+// A lazy-loading attribute holds the image URL as written; its user name and
+// password are not kept.
+TEST(ResourceReaders, RemovesCredentialsFromPlaceholderValues) {
+    const struct {
+        std::string_view html;
+        std::string_view value;
+    } cases[] = {
+        {"<img data-src=\"https://user:secret@cdn.example.net/a.jpg\">",
+         "https://cdn.example.net/a.jpg"},
+        {"<img data-srcset=\"//u:p@cdn.example.net/a.jpg 1x, //u:p@cdn.example.net/b.jpg 2x\">",
+         "//cdn.example.net/a.jpg 1x, //cdn.example.net/b.jpg 2x"},
+        {"<img data-original=\"/images/a@2x.jpg\">", "/images/a@2x.jpg"},
+    };
+    for (const auto& [html, value] : cases) {
+        const auto page = extractFrom(html);
+        ASSERT_EQ(page.images.size(), 1u) << html;
+        EXPECT_EQ(page.images[0].markup->placeholderValue, value) << html;
+    }
+}
+
 } // namespace
 } // namespace vantorel
