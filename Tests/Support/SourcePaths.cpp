@@ -10,7 +10,7 @@ namespace vantorel::testing {
 std::filesystem::path sourceDirectory() {
     if (const char* fromEnvironment = std::getenv("VANTOREL_SOURCE_DIR"))
         return fromEnvironment;
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    return VANTOREL_SOURCE_ROOT;
 }
 
 std::string readFile(const std::filesystem::path& path) {

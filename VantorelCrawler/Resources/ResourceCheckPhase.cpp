@@ -23,6 +23,13 @@ bool waitOutTimeLimit(double seconds, std::stop_token stop) {
     std::mutex mutex;
     std::condition_variable_any never;
     std::unique_lock lock(mutex);
+    // Beyond about a century the limit cannot pass in a run; converting it to
+    // clock ticks would overflow and put the deadline in the past.
+    constexpr double longestWait = 3.0e9;
+    if (!(seconds < longestWait)) {
+        never.wait(lock, stop, [] { return false; });
+        return false;
+    }
     const auto duration = std::chrono::duration<double>(std::max(seconds, 0.0));
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(duration);

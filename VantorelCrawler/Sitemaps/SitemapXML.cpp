@@ -1,7 +1,13 @@
 // The XML path of the sitemap reader, on expat: the plain (non-namespace)
 // parser, so names keep their prefixes; no external entity is ever loaded,
-// parameter entities are never parsed, and expat's own limits on entity
-// amplification stay in force.
+// parameter entities are never parsed, and expat's limits on entity
+// amplification are tightened.
+
+// Debian's expat is built with DTD support; this makes its limits on entity
+// amplification visible in the header.
+#ifndef XML_DTD
+#define XML_DTD
+#endif
 
 #include <VantorelCrawler/Sitemaps/SingleByteEncoding.h>
 #include <VantorelCrawler/Sitemaps/SitemapParserDelegate.h>
@@ -14,6 +20,8 @@
 namespace vantorel::SitemapParser {
 
 namespace {
+
+constexpr float maxEntityAmplification = 2.0f;
 
 Delegate& delegateOf(void* userData) {
     return *static_cast<Delegate*>(userData);
@@ -58,6 +66,10 @@ Content parseXML(std::string_view data, const std::optional<Reference>& referenc
     if (!parser)
         return Malformed{"Not well-formed XML: unknown error"};
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    // Sitemaps have no use for entities that multiply their text: once the
+    // expansion passes expat's threshold, it may at most double the input, so
+    // a small document can never fill memory with locations.
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser.get(), maxEntityAmplification);
     XML_SetUnknownEncodingHandler(parser.get(), singleByteEncodingHandler, nullptr);
 
     Delegate delegate(

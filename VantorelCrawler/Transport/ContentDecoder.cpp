@@ -12,6 +12,7 @@ struct ContentDecoder::Stream {
     bool initialised = false;
     bool finished = false;
     bool betweenMembers = false;
+    bool fed = false;
     // Bytes held back until the decoder can tell what follows: the start
     // of a deflate body (zlib wrapper or bare), or a byte after a gzip member.
     std::string pending;
@@ -45,6 +46,7 @@ ContentDecoder::~ContentDecoder() = default;
 
 ContentDecoder::Result ContentDecoder::feed(std::string_view input, Bytes& out, std::size_t limit) {
     Stream& s = *m_stream;
+    s.fed = s.fed || !input.empty();
     std::string joined;
     if (!s.pending.empty()) {
         joined = s.pending + std::string(input);
@@ -117,6 +119,11 @@ ContentDecoder::Result ContentDecoder::feed(std::string_view input, Bytes& out, 
             s.finished = true;
     }
     return Result::ok;
+}
+
+bool ContentDecoder::isComplete() const {
+    const Stream& s = *m_stream;
+    return !s.fed || (!s.initialised && (s.finished || s.betweenMembers));
 }
 
 } // namespace vantorel

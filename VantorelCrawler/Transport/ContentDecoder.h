@@ -35,6 +35,11 @@ public:
     // gzip member, which is decoded too.
     Result feed(std::string_view input, Bytes& out, std::size_t limit);
 
+    // True when the compressed data fed so far ended where a stream may end:
+    // nothing was fed at all, or the last stream was read to its end. A body
+    // cut inside a stream must not pass for the whole body.
+    bool isComplete() const;
+
 private:
     struct Stream;
     std::unique_ptr<Stream> m_stream;

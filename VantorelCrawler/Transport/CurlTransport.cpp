@@ -435,6 +435,11 @@ private:
         }
         if (t.expired)
             return TransportError::deadlineExpired();
+        // The connection delivered everything, but the compressed body
+        // stopped inside a stream: what was decoded is only part of it.
+        if (ending == Ending::finished && code == CURLE_OK && t.decoder && !t.stoppedByUs &&
+            !t.decoder->isComplete())
+            return TransportError(undecodableText, std::nullopt);
         if (t.headDone && (!platformError || t.stoppedByUs))
             return makeResponse(t);
         if (!platformError)

@@ -186,6 +186,20 @@ TEST(ResourceCheckPhase, TimeLimitOverride) {
     EXPECT_EQ(effectiveResourceLimits(limits, 0).concurrency, 1);
 }
 
+TEST(ResourceCheckPhase, HugeFiniteTimeLimitNeverFiresAtOnce) {
+    // Limits far beyond any clock's range must not wrap round into the past.
+    for (const double seconds : {1.0e10, 1.0e19, 1.0e300, std::numeric_limits<double>::max()}) {
+        SCOPED_TRACE(seconds);
+        Phase phase([](const HTTPRequest& request, std::stop_token) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return reply(request, 200);
+        });
+        const auto report = phase.run(site(3), {}, 1, seconds);
+        EXPECT_EQ(report.outcomeCounts.count("skipped_time_budget"), 0u);
+        EXPECT_EQ(phase.transport.requests().size(), 3u);
+    }
+}
+
 TEST(ResourceCheckPhase, RecheckReturnsOneCheckPerCandidateInOrder) {
     testing::ScriptedResourceTransport transport(
         [](const HTTPRequest& request, std::stop_token) { return reply(request, 200); });

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <string>
 
 namespace vantorel {
@@ -212,6 +213,24 @@ TEST(SitemapXML, SingleByteDeclaredEncodingsAreRead) {
     }
 }
 
+TEST(SitemapXML, DeclaredCharsetNamesAreNotKeptAfterTheParse) {
+    // The name comes from the site; sitemaps declaring ever new names must
+    // not make the process hold on to them.
+    const auto inUse = [] {
+        const auto info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const auto before = inUse();
+    for (int i = 0; i < 200; ++i) {
+        const auto name = "x-" + std::to_string(i) + std::string(100'000, 'a');
+        const auto xml = "<?xml version=\"1.0\" encoding=\"" + name +
+                         "\"?><urlset><url><loc>https://example.com/</loc></url></urlset>";
+        EXPECT_TRUE(malformedMessage(read(xml, false, limit, std::nullopt).content)
+                        .starts_with("Not well-formed XML: "));
+    }
+    EXPECT_LT(inUse(), before + 4'000'000);
+}
+
 TEST(SitemapXML, ExternalEntitiesAreNeverLoaded) {
     testing::TemporaryDirectory directory;
     const auto secretPath = directory.path() / "secret.txt";
@@ -255,6 +274,27 @@ TEST(SitemapXML, EntityAmplificationIsRefused) {
     const auto result = readFixture("billion-laughs.xml");
     EXPECT_TRUE(malformedMessage(result.content).starts_with("Not well-formed XML: "))
         << malformedMessage(result.content);
+}
+
+// An internal entity of `entityLength` characters, used in `uses` locations.
+std::string sitemapExpandingEntity(std::size_t entityLength, int uses) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE urlset [<!ENTITY p \"" +
+                      std::string(entityLength, 'a') + "\">]>\n<urlset>";
+    for (int i = 0; i < uses; ++i)
+        xml += "<url><loc>https://example.com/&p;</loc></url>";
+    return xml + "</urlset>";
+}
+
+TEST(SitemapXML, ModestEntityAmplificationIsRefusedToo) {
+    // About 12 MB of locations from half a megabyte: well under a hundredfold,
+    // yet far more text than the document holds.
+    const auto expanding = read(sitemapExpandingEntity(1000, 12'000), false, limit, std::nullopt);
+    EXPECT_TRUE(malformedMessage(expanding.content).starts_with("Not well-formed XML: "))
+        << malformedMessage(expanding.content);
+
+    // A small entity used a few times is still read.
+    const auto small = read(sitemapExpandingEntity(10, 3), false, limit, std::nullopt);
+    EXPECT_EQ(documentOf(small).entryCount, 3);
 }
 
 } // namespace

@@ -304,6 +304,54 @@ TEST_F(CurlTransportTest, DecodesGzipAndDeflateBodies) {
     EXPECT_EQ(corrupt.kind(), std::nullopt);
 }
 
+TEST_F(CurlTransportTest, CompressedBodiesThatEndEarlyAreNotReturnedAsWhole) {
+    const std::string page = repeated(20'000);
+    const std::string gzip = testing::gzipCompress(page);
+    const std::string zlib = testing::zlibCompress(page);
+    const std::string raw = testing::rawDeflate(page);
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* coding;
+        std::optional<std::string> expected; // nullopt: the body could not be decoded
+    };
+    const std::vector<Case> cases{
+        {"gzip cut in its data", gzip.substr(0, gzip.size() / 2), "gzip", std::nullopt},
+        {"gzip cut in its trailer", gzip.substr(0, gzip.size() - 3), "gzip", std::nullopt},
+        {"gzip header only", gzip.substr(0, 10), "gzip", std::nullopt},
+        {"second member cut", gzip + gzip.substr(0, 20), "gzip", std::nullopt},
+        {"zlib deflate cut", zlib.substr(0, zlib.size() / 2), "deflate", std::nullopt},
+        {"bare deflate cut", raw.substr(0, raw.size() / 2), "deflate", std::nullopt},
+        {"one deflate byte", zlib.substr(0, 1), "deflate", std::nullopt},
+        // Whole streams, with or without bytes after them, stay whole.
+        {"whole gzip", gzip, "gzip", page},
+        {"gzip and a stray byte", gzip + "\x1f", "gzip", page},
+        {"gzip and trailing zeros", gzip + std::string(8, '\0'), "gzip", page},
+        {"empty gzip body", "", "gzip", ""},
+        {"whole deflate", zlib, "deflate", page},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "/cut-" + std::to_string(&c - cases.data());
+        server.route(path, Reply::html(c.body).header("Content-Encoding", c.coding));
+        HTTPRequest request = requestFor(server.url(path));
+        request.acceptEncoding = "gzip, deflate";
+        if (c.expected) {
+            const HTTPResponse response = transport.get(request, {});
+            EXPECT_EQ(response.body, *c.expected);
+            EXPECT_FALSE(response.bodyTruncated);
+        } else {
+            const TransportError error = failureOf(transport, request);
+            EXPECT_EQ(error.description(), CurlTransport::undecodableText);
+            EXPECT_EQ(error.kind(), std::nullopt);
+        }
+    }
+
+    // A redirect that announces a coding but carries no body is still a response.
+    server.route("/moved", Reply::redirect(301, "/elsewhere").header("Content-Encoding", "gzip"));
+    EXPECT_EQ(transport.get(requestFor(server.url("/moved")), {}).statusCode, 301);
+}
+
 TEST_F(CurlTransportTest, EachTimeLimitHasItsOwnText) {
     // Nothing arrives within the request's time-out.
     server.route("/silent", [](const testing::ServedRequest&) {
