@@ -1,8 +1,9 @@
 #pragma once
 
 // User names and passwords never leave a page in the URLs recorded as
-// written (image sources that did not resolve, canonical hrefs, hreflang
-// and pagination hrefs, og:url contents).
+// written (image sources that did not resolve, lazy-loading image
+// attributes, canonical hrefs, hreflang and pagination hrefs, og:url
+// contents, navigation values).
 
 #include <string>
 #include <string_view>

@@ -119,8 +119,10 @@ void DocumentWalk::startTag(const HTMLTokenizer::StartTag& tag) {
     if (isInertElement(name) && !tag.selfClosing)
         ++m_inertDepth;
 
-    // Head and body.
-    if (name == "head")
+    // Head and body. Once the head section has ended, a head start tag
+    // (a whole document pasted into a page) opens nothing, as in browsers,
+    // and does not hide the rest of the page's text.
+    if (name == "head" && m_inHeadSection)
         m_explicitHead = true;
     else if (name == "body")
         m_explicitHead = false;

@@ -185,7 +185,8 @@ bool DocumentWalk::addNavigationElement(NavigationElement::Kind kind, std::strin
         m_extract.truncated.insert(Truncation::navigationElements);
         return false;
     }
-    std::string value = Text::collapseWhitespace(target.value);
+    // The value is kept as written, but a URL in it keeps no credentials.
+    std::string value = Text::collapseWhitespace(removingCredentials(target.value));
     std::optional<std::int64_t> valueLength;
     if (const std::int64_t length = Text::graphemeCount(value); length > maxNavigationValue) {
         value = Text::graphemePrefix(value, maxNavigationValue);

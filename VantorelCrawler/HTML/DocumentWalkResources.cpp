@@ -78,8 +78,12 @@ void DocumentWalk::baseElement(const Attributes& attributes) {
     if (!href)
         return;
     // The first base element with an href decides, even when it is unusable.
+    // A base longer than any URL that may be recorded is unusable too: every
+    // reference resolves against it, so it would make each one cost as much
+    // as the page itself.
     const auto base = URL::parse(trimmed(*href), m_pageURL);
-    if (base && base->host() && !base->host()->empty()) {
+    if (base && base->host() && !base->host()->empty() &&
+        base->absoluteString().size() <= maxURLBytes) {
         const std::string scheme = Text::asciiLowercased(base->scheme());
         if (scheme == "http" || scheme == "https") {
             m_references.setDocumentBase(*base);
@@ -269,7 +273,9 @@ void DocumentWalk::imageElement(const Attributes& attributes) {
         const auto value = HTMLTokenizer::attributeValue(placeholder, attributes);
         if (value && !trimmed(*value).empty()) {
             markup.placeholderAttribute = std::string(placeholder);
-            markup.placeholderValue = collapsedPrefix(*value, maxImageAttributeText);
+            // The image URL as written, without credentials.
+            markup.placeholderValue =
+                collapsedPrefix(removingCredentials(*value), maxImageAttributeText);
             break;
         }
     }

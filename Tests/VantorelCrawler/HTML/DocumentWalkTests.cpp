@@ -69,6 +69,25 @@ TEST(DocumentWalk, HidesTextOfNonTextElementsAndTheExplicitHead) {
         EXPECT_EQ(extractFrom(html).textLength, textLength) << html;
 }
 
+// A head start tag once the page's body has begun (templates that paste a
+// whole document into another one) opens no head: browsers ignore it, so the
+// text after it stays visible.
+TEST(DocumentWalk, IgnoresAHeadStartTagInTheBody) {
+    const struct {
+        std::string_view html;
+        std::int64_t textLength;
+    } cases[] = {
+        {"<p>Intro</p><head><p>More text", 14},
+        {"<body>Intro<head><title>T</title>More", 9},
+        {"<p>ab</p><head>cd</head>ef", 6},
+        {"Intro<head>More", 9}, // the text ended the head section
+        // Within the head section it still opens the explicit head.
+        {"<meta charset=utf-8><head>abc<body>def", 3},
+    };
+    for (const auto& [html, textLength] : cases)
+        EXPECT_EQ(extractFrom(html).textLength, textLength) << html;
+}
+
 TEST(DocumentWalk, SplitsWordsAtBlockElements) {
     EXPECT_EQ(extractFrom("<p>a</p><p>b</p>").wordCount.words, 2);
     EXPECT_EQ(extractFrom("<p>a<br>b</p>").wordCount.words, 2);

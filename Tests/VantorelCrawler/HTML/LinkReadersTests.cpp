@@ -173,5 +173,31 @@ TEST(LinkReaders, ReadsPaginationLinks) {
     EXPECT_TRUE(page.truncated.empty());
 }
 
+// Navigation values are the page's own markup, kept as evidence; a URL
+// written in them keeps no user name or password.
+TEST(LinkReaders, RemovesCredentialsFromNavigationValues) {
+    const struct {
+        std::string_view html;
+        std::string_view value;
+    } cases[] = {
+        {"<p><div data-href=\"https://user:secret@example.com/next\">", "https://example.com/next"},
+        {"<p><a href=\"https://user:secret@example.com/app#/orders\">o</a>",
+         "https://example.com/app#/orders"},
+        {"<p><div onclick=\"location.href='//user:secret@example.com/x'\">",
+         "location.href='//example.com/x'"},
+        {"<p><a href=\"javascript:location='https://user:secret@example.com/y'\">y</a>",
+         "javascript:location='https://example.com/y'"},
+        // Nothing to remove: as written.
+        {"<p><div onclick=\"location='/mail?to=a@example.com'\">",
+         "location='/mail?to=a@example.com'"},
+    };
+    for (const auto& [html, value] : cases) {
+        const auto page = extractFrom(html);
+        ASSERT_EQ(page.navigation.size(), 1u) << html;
+        EXPECT_EQ(page.navigation[0].value, value) << html;
+        EXPECT_EQ(page.navigation[0].valueLength, std::nullopt) << html;
+    }
+}
+
 } // namespace
 } // namespace vantorel

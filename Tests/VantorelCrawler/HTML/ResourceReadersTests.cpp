@@ -141,6 +141,29 @@ TEST(ResourceReaders, UsesTheFirstBaseElementWithAnHref) {
               std::vector<std::string>{"https://example.com/sub/a.png"});
 }
 
+// Every reference resolves against the document base, so a base as long as
+// the page would make each one cost as much as the whole page. A base longer
+// than any URL that may be recorded counts as unusable, like one that is not
+// http(s), and the page URL takes its place.
+TEST(ResourceReaders, TakesThePageURLForAnOverlongBase) {
+    const std::string longPath = "https://cdn.example.net/" + std::string(3000, 'p') + "/";
+    const std::string longQuery = "https://cdn.example.net/x/?" + std::string(3000, 'q');
+    for (const std::string& base : {longPath, longQuery}) {
+        const auto page = extractFrom("<base href=\"" + base +
+                                      "\"><base href=https://other.example/>"
+                                      "<img src=a.png><script src=/s.js></script>");
+        EXPECT_EQ(resourceURLs(page), (std::vector<std::string>{"https://example.com/dir/a.png",
+                                                                "https://example.com/s.js"}))
+            << base.size();
+        EXPECT_TRUE(page.truncated.empty());
+    }
+    // Up to the recorded-URL size the base is kept.
+    const std::string fitting = "https://cdn.example.net/" + std::string(1900, 'p') + "/";
+    EXPECT_EQ(
+        resourceURLs(extractFrom("<base href=\"" + fitting + "\"><script src=/s.js></script>")),
+        std::vector<std::string>{"https://cdn.example.net/s.js"});
+}
+
 TEST(ResourceReaders, ReadsPicturesAndSrcsets) {
     const struct {
         std::string_view srcset;
@@ -330,6 +353,26 @@ TEST(ResourceReaders, ResolvesNavigationTargets) {
     EXPECT_EQ(HTMLExtractor::navigationURL("/app.js", base, false), "https://example.com/app.js");
     EXPECT_EQ(HTMLExtractor::navigationURL("/" + std::string(2100, 'x'), base, std::nullopt),
               std::nullopt);
+}
+
+// A lazy-loading attribute holds the image URL as written; its user name and
+// password are not kept.
+TEST(ResourceReaders, RemovesCredentialsFromPlaceholderValues) {
+    const struct {
+        std::string_view html;
+        std::string_view value;
+    } cases[] = {
+        {"<img data-src=\"https://user:secret@cdn.example.net/a.jpg\">",
+         "https://cdn.example.net/a.jpg"},
+        {"<img data-srcset=\"//u:p@cdn.example.net/a.jpg 1x, //u:p@cdn.example.net/b.jpg 2x\">",
+         "//cdn.example.net/a.jpg 1x, //cdn.example.net/b.jpg 2x"},
+        {"<img data-original=\"/images/a@2x.jpg\">", "/images/a@2x.jpg"},
+    };
+    for (const auto& [html, value] : cases) {
+        const auto page = extractFrom(html);
+        ASSERT_EQ(page.images.size(), 1u) << html;
+        EXPECT_EQ(page.images[0].markup->placeholderValue, value) << html;
+    }
 }
 
 } // namespace
