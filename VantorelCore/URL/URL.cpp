@@ -13,6 +13,26 @@ std::optional<URL> URL::fromComponents(URLComponents components) {
     return URL(std::move(components), std::move(*text));
 }
 
+URL URL::withoutCredentials() const {
+    if (!user() && !password())
+        return *this;
+    URLComponents rest = m_components;
+    rest.user.reset();
+    rest.password.reset();
+    if (auto built = fromComponents(rest))
+        return *built;
+    // User information always comes with a host, so this is not reached;
+    // should it be, the credentials still go and the origin stays.
+    URLComponents origin{.scheme = rest.scheme,
+                         .host = rest.host,
+                         .hostIsIPv6Literal = rest.hostIsIPv6Literal,
+                         .port = rest.port,
+                         .percentEncodedPath = "/"};
+    if (auto built = fromComponents(std::move(origin)))
+        return *built;
+    return *fromComponents(URLComponents{.scheme = rest.scheme});
+}
+
 std::optional<URL> URL::parse(std::string_view text) {
     auto components = URLParser::parse(text);
     if (!components)

@@ -27,6 +27,10 @@ public:
     // Nothing when the components cannot form a URL or have no scheme.
     static std::optional<URL> fromComponents(URLComponents components);
 
+    // The same URL without user name and password (the URL itself when it
+    // has neither), for what is sent, stored or shown.
+    URL withoutCredentials() const;
+
     const URLComponents& components() const { return m_components; }
     const std::string& absoluteString() const { return m_absoluteString; }
 

@@ -19,17 +19,6 @@ URL originURL(const URL& url, std::string_view path) {
     return url;
 }
 
-URL withoutCredentials(const URL& url) {
-    if (!url.user() && !url.password())
-        return url;
-    URLComponents components = url.components();
-    components.user.reset();
-    components.password.reset();
-    if (auto built = URL::fromComponents(std::move(components)))
-        return *built;
-    return originURL(url, "/");
-}
-
 std::string originKey(const URL& url) {
     return originURL(url, "/").absoluteString();
 }
@@ -37,7 +26,7 @@ std::string originKey(const URL& url) {
 std::string urlKey(const URL& url) {
     if (auto normalized = SiteURL::normalizedString(url))
         return *normalized;
-    return withoutCredentials(url).absoluteString();
+    return url.withoutCredentials().absoluteString();
 }
 
 bool staysOnOrigin(const URL& candidate, const URL& origin) {

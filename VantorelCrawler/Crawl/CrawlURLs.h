@@ -18,9 +18,6 @@ namespace vantorel {
 // should the parts form no URL all the same, the URL comes back unchanged.
 URL originURL(const URL& url, std::string_view path);
 
-// The URL without user name and password, which are never sent or recorded.
-URL withoutCredentials(const URL& url);
-
 // The absolute string of originURL(url, "/"): "https://example.com:8443/".
 std::string originKey(const URL& url);
 

@@ -32,7 +32,7 @@ AgentDiscoveryFacts Crawler::checkAgentDiscovery(const URL& startURL, const Robo
         {originURL(startURL, AgentDiscoveryFacts::llmsTxtPath),
          AgentDiscoveryFacts::llmsTxtAcceptHeader, AgentDiscoveryFacts::llmsTxtByteLimit, false,
          Summary::llmsTxt},
-        {withoutCredentials(startURL), AgentDiscoveryFacts::markdownAcceptHeader,
+        {startURL.withoutCredentials(), AgentDiscoveryFacts::markdownAcceptHeader,
          AgentDiscoveryFacts::markdownByteLimit, false, Summary::none},
         {originURL(startURL, AgentDiscoveryFacts::apiCatalogPath),
          AgentDiscoveryFacts::apiCatalogAcceptHeader, AgentDiscoveryFacts::catalogByteLimit, true,

@@ -126,7 +126,7 @@ CrawlResult Crawler::crawl(const URL& givenStartURL, const CrawlProgressCallback
     // port would make a second origin of it), and no user name or password
     // is requested or recorded by any phase.
     const URL startURL =
-        URL::parse(urlKey(givenStartURL)).value_or(withoutCredentials(givenStartURL));
+        URL::parse(urlKey(givenStartURL)).value_or(givenStartURL.withoutCredentials());
     const FetchContext context{std::make_shared<RateLimiter>(configuration.rateLimit), stop};
     const bool startHostIsPrivate = SiteURL::isPrivateOrLocalHost(startURL.host().value_or(""));
     const std::string startOriginKey = originKey(startURL);

@@ -81,7 +81,7 @@ PageOutcome Crawler::visit(const URL& url, RobotsCache& robotsCache, bool startH
 }
 
 PageOutcome Crawler::inspectPage(const URL& givenURL, const FetchContext& context) const {
-    const URL url = withoutCredentials(givenURL);
+    const URL url = givenURL.withoutCredentials();
     FetchContext inspection = context;
     if (!inspection.rateLimiter)
         inspection.rateLimiter = std::make_shared<RateLimiter>(configuration.rateLimit);

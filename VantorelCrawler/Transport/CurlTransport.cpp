@@ -43,15 +43,6 @@ SteadyClock::duration secondsToDuration(double seconds) {
 }
 
 // The address a response is recorded under never carries credentials.
-URL withoutCredentials(const URL& url) {
-    if (!url.user() && !url.password())
-        return url;
-    URLComponents components = url.components();
-    components.user.reset();
-    components.password.reset();
-    return URL::fromComponents(std::move(components)).value_or(url);
-}
-
 bool isInvalidName(std::string_view host) {
     std::string lower = Text::asciiLowercased(host);
     if (lower.ends_with("."))
@@ -402,7 +393,7 @@ private:
                 merged[at->second].second += ", " + value;
         }
         return HTTPResponse{
-            .url = withoutCredentials(t.request.url),
+            .url = t.request.url.withoutCredentials(),
             .statusCode = t.statusCode,
             .headers = HTTPResponse::headerTable(t.fields),
             .body = std::move(t.body),

@@ -60,8 +60,9 @@ TEST(CrawlURLsTests, KeysAreNormalisedAndCarryNoCredentials) {
         EXPECT_EQ(key.find("user"), std::string::npos) << key;
         EXPECT_EQ(key.find("pw"), std::string::npos) << key;
     }
-    EXPECT_EQ(withoutCredentials(parsed("https://user:pw@example.com:8443/a?b#c")).absoluteString(),
-              "https://example.com:8443/a?b#c");
+    EXPECT_EQ(
+        parsed("https://user:pw@example.com:8443/a?b#c").withoutCredentials().absoluteString(),
+        "https://example.com:8443/a?b#c");
 }
 
 } // namespace
