@@ -61,6 +61,10 @@ std::vector<std::string> ChromiumProcess::launchFlags(const std::filesystem::pat
         // The throwaway profile keeps no passwords, so the browser must not
         // open (or ask the user to unlock) the desktop keyring.
         "--password-store=basic",
+        // A shared worker's requests are not always paused for the checks
+        // on a loaded machine, and Chromium's own local-network check
+        // refuses them only after connecting; pages get no shared workers.
+        "--disable-blink-features=SharedWorker",
     };
     if (geteuid() == 0)
         flags.emplace_back("--no-sandbox");

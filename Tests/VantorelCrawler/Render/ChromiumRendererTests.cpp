@@ -118,9 +118,9 @@ TEST_F(ChromiumRendererTest, FramesAndWorkersSeeAnOrdinaryBrowserToo) {
                                        "encodeURIComponent(navigator.userAgent))</script>"));
     const RenderedDocument document =
         render("<iframe src=\"http://localhost:" + std::to_string(server.port()) +
-                   "/frame\"></iframe><script>new SharedWorker(URL.createObjectURL(new Blob("
+                   "/frame\"></iframe><script>new Worker(URL.createObjectURL(new Blob("
                    "[\"fetch('" +
-                   server.url("/from-shared-worker") + "')\"])))</script>",
+                   server.url("/from-worker") + "')\"])))</script>",
                *URL::parse(server.url("/page")));
     ASSERT_TRUE(server.waitForRequests(3, 5s));
     std::set<std::string> seen;
@@ -130,7 +130,7 @@ TEST_F(ChromiumRendererTest, FramesAndWorkersSeeAnOrdinaryBrowserToo) {
             << request.target << ": " << request.header("user-agent").value_or("");
         EXPECT_EQ(request.target.find("Headless"), std::string::npos) << request.target;
     }
-    for (const char* path : {"/frame", "/from-frame", "/from-shared-worker"})
+    for (const char* path : {"/frame", "/from-frame", "/from-worker"})
         EXPECT_EQ(seen.count(path), 1u) << path;
 }
 
@@ -175,24 +175,25 @@ TEST_F(ChromiumRendererTest, PublicPagesCannotReachPrivateHosts) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(ChromiumRendererTest, SharedWorkersCannotSendToPrivateHosts) {
-    // A shared worker belongs to no page. On a heavily loaded machine its
-    // request may pass the checks unseen; Chromium's own local-network check
-    // then refuses to send it, but only after connecting, so here only the
-    // request is asserted, not the connection.
-    const std::string html = "<body><script>"
-                             "const ticker = setInterval(() => document.body.dataset.ticks = "
-                             "(+document.body.dataset.ticks || 0) + 1, 20);"
-                             "const shared = new SharedWorker(URL.createObjectURL(new Blob("
-                             "[\"onconnect = (e) => fetch('" +
-                             server.url("/shared") +
-                             "').catch(() => e.ports[0].postMessage('blocked'))\"])));"
-                             "shared.port.onmessage = () => { clearInterval(ticker);"
-                             " document.body.dataset.shared = 'blocked' };"
-                             "</script></body>";
+TEST_F(ChromiumRendererTest, PagesGetNoSharedWorkers) {
+    // A shared worker's requests are not reliably held for the checks, so
+    // pages have none, in no frame: not even a connection is made.
+    const std::string html =
+        "<body><script>"
+        "const frame = document.body.appendChild(document.createElement('iframe'));"
+        "document.body.dataset.types = [typeof SharedWorker, "
+        "typeof frame.contentWindow.SharedWorker].join();"
+        "try { new frame.contentWindow.SharedWorker(URL.createObjectURL(new Blob("
+        "[\"onconnect = () => fetch('" +
+        server.url("/shared") +
+        "')\"]))) } catch (e) { document.body.dataset.refused = e.name }"
+        "</script></body>";
     const RenderedDocument document = render(html);
-    EXPECT_NE(document.html.find(R"(data-shared="blocked")"), std::string::npos) << document.html;
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_NE(document.html.find(R"(data-types="undefined,undefined")"), std::string::npos)
+        << document.html;
+    EXPECT_NE(document.html.find(R"(data-refused="TypeError")"), std::string::npos)
+        << document.html;
+    EXPECT_EQ(server.connectionCount(), 0u);
 }
 
 // A UDP socket on the loopback address, to see whether datagrams arrive.
