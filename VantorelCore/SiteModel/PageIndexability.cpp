@@ -1,5 +1,6 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/SiteModel/PageContext.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexabilityFilter.h>
 
@@ -70,11 +71,7 @@ std::string PageIndexability::joinedReasonCodes() const {
 std::optional<PageIndexability>
 PageIndexability::context(const Finding& finding,
                           const std::map<std::string, PageIndexability>& byURL) {
-    if (isSiteWide(finding.code) || byURL.empty())
-        return std::nullopt;
-    if (const auto it = byURL.find(finding.url); it != byURL.end())
-        return it->second;
-    return std::nullopt;
+    return pageContext(finding, byURL);
 }
 
 Json PageIndexability::toJSON() const {

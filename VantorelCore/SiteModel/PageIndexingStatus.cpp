@@ -2,6 +2,7 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 #include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/SiteModel/PageContext.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
 
@@ -323,11 +324,7 @@ std::string PageIndexingStatus::summary() const {
 std::optional<PageIndexingStatus>
 PageIndexingStatus::context(const Finding& finding,
                             const std::map<std::string, PageIndexingStatus>& byURL) {
-    if (isSiteWide(finding.code) || byURL.empty())
-        return std::nullopt;
-    if (const auto it = byURL.find(finding.url); it != byURL.end())
-        return it->second;
-    return std::nullopt;
+    return pageContext(finding, byURL);
 }
 
 Json PageIndexingStatus::toJSON() const {
