@@ -1,6 +1,5 @@
 #include <Tests/Support/SourcePaths.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -8,8 +7,6 @@
 namespace vantorel::testing {
 
 std::filesystem::path sourceDirectory() {
-    if (const char* fromEnvironment = std::getenv("VANTOREL_SOURCE_DIR"))
-        return fromEnvironment;
     return VANTOREL_SOURCE_ROOT;
 }
 

@@ -107,7 +107,7 @@ bool contributesCandidates(const PageSnapshot& page, CrawlScope scope, const URL
 }
 
 // Progress only informs the caller: an observer that throws must not end the
-// crawl, nor reach a worker thread of the resource phase.
+// crawl. (The resource phase guards its own calls.)
 void reportProgress(const CrawlProgressCallback& progress, const CrawlProgress& value) noexcept {
     if (!progress)
         return;
@@ -290,9 +290,10 @@ void Crawler::runPostCrawlPhases(const std::vector<PageSnapshot>& pages, const U
 
     // Runs also after a stop: it records its unfinished checks as cancelled.
     auto reportResource = [&](const std::string& url) {
-        reportProgress(progress, CrawlProgress{.discovered = frozenProgress.discovered,
-                                               .fetched = frozenProgress.fetched,
-                                               .currentURL = url});
+        if (progress)
+            progress(CrawlProgress{.discovered = frozenProgress.discovered,
+                                   .fetched = frozenProgress.fetched,
+                                   .currentURL = url});
     };
     if (auto report = runResourceChecks(pages, startURL, robotsCache, startHostIsPrivate,
                                         reportResource, context))
