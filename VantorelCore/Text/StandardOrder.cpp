@@ -20,6 +20,15 @@ std::string standardOrderKey(std::string_view text) {
     return nfc(text);
 }
 
+std::optional<std::string> standardOrderKeyIfDifferent(std::string_view text) {
+    if (isASCII(text))
+        return std::nullopt;
+    std::string key = nfc(text);
+    if (key == text)
+        return std::nullopt;
+    return key;
+}
+
 bool standardOrderLess(std::string_view a, std::string_view b) {
     // ASCII is already in NFC: most URLs and tokens skip the normaliser.
     if (isASCII(a) && isASCII(b))

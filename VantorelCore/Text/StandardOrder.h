@@ -6,6 +6,7 @@
 // folding, trimming or URL normalisation takes place. Every function takes
 // valid UTF-8 and may be called from any thread.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ namespace vantorel::Text {
 // canonically equivalent, and keys compare byte-wise in the standard order
 // (UTF-8 byte order is scalar order), so a key serves hash maps and sorts.
 std::string standardOrderKey(std::string_view text);
+// The key when it differs from the text itself; nothing for ASCII and other
+// texts already in NFC, so that callers can keep a view of the text instead
+// of a copy.
+std::optional<std::string> standardOrderKeyIfDifferent(std::string_view text);
 
 bool standardOrderLess(std::string_view a, std::string_view b);
 bool standardOrderEqual(std::string_view a, std::string_view b);

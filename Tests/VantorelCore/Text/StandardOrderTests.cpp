@@ -33,7 +33,14 @@ TEST(StandardOrder, ComparesScalarsOfTheNFCForms) {
         EXPECT_EQ(standardOrderEqual(a, b), equal);
         EXPECT_EQ(standardOrderKey(a) == standardOrderKey(b), equal);
         EXPECT_EQ(standardOrderKey(a) < standardOrderKey(b), less);
+        EXPECT_EQ(standardOrderKeyIfDifferent(a).value_or(std::string(a)), standardOrderKey(a));
     }
+}
+
+TEST(StandardOrder, TextsInNFCAreTheirOwnKeys) {
+    EXPECT_EQ(standardOrderKeyIfDifferent("https://a.example/"), std::nullopt);
+    EXPECT_EQ(standardOrderKeyIfDifferent("\u00E9t\u00E9"), std::nullopt);
+    EXPECT_EQ(standardOrderKeyIfDifferent("e\u0301"), "\u00E9");
 }
 
 TEST(StandardOrder, SortsStablyWithEquivalentTextsTogether) {
