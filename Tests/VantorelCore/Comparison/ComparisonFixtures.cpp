@@ -64,4 +64,67 @@ CrawlFacts robotsFacts(std::vector<RobotsTxtFact> files) {
     return facts;
 }
 
+PageSnapshot htmlPage(std::string url) {
+    PageSnapshot page;
+    page.url = url;
+    page.finalURL = std::move(url);
+    page.statusCode = 200;
+    page.contentType = "text/html";
+    page.title = "Title";
+    page.headings = {{1, "Heading"}};
+    page.canonicalLinks = std::vector<CanonicalLink>();
+    page.robotsMetaTags = std::vector<RobotsMetaTag>();
+    page.wordCount = WordCount{.words = 100};
+    return page;
+}
+
+void addNoindex(PageSnapshot& page) {
+    page.robotsMeta.push_back("noindex");
+    page.robotsMetaTags->push_back({.name = "robots", .content = "noindex"});
+}
+
+void addCanonical(PageSnapshot& page, std::string href) {
+    page.canonicalHrefs.push_back(href);
+    page.canonicalLinks->push_back({.href = std::move(href)});
+}
+
+void markRendered(PageSnapshot& page) {
+    PageSnapshot::RawHTML raw;
+    raw.title = page.title;
+    raw.metaDescription = page.metaDescription;
+    raw.robotsMeta = page.robotsMeta;
+    raw.canonicalHrefs = page.canonicalHrefs;
+    raw.headings = page.headings;
+    raw.canonicalLinks = page.canonicalLinks;
+    raw.robotsMetaTags = page.robotsMetaTags;
+    raw.wordCount = page.wordCount;
+    page.raw = std::move(raw);
+}
+
 } // namespace vantorel::testing
+
+namespace vantorel {
+
+void PrintTo(const PageValueChange& change, std::ostream* out) {
+    *out << "{" << change.url << " " << rawValue(change.field) << ": \""
+         << change.before.displayText() << "\" -> \"" << change.after.displayText() << "\"";
+    if (change.source)
+        *out << " source " << rawValue(*change.source);
+    if (change.transition)
+        *out << " " << rawValue(*change.transition);
+    *out << "}";
+}
+
+void PrintTo(const PageValueChange::PageChanges& changes, std::ostream* out) {
+    *out << "changes [";
+    for (const auto& change : changes.changes) {
+        PrintTo(change, out);
+        *out << " ";
+    }
+    *out << "] uncompared [";
+    for (PageValueField field : changes.uncompared)
+        *out << rawValue(field) << " ";
+    *out << "]";
+}
+
+} // namespace vantorel
