@@ -307,6 +307,26 @@ void insertPages(Database& db, const char* table, const std::vector<PageSnapshot
     sqlite3_finalize(insert);
 }
 
+// Each iteration fills a fresh in-memory database with a "base" and a
+// "head" table of these columns, in one transaction, and runs `work` on it;
+// the peak counts SQLite's own memory too.
+template <typename Work>
+void runInSQLite(benchmark::State& state, const char* columns, Work&& work) {
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        const PeakHeap heap;
+        sqlite3_memory_highwater(1);
+        Database db;
+        db.run("BEGIN");
+        for (const char* table : {"base", "head"})
+            db.run((std::string("CREATE TABLE ") + table + " (" + columns + ")").c_str());
+        benchmark::DoNotOptimize(work(db));
+        db.run("COMMIT");
+        peak = std::max(peak, heap.bytes());
+        reportSQLitePeak(state, peak);
+    }
+}
+
 // --- Benchmarks ----------------------------------------------------------------
 
 void BM_FindingsComparison(benchmark::State& state) {
@@ -328,32 +348,23 @@ void BM_FindingsComparison(benchmark::State& state) {
 // The four lists as row numbers, each in report order.
 void BM_FindingsComparisonSQLite(benchmark::State& state) {
     const Scans& input = scans();
-    std::int64_t peak = 0;
-    for (auto _ : state) {
-        const PeakHeap heap;
-        sqlite3_memory_highwater(1);
-        Database db;
-        db.run("BEGIN");
-        for (const char* table : {"base", "head"})
-            db.run((std::string("CREATE TABLE ") + table +
-                    " (key TEXT, severity INTEGER, url TEXT, code TEXT, subject TEXT, "
-                    "checked INTEGER)")
-                       .c_str());
-        insertFindings(db, "base", input.baseFindings);
-        insertFindings(db, "head", input.headFindings);
-        db.run("CREATE INDEX base_key ON base (key); CREATE INDEX head_key ON head (key)");
-        std::int64_t rows = 0;
-        rows += db.count("SELECT rowid FROM base WHERE key NOT IN (SELECT key FROM head) "
-                         "ORDER BY checked, severity, url, code, subject");
-        rows += db.count("SELECT rowid FROM head WHERE key NOT IN (SELECT key FROM base) "
-                         "ORDER BY severity, url, code, subject");
-        rows += db.count("SELECT rowid FROM head WHERE key IN (SELECT key FROM base) "
-                         "ORDER BY severity, url, code, subject");
-        db.run("COMMIT");
-        benchmark::DoNotOptimize(rows);
-        peak = std::max(peak, heap.bytes());
-        reportSQLitePeak(state, peak);
-    }
+    runInSQLite(
+        state, "key TEXT, severity INTEGER, url TEXT, code TEXT, subject TEXT, checked INTEGER",
+        [&input](Database& db) {
+            insertFindings(db, "base", input.baseFindings);
+            insertFindings(db, "head", input.headFindings);
+            db.run("CREATE INDEX base_key ON base (key); "
+                   "CREATE INDEX head_key ON head (key)");
+            std::int64_t rows = 0;
+            rows += db.count("SELECT rowid FROM base WHERE key NOT IN "
+                             "(SELECT key FROM head) "
+                             "ORDER BY checked, severity, url, code, subject");
+            rows += db.count("SELECT rowid FROM head WHERE key NOT IN "
+                             "(SELECT key FROM base) ORDER BY severity, url, code, subject");
+            rows += db.count("SELECT rowid FROM head WHERE key IN (SELECT key FROM base) "
+                             "ORDER BY severity, url, code, subject");
+            return rows;
+        });
     state.SetItemsProcessed(
         state.iterations() *
         static_cast<std::int64_t>(input.baseFindings.size() + input.headFindings.size()));
@@ -380,28 +391,16 @@ void BM_ValueChanges(benchmark::State& state) {
 // have, by URL, in URL order: fewer rules than the comparison applies.
 void BM_ValueChangesSQLite(benchmark::State& state) {
     const Scans& input = scans();
-    std::int64_t peak = 0;
-    for (auto _ : state) {
-        const PeakHeap heap;
-        sqlite3_memory_highwater(1);
-        Database db;
-        db.run("BEGIN");
-        for (const char* table : {"base", "head"})
-            db.run((std::string("CREATE TABLE ") + table +
-                    " (url TEXT, title TEXT, description TEXT, h1 TEXT, words INTEGER)")
-                       .c_str());
-        insertPages(db, "base", input.basePages);
-        insertPages(db, "head", input.headPages);
-        db.run("CREATE INDEX head_url ON head (url)");
-        const std::int64_t rows = db.count(
-            "SELECT b.url FROM base b JOIN head h ON h.url = b.url WHERE b.title IS NOT h.title "
-            "OR b.description IS NOT h.description OR b.h1 IS NOT h.h1 OR b.words <> h.words "
-            "ORDER BY b.url");
-        db.run("COMMIT");
-        benchmark::DoNotOptimize(rows);
-        peak = std::max(peak, heap.bytes());
-        reportSQLitePeak(state, peak);
-    }
+    runInSQLite(state, "url TEXT, title TEXT, description TEXT, h1 TEXT, words INTEGER",
+                [&input](Database& db) {
+                    insertPages(db, "base", input.basePages);
+                    insertPages(db, "head", input.headPages);
+                    db.run("CREATE INDEX head_url ON head (url)");
+                    return db.count("SELECT b.url FROM base b JOIN head h ON h.url = b.url "
+                                    "WHERE b.title IS NOT h.title OR b.description IS NOT "
+                                    "h.description OR b.h1 IS NOT h.h1 OR b.words <> h.words "
+                                    "ORDER BY b.url");
+                });
     state.SetItemsProcessed(state.iterations() * pageCount);
 }
 
