@@ -64,8 +64,8 @@ std::string decodeSingleBytes(std::string_view bytes, bool windows1252) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x80) {
             out += c;
-        } else if (windows1252 && b < 0xA0) {
-            Text::appendUTF8(out, windows1252HighBytes[b - 0x80]);
+        } else if (windows1252) {
+            Text::appendUTF8(out, windows1252Character(b));
         } else {
             Text::appendUTF8(out, b);
         }
@@ -159,6 +159,12 @@ bool isCharsetNameCharacter(char32_t c) {
 }
 
 } // namespace
+
+char32_t windows1252Character(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0)
+        return windows1252HighBytes[byte - 0x80];
+    return byte;
+}
 
 std::optional<std::string> decodeBytes(std::string_view bytes, TextEncoding encoding) {
     switch (encoding) {

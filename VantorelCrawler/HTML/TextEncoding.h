@@ -22,6 +22,10 @@ enum class TextEncoding {
     eucJP,
 };
 
+// The character of a byte in windows-1252 (the WHATWG index: the five bytes
+// the code page leaves undefined stand for the C1 controls of their value).
+char32_t windows1252Character(unsigned char byte);
+
 // The body decoded as `encoding`, without a leading byte-order mark of that
 // encoding; nothing when the bytes are invalid in it.
 std::optional<std::string> decodeBytes(std::string_view bytes, TextEncoding encoding);
