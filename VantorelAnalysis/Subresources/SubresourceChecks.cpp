@@ -4,6 +4,7 @@
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/Wording.h>
 
 #include <algorithm>
 #include <set>
@@ -29,15 +30,13 @@ const std::string& statusRule() {
     return rule;
 }
 
-std::string plural(std::int64_t count, std::string_view word) {
-    std::string text(word);
-    if (count != 1)
-        text += 's';
-    return text;
-}
-
 std::string count(std::size_t value) {
     return Text::integerText(std::int64_t(value));
+}
+
+// "1 image", "2 images"; the kind words and "redirect" and "hop" take an "s".
+std::string counted(std::size_t value, std::string_view word) {
+    return Text::countedText(std::int64_t(value), word, std::string(word) + "s");
 }
 
 // What the references to one resource URL across the eligible pages tell.
@@ -141,7 +140,7 @@ Finding brokenFinding(const ResourceCheck& check, Kind kind, const Usage* usage)
     const auto& hops = hopsOf(check);
     std::string afterRedirects;
     if (!hops.empty())
-        afterRedirects = " after " + count(hops.size()) + " " + plural(hops.size(), "redirect");
+        afterRedirects = " after " + counted(hops.size(), "redirect");
     const std::string detail = "This " + std::string(rawValue(kind)) + " answered HTTP " +
                                Text::integerText(status) + afterRedirects + "; " +
                                pagesPhrase(usage) + ".";
@@ -184,8 +183,8 @@ Finding redirectsFinding(const ResourceCheck& check, Kind kind, const Usage* usa
     const auto& hops = hopsOf(check);
     const std::string finalURL = check.finalURL.value_or("");
     const std::string chain = Text::integerText(hops.front().statusCode) + " to " +
-                              Text::cutWithinLimit(finalURL, 200) + ", " + count(hops.size()) +
-                              " " + plural(hops.size(), "hop") + chainEnding(check);
+                              Text::cutWithinLimit(finalURL, 200) + ", " +
+                              counted(hops.size(), "hop") + chainEnding(check);
     const std::string detail = "This " + std::string(rawValue(kind)) + " redirects (" + chain +
                                "); " + pagesPhrase(usage) + ".";
 
@@ -283,19 +282,17 @@ EvidenceScalar sourceCell(const std::optional<LinkSource>& source) {
 using ListedChecks = std::vector<std::pair<const ResourceCheck*, std::optional<LinkSource>>>;
 
 std::string resourceList(const ListedChecks& checks) {
-    std::string text;
+    std::vector<std::string> entries;
     for (std::size_t i = 0; i < checks.size() && i < 3; ++i) {
         const ResourceCheck& check = *checks[i].first;
-        if (i > 0)
-            text += ", ";
-        text += Text::cutWithinLimit(check.url, 120) + " (" +
-                (check.statusCode ? Text::integerText(*check.statusCode)
-                                  : std::string(rawValue(check.outcome))) +
-                ")";
+        entries.push_back(Text::cutWithinLimit(check.url, 120) + " (" +
+                          (check.statusCode ? Text::integerText(*check.statusCode)
+                                            : std::string(rawValue(check.outcome))) +
+                          ")");
     }
-    if (checks.size() >= 4)
-        text += " and " + count(checks.size() - 3) + " more";
-    return text;
+    // Entries past the third are only counted, so only three are written out.
+    entries.resize(checks.size());
+    return Text::joinedWithRest(entries, 3);
 }
 
 std::vector<EvidenceRecord> firstRecords(const ListedChecks& checks,
@@ -332,7 +329,7 @@ EvidenceRecord redirectedRecord(const ResourceCheck& check) {
 Finding pageBrokenFinding(const PageKind& pageKind, const ListedChecks& broken) {
     const std::string kindWord(rawValue(pageKind.kind));
     const std::string detail =
-        count(broken.size()) + " " + plural(broken.size(), kindWord) +
+        counted(broken.size(), kindWord) +
         " on this page answered with an HTTP error: " + resourceList(broken) + ".";
     std::vector<EvidenceItem> items{
         EvidenceItem::make("page_url", "Page", EvidenceRole::observed, EvidenceOrigin::url,
@@ -355,8 +352,7 @@ Finding pageBrokenFinding(const PageKind& pageKind, const ListedChecks& broken) 
 
 Finding pageRedirectedFinding(const PageKind& pageKind, const ListedChecks& redirected) {
     const std::string kindWord(rawValue(pageKind.kind));
-    const std::string detail = count(redirected.size()) + " " +
-                               plural(redirected.size(), kindWord) +
+    const std::string detail = counted(redirected.size(), kindWord) +
                                " on this page redirect: " + resourceList(redirected) + ".";
     std::vector<EvidenceItem> items{
         EvidenceItem::make("page_url", "Page", EvidenceRole::observed, EvidenceOrigin::url,
