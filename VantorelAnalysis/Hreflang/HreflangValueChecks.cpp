@@ -1,3 +1,4 @@
+#include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/HreflangProblemEvidence.h>
 #include <VantorelAnalysis/Hreflang/HreflangValueChecks.h>
 #include <VantorelCore/Agents/JoinedText.h>
@@ -52,10 +53,6 @@ std::string_view hrefPhrase(HreflangProblem problem) {
         return "is not a valid URL";
     }
     return {};
-}
-
-EvidenceOrigin pageOrigin(const PageSnapshot& page) {
-    return page.wasRendered() ? EvidenceOrigin::renderedHTML : EvidenceOrigin::rawHTML;
 }
 
 bool hasTruncation(const PageSnapshot& page, Truncation kind) {
@@ -187,7 +184,7 @@ std::vector<Finding> checkHreflangValues(const PageSnapshot& page,
     std::vector<Finding> findings;
     if (!configuration.hreflangCluster || page.hreflang.empty())
         return findings;
-    const EvidenceOrigin origin = pageOrigin(page);
+    const EvidenceOrigin origin = htmlOrigin(page);
     // Values and hrefs ("href:" keys) share one set, so each is reported once.
     std::unordered_set<std::string> reported;
     checkValueCodes(page, origin, reported, findings);
