@@ -28,10 +28,7 @@ std::int64_t AgentReadinessCounts::total() const {
 
 Json AgentReadinessCounts::toJSON() const {
     Json json = Json::object();
-    json::put(json, "critical", critical);
-    json::put(json, "high", high);
-    json::put(json, "warning", warning);
-    json::put(json, "info", info);
+    detail::putSeverityCounts(json, *this);
     json::put(json, "byCode", byCode);
     return json;
 }

@@ -54,6 +54,15 @@ std::int64_t& severityCount(Counts& counts, Severity severity) {
     return counts.info;
 }
 
+// The four counts under their field names, in a JSON form.
+template <typename Counts>
+void putSeverityCounts(Json& json, const Counts& counts) {
+    json::put(json, "critical", counts.critical);
+    json::put(json, "high", counts.high);
+    json::put(json, "warning", counts.warning);
+    json::put(json, "info", counts.info);
+}
+
 } // namespace detail
 
 } // namespace vantorel

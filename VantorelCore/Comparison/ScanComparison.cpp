@@ -2,33 +2,46 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace vantorel {
 
 namespace {
 
-// The identity keys of one list and, per key, the position of its first
-// finding. The map's views point into `keys`, which is never resized after
-// it is filled.
-struct KeyedFindings {
-    std::vector<std::string> keys;
-    std::unordered_map<std::string_view, std::size_t> firstByKey;
-
+// The identity keys of one list, held in one buffer rather than a string
+// each, and which finding is the first of its key.
+class KeyedFindings {
+public:
+    explicit KeyedFindings(const std::vector<Finding>& findings) {
+        std::vector<std::size_t> ends;
+        ends.reserve(findings.size());
+        for (const auto& finding : findings) {
+            m_text += finding.identityKey();
+            ends.push_back(m_text.size());
+        }
+        m_keys.reserve(findings.size());
+        m_isFirst.reserve(findings.size());
+        m_firstByKey.reserve(findings.size());
+        std::size_t begin = 0;
+        for (std::size_t end : ends) {
+            const std::string_view key(m_text.data() + begin, end - begin);
+            m_keys.push_back(key);
+            m_isFirst.push_back(m_firstByKey.insert(key).second);
+            begin = end;
+        }
+    }
     KeyedFindings(const KeyedFindings&) = delete;
     KeyedFindings& operator=(const KeyedFindings&) = delete;
 
-    explicit KeyedFindings(const std::vector<Finding>& findings) {
-        keys.reserve(findings.size());
-        for (const auto& finding : findings)
-            keys.push_back(finding.identityKey());
-        firstByKey.reserve(findings.size());
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            firstByKey.try_emplace(keys[i], i);
-    }
+    std::string_view key(std::size_t index) const { return m_keys[index]; }
+    bool isFirst(std::size_t index) const { return m_isFirst[index]; }
+    bool contains(std::string_view key) const { return m_firstByKey.contains(key); }
 
-    bool isFirst(std::size_t index) const { return firstByKey.at(keys[index]) == index; }
-    bool contains(std::string_view key) const { return firstByKey.contains(key); }
+private:
+    std::string m_text; // views below point into it; it is not changed once they exist
+    std::vector<std::string_view> m_keys;
+    std::vector<bool> m_isFirst;
+    std::unordered_set<std::string_view> m_firstByKey;
 };
 
 } // namespace
@@ -40,7 +53,7 @@ ScanComparison ScanComparison::make(const std::vector<Finding>& base,
     const KeyedFindings headKeys(head);
     ScanComparison comparison;
     for (std::size_t i = 0; i < base.size(); ++i) {
-        if (!baseKeys.isFirst(i) || headKeys.contains(baseKeys.keys[i]))
+        if (!baseKeys.isFirst(i) || headKeys.contains(baseKeys.key(i)))
             continue;
         if (isChecked(base[i]))
             comparison.resolved.push_back(base[i]);
@@ -50,7 +63,7 @@ ScanComparison ScanComparison::make(const std::vector<Finding>& base,
     for (std::size_t i = 0; i < head.size(); ++i) {
         if (!headKeys.isFirst(i))
             continue;
-        if (baseKeys.contains(headKeys.keys[i]))
+        if (baseKeys.contains(headKeys.key(i)))
             comparison.persisting.push_back(head[i]);
         else
             comparison.introduced.push_back(head[i]);

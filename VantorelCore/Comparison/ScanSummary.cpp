@@ -58,10 +58,7 @@ AgentReadinessCounts ScanSummary::agentReadinessCounts() const {
 Json ScanSummary::toJSON() const {
     Json json = Json::object();
     json::put(json, "pagesAnalyzed", pagesAnalyzed);
-    json::put(json, "critical", critical);
-    json::put(json, "high", high);
-    json::put(json, "warning", warning);
-    json::put(json, "info", info);
+    detail::putSeverityCounts(json, *this);
     json::put(json, "countsByCode", countsByCode);
     return json;
 }
