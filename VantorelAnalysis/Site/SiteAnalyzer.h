@@ -1,0 +1,129 @@
+#pragma once
+
+// The analysis step of a scan: the page analyzer on every page, then every
+// site-wide check in one fixed order, then the site's JavaScript-dependency
+// summary, all findings in report order.
+//
+// A plain value that reads only what it is given: it fetches nothing,
+// stores nothing and keeps nothing between calls, so one analyzer may serve
+// several scans on several threads at once. Nothing fails; missing inputs
+// give fewer findings.
+//
+// The checks are members split over files by topic (SiteAnalyzer*.cpp); the
+// site checks of the neighbouring topics (hreflang clusters, agent
+// readiness, subresources, rendered content, structured data) are free
+// functions in their own folders.
+
+#include <VantorelAnalysis/Page/PageAnalyzer.h>
+#include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/Robots/RobotsTxtFact.h>
+#include <VantorelCore/Site/CrawlScope.h>
+#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/SiteModel/InternalLinkGraph.h>
+#include <VantorelCore/SiteModel/JavaScriptDependency.h>
+#include <VantorelCore/URL/URL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel {
+
+struct SiteAnalyzer {
+    struct SiteReport {
+        std::vector<Finding> findings; // in report order
+        std::optional<JavaScriptDependency> javaScriptDependency;
+
+        bool operator==(const SiteReport&) const = default;
+    };
+
+    PageAnalyzer pageAnalyzer;
+
+    SiteAnalyzer() = default;
+    explicit SiteAnalyzer(PageAnalyzer pageAnalyzer_)
+        : pageAnalyzer(std::move(pageAnalyzer_)) {}
+
+    const AnalyzerConfiguration& configuration() const { return pageAnalyzer.configuration; }
+
+    SiteReport analyze(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                       CrawlScope scope, const CrawlFacts& facts) const;
+    // The same analysis without the summary.
+    std::vector<Finding> analyzeFindings(const std::vector<PageSnapshot>& pages,
+                                         const URL& startURL, CrawlScope scope,
+                                         const CrawlFacts& facts) const;
+
+    // --- Missing pages, robots.txt and sitemaps ------------------------------
+    std::vector<Finding> checkMissingPages(const CrawlFacts& facts) const;
+    std::vector<Finding> checkRobotsTxtFact(const RobotsTxtFact& fact, bool isStartOrigin) const;
+    std::vector<Finding> checkRobotsStartURL(const CrawlFacts& facts, const URL& startURL) const;
+    std::vector<Finding> checkRobotsBlockedURLsLinked(const CrawlFacts& facts,
+                                                      const std::vector<PageSnapshot>& pages,
+                                                      const URL& startURL, CrawlScope scope) const;
+    std::vector<Finding> checkRobotsRenderResources(const CrawlFacts& facts,
+                                                    const std::vector<PageSnapshot>& pages) const;
+    std::vector<Finding> checkRobotsCrawlerVerdicts(const CrawlFacts& facts,
+                                                    const std::vector<PageSnapshot>& pages,
+                                                    const URL& startURL, CrawlScope scope) const;
+    std::vector<Finding> checkSitemaps(const CrawlFacts& facts,
+                                       const std::vector<PageSnapshot>& pages,
+                                       const URL& startURL) const;
+    std::vector<Finding> checkSitemapCoverage(const CrawlFacts& facts,
+                                              const std::vector<PageSnapshot>& pages,
+                                              const URL& startURL, CrawlScope scope) const;
+    std::vector<Finding> checkSitemapEntries(const CrawlFacts& facts,
+                                             const std::vector<PageSnapshot>& pages,
+                                             const URL& startURL) const;
+
+    // --- Pages against each other -------------------------------------------
+    // `value` reads the compared field (the title or the meta description).
+    std::vector<Finding> checkDuplicates(const std::vector<PageSnapshot>& pages,
+                                         std::optional<std::string> PageSnapshot::*value,
+                                         IssueCode code, std::string_view noun,
+                                         std::string_view key, std::string_view label) const;
+    std::vector<Finding> checkBrokenInternalLinks(const std::vector<PageSnapshot>& pages,
+                                                  const URL& startURL, CrawlScope scope) const;
+    std::vector<Finding> checkInternalLinksToRedirects(const std::vector<PageSnapshot>& pages,
+                                                       const URL& startURL, CrawlScope scope) const;
+    std::vector<Finding> checkNetworkFailures(const std::vector<PageSnapshot>& pages,
+                                              const CrawlFacts& facts, const URL& startURL,
+                                              CrawlScope scope) const;
+    std::vector<Finding> checkURLVariants(const std::vector<PageSnapshot>& pages) const;
+    std::vector<Finding> checkHTTPPagesWithoutHTTPSRedirect(const std::vector<PageSnapshot>& pages,
+                                                            const CrawlFacts& facts) const;
+    std::vector<Finding> checkCanonicalTargets(const std::vector<PageSnapshot>& pages,
+                                               const URL& startURL, CrawlScope scope,
+                                               const CrawlFacts& facts) const;
+    std::vector<Finding>
+    checkDuplicatesWithoutCanonical(const std::vector<PageSnapshot>& pages) const;
+
+    // --- Noindex interplay --------------------------------------------------
+    std::vector<Finding> checkNoindexStartURL(const std::vector<PageSnapshot>& pages,
+                                              const URL& startURL) const;
+    std::vector<Finding> checkNoindexBlockedByRobotsTxt(const std::vector<PageSnapshot>& pages,
+                                                        const CrawlFacts& facts) const;
+    std::vector<Finding>
+    checkHreflangAlternateNoindex(const std::vector<PageSnapshot>& pages) const;
+    std::vector<Finding> checkNoindexPageLinkedInternally(const std::vector<PageSnapshot>& pages,
+                                                          const URL& startURL,
+                                                          CrawlScope scope) const;
+
+    // --- The link graph -----------------------------------------------------
+    std::vector<Finding> checkUnlinkedPages(const std::vector<PageSnapshot>& pages,
+                                            const InternalLinkGraph& graph, const URL& startURL,
+                                            CrawlScope scope, const CrawlFacts& facts) const;
+    std::vector<Finding> checkInboundLinks(const std::vector<PageSnapshot>& pages,
+                                           const InternalLinkGraph& graph,
+                                           std::int64_t maxSingleLinkFollowedPages,
+                                           const CrawlFacts& facts) const;
+    std::vector<Finding> checkOutboundLinks(const InternalLinkGraph& graph, const URL& startURL,
+                                            CrawlScope scope,
+                                            const std::vector<PageSnapshot>& pages) const;
+    std::vector<Finding> checkClickDepth(const std::vector<PageSnapshot>& pages,
+                                         const InternalLinkGraph& graph, const URL& startURL,
+                                         CrawlScope scope, const CrawlFacts& facts) const;
+};
+
+} // namespace vantorel
