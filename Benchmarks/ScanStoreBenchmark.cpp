@@ -11,6 +11,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The scan store at the sizes the system allows: a save of 10,000 pages with
@@ -127,6 +128,17 @@ void check(int result, sqlite3* db) {
     }
 }
 
+sqlite3_stmt* prepared(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
+    return statement;
+}
+
+// The text outlives the step, so SQLite need not copy it.
+void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
 // The peer: the same rows and JSON through SQLite alone, statements
 // prepared once and reused, in one transaction on a database of the same
 // schema and settings.
@@ -149,42 +161,26 @@ void rawSQLiteSameRows(benchmark::State& state) {
               db);
         state.ResumeTiming();
         check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-        sqlite3_stmt* insertPage = nullptr;
-        check(sqlite3_prepare_v2(db,
-                                 "INSERT OR REPLACE INTO pages (scan_id, url, status_code, "
-                                 "snapshot) VALUES ('id-2', ?, ?, ?)",
-                                 -1, &insertPage, nullptr),
-              db);
+        sqlite3_stmt* insertPage = prepared(db, "INSERT OR REPLACE INTO pages (scan_id, url, "
+                                                "status_code, snapshot) VALUES ('id-2', ?, ?, ?)");
         for (const auto& p : scan.pages) {
             const std::string json = writeJSON(p.toJSON(), {.escapeSlashes = true});
-            sqlite3_bind_text(insertPage, 1, p.url.data(), static_cast<int>(p.url.size()),
-                              SQLITE_STATIC);
+            bindText(insertPage, 1, p.url);
             sqlite3_bind_int64(insertPage, 2, p.statusCode);
-            sqlite3_bind_text(insertPage, 3, json.data(), static_cast<int>(json.size()),
-                              SQLITE_STATIC);
+            bindText(insertPage, 3, json);
             check(sqlite3_step(insertPage), db);
             sqlite3_reset(insertPage);
         }
         sqlite3_finalize(insertPage);
-        sqlite3_stmt* insertFinding = nullptr;
-        check(sqlite3_prepare_v2(db,
-                                 "INSERT INTO findings (scan_id, code, severity, url, subject, "
-                                 "detail) VALUES ('id-2', ?, ?, ?, ?, ?)",
-                                 -1, &insertFinding, nullptr),
-              db);
+        sqlite3_stmt* insertFinding =
+            prepared(db, "INSERT INTO findings (scan_id, code, severity, url, subject, detail) "
+                         "VALUES ('id-2', ?, ?, ?, ?, ?)");
         for (const auto& f : Finding::sorted(scan.findings)) {
-            const auto code = rawValue(f.code);
-            const auto severity = rawValue(f.severity);
-            sqlite3_bind_text(insertFinding, 1, code.data(), static_cast<int>(code.size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_text(insertFinding, 2, severity.data(), static_cast<int>(severity.size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_text(insertFinding, 3, f.url.data(), static_cast<int>(f.url.size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_text(insertFinding, 4, f.subject.data(),
-                              static_cast<int>(f.subject.size()), SQLITE_STATIC);
-            sqlite3_bind_text(insertFinding, 5, f.detail.data(), static_cast<int>(f.detail.size()),
-                              SQLITE_STATIC);
+            bindText(insertFinding, 1, rawValue(f.code));
+            bindText(insertFinding, 2, rawValue(f.severity));
+            bindText(insertFinding, 3, f.url);
+            bindText(insertFinding, 4, f.subject);
+            bindText(insertFinding, 5, f.detail);
             check(sqlite3_step(insertFinding), db);
             sqlite3_reset(insertFinding);
         }

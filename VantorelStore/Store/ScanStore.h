@@ -23,6 +23,7 @@
 // calls it.
 
 #include <VantorelCore/Comparison/ScanComparison.h>
+#include <VantorelCore/Comparison/ScanValueChanges.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Site/CrawlScope.h>
@@ -136,6 +137,10 @@ public:
     // The findings of an earlier (base) and a later (head) scan side by side.
     // Does not check that both belong to one project.
     ScanComparison comparison(const std::string& baseScanID, const std::string& headScanID);
+    // The page values, sitemaps and robots.txt files of two scans compared.
+    // Does not check that both belong to one project.
+    ScanValueChanges valueChanges(const std::string& baseScanID, const std::string& headScanID,
+                                  std::int64_t minimumWordCountChange);
 
     // --- Findings -----------------------------------------------------------
 

@@ -171,4 +171,16 @@ ScanComparison ScanStore::comparison(const std::string& baseScanID, const std::s
         base, head, [&](const Finding& finding) { return coverage.wasChecked(finding); });
 }
 
+ScanValueChanges ScanStore::valueChanges(const std::string& baseScanID,
+                                         const std::string& headScanID,
+                                         std::int64_t minimumWordCountChange) {
+    std::lock_guard lock(m_mutex);
+    auto basePages = pagesLocked(baseScanID);
+    auto headPages = pagesLocked(headScanID);
+    const auto baseFacts = crawlFactsLocked(baseScanID);
+    const auto headFacts = crawlFactsLocked(headScanID);
+    return ScanValueChanges::make(basePages, headPages, baseFacts, headFacts,
+                                  minimumWordCountChange);
+}
+
 } // namespace vantorel

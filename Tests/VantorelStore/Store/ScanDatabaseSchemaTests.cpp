@@ -85,9 +85,19 @@ TEST(ScanDatabaseSchema, ANewFileGetsTheWholeSchemaReadableByItsOwnerOnly) {
     EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion4);
     EXPECT_EQ(*db->query("PRAGMA journal_mode").at(0).values.at(0).asText(), "wal");
 
-    struct stat info {};
-    ASSERT_EQ(::stat(fixture.path().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The log beside it holds the same data, and SQLite gives it the same mode.
+    for (const std::string& file : {fixture.path(), fixture.path() + "-wal"}) {
+        SCOPED_TRACE(file);
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+
+    // A private in-memory database gets the same schema and leaves no file.
+    const auto before = std::filesystem::current_path();
+    ScanStore memory(":memory:", std::make_shared<SystemClock>(), testing::countingIDs());
+    EXPECT_EQ(memory.schemaVersion(), 4);
+    EXPECT_FALSE(std::filesystem::exists(before / ":memory:"));
 }
 
 TEST(ScanDatabaseSchema, MigratesFromEveryEarlierVersionKeepingItsRows) {

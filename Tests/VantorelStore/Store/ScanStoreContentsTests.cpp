@@ -213,5 +213,32 @@ TEST(ScanStoreContents, ComparesFindingsWithTheHeadScansResourceCoverage) {
     }
 }
 
+TEST(ScanStoreContents, ComparesTheStoredValuesOfTwoScans) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ScanRecord base = fixture.runningScan();
+    const std::vector<PageSnapshot> basePages{htmlPage(root + "b"), htmlPage(root)};
+    store.saveResults(base.id, ScanStatus::completed, "completed", basePages,
+                      testing::sampleFacts(), {}, std::nullopt);
+    const ScanRecord head = fixture.runningScan();
+    PageSnapshot retitled = htmlPage(root);
+    retitled.title = "A new title";
+    store.saveResults(head.id, ScanStatus::completed, "completed", {retitled}, {}, {},
+                      std::nullopt);
+    // The head scan's facts read as absent once they cannot be read.
+    fixture.sideConnection()->run("UPDATE scans SET facts = 'damaged' WHERE id = ?",
+                                  {SQLiteValue::text(head.id)});
+
+    const ScanValueChanges changes = store.valueChanges(base.id, head.id, 0);
+    EXPECT_EQ(changes, ScanValueChanges::make({basePages[1], basePages[0]}, {retitled},
+                                              testing::sampleFacts(), std::nullopt, 0));
+    EXPECT_EQ(changes.comparedPages, 1);
+    EXPECT_EQ(changes.pagesOnlyInBase, 1);
+    EXPECT_EQ(changes.changeCountsByField(),
+              (std::map<PageValueField, std::int64_t>{{PageValueField::title, 1}}));
+    EXPECT_THROW(store.valueChanges(base.id, "nope", 1), ScanStoreError);
+    EXPECT_THROW(store.valueChanges("nope", head.id, 1), ScanStoreError);
+}
+
 } // namespace
 } // namespace vantorel

@@ -247,18 +247,36 @@ TEST_F(FindingQuery, RefusesUnknownScansAndCursors) {
     EXPECT_THROW(store().allFindings("nope"), ScanStoreError);
 }
 
-TEST(FindingQueryAllFindings, ReadsEveryFindingInReportOrderAcrossPages) {
+// Many findings share their whole sort key (severity, URL, code, subject)
+// and differ only in detail: their saved order is their report order, and
+// paging by row id keeps it across page boundaries.
+TEST(FindingQueryAllFindings, ReadsEveryFindingInReportOrderAcrossPagesTiesIncluded) {
     StoreFixture fixture;
     const ScanRecord scan = fixture.runningScan();
     std::vector<Finding> findings;
     const IssueCode codes[] = {IssueCode::titleMissing, IssueCode::h1Missing,
                                IssueCode::titleTooLong};
     for (int i = 0; i < 2500; ++i)
-        findings.push_back(
-            finding(codes[i % 3], root + "p" + std::to_string(i % 977), std::to_string(i)));
+        findings.push_back(Finding::make(codes[i % 3], root + "p" + std::to_string(i % 7), "",
+                                         "Detail " + std::to_string(i)));
     fixture.store().saveResults(scan.id, ScanStatus::completed, "completed", {}, {}, findings,
                                 std::nullopt);
     EXPECT_EQ(fixture.store().allFindings(scan.id), Finding::sorted(findings));
+
+    std::vector<Finding> paged;
+    std::optional<std::string> cursor;
+    do {
+        FindingPage page =
+            fixture.store().findings(scan.id, {.code = IssueCode::h1Missing}, cursor, 37);
+        paged.insert(paged.end(), page.findings.begin(), page.findings.end());
+        cursor = page.nextCursor;
+    } while (cursor);
+    std::vector<Finding> h1;
+    for (const auto& f : Finding::sorted(findings)) {
+        if (f.code == IssueCode::h1Missing)
+            h1.push_back(f);
+    }
+    EXPECT_EQ(paged, h1);
 }
 
 } // namespace
