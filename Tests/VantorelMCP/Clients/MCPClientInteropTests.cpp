@@ -6,6 +6,7 @@
 #include <VantorelMCP/Tools/MCPToolCatalog.h>
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -153,6 +154,43 @@ TEST(MCPClientInterop, TheConformanceSuitePassesTheScenariosThatApply) {
               std::pair(std::string("SUCCESS"), std::string("Host not allowed")));
     EXPECT_EQ(outcomes["localhost-host-valid-accepted"],
               std::pair(std::string("FAILURE"), std::string("Origin not allowed")));
+}
+
+TEST(MCPClientInterop, EveryInputSchemaCompilesAndJudgesArguments) {
+    const auto tools = nodeTools();
+    ASSERT_TRUE(tools);
+    const auto sample = [](const char* tool, JSONValue arguments, bool valid) {
+        return JSONValue::object({{"tool", tool}, {"arguments", std::move(arguments)}, {"valid", valid}});
+    };
+    const auto samples = JSONValue::array({
+        sample("scan_website", JSONValue::object({{"url", "example.com"}, {"max_pages", 10}}), true),
+        sample("scan_website", JSONValue::object({{"url", "example.com"}, {"scope", "Path"}}), false),
+        sample("scan_website", JSONValue::object({{"max_pages", 10}}), false),
+        sample("scan_website", JSONValue::object({{"url", "a"}, {"max_pages", 10001}}), false),
+        sample("list_scans", JSONValue::Object{}, true),
+        sample("list_scans", JSONValue::object({{"page", 2}}), false),
+        sample("get_seo_issues", JSONValue::object({{"scan_id", "s"}, {"category", "agent_readiness"},
+                                                    {"page_indexing_status", "soft_404"}, {"limit", 500}}),
+               true),
+        sample("get_seo_issues", JSONValue::object({{"scan_id", "s"}, {"limit", 501}}), false),
+        sample("inspect_page", JSONValue::object({{"url", "a"}, {"links_offset", 0}}), true),
+        sample("inspect_page", JSONValue::object({{"url", "a"}, {"links_limit", 0}}), false),
+        sample("verify_urls", JSONValue::object({{"urls", JSONValue::array({"a"})}}), true),
+        sample("verify_urls", JSONValue::object({{"urls", JSONValue::Array{}}}), false),
+        sample("compare_scans", JSONValue::object({{"base_scan_id", "a"}, {"head_scan_id", "b"},
+                                                   {"page_change_field", "h1"}}),
+               true),
+        sample("compare_scans", JSONValue::object({{"base_scan_id", "a"}}), false),
+    });
+    testing::TemporaryDirectory folder;
+    const auto casesFile = folder.path() / "cases.json";
+    {
+        std::ofstream out(casesFile);
+        out << JSONValue::object({{"tools", MCPToolCatalog::toolsJSON()}, {"samples", samples}}).jsonText();
+    }
+    const auto result = runNode(*tools, {(tools->scripts / "validate-schemas.cjs").string(), casesFile.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(*lastLineJSON(result)["problems"], JSONValue(JSONValue::Array{}));
 }
 
 } // namespace
