@@ -1,7 +1,6 @@
-#include <VantorelMCP/Tools/MCPToolCatalog.h>
-
 #include <VantorelCore/Findings/IssueCategory.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
+#include <VantorelMCP/Tools/MCPToolCatalog.h>
 
 #include <gtest/gtest.h>
 
@@ -18,17 +17,29 @@ TEST(MCPToolCatalog, SevenToolsInOrderWithTheirAnnotations) {
         Strings required;
         Strings properties;
     } expected[] = {
-        {"scan_website", "Scan website", false, {"url"},
+        {"scan_website",
+         "Scan website",
+         false,
+         {"url"},
          {"max_pages", "render_javascript", "scope", "url"}},
         {"list_scans", "List scans", true, {}, {"limit", "website"}},
         {"get_scan_summary", "Get scan summary", true, {"scan_id"}, {"scan_id"}},
-        {"get_seo_issues", "Get SEO issues", true, {"scan_id"},
+        {"get_seo_issues",
+         "Get SEO issues",
+         true,
+         {"scan_id"},
          {"category", "cursor", "issue_code", "limit", "page_indexable", "page_indexing_status",
           "scan_id", "severity", "url_contains"}},
-        {"inspect_page", "Inspect page", true, {"url"},
+        {"inspect_page",
+         "Inspect page",
+         true,
+         {"url"},
          {"links_limit", "links_offset", "render_javascript", "scan_id", "url"}},
         {"verify_urls", "Verify URLs", true, {"urls"}, {"render_javascript", "scan_id", "urls"}},
-        {"compare_scans", "Compare scans", true, {"base_scan_id", "head_scan_id"},
+        {"compare_scans",
+         "Compare scans",
+         true,
+         {"base_scan_id", "head_scan_id"},
          {"base_scan_id", "head_scan_id", "min_word_count_change", "page_change_field"}},
     };
     const auto& all = MCPToolCatalog::all();
@@ -65,8 +76,8 @@ TEST(MCPToolCatalog, LooksUpExactNamesOnly) {
     changed.readOnly = false;
     EXPECT_NE(changed, MCPToolCatalog::verifyURLs());
     // Schema entries that are not strings are skipped.
-    MCPToolDefinition odd{"x", "X", "", JSONValue::object({{"required", JSONValue::array({"a", 2, "b"})}}),
-                          true};
+    MCPToolDefinition odd{"x", "X", "",
+                          JSONValue::object({{"required", JSONValue::array({"a", 2, "b"})}}), true};
     EXPECT_EQ(odd.requiredArguments(), (Strings{"a", "b"}));
     EXPECT_EQ((MCPToolDefinition{"x", "X", "", JSONValue("schema"), true}.requiredArguments()),
               Strings{});
@@ -80,12 +91,11 @@ TEST(MCPToolCatalog, EnumerationsFollowTheirTypes) {
         categories.emplace_back(std::string(rawValue(category)));
     EXPECT_EQ(*(*properties["category"])["enum"], JSONValue(categories));
     EXPECT_EQ(*(*properties["page_indexing_status"])["enum"],
-              JSONValue::array({"blocked_by_robots_txt", "no_response", "redirect_error",
-                                "page_with_redirect", "server_error", "unauthorized", "forbidden",
-                                "not_found", "gone", "rate_limited", "other_client_error",
-                                "noindex", "soft_404", "alternate_with_canonical",
-                                "duplicate_without_canonical", "no_exclusion_detected",
-                                "not_evaluated"}));
+              JSONValue::array(
+                  {"blocked_by_robots_txt", "no_response", "redirect_error", "page_with_redirect",
+                   "server_error", "unauthorized", "forbidden", "not_found", "gone", "rate_limited",
+                   "other_client_error", "noindex", "soft_404", "alternate_with_canonical",
+                   "duplicate_without_canonical", "no_exclusion_detected", "not_evaluated"}));
     EXPECT_EQ(*(*properties["severity"])["enum"],
               JSONValue::array({"critical", "high", "warning", "info"}));
     const auto& scan = *MCPToolCatalog::scanWebsite().inputSchema["properties"];
