@@ -180,47 +180,35 @@ const JSONValue& categoryEnum() {
     return values;
 }
 
-const MCPToolDefinition& scanWebsite() {
-    static const MCPToolDefinition definition = makeScanWebsite();
-    return definition;
-}
-
-const MCPToolDefinition& listScans() {
-    static const MCPToolDefinition definition = makeListScans();
-    return definition;
-}
-
-const MCPToolDefinition& getScanSummary() {
-    static const MCPToolDefinition definition = makeGetScanSummary();
-    return definition;
-}
-
-const MCPToolDefinition& getSEOIssues() {
-    static const MCPToolDefinition definition = makeGetSEOIssues();
-    return definition;
-}
-
-const MCPToolDefinition& inspectPage() {
-    static const MCPToolDefinition definition = makeInspectPage();
-    return definition;
-}
-
-const MCPToolDefinition& verifyURLs() {
-    static const MCPToolDefinition definition = makeVerifyURLs();
-    return definition;
-}
-
-const MCPToolDefinition& compareScans() {
-    static const MCPToolDefinition definition = makeCompareScans();
-    return definition;
-}
-
+// In catalog order; each definition is made once, with the list.
 const std::vector<MCPToolDefinition>& all() {
     static const std::vector<MCPToolDefinition> definitions{
-        scanWebsite(), listScans(),  getScanSummary(), getSEOIssues(),
-        inspectPage(), verifyURLs(), compareScans(),
+        makeScanWebsite(), makeListScans(),  makeGetScanSummary(), makeGetSEOIssues(),
+        makeInspectPage(), makeVerifyURLs(), makeCompareScans(),
     };
     return definitions;
+}
+
+const MCPToolDefinition& scanWebsite() {
+    return all()[0];
+}
+const MCPToolDefinition& listScans() {
+    return all()[1];
+}
+const MCPToolDefinition& getScanSummary() {
+    return all()[2];
+}
+const MCPToolDefinition& getSEOIssues() {
+    return all()[3];
+}
+const MCPToolDefinition& inspectPage() {
+    return all()[4];
+}
+const MCPToolDefinition& verifyURLs() {
+    return all()[5];
+}
+const MCPToolDefinition& compareScans() {
+    return all()[6];
 }
 
 const MCPToolDefinition* definition(std::string_view name) {
