@@ -35,7 +35,7 @@ bool MCPAccessPolicy::allowsOrigin(const std::optional<std::string>& origin,
 
 std::optional<std::uint16_t> MCPAccessPolicy::parsePort(std::string_view text) {
     const auto value = Text::parseInteger(Text::trimWhitespace(text));
-    if (!value || *value < minimumPort || *value > maximumPort)
+    if (!value || !validPorts.contains(*value))
         return std::nullopt;
     return static_cast<std::uint16_t>(*value);
 }

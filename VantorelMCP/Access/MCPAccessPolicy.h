@@ -24,8 +24,13 @@ struct MCPAccessPolicy {
     // Connections from other devices accepted.
     bool listensOnNetwork = false;
 
-    static constexpr std::uint16_t minimumPort = 1024;
-    static constexpr std::uint16_t maximumPort = 65535;
+    // The ports a user may choose: 1024 to 65535, both included.
+    struct PortRange {
+        std::uint16_t lower;
+        std::uint16_t upper;
+        constexpr bool contains(std::int64_t port) const { return port >= lower && port <= upper; }
+    };
+    static constexpr PortRange validPorts{1024, 65535};
 
     BindScope bindScope() const {
         return listensOnNetwork ? BindScope::network : BindScope::loopback;

@@ -72,6 +72,10 @@ public:
     // {"name": serverName, "version": serverVersion}.
     JSONValue serverInfo() const;
 
+    // What the stateless protocol's discovery and tool list may be cached
+    // for: {"ttlMs": 3600000, "cacheScope": "private"}.
+    static const JSONValue::Object& cacheHints();
+
     // The token an Authorization value presents: "Bearer" in any letter
     // case, then a non-empty token; nothing for anything else.
     static std::optional<std::string> bearerToken(const std::optional<std::string>& authorization);

@@ -38,11 +38,16 @@ std::optional<std::string> headerToolName(const std::string& value) {
 }
 
 void addCacheHints(JSONValue::Object& result) {
-    result.emplace("ttlMs", 3600000);
-    result.emplace("cacheScope", "private");
+    for (const auto& [key, value] : MCPServer::cacheHints())
+        result.emplace(key, value);
 }
 
 } // namespace
+
+const JSONValue::Object& MCPServer::cacheHints() {
+    static const JSONValue::Object hints{{"ttlMs", 3600000}, {"cacheScope", "private"}};
+    return hints;
+}
 
 MCPHTTPResponse MCPServer::handleStateless(const Message& message, const MCPHTTPRequest& request,
                                            const std::optional<std::string>& protocolVersion) {
