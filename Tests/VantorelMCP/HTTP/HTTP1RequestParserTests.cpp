@@ -194,7 +194,8 @@ TEST(HTTP1RequestParser, KeepAliveFollowsVersionAndConnection) {
             head += std::string("Connection: ") + c.connection + "\r\n";
         head += "\r\n";
         SCOPED_TRACE(head);
-        const auto* request = firstRequest(eventsFor(head));
+        const auto events = eventsFor(head);
+        const auto* request = firstRequest(events);
         ASSERT_NE(request, nullptr);
         EXPECT_EQ(request->keepAlive, c.keepAlive);
     }
