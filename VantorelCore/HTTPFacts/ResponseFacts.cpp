@@ -1,8 +1,8 @@
 #include <VantorelCore/HTTPFacts/GooglebotFetchLimit.h>
-#include <VantorelCore/HTTPFacts/NumberText.h>
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/Support/Saturating.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/NumberText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>

@@ -1,4 +1,4 @@
-#include <VantorelCore/HTTPFacts/NumberText.h>
+#include <VantorelCore/Text/NumberText.h>
 
 namespace vantorel {
 
