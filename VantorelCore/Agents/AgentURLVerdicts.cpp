@@ -1,6 +1,6 @@
 #include <VantorelCore/Agents/AgentRegistry.h>
 #include <VantorelCore/Agents/AgentURLVerdicts.h>
-#include <VantorelCore/Agents/JoinedText.h>
+#include <VantorelCore/Text/JoinedText.h>
 
 namespace vantorel {
 
