@@ -12,7 +12,7 @@
 // declaration order; nothing changes it afterwards. Stored as JSON keyed by
 // field name (PageSnapshotJSON.cpp).
 
-#include <VantorelCore/Agents/CapturedHeader.h>
+#include <VantorelCore/HTTPFacts/CapturedHeader.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 #include <VantorelCore/HTTPFacts/RateLimitRetries.h>
 #include <VantorelCore/HTTPFacts/RedirectStop.h>

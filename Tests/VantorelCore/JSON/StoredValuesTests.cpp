@@ -2,8 +2,8 @@
 // reading takes a stored value as it stands, even one a builder would never
 // have made, so a record read back is the record that was stored.
 
-#include <VantorelCore/Agents/CapturedHeader.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
+#include <VantorelCore/HTTPFacts/CapturedHeader.h>
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/HTTPFacts/ResponseSizeHeuristics.h>

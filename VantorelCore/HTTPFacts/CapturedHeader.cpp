@@ -1,4 +1,4 @@
-#include <VantorelCore/Agents/CapturedHeader.h>
+#include <VantorelCore/HTTPFacts/CapturedHeader.h>
 #include <VantorelCore/Text/Graphemes.h>
 
 namespace vantorel {
