@@ -1,4 +1,4 @@
-#include <VantorelCore/Agents/ContentSignal.h>
+#include <VantorelCore/Robots/ContentSignal.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
