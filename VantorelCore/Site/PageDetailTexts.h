@@ -5,7 +5,7 @@
 // a rendered page the word count and the social rows also name the served
 // HTML's value where it differs.
 
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
-#include <VantorelCore/Site/PageSnapshot.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/SiteModel/HreflangValue.h>
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>

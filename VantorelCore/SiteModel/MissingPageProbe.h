@@ -5,7 +5,7 @@
 // after the crawl and keeps the probes in the crawl facts.
 
 #include <VantorelCore/JSON/JSON.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/MissingPageTemplate.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 

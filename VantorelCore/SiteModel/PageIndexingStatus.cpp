@@ -1,7 +1,7 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/PageContext.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>

@@ -4,7 +4,7 @@
 // The error-text tables are built once, on first use, and only read
 // afterwards; every function may run on any thread.
 
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/MissingPageTemplate.h>
 #include <VantorelCore/SiteModel/Soft404Assessment.h>
 #include <VantorelCore/URL/URL.h>

@@ -8,10 +8,10 @@
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/HTTPFacts/ResponseSizeHeuristics.h>
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Page/SocialTag.h>
 #include <VantorelCore/PageFacts/MetaRefresh.h>
 #include <VantorelCore/PageFacts/NavigationElement.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
-#include <VantorelCore/Site/SocialTag.h>
 #include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 

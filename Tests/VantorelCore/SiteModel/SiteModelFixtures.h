@@ -3,7 +3,7 @@
 // Small page snapshots for the site-model tests: only the fields a test
 // sets differ from an empty record.
 
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The stored forms of the site-model records, key by key.
 
 #include <Tests/Support/StoredFormAssertions.h>
-#include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
+#include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
 #include <VantorelCore/SiteModel/MissingPageProbe.h>

@@ -6,7 +6,7 @@
 // each unsegmented run. The HTML extractor feeds one counter per document
 // with its visible text and ends the current word at block boundaries.
 
-#include <VantorelCore/Site/WordCount.h>
+#include <VantorelCore/Page/WordCount.h>
 
 #include <optional>
 #include <string_view>

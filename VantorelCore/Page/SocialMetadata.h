@@ -4,7 +4,7 @@
 // ask of them. For a property name the first tag counts, except for
 // "twitter:card", where the last one does.
 
-#include <VantorelCore/Site/SocialTag.h>
+#include <VantorelCore/Page/SocialTag.h>
 
 #include <array>
 #include <functional>

@@ -4,8 +4,8 @@
 // URL, Open Graph type, title, headings and links, which schema.org type the
 // page looks like it should declare, with the signals that led there.
 
-#include <VantorelCore/Site/PageSnapshot.h>
-#include <VantorelCore/Site/SuggestedType.h>
+#include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/Page/SuggestedType.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelCore/URL/URL.h>
 

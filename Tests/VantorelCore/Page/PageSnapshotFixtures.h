@@ -3,7 +3,7 @@
 // Page snapshots for the page-record tests: a bare one and one with every
 // optional field and nested record present.
 
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 namespace vantorel::testing_fixtures {
 

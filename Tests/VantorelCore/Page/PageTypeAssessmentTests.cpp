@@ -1,5 +1,5 @@
-#include <VantorelCore/Site/PageTypeAssessment.h>
-#include <VantorelCore/Site/SuggestedType.h>
+#include <VantorelCore/Page/PageTypeAssessment.h>
+#include <VantorelCore/Page/SuggestedType.h>
 
 #include <gtest/gtest.h>
 

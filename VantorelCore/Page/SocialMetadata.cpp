@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/SocialMetadata.h>
+#include <VantorelCore/Page/SocialMetadata.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>

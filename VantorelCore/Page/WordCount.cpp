@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/WordCount.h>
+#include <VantorelCore/Page/WordCount.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <vector>

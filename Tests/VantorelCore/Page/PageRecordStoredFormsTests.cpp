@@ -2,8 +2,8 @@
 // key: what is always written, what only when present, and in which JSON type.
 
 #include <Tests/Support/StoredFormAssertions.h>
-#include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Site/URLHygieneHeuristics.h>
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // HTTP Link header) resolves to the same URL. The social card checks compare
 // a page's og:url with it.
 
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <optional>

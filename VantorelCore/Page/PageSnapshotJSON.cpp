@@ -4,7 +4,7 @@
 // missing or null. Unknown keys are ignored, and any fault inside a nested
 // record makes the whole snapshot unreadable.
 
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 namespace vantorel {
 

@@ -1,6 +1,6 @@
-#include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
+#include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/RenderResource.h>
+#include <VantorelCore/Page/RenderResource.h>
 
 namespace vantorel {
 

@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/SocialTag.h>
+#include <VantorelCore/Page/SocialTag.h>
 #include <VantorelCore/Text/Trim.h>
 
 namespace vantorel {

@@ -22,6 +22,10 @@
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/Page/PageTypeFacts.h>
+#include <VantorelCore/Page/RenderResource.h>
+#include <VantorelCore/Page/SocialTag.h>
+#include <VantorelCore/Page/WordCount.h>
 #include <VantorelCore/PageFacts/CanonicalLink.h>
 #include <VantorelCore/PageFacts/CanonicalTargets.h>
 #include <VantorelCore/PageFacts/DocumentFacts.h>
@@ -35,10 +39,6 @@
 #include <VantorelCore/PageFacts/RobotsFollow.h>
 #include <VantorelCore/PageFacts/RobotsMetaTag.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
-#include <VantorelCore/Site/PageTypeFacts.h>
-#include <VantorelCore/Site/RenderResource.h>
-#include <VantorelCore/Site/SocialTag.h>
-#include <VantorelCore/Site/WordCount.h>
 #include <VantorelCore/Support/Date.h>
 
 #include <cstdint>

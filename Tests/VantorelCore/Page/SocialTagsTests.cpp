@@ -1,6 +1,6 @@
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/Site/SocialMetadata.h>
-#include <VantorelCore/Site/SocialTag.h>
+#include <VantorelCore/Page/SocialMetadata.h>
+#include <VantorelCore/Page/SocialTag.h>
 
 #include <gtest/gtest.h>
 

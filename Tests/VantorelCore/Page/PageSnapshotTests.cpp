@@ -1,5 +1,5 @@
-#include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <gtest/gtest.h>
 

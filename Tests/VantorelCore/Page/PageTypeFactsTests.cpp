@@ -1,5 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/Site/PageTypeFacts.h>
+#include <VantorelCore/Page/PageTypeFacts.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <gtest/gtest.h>

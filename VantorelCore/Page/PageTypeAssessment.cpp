@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/PageTypeAssessment.h>
+#include <VantorelCore/Page/PageTypeAssessment.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>

@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/DeclaredCanonical.h>
+#include <VantorelCore/Page/DeclaredCanonical.h>
 
 #include <gtest/gtest.h>
 

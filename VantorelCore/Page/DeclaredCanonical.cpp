@@ -1,5 +1,5 @@
+#include <VantorelCore/Page/DeclaredCanonical.h>
 #include <VantorelCore/PageFacts/CanonicalTargets.h>
-#include <VantorelCore/Site/DeclaredCanonical.h>
 #include <VantorelCore/Text/Trim.h>
 
 #include <set>

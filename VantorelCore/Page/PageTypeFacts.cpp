@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/PageTypeFacts.h>
+#include <VantorelCore/Page/PageTypeFacts.h>
 #include <VantorelCore/StructuredData/StructuredDataDocument.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>

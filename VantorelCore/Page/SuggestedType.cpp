@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/SuggestedType.h>
+#include <VantorelCore/Page/SuggestedType.h>
 
 namespace vantorel {
 

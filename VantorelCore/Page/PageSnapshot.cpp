@@ -1,9 +1,9 @@
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
 #include <VantorelCore/HTTPFacts/MixedContent.h>
 #include <VantorelCore/HTTPFacts/RedirectChain.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
 #include <VantorelCore/PageFacts/HTTPSCheck.h>
-#include <VantorelCore/Site/PageSnapshot.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/Site/WordCount.h>
-#include <VantorelCore/Site/WordCounter.h>
+#include <VantorelCore/Page/WordCount.h>
+#include <VantorelCore/Page/WordCounter.h>
 
 #include <gtest/gtest.h>
 #include <limits>
