@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/PageDetailTexts.h>
+#include <VantorelCore/Display/PageDetailTexts.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <gtest/gtest.h>

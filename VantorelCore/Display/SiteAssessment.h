@@ -3,7 +3,7 @@
 // The site assessment behind the site-wide JavaScript finding: the scan's
 // JavaScript-dependency summary as evidence rows.
 
-#include <VantorelCore/Findings/EvidenceDisplay.h>
+#include <VantorelCore/Display/EvidenceDisplay.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>

@@ -1,4 +1,4 @@
-#include <VantorelCore/Findings/EvidenceDisplay.h>
+#include <VantorelCore/Display/EvidenceDisplay.h>
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/Graphemes.h>

@@ -1,4 +1,4 @@
-#include <VantorelCore/Findings/SiteAssessment.h>
+#include <VantorelCore/Display/SiteAssessment.h>
 
 #include <cmath>
 

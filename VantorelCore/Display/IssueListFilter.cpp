@@ -1,5 +1,5 @@
+#include <VantorelCore/Display/IssueListFilter.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
-#include <VantorelCore/Findings/IssueListFilter.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
 

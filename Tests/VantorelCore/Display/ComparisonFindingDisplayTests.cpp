@@ -1,4 +1,4 @@
-#include <VantorelCore/Findings/ComparisonFindingDisplay.h>
+#include <VantorelCore/Display/ComparisonFindingDisplay.h>
 
 #include <gtest/gtest.h>
 

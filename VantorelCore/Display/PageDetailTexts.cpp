@@ -1,6 +1,6 @@
-#include <VantorelCore/Findings/EvidenceDisplay.h>
+#include <VantorelCore/Display/EvidenceDisplay.h>
+#include <VantorelCore/Display/PageDetailTexts.h>
 #include <VantorelCore/Page/SocialMetadata.h>
-#include <VantorelCore/Site/PageDetailTexts.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <set>

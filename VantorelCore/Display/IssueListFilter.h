@@ -1,7 +1,7 @@
 #pragma once
 
+#include <VantorelCore/Display/IssueScope.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Findings/IssueScope.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexabilityFilter.h>
 

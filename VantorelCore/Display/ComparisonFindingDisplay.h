@@ -3,9 +3,9 @@
 // One finding of a scan comparison as the comparison screen shows it, with
 // every site text made safe to display.
 
-#include <VantorelCore/Findings/EvidenceDisplay.h>
+#include <VantorelCore/Display/EvidenceDisplay.h>
+#include <VantorelCore/Display/SiteAssessment.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Findings/SiteAssessment.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 
 #include <optional>

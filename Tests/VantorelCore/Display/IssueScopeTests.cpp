@@ -1,5 +1,5 @@
-#include <VantorelCore/Findings/IssueListFilter.h>
-#include <VantorelCore/Findings/IssueScope.h>
+#include <VantorelCore/Display/IssueListFilter.h>
+#include <VantorelCore/Display/IssueScope.h>
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,5 +1,5 @@
+#include <VantorelCore/Display/IssueScope.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
-#include <VantorelCore/Findings/IssueScope.h>
 
 #include <algorithm>
 #include <set>

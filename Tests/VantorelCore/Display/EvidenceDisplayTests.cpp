@@ -1,4 +1,4 @@
-#include <VantorelCore/Findings/EvidenceDisplay.h>
+#include <VantorelCore/Display/EvidenceDisplay.h>
 
 #include <gtest/gtest.h>
 #include <string>
