@@ -1,5 +1,3 @@
-#include <VantorelCore/Page/PageSnapshot.h>
-#include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/SiteModel/HreflangRegistry.h>
 #include <VantorelCore/SiteModel/HreflangValue.h>
@@ -9,7 +7,6 @@
 #include <VantorelCore/Text/Unicode.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace vantorel::HreflangValue {
 
@@ -160,42 +157,6 @@ std::optional<HreflangProblem> hrefProblem(std::string_view href) {
     if (!afterColon.starts_with("//"))
         return HreflangProblem::hrefUnresolvable;
     return std::nullopt;
-}
-
-std::optional<std::string> resolvedTarget(const HreflangAlternate& alternate,
-                                          const PageSnapshot& page) {
-    auto absolute = page.absoluteURL(alternate.href);
-    if (!absolute)
-        return std::nullopt;
-    const auto url = URL::parse(*absolute);
-    if (!url)
-        return std::nullopt;
-    const std::string scheme = Text::asciiLowercased(url->scheme());
-    if (scheme != "http" && scheme != "https")
-        return std::nullopt;
-    if (!url->host() || url->host()->empty())
-        return std::nullopt;
-    if (CloudflareEmailProtection::isProtectedLinkURL(*url))
-        return std::nullopt;
-    return absolute;
-}
-
-std::vector<std::string> targetURLs(const PageSnapshot& page) {
-    std::vector<std::string> targets;
-    std::unordered_set<std::string> taken;
-    const auto add = [&](const std::vector<HreflangAlternate>& alternates) {
-        for (const auto& alternate : alternates) {
-            auto target = resolvedTarget(alternate, page);
-            if (!target || *target == page.url || *target == page.finalURL)
-                continue;
-            if (taken.insert(*target).second)
-                targets.push_back(std::move(*target));
-        }
-    };
-    add(page.hreflang);
-    if (page.raw)
-        add(page.raw->hreflang);
-    return targets;
 }
 
 std::optional<std::string> removingCredentials(std::string_view href) {

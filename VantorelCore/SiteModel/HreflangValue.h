@@ -3,9 +3,9 @@
 // Hreflang values and the hrefs of alternates: the grammar, the registered
 // codes, whether an href is a usable absolute address, and how an href as
 // written loses its user name and password. Pure functions, safe on any
-// thread.
+// thread. The targets a page's alternates name are in
+// Page/HreflangTargets.h, beside the page record they read.
 
-#include <VantorelCore/Site/PageRecordTypes.h>
 #include <VantorelCore/SiteModel/HreflangProblem.h>
 
 #include <optional>
@@ -16,7 +16,6 @@
 namespace vantorel {
 
 class Regex;
-struct PageSnapshot;
 
 namespace HreflangValue {
 
@@ -37,17 +36,6 @@ std::optional<std::string> language(std::string_view value);
 // Nothing when the href is an absolute http or https URL with a host;
 // otherwise the one href problem that applies first.
 std::optional<HreflangProblem> hrefProblem(std::string_view href);
-
-// The absolute http or https URL an alternate of the page names, resolved
-// against the page's final URL; nothing when it does not resolve to one
-// with a host, or names Cloudflare's e-mail protection path.
-std::optional<std::string> resolvedTarget(const HreflangAlternate& alternate,
-                                          const PageSnapshot& page);
-
-// The distinct targets of the page's alternates (those of the analysed
-// page, then those of the served HTML of a rendering), in first-seen order,
-// never the page's own URL or final URL.
-std::vector<std::string> targetURLs(const PageSnapshot& page);
 
 // The href with any user name and password before a host taken out, the
 // rest as written. Nothing when the removal could not run (its patterns did
