@@ -1,5 +1,4 @@
 #include <Tests/Support/SourcePaths.h>
-#include <Tests/VantorelCore/SiteModel/SiteModelFixtures.h>
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/SiteModel/HreflangProblem.h>
 #include <VantorelCore/SiteModel/HreflangRegistry.h>
