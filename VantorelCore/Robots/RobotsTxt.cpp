@@ -1,5 +1,5 @@
 #include <VantorelCore/Robots/RobotsTxt.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>

@@ -1,10 +1,10 @@
-#include <VantorelCore/SiteModel/HreflangRegistry.h>
+#include <VantorelCore/Site/HreflangRegistry.h>
 
 namespace vantorel::HreflangRegistry {
 
 namespace {
 
-#include <VantorelCore/SiteModel/HreflangCodes.inc>
+#include <VantorelCore/Site/HreflangCodes.inc>
 
 CodeSet unpack(std::string_view packed, std::size_t width) {
     CodeSet codes;

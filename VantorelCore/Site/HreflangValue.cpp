@@ -1,6 +1,6 @@
+#include <VantorelCore/Site/HreflangRegistry.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Site/SiteURL.h>
-#include <VantorelCore/SiteModel/HreflangRegistry.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
 #include <VantorelCore/Text/Regex.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>

@@ -6,7 +6,7 @@
 // thread. The targets a page's alternates name are in
 // Page/HreflangTargets.h, beside the page record they read.
 
-#include <VantorelCore/SiteModel/HreflangProblem.h>
+#include <VantorelCore/Site/HreflangProblem.h>
 
 #include <optional>
 #include <string>

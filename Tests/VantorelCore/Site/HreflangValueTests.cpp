@@ -1,8 +1,8 @@
 #include <Tests/Support/SourcePaths.h>
 #include <VantorelCore/JSON/JSON.h>
-#include <VantorelCore/SiteModel/HreflangProblem.h>
-#include <VantorelCore/SiteModel/HreflangRegistry.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Site/HreflangProblem.h>
+#include <VantorelCore/Site/HreflangRegistry.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Text/Regex.h>
 #include <VantorelCore/Text/Unicode.h>
 
