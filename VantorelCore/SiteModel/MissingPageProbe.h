@@ -5,8 +5,8 @@
 // after the crawl and keeps the probes in the crawl facts.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/Page/MissingPageTemplate.h>
 #include <VantorelCore/Page/PageSnapshot.h>
-#include <VantorelCore/SiteModel/MissingPageTemplate.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include <Tests/VantorelCore/SiteModel/SiteModelFixtures.h>
-#include <VantorelCore/SiteModel/Soft404.h>
+#include <VantorelCore/Page/Soft404.h>
 #include <VantorelCore/Text/Unicode.h>
 
 #include <array>
@@ -11,7 +11,7 @@
 namespace vantorel {
 namespace {
 
-#include <VantorelCore/SiteModel/Soft404Tables.inc>
+#include <VantorelCore/Page/Soft404Tables.inc>
 
 TEST(Soft404, Fold) {
     const struct {

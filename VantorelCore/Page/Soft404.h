@@ -4,9 +4,9 @@
 // The error-text tables are built once, on first use, and only read
 // afterwards; every function may run on any thread.
 
+#include <VantorelCore/Page/MissingPageTemplate.h>
 #include <VantorelCore/Page/PageSnapshot.h>
-#include <VantorelCore/SiteModel/MissingPageTemplate.h>
-#include <VantorelCore/SiteModel/Soft404Assessment.h>
+#include <VantorelCore/Page/Soft404Assessment.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <cstdint>

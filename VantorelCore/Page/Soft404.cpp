@@ -1,5 +1,5 @@
+#include <VantorelCore/Page/Soft404.h>
 #include <VantorelCore/Site/SiteURL.h>
-#include <VantorelCore/SiteModel/Soft404.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -14,7 +14,7 @@ namespace vantorel::Soft404 {
 
 namespace {
 
-#include <VantorelCore/SiteModel/Soft404Tables.inc>
+#include <VantorelCore/Page/Soft404Tables.inc>
 
 struct TextHash {
     using is_transparent = void;

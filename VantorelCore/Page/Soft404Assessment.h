@@ -1,7 +1,7 @@
 #pragma once
 
-#include <VantorelCore/SiteModel/MissingPageTemplate.h>
-#include <VantorelCore/SiteModel/Soft404Signal.h>
+#include <VantorelCore/Page/MissingPageTemplate.h>
+#include <VantorelCore/Page/Soft404Signal.h>
 
 #include <cstdint>
 #include <optional>
