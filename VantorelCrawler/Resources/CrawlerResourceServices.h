@@ -4,8 +4,8 @@
 // crawler: adapters that give them the crawler's transports, rate limiter,
 // robots.txt cache, page fetch, redirect following, sleep and clock.
 
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckReport.h>
-#include <VantorelCore/SiteModel/MissingPageProbe.h>
 #include <VantorelCrawler/Crawl/Crawler.h>
 #include <VantorelCrawler/Resources/ResourceCandidate.h>
 

@@ -2,6 +2,7 @@
 // reading takes a stored value as it stands, even one a builder would never
 // have made, so a record read back is the record that was stored.
 
+#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/HTTPFacts/CapturedHeader.h>
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
@@ -12,7 +13,6 @@
 #include <VantorelCore/PageFacts/MetaRefresh.h>
 #include <VantorelCore/PageFacts/NavigationElement.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
-#include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include <Tests/VantorelCore/SiteModel/SiteModelFixtures.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/SiteModel/MissingPageProbe.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,7 +1,7 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
 #include <VantorelCore/Page/Soft404.h>
-#include <VantorelCore/SiteModel/MissingPageProbe.h>
 
 namespace vantorel {
 

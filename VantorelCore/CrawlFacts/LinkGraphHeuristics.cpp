@@ -1,4 +1,4 @@
-#include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
+#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
 
 namespace vantorel {
 
