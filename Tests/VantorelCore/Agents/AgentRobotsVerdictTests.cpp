@@ -1,7 +1,7 @@
 #include <VantorelCore/Agents/AgentFactVerdict.h>
 #include <VantorelCore/Agents/AgentRegistry.h>
 #include <VantorelCore/Agents/AgentRobotsVerdict.h>
-#include <VantorelCore/Agents/AgentURLVerdicts.h>
+#include <VantorelCore/CrawlFacts/AgentURLVerdicts.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include <VantorelCore/CrawlFacts/SitemapCoverage.h>
 #include <VantorelCore/Site/SiteURL.h>
-#include <VantorelCore/Sitemaps/SitemapCoverage.h>
 
 #include <algorithm>
 #include <deque>

@@ -1,5 +1,5 @@
 #include <VantorelCore/Agents/AgentRegistry.h>
-#include <VantorelCore/Agents/AgentURLVerdicts.h>
+#include <VantorelCore/CrawlFacts/AgentURLVerdicts.h>
 #include <VantorelCore/Text/JoinedText.h>
 
 namespace vantorel {

@@ -1,4 +1,4 @@
-#include <VantorelCore/Sitemaps/SitemapCoverage.h>
+#include <VantorelCore/CrawlFacts/SitemapCoverage.h>
 
 #include <gtest/gtest.h>
 
