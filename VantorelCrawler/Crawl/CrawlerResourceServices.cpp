@@ -1,5 +1,5 @@
 #include <VantorelCrawler/Crawl/CrawlURLs.h>
-#include <VantorelCrawler/Resources/CrawlerResourceServices.h>
+#include <VantorelCrawler/Crawl/CrawlerResourceServices.h>
 #include <VantorelCrawler/Resources/MissingPageProber.h>
 #include <VantorelCrawler/Resources/ResourceCheckPhase.h>
 #include <VantorelCrawler/Resources/ResourceCheckServices.h>
