@@ -1,5 +1,5 @@
+#include <VantorelCrawler/Crawl/SitemapParserReader.h>
 #include <VantorelCrawler/Sitemaps/SitemapParser.h>
-#include <VantorelCrawler/Sitemaps/SitemapParserReader.h>
 
 namespace vantorel {
 
