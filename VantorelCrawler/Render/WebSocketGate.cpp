@@ -12,7 +12,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -75,12 +74,12 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             listen(m_listener, 64) != 0)
-            throw std::runtime_error("the WebSocket gate cannot listen");
+            throw Unavailable();
         socklen_t length = sizeof address;
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
         if (pipe2(m_wake, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe2");
+            throw Unavailable();
         m_acceptor = std::thread([this] { acceptLoop(); });
     }
 
