@@ -2,6 +2,7 @@
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/UTF8.h>
 
@@ -14,16 +15,6 @@ namespace {
 
 constexpr std::string_view middleDotSeparator = " \u00B7 ";
 constexpr std::string_view emDash = "\u2014";
-
-std::string joined(const std::vector<std::string>& lines, std::string_view separator) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += lines[i];
-    }
-    return text;
-}
 
 std::string yesNo(bool value) {
     return value ? "yes" : "no";
@@ -46,7 +37,7 @@ std::string recordLine(const EvidenceRecord& record) {
     cells.reserve(record.size());
     for (const auto& [name, cell] : record) // the map keeps the names sorted
         cells.push_back(name + ": " + cellText(cell));
-    return joined(cells, "; ");
+    return joinedText(cells, "; ");
 }
 
 bool isListKind(const EvidenceValue& value) {
@@ -240,7 +231,7 @@ Row Row::make(const EvidenceItem& item, std::int64_t position) {
             [](const EvidenceValue::Bool& value) {
                 return std::string(value.value ? "true" : "false");
             },
-            [&valueLines](const auto&) { return joined(valueLines, "\n"); },
+            [&valueLines](const auto&) { return joinedText(valueLines, "\n"); },
         },
         item.value.storage);
     row.isEmpty =
@@ -263,7 +254,7 @@ Row Row::make(const EvidenceItem& item, std::int64_t position) {
             auto visible = visualizingControlCharacters(line);
             shown.push_back(visible.empty() ? std::string(emptyValueText) : std::move(visible));
         }
-        row.full = joined(shown, "\n");
+        row.full = joinedText(shown, "\n");
     }
     auto shortened = EvidenceDisplay::preview(row.full);
     row.preview = std::move(shortened.text);

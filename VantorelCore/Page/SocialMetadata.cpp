@@ -1,5 +1,6 @@
 #include <VantorelCore/Page/SocialMetadata.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -7,16 +8,6 @@
 namespace vantorel {
 
 namespace {
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += parts[i];
-    }
-    return text;
-}
 
 // The longest card type shown before it is cut with an ellipsis.
 constexpr std::int64_t maxCardTextLength = 120;
@@ -136,7 +127,7 @@ SocialMetadata::Summary SocialMetadata::summary() const {
             Text::integerText(openGraphCount) + (openGraphCount == 1 ? " tag" : " tags");
         const auto missing = missingOpenGraphProperties();
         if (!missing.empty())
-            summary.openGraph += "; missing or empty: " + joined(missing, ", ");
+            summary.openGraph += "; missing or empty: " + joinedText(missing, ", ");
     }
 
     if (const auto card = twitterCard())

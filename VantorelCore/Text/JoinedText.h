@@ -8,7 +8,9 @@
 
 namespace vantorel {
 
-inline std::string joinedText(const std::vector<std::string>& pieces, std::string_view separator) {
+// Pieces are std::string or std::string_view.
+template <typename Piece>
+std::string joinedText(const std::vector<Piece>& pieces, std::string_view separator) {
     std::string text;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0)
