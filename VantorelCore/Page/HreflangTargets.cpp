@@ -1,5 +1,6 @@
 #include <VantorelCore/Page/HreflangTargets.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/URL.h>
 
@@ -15,8 +16,7 @@ std::optional<std::string> resolvedTarget(const HreflangAlternate& alternate,
     const auto url = URL::parse(*absolute);
     if (!url)
         return std::nullopt;
-    const std::string scheme = Text::asciiLowercased(url->scheme());
-    if (scheme != "http" && scheme != "https")
+    if (!SiteURL::isHTTPScheme(url->scheme()))
         return std::nullopt;
     if (!url->host() || url->host()->empty())
         return std::nullopt;

@@ -147,8 +147,7 @@ std::optional<HreflangProblem> hrefProblem(std::string_view href) {
                           Text::equalsIgnoringASCIICase(scheme, "localhost");
     if (hostLike && !afterColon.empty() && isASCIIDigit(afterColon.front()))
         return HreflangProblem::hrefNotFullyQualified;
-    const std::string lowerScheme = Text::asciiLowercased(scheme);
-    if (lowerScheme != "http" && lowerScheme != "https")
+    if (!SiteURL::isHTTPScheme(scheme))
         return HreflangProblem::hrefUnsupportedScheme;
     static const std::optional<URL> base = URL::parse(dummyBase);
     const auto resolved = base ? SiteURL::resolve(text, *base) : std::nullopt;

@@ -65,8 +65,7 @@ std::vector<RenderResource> Crawler::renderResources(const std::vector<RenderRes
         const std::optional<URL> url = URL::parse(resource.url);
         if (!url)
             continue;
-        const std::string scheme = Text::asciiLowercased(url->scheme());
-        if (scheme != "http" && scheme != "https")
+        if (!SiteURL::isHTTPScheme(url->scheme()))
             continue;
         std::string key = SiteURL::normalizedString(*url).value_or(resource.url);
         if (!seen.insert(key).second)
