@@ -60,7 +60,7 @@ TEST(HreflangRegistry, SizesAndNamedCodes) {
               "iso-codes 4.16.0: ISO 639-1, ISO 15924, ISO 3166-1 alpha-2");
 }
 
-// The compiled-in lists are the installed iso-codes data, so a regenerated
+// The compiled-in lists are the installed iso-codes data, so a transcribed
 // table that drifts from it shows here.
 TEST(HreflangRegistry, MatchesInstalledISOCodes) {
     EXPECT_EQ(sorted(HreflangRegistry::languages()),
