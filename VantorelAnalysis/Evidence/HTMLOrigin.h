@@ -5,7 +5,7 @@
 // otherwise.
 
 #include <VantorelCore/Findings/EvidenceItem.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 namespace vantorel {
 

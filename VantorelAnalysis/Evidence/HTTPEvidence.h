@@ -11,7 +11,7 @@
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
 #include <VantorelCore/HTTPFacts/ResolvedRedirectHop.h>
 #include <VantorelCore/PageFacts/MetaRefresh.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <optional>
 #include <set>

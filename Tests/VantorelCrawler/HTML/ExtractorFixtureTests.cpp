@@ -1,7 +1,7 @@
 #include <Tests/Support/SourcePaths.h>
 #include <Tests/VantorelCrawler/HTML/ExtractJSON.h>
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 #include <VantorelCrawler/HTML/TextEncoding.h>
