@@ -1,0 +1,60 @@
+#pragma once
+
+// Helpers for the page check tests: evidence keys and items of a finding,
+// and readable comparisons of evidence (a failure prints the items' stored
+// JSON instead of their bytes).
+
+#include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/JSON/JSONText.h>
+
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel::testing {
+
+inline std::vector<std::string> evidenceKeys(const Finding& finding) {
+    return finding.evidence ? finding.evidence->keys() : std::vector<std::string>{};
+}
+
+// The item with the key; a test failure and an empty item when there is none.
+inline EvidenceItem evidenceItem(const Finding& finding, std::string_view key) {
+    if (finding.evidence) {
+        if (const EvidenceItem* item = finding.evidence->item(key))
+            return *item;
+    }
+    ADD_FAILURE() << "no evidence item " << key << " in " << writeJSON(finding.toJSON());
+    return {};
+}
+
+// One line of stored JSON per item.
+inline std::string describe(const std::vector<EvidenceItem>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += writeJSON(item.toJSON()) + "\n";
+    return text;
+}
+
+inline std::string describe(const Finding& finding) {
+    return writeJSON(finding.toJSON());
+}
+
+inline std::vector<Finding> findingsOf(const std::vector<Finding>& findings, IssueCode code) {
+    std::vector<Finding> result;
+    for (const auto& finding : findings) {
+        if (finding.code == code)
+            result.push_back(finding);
+    }
+    return result;
+}
+
+// The codes' raw values, so that a failure names them.
+inline std::vector<std::string> codesOf(const std::vector<Finding>& findings) {
+    std::vector<std::string> codes;
+    for (const auto& finding : findings)
+        codes.emplace_back(rawValue(finding.code));
+    return codes;
+}
+
+} // namespace vantorel::testing
