@@ -14,6 +14,7 @@ using testing::allMatchEvidenceCatalog;
 using testing::codesOf;
 using testing::describe;
 using testing::evidenceItem;
+using testing::expectSingleFinding;
 using testing::findingsOf;
 using testing::htmlPage;
 using testing::rendered;
@@ -70,7 +71,8 @@ TEST(PageAnalyzerContent, LengthEvidenceNamesTheValueItsLengthAndTheBound) {
     PageSnapshot page = rendered(pageWithTitle(" Of \n \u00e9t\u00e9 "));
     page.metaDescription = std::string(161, 'd');
     const auto findings = PageAnalyzer().checkTitleAndDescription(page);
-    ASSERT_EQ(codesOf(findings), (std::vector<std::string>{"title_short", "meta_description_too_long"}));
+    ASSERT_EQ(codesOf(findings),
+              (std::vector<std::string>{"title_short", "meta_description_too_long"}));
     EXPECT_EQ(describe(findings[0].evidence->items),
               describe({
                   EvidenceItem::make("title", "Page title", EvidenceRole::observed,
@@ -157,15 +159,8 @@ TEST(PageAnalyzerContent, SocialMetadataNamesMissingAndBlankProperties) {
         SCOPED_TRACE(c.name);
         PageSnapshot page = pageWithTitle("A title of good length");
         page.openGraph = c.openGraph;
-        const auto findings = PageAnalyzer().checkTitleAndDescription(page);
-        if (!c.detail) {
-            EXPECT_TRUE(findings.empty());
-            continue;
-        }
-        ASSERT_EQ(findings.size(), 1u);
-        EXPECT_EQ(findings[0].code, IssueCode::socialMetadataMissing);
-        EXPECT_EQ(findings[0].detail, *c.detail);
-        EXPECT_TRUE(allMatchEvidenceCatalog(findings));
+        expectSingleFinding(PageAnalyzer().checkTitleAndDescription(page),
+                            IssueCode::socialMetadataMissing, c.detail);
     }
 }
 

@@ -14,6 +14,7 @@ using testing::allMatchEvidenceCatalog;
 using testing::codesOf;
 using testing::describe;
 using testing::evidenceItem;
+using testing::expectSingleFinding;
 using testing::htmlPage;
 
 std::vector<Finding> urlFindings(const PageAnalyzer& analyzer, const std::string& url) {
@@ -118,15 +119,8 @@ TEST(PageAnalyzerURL, DoubleSlashRunsAreFoundInThePathOnly) {
     const PageAnalyzer analyzer;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        const auto findings = analyzer.checkURLHygiene(htmlPage(c.url));
-        if (!c.detail) {
-            EXPECT_TRUE(findings.empty());
-            continue;
-        }
-        ASSERT_EQ(findings.size(), 1u);
-        EXPECT_EQ(findings[0].code, IssueCode::urlDoubleSlash);
-        EXPECT_EQ(findings[0].detail, *c.detail);
-        EXPECT_TRUE(allMatchEvidenceCatalog(findings));
+        expectSingleFinding(analyzer.checkURLHygiene(htmlPage(c.url)), IssueCode::urlDoubleSlash,
+                            c.detail);
     }
 }
 

@@ -4,10 +4,12 @@
 // and readable comparisons of evidence (a failure prints the items' stored
 // JSON instead of their bytes).
 
+#include <Tests/Support/EvidenceCatalogAssertions.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/JSON/JSONText.h>
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,20 @@ inline std::vector<std::string> codesOf(const std::vector<Finding>& findings) {
     for (const auto& finding : findings)
         codes.emplace_back(rawValue(finding.code));
     return codes;
+}
+
+// Without a detail: no finding. With one: exactly one finding of the code,
+// with that detail, whose evidence matches the catalog.
+inline void expectSingleFinding(const std::vector<Finding>& findings, IssueCode code,
+                                const std::optional<std::string>& detail) {
+    if (!detail) {
+        EXPECT_TRUE(findings.empty()) << describe(findings.front());
+        return;
+    }
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].code, code) << describe(findings[0]);
+    EXPECT_EQ(findings[0].detail, *detail);
+    EXPECT_TRUE(matchesEvidenceCatalog(findings[0]));
 }
 
 } // namespace vantorel::testing
