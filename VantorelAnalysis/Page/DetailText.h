@@ -23,7 +23,7 @@ inline std::string countPhrase(std::int64_t count, std::string_view singular,
 }
 
 // The value between straight double quotes.
-inline std::string quoted(std::string_view value) {
+inline std::string doubleQuoted(std::string_view value) {
     return "\"" + std::string(value) + "\"";
 }
 
