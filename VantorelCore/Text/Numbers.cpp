@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace vantorel::Text {
@@ -148,6 +149,23 @@ std::optional<double> parseDoubleAnyForm(std::string_view text) {
     if (!magnitude)
         return std::nullopt;
     return split->negative ? -*magnitude : *magnitude;
+}
+
+std::int64_t roundedPercentage(std::int64_t part, std::int64_t whole) {
+    // 128 bits hold 200 × any 64-bit part, so nothing overflows on the way.
+    __extension__ typedef __int128 Wide;
+    if (whole == 0)
+        return 0;
+    const bool negative = (part < 0) != (whole < 0);
+    const Wide a = part < 0 ? -static_cast<Wide>(part) : static_cast<Wide>(part);
+    const Wide b = whole < 0 ? -static_cast<Wide>(whole) : static_cast<Wide>(whole);
+    const Wide rounded = (200 * a + b) / (2 * b);
+    const Wide result = negative ? -rounded : rounded;
+    if (result > std::numeric_limits<std::int64_t>::max())
+        return std::numeric_limits<std::int64_t>::max();
+    if (result < std::numeric_limits<std::int64_t>::min())
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(result);
 }
 
 std::string integerText(std::int64_t value) {

@@ -31,6 +31,12 @@ std::optional<double> parseDoubleAnyForm(std::string_view text);
 
 std::string integerText(std::int64_t value);
 
+// part / whole × 100, rounded to the nearest whole number with halves away
+// from zero, in exact integer arithmetic: 23 of 40 gives 58 and 29 of 200
+// gives 15, where a floating-point product just below the half rounds down.
+// A result beyond 64 bits saturates; a whole of 0 gives 0.
+std::int64_t roundedPercentage(std::int64_t part, std::int64_t whole);
+
 // The shortest text that reads back as the same double, in the conventional
 // short form: "1.0", "0.25", "-0.0", "100000.0", "1e-05", "1.5e+16", "inf",
 // "-inf", "nan". Exponent form is used below 0.0001 and above 2^53 (whole

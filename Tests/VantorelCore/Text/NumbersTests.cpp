@@ -162,6 +162,34 @@ TEST(Numbers, WritesIntegers) {
 }
 
 // Known texts of the conventional short form (Swift's Double.description).
+TEST(Numbers, RoundsPercentagesExactlyWithHalvesAwayFromZero) {
+    const struct {
+        std::int64_t part;
+        std::int64_t whole;
+        std::int64_t percent;
+    } cases[] = {
+        {23, 40, 58},  // 57.5: in floating point 23.0 / 40 * 100 is 57.4999…
+        {29, 200, 15}, // 14.5, likewise
+        {5, 200, 3},   // 2.5
+        {1, 8, 13},    // 12.5
+        {1, 4, 25},
+        {1, 5, 20},
+        {1, 3, 33},
+        {2, 3, 67},
+        {0, 7, 0},
+        {7, 7, 100},
+        {3, 2, 150},
+        {-1, 8, -13}, // halves away from zero on both sides
+        {1, 0, 0},
+        {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(), 100},
+        {std::numeric_limits<std::int64_t>::max(), 1, std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const auto& [part, whole, percent] : cases) {
+        SCOPED_TRACE(integerText(part) + " of " + integerText(whole));
+        EXPECT_EQ(roundedPercentage(part, whole), percent);
+    }
+}
+
 TEST(Numbers, WritesDoublesInTheShortestConventionalForm) {
     const struct {
         double value;

@@ -1,4 +1,5 @@
 #include <Tests/VantorelCore/Text/UnicodeDataFiles.h>
+#include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
 
 #include <functional>
@@ -93,6 +94,9 @@ TEST(UnicodeData, BinaryAndNumericPropertiesMatchTheirFiles) {
         std::vector<bool> listed;
     } properties[] = {
         {"isWhiteSpaceProperty", isWhiteSpaceProperty, listedWith("PropList.txt", {"White_Space"})},
+        // The set collapseWhitespace splits at is White_Space, no more, no less.
+        {"isWhitespaceOrNewline", isWhitespaceOrNewline,
+         listedWith("PropList.txt", {"White_Space"})},
         {"isNumberCharacter", isNumberCharacter,
          listedWith("extracted/DerivedNumericType.txt", {"Decimal", "Digit", "Numeric"})},
         {"isAlphabetic", isAlphabetic, listedWith("DerivedCoreProperties.txt", {"Alphabetic"})},

@@ -1,0 +1,248 @@
+#include <VantorelAnalysis/Evidence/CanonicalEvidence.h>
+#include <VantorelAnalysis/Evidence/HTMLOrigin.h>
+#include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
+#include <VantorelCore/Agents/JoinedText.h>
+#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Text/Trim.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace vantorel {
+
+namespace {
+
+EvidenceItem item(std::string key, std::string label, EvidenceRole role, EvidenceOrigin origin,
+                  EvidenceValue value, std::optional<EvidenceUnit> unit = std::nullopt) {
+    return EvidenceItem::make(std::move(key), std::move(label), role, origin, std::move(value),
+                              unit);
+}
+
+// Hrefs are shown as written, but never with a user name or password in them.
+std::string shownHref(std::string_view href) {
+    return HreflangValue::removingCredentialsKeepingText(href);
+}
+
+bool names(std::string_view href, std::string_view target, const PageSnapshot& page) {
+    if (const auto resolved = page.absoluteURL(href))
+        return *resolved == target;
+    return href == target;
+}
+
+EvidenceScalar optionalText(const std::optional<std::string>& text) {
+    return text ? EvidenceScalar::text(*text) : EvidenceScalar::null();
+}
+
+} // namespace
+
+namespace CanonicalEvidence {
+
+EvidenceOrigin origin(const std::vector<Declaration>& declarations, const PageSnapshot& page) {
+    const bool onlyHeaders =
+        !declarations.empty() &&
+        std::all_of(declarations.begin(), declarations.end(),
+                    [](Declaration declaration) { return declaration == Declaration::linkHeader; });
+    return onlyHeaders ? EvidenceOrigin::httpHeader : htmlOrigin(page);
+}
+
+EvidenceOrigin origin(std::string_view target, const PageSnapshot& page) {
+    std::vector<Declaration> declarations;
+    const auto elementHrefs = page.canonicalElementHrefs();
+    if (std::any_of(elementHrefs.begin(), elementHrefs.end(),
+                    [&](const std::string& href) { return names(href, target, page); }))
+        declarations.push_back(Declaration::linkElement);
+    const auto headers = page.canonicalLinkHeaders();
+    if (std::any_of(headers.begin(), headers.end(), [&](const std::string& value) {
+            const auto trimmed = Text::trimWhitespaceAndNewlines(value);
+            return !trimmed.empty() && names(trimmed, target, page);
+        }))
+        declarations.push_back(Declaration::linkHeader);
+    return origin(declarations, page);
+}
+
+std::optional<std::vector<EvidenceItem>> missingItems(const std::vector<CanonicalLink>& links,
+                                                      const PageSnapshot& page) {
+    std::vector<EvidenceRecord> records;
+    for (const auto& link : links) {
+        if (!link.isHonored() || Text::trimWhitespaceAndNewlines(link.href).empty())
+            records.push_back(ignoredCanonicalRecord(link));
+    }
+    if (records.empty())
+        return std::nullopt;
+    return std::vector<EvidenceItem>{
+        item("ignored_canonicals", "Canonical tags search engines ignore", EvidenceRole::observed,
+             htmlOrigin(page), EvidenceValue::records(std::move(records)))};
+}
+
+std::vector<EvidenceItem> duplicateTagItems(std::string_view href, std::int64_t count,
+                                            const PageSnapshot& page) {
+    const EvidenceOrigin o = htmlOrigin(page);
+    return {
+        item("canonical_href", "Canonical tag (as written)", EvidenceRole::observed, o,
+             EvidenceValue::text(shownHref(href))),
+        item("tag_count", "Canonical tags", EvidenceRole::measured, o,
+             EvidenceValue::integer(count), EvidenceUnit::items),
+    };
+}
+
+std::vector<EvidenceItem> headerConflictItems(const std::vector<std::string>& headerTargets,
+                                              const std::vector<std::string>& htmlTargets,
+                                              const PageSnapshot& page) {
+    return {
+        item("header_canonicals", "Canonical Link header targets", EvidenceRole::observed,
+             EvidenceOrigin::httpHeader, EvidenceValue::textList(headerTargets)),
+        item("html_canonicals", "Canonical tag targets", EvidenceRole::observed, htmlOrigin(page),
+             EvidenceValue::textList(htmlTargets)),
+    };
+}
+
+std::vector<EvidenceItem> declarationItems(std::string_view href,
+                                           const std::optional<std::string>& target,
+                                           const std::vector<Declaration>& declarations,
+                                           const PageSnapshot& page) {
+    const EvidenceOrigin d = origin(declarations, page);
+    std::vector<EvidenceItem> items;
+    items.push_back(item("canonical_href", "Canonical (as written)", EvidenceRole::observed, d,
+                         EvidenceValue::text(shownHref(href))));
+    if (target) {
+        items.push_back(item("canonical_target", "Resolves to", EvidenceRole::measured,
+                             EvidenceOrigin::url, EvidenceValue::url(*target)));
+    }
+    std::vector<std::string> declared;
+    declared.reserve(declarations.size());
+    for (const Declaration declaration : declarations)
+        declared.emplace_back(rawValue(declaration));
+    items.push_back(item("canonical_origin", "Declared in", EvidenceRole::observed, d,
+                         EvidenceValue::textList(std::move(declared))));
+    return items;
+}
+
+std::vector<EvidenceItem>
+ignoredAttributeItems(const std::vector<std::string>& names,
+                      const std::optional<std::map<std::string, std::string>>& values,
+                      const PageSnapshot& page) {
+    std::vector<EvidenceRecord> records;
+    records.reserve(names.size());
+    for (const auto& name : names) {
+        EvidenceScalar value = EvidenceScalar::null();
+        if (values) {
+            if (const auto found = values->find(name); found != values->end())
+                value = EvidenceScalar::text(found->second);
+        }
+        records.push_back({{"name", EvidenceScalar::text(name)}, {"value", std::move(value)}});
+    }
+    return {item("ignored_attributes", "Attributes that make Google ignore the tag",
+                 EvidenceRole::observed, htmlOrigin(page),
+                 EvidenceValue::records(std::move(records)))};
+}
+
+std::vector<EvidenceItem> paginationItems(std::string_view target, std::int64_t pageNumber,
+                                          const PageSnapshot& page) {
+    return {
+        item("canonical_target", "Canonical", EvidenceRole::observed, origin(target, page),
+             EvidenceValue::url(std::string(target))),
+        item("page_number", "Page number in this URL", EvidenceRole::measured, EvidenceOrigin::url,
+             EvidenceValue::integer(pageNumber)),
+    };
+}
+
+EvidenceRecord ignoredCanonicalRecord(const CanonicalLink& link) {
+    std::string reason = "empty_href";
+    if (link.inBody)
+        reason = "outside_head";
+    else if (!link.ignoredAttributes.empty())
+        reason = "ignored_attributes";
+    return EvidenceRecord{
+        {"href", EvidenceScalar::text(shownHref(link.href))},
+        {"reason", EvidenceScalar::text(std::move(reason))},
+        {"ignored_attributes", EvidenceScalar::text(joinedText(link.ignoredAttributes, ", "))},
+    };
+}
+
+std::vector<RobotsStatement> noindexStatements(const RobotsDirectives& directives) {
+    std::vector<RobotsStatement> statements;
+    for (const auto& statement : directives.statements) {
+        if ((statement.hasDirective("noindex") || statement.hasDirective("none")) &&
+            !statement.searchCrawlers().empty())
+            statements.push_back(statement);
+    }
+    return statements;
+}
+
+EvidenceRecord noindexStatementRecord(const RobotsStatement& statement, EvidenceOrigin origin) {
+    // These records always say where the tag stood.
+    return evidenceRecord(statement, origin, true);
+}
+
+NoindexStatementRecords noindexStatementRecords(const PageSnapshot& page) {
+    std::vector<RobotsStatement> statements = noindexStatements(page.robotsDirectives());
+    EvidenceOrigin base = htmlOrigin(page);
+    if (statements.empty()) {
+        statements = noindexStatements(page.servedRobotsDirectives());
+        base = EvidenceOrigin::rawHTML;
+    }
+    NoindexStatementRecords result;
+    result.records.reserve(statements.size());
+    for (const auto& statement : statements)
+        result.records.push_back(noindexStatementRecord(statement, base));
+    result.origin = evidenceOrigin(statements, base);
+    return result;
+}
+
+std::optional<EvidenceRecord> robotsVerdictRecords(std::string_view url, const CrawlFacts& facts) {
+    const auto parsed = URL::parseLenient(url);
+    if (!parsed)
+        return std::nullopt;
+    const RobotsTxtFact* fact = facts.robotsTxtFact(*parsed);
+    if (!fact)
+        return std::nullopt;
+    EvidenceRecord record{
+        {"crawler", EvidenceScalar::text(std::string(RobotsTxt::productToken))},
+        {"allowed", EvidenceScalar::boolean(true)},
+        {"rule", EvidenceScalar::null()},
+        {"line", EvidenceScalar::null()},
+        {"group", EvidenceScalar::null()},
+        {"robots_url", EvidenceScalar::text(fact->url)},
+        {"unreachable", EvidenceScalar::boolean(false)},
+    };
+    switch (fact->outcome) {
+    case RobotsTxtFact::Outcome::unavailable:
+        return record;
+    case RobotsTxtFact::Outcome::unreachable:
+        record["allowed"] = EvidenceScalar::boolean(false);
+        record["unreachable"] = EvidenceScalar::boolean(true);
+        return record;
+    case RobotsTxtFact::Outcome::parsed:
+        break;
+    }
+    if (!fact->rules)
+        return std::nullopt;
+    const auto verdict = fact->rules->verdict(
+        *parsed, std::vector<std::string>{std::string(RobotsTxt::productToken)});
+    record["allowed"] = EvidenceScalar::boolean(verdict.allowed);
+    if (verdict.rule) {
+        record["rule"] = EvidenceScalar::text(verdict.rule->text());
+        if (verdict.rule->line)
+            record["line"] = EvidenceScalar::integer(*verdict.rule->line);
+    }
+    record["group"] = optionalText(verdict.group);
+    return record;
+}
+
+} // namespace CanonicalEvidence
+
+EvidenceRecord evidenceRecord(const RobotsVerdict& verdict) {
+    return EvidenceRecord{
+        {"crawler", EvidenceScalar::text(std::string(rawValue(verdict.crawler)))},
+        {"allowed", EvidenceScalar::boolean(verdict.allowed)},
+        {"rule",
+         verdict.rule ? EvidenceScalar::text(verdict.rule->text()) : EvidenceScalar::null()},
+        {"line", verdict.rule && verdict.rule->line ? EvidenceScalar::integer(*verdict.rule->line)
+                                                    : EvidenceScalar::null()},
+        {"group", optionalText(verdict.group)},
+        {"robots_url", EvidenceScalar::text(verdict.robotsURL)},
+        {"unreachable", EvidenceScalar::boolean(verdict.unreachable)},
+    };
+}
+
+} // namespace vantorel

@@ -1,0 +1,74 @@
+#pragma once
+
+// The evidence of HTTP and redirect findings. Every finding that describes a
+// redirect chain uses the same hop records, so a chain reads the same in the
+// status, redirect, network-failure and internal-link findings. Pure
+// functions of the page record; none fails.
+
+#include <VantorelCore/Findings/EvidenceItem.h>
+#include <VantorelCore/Findings/EvidenceSource.h>
+#include <VantorelCore/HTTPFacts/RedirectNormalization.h>
+#include <VantorelCore/HTTPFacts/RedirectStop.h>
+#include <VantorelCore/HTTPFacts/ResolvedRedirectHop.h>
+#include <VantorelCore/PageFacts/MetaRefresh.h>
+#include <VantorelCore/Site/PageSnapshot.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel::HTTPEvidence {
+
+// A final, non-redirect response arrived: the status is neither 0 nor 3xx.
+bool isChainResolved(const PageSnapshot& page);
+
+// "index", "url", "status_code", "target" and "target_length"; the last two
+// are null when the hop recorded no Location.
+EvidenceRecord redirectHopRecord(const ResolvedRedirectHop& hop, const PageSnapshot& page);
+// One record per resolved hop, in order; empty without hops.
+std::vector<EvidenceRecord> redirectChainRecords(const PageSnapshot& page);
+
+// The two items every chain's evidence shares: "redirect_chain" (the chain
+// records) and "hop_count" (the recorded hops).
+EvidenceItem redirectChainItem(const PageSnapshot& page);
+EvidenceItem hopCountItem(const PageSnapshot& page);
+// "chain_resolved" (isChainResolved) and "stop_reason" (the stop's raw value).
+EvidenceItem chainResolvedItem(const PageSnapshot& page);
+EvidenceItem stopReasonItem(RedirectStop::Reason reason);
+
+// The normalisations' raw values in declaration order, joined with ","
+// ("http_to_https,www").
+std::string normalizationValue(const std::set<RedirectNormalization>& normalizations);
+
+// redirectUnresolved.
+std::vector<EvidenceItem> redirectStopItems(const PageSnapshot& page);
+// redirectLoop.
+std::vector<EvidenceItem> redirectLoopItems(const PageSnapshot& page);
+// redirectTooManyHops.
+std::vector<EvidenceItem> redirectChainItems(const PageSnapshot& page);
+// redirectChainLong (with the threshold) and redirectChain (without).
+std::vector<EvidenceItem> longChainItems(const PageSnapshot& page, bool includeThreshold);
+// redirectLocationInvalid; the reason and location are the stop's.
+std::vector<EvidenceItem> invalidLocationItems(const PageSnapshot& page,
+                                               RedirectStop::Reason reason,
+                                               const std::optional<std::string>& location);
+// redirectTargetTooLong.
+std::vector<EvidenceItem> longTargetItems(const std::vector<ResolvedRedirectHop>& hops,
+                                          const PageSnapshot& page);
+// redirectHTTPSToHTTP.
+std::vector<EvidenceItem> downgradeItems(const std::vector<ResolvedRedirectHop>& hops,
+                                         const PageSnapshot& page);
+// redirectTemporaryNormalization.
+std::vector<EvidenceItem> temporaryNormalizationItems(const std::vector<ResolvedRedirectHop>& hops,
+                                                      const PageSnapshot& page);
+// redirectBrowserLimit, for the hop where Chrome fails.
+std::vector<EvidenceItem> browserLimitItems(const ResolvedRedirectHop& hop,
+                                            const PageSnapshot& page);
+// metaRefreshRedirect and metaRefreshDelayed: the reported refresh, its
+// target and the finding's source.
+std::vector<EvidenceItem> metaRefreshItems(const MetaRefresh& refresh, std::string_view target,
+                                           EvidenceSource origin, const PageSnapshot& page);
+
+} // namespace vantorel::HTTPEvidence

@@ -1,0 +1,38 @@
+#pragma once
+
+// The findings of a base (earlier) and a head (later) scan of one website,
+// sorted into four lists by identity key (code, URL and subject): resolved,
+// introduced, persisting and not checked. Severity, detail and evidence are
+// not part of the identity, so a finding whose detail changed persists.
+
+#include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/JSON/JSON.h>
+
+#include <functional>
+#include <vector>
+
+namespace vantorel {
+
+struct ScanComparison {
+    std::vector<Finding> resolved;   // base only, and the head scan checked it
+    std::vector<Finding> introduced; // head only
+    std::vector<Finding> persisting; // in both: the head scan's finding
+    std::vector<Finding> notChecked; // base only, but the head scan did not check it
+
+    // `isChecked` answers for a base finding whether the head scan checked
+    // what it is about; it must be pure, and is called synchronously, at
+    // most once per base-only key. Within one list the first finding of a
+    // key stands for it. Each list ends in report order (Finding::sort), so
+    // the result does not depend on the order of the inputs. Linear in the
+    // two list lengths plus the sorts; never fails.
+    static ScanComparison make(const std::vector<Finding>& base, const std::vector<Finding>& head,
+                               const std::function<bool(const Finding&)>& isChecked);
+
+    bool operator==(const ScanComparison&) const = default;
+
+    // Every key required.
+    Json toJSON() const;
+    static ScanComparison fromJSON(const Json& json);
+};
+
+} // namespace vantorel
