@@ -1,4 +1,4 @@
-#include <VantorelAnalysis/Evidence/PageHTMLOrigin.h>
+#include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/SiteModel/Soft404.h>
@@ -91,7 +91,7 @@ std::optional<Finding> shortFinding(const TextKind& kind, const std::string& val
                              " (Vantorel minimum " + integerText(minimum) +
                              ", a heuristic: Google sets no minimum " + kind.shortTail + ").",
                          std::nullopt,
-                         FindingEvidence{lengthEvidence(kind, value, length, pageHTMLOrigin(page),
+                         FindingEvidence{lengthEvidence(kind, value, length, htmlOrigin(page),
                                                         "min_" + std::string(kind.key) + "_length",
                                                         "Vantorel minimum (heuristic)", minimum)});
 }
@@ -109,7 +109,7 @@ std::optional<Finding> lengthFinding(const TextKind& kind, const std::optional<s
             kind.tooLong, page.url, {},
             integerText(length) + " characters (recommended \u2264 " + integerText(maximum) + ").",
             std::nullopt,
-            FindingEvidence{tooLongEvidence(kind, value, length, maximum, pageHTMLOrigin(page))});
+            FindingEvidence{tooLongEvidence(kind, value, length, maximum, htmlOrigin(page))});
     }
     return shortFinding(kind, value, minimum, page);
 }
@@ -148,7 +148,7 @@ std::optional<Finding> socialMetadataFinding(const PageSnapshot& page) {
     return Finding::make(
         IssueCode::socialMetadataMissing, page.url, {},
         "Missing: " + joinedText(missing, ", ") + ".", std::nullopt,
-        FindingEvidence{socialMetadataEvidence(missing, page.openGraph, pageHTMLOrigin(page))});
+        FindingEvidence{socialMetadataEvidence(missing, page.openGraph, htmlOrigin(page))});
 }
 
 std::string upperCasedFirstLetter(const std::string& text) {
@@ -200,7 +200,7 @@ PageAnalyzer::checkThinContent(const PageSnapshot& page,
 
     const WordCount& count = *page.wordCount;
     const bool wasRendered = page.wasRendered();
-    const EvidenceOrigin origin = pageHTMLOrigin(page);
+    const EvidenceOrigin origin = htmlOrigin(page);
     std::string detail = wordsText(count.words) + " of visible text" +
                          (wasRendered ? " after rendering" : "") + " (Vantorel minimum " +
                          integerText(minimum) +
@@ -246,8 +246,8 @@ PageAnalyzer::checkThinContent(const PageSnapshot& page,
         EvidenceItem::make("word_count_algorithm", "How words are counted", EvidenceRole::reference,
                            EvidenceOrigin::configuration,
                            EvidenceValue::text(std::string(WordCount::methodDescription))));
-    return Finding::make(IssueCode::contentThin, page.url, {}, std::move(detail),
-                         pageHTMLSource(page), FindingEvidence{std::move(items)});
+    return Finding::make(IssueCode::contentThin, page.url, {}, std::move(detail), htmlSource(page),
+                         FindingEvidence{std::move(items)});
 }
 
 } // namespace vantorel

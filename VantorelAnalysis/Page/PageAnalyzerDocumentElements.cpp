@@ -1,5 +1,4 @@
-#include <VantorelAnalysis/Evidence/PageHTMLOrigin.h>
-#include <VantorelAnalysis/Page/DetailText.h>
+#include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/PageFacts/LanguageTag.h>
@@ -7,6 +6,7 @@
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
+#include <VantorelCore/Text/Wording.h>
 
 #include <algorithm>
 
@@ -14,7 +14,6 @@ namespace vantorel {
 
 namespace {
 
-using DetailText::doubleQuoted;
 using Text::integerText;
 
 // Values quoted in these details are cut to 80 characters.
@@ -54,7 +53,7 @@ std::optional<Finding> hreflangLangMismatchFinding(const PageSnapshot& page,
         if (Text::asciiLowercased(alternate->lang) == "x-default")
             continue;
         selfValues.push_back(alternate->lang);
-        quotedValues.push_back(doubleQuoted(alternate->lang));
+        quotedValues.push_back("\"" + alternate->lang + "\"");
     }
     const std::string& htmlLang = page.documentFacts->htmlLang.value_or(lang);
     return Finding::make(
@@ -95,7 +94,7 @@ std::optional<Finding> languageFinding(const PageSnapshot& page, EvidenceOrigin 
     std::string subject;
     if (const auto count = static_cast<std::int64_t>(page.hreflang.size()); count >= 1) {
         detail += " The page declares " + integerText(count) + " hreflang annotation" +
-                  std::string(DetailText::pluralS(count)) + ".";
+                  std::string(Text::pluralized(count, "", "s")) + ".";
         subject = "hreflang";
     }
     return Finding::make(IssueCode::htmlLangMissing, page.url, std::move(subject),
@@ -130,7 +129,7 @@ std::string valueSummary(const RepeatedElement& kind, const DocumentFacts& facts
     std::vector<std::string> quotedValues;
     quotedValues.reserve(values.size());
     for (const auto& value : values)
-        quotedValues.push_back(doubleQuoted(shortened(value)));
+        quotedValues.push_back(Text::quoted(value, 80));
     std::string summary = joinedText(quotedValues, ", ");
     if (static_cast<std::int64_t>(values.size()) < facts.*kind.count)
         summary += ", \u2026";
@@ -205,7 +204,7 @@ std::vector<Finding> PageAnalyzer::checkDocumentElements(const PageSnapshot& pag
     if (!page.documentFacts)
         return {};
     const DocumentFacts& facts = *page.documentFacts;
-    const EvidenceOrigin origin = pageHTMLOrigin(page);
+    const EvidenceOrigin origin = htmlOrigin(page);
     std::vector<Finding> findings;
 
     if (facts.emptyH1Count >= 1) {
@@ -235,7 +234,7 @@ std::vector<Finding>
 PageAnalyzer::checkMultipleTitleAndDescription(const PageSnapshot& page) const {
     if (!page.documentFacts)
         return {};
-    const EvidenceOrigin origin = pageHTMLOrigin(page);
+    const EvidenceOrigin origin = htmlOrigin(page);
     const DocumentFacts* served =
         page.raw && page.raw->documentFacts ? &*page.raw->documentFacts : nullptr;
     std::vector<Finding> findings;

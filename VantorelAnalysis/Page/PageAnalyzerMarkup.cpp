@@ -1,7 +1,6 @@
+#include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/HreflangProblemEvidence.h>
-#include <VantorelAnalysis/Evidence/PageHTMLOrigin.h>
 #include <VantorelAnalysis/Hreflang/HreflangValueChecks.h>
-#include <VantorelAnalysis/Page/DetailText.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/JSON/JSONText.h>
@@ -9,6 +8,7 @@
 #include <VantorelCore/SiteModel/HreflangValue.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/Wording.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -18,7 +18,6 @@ namespace vantorel {
 
 namespace {
 
-using DetailText::doubleQuoted;
 using Text::integerText;
 
 // --- Headings ---------------------------------------------------------------
@@ -77,7 +76,7 @@ Finding levelSkipFinding(const LevelSkip& skip, const PageSnapshot& page, Eviden
     return Finding::make(IssueCode::headingLevelSkipped, page.url, skip.key,
                          "<h" + integerText(skip.previous->level) + "> is followed by <h" +
                              integerText(skip.heading->level) + "> (" +
-                             doubleQuoted(Text::cutWithinLimit(skip.heading->text, 60)) + ").",
+                             Text::quoted(skip.heading->text, 60) + ").",
                          std::nullopt, FindingEvidence{std::move(items)});
 }
 
@@ -197,7 +196,7 @@ std::vector<EvidenceItem> jsonLDParseErrorEvidence(const std::string& block, std
 } // namespace
 
 std::vector<Finding> PageAnalyzer::checkHeadings(const PageSnapshot& page) const {
-    const EvidenceOrigin origin = pageHTMLOrigin(page);
+    const EvidenceOrigin origin = htmlOrigin(page);
     std::vector<Finding> findings;
     std::vector<std::string> h1Texts;
     for (const auto& heading : page.headings) {
@@ -238,13 +237,13 @@ std::vector<Finding> PageAnalyzer::checkImageAlt(const PageSnapshot& page) const
         detail += ", \u2026";
     return {Finding::make(IssueCode::imageAltMissing, page.url, {}, std::move(detail), std::nullopt,
                           FindingEvidence{imageAltEvidence(
-                              std::move(sources), imageListCapped(page), pageHTMLOrigin(page))})};
+                              std::move(sources), imageListCapped(page), htmlOrigin(page))})};
 }
 
 std::vector<Finding> PageAnalyzer::checkHreflang(const PageSnapshot& page) const {
     if (page.hreflang.empty())
         return {};
-    const EvidenceOrigin origin = pageHTMLOrigin(page);
+    const EvidenceOrigin origin = htmlOrigin(page);
     std::vector<Finding> findings;
     for (const auto& alternate : page.hreflang) {
         if (HreflangValue::isWellFormed(alternate.lang))
@@ -253,10 +252,10 @@ std::vector<Finding> PageAnalyzer::checkHreflang(const PageSnapshot& page) const
         std::optional<std::vector<HreflangProblem>> problems;
         if (configuration.hreflangCluster)
             problems = std::vector{HreflangProblem::syntax};
-        findings.push_back(Finding::make(
-            IssueCode::hreflangInvalid, page.url, alternate.lang,
-            doubleQuoted(alternate.lang) + " is not a valid hreflang value.", std::nullopt,
-            FindingEvidence{hreflangProblemEvidence(alternate, origin, problems)}));
+        findings.push_back(
+            Finding::make(IssueCode::hreflangInvalid, page.url, alternate.lang,
+                          "\"" + alternate.lang + "\" is not a valid hreflang value.", std::nullopt,
+                          FindingEvidence{hreflangProblemEvidence(alternate, origin, problems)}));
     }
     if (!refersToItself(page)) {
         std::vector<std::string> pageURLs{page.url};
@@ -277,7 +276,7 @@ std::vector<Finding> PageAnalyzer::checkHreflang(const PageSnapshot& page) const
 }
 
 std::vector<Finding> PageAnalyzer::checkJSONLD(const PageSnapshot& page) const {
-    const EvidenceOrigin origin = pageHTMLOrigin(page);
+    const EvidenceOrigin origin = htmlOrigin(page);
     std::vector<Finding> findings;
     for (std::size_t i = 0; i < page.jsonLD.size(); ++i) {
         const std::string& block = page.jsonLD[i];

@@ -1,17 +1,16 @@
-#include <VantorelAnalysis/Evidence/PageHTMLOrigin.h>
-#include <VantorelAnalysis/Page/DetailText.h>
+#include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
 #include <VantorelCore/SiteModel/Soft404.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/Wording.h>
 
 namespace vantorel {
 
 namespace {
 
-using DetailText::doubleQuoted;
 using Text::integerText;
 
 // The soft-404 assessment's fixed limits, as the evidence shows them.
@@ -21,12 +20,10 @@ constexpr std::int64_t emptyTextLimit = 20;
 std::string soft404Reason(Soft404Signal signal, const Soft404Assessment& assessment) {
     switch (signal) {
     case Soft404Signal::errorTitle:
-        return "the title " +
-               doubleQuoted(Text::cutWithinLimit(assessment.title.value_or(""), 120)) +
+        return "the title " + Text::quoted(assessment.title.value_or(""), 120) +
                " is a not-found message (error_title)";
     case Soft404Signal::errorHeading:
-        return "the H1 " +
-               doubleQuoted(Text::cutWithinLimit(assessment.heading.value_or(""), 120)) +
+        return "the H1 " + Text::quoted(assessment.heading.value_or(""), 120) +
                " is a not-found message (error_heading)";
     case Soft404Signal::emptyRenderedPage:
         return "after rendering it has " + integerText(assessment.textLength.value_or(0)) +
@@ -44,7 +41,7 @@ std::string soft404Reason(Soft404Signal signal, const Soft404Assessment& assessm
 
 std::vector<EvidenceItem> soft404Evidence(const Soft404Assessment& assessment,
                                           const PageSnapshot& page) {
-    const EvidenceOrigin origin = pageHTMLOrigin(page);
+    const EvidenceOrigin origin = htmlOrigin(page);
     std::vector<std::string> signals;
     for (Soft404Signal signal : assessment.signals)
         signals.emplace_back(rawValue(signal));
@@ -90,7 +87,7 @@ std::string emailProtectionCountText(std::int64_t links, std::int64_t elements) 
     std::vector<std::string> parts;
     if (links >= 1)
         parts.push_back(integerText(links) + " protected email link" +
-                        std::string(DetailText::pluralS(links)));
+                        std::string(Text::pluralized(links, "", "s")));
     if (elements > 0)
         parts.push_back(integerText(elements) + " encoded address" + (elements == 1 ? "" : "es"));
     return joinedText(parts, " and ");
@@ -125,7 +122,7 @@ PageAnalyzer::checkSoft404(const PageSnapshot& page,
     if (!page.redirects.empty())
         detail += " after redirecting to " + page.finalURL;
     detail += ", but " + joinedText(reasons, "; ") + ".";
-    return Finding::make(IssueCode::soft404, page.url, {}, std::move(detail), pageHTMLSource(page),
+    return Finding::make(IssueCode::soft404, page.url, {}, std::move(detail), htmlSource(page),
                          FindingEvidence{soft404Evidence(*assessment, page)});
 }
 

@@ -1,10 +1,10 @@
-#include <VantorelAnalysis/Page/DetailText.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
-#include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/Site/URLHygiene.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
+#include <VantorelCore/Text/Wording.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <algorithm>
@@ -196,21 +196,16 @@ std::vector<Finding> PageAnalyzer::checkURLHygiene(const PageSnapshot& page) con
     if (!runs.empty()) {
         const auto runCount = static_cast<std::int64_t>(runs.size());
         std::vector<std::string> examples;
+        examples.reserve(runs.size());
         for (const auto& run : runs) {
-            if (examples.size() == static_cast<std::size_t>(maxShownSlashRuns))
-                break;
             examples.push_back(std::string(static_cast<std::size_t>(run.slashCount), '/') +
                                " at character " + integerText(run.offset));
         }
-        const std::string suffix =
-            runCount > maxShownSlashRuns
-                ? " and " + integerText(runCount - maxShownSlashRuns) + " more"
-                : std::string();
         findings.push_back(Finding::make(
             IssueCode::urlDoubleSlash, page.url, {},
             "The path " + Text::cutWithinLimit(parts->path, 200) + " has " + integerText(runCount) +
-                " run" + std::string(DetailText::pluralS(runCount)) + " of adjacent slashes (" +
-                joinedText(examples, ", ") + suffix +
+                " run" + std::string(Text::pluralized(runCount, "", "s")) +
+                " of adjacent slashes (" + Text::joinedWithRest(examples, maxShownSlashRuns) +
                 "). Not judged broken or equivalent to the single-slash path.",
             std::nullopt, FindingEvidence{doubleSlashEvidence(*parts, runs)}));
     }
