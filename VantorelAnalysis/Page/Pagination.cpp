@@ -1,4 +1,5 @@
 #include <VantorelAnalysis/Page/Pagination.h>
+#include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -85,16 +86,6 @@ std::optional<std::string> normalized(URLComponents components) {
     return url ? SiteURL::normalizedString(*url) : std::nullopt;
 }
 
-std::string joined(const std::vector<std::string_view>& pieces, char separator) {
-    std::string text;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += pieces[i];
-    }
-    return text;
-}
-
 } // namespace
 
 const std::set<std::string, std::less<>>& parameterNames() {
@@ -134,17 +125,19 @@ std::optional<std::string> firstPageURL(std::string_view text) {
             return isPaginationName(item.name) && item.value && integerAbove(*item.value, 1);
         });
         if (numbered) {
-            std::vector<std::string_view> kept;
+            std::vector<std::string> kept;
             for (const auto& item : items) {
                 if (!isPaginationName(item.name))
-                    kept.push_back(item.piece);
+                    kept.emplace_back(item.piece);
             }
             components.percentEncodedQuery =
-                kept.empty() ? std::nullopt : std::optional(joined(kept, '&'));
+                kept.empty() ? std::nullopt : std::optional(joinedText(kept, "&"));
             return normalized(std::move(components));
         }
     }
-    std::vector<std::string_view> segments = split(url->percentEncodedPath(), '/');
+    std::vector<std::string> segments;
+    for (std::string_view segment : split(url->percentEncodedPath(), '/'))
+        segments.emplace_back(segment);
     for (std::size_t i = segments.size(); i-- > 0;) {
         if (!isPageSegment(segments[i]))
             continue;
@@ -153,7 +146,7 @@ std::optional<std::string> firstPageURL(std::string_view text) {
                            segments.begin() + static_cast<std::ptrdiff_t>(i + 2));
         break;
     }
-    std::string path = joined(segments, '/');
+    std::string path = joinedText(segments, "/");
     components.percentEncodedPath = path.empty() ? "/" : std::move(path);
     return normalized(std::move(components));
 }
@@ -177,9 +170,8 @@ bool isFirstPage(std::string_view target, std::string_view text) {
         const std::size_t equals = item.piece.find('=');
         pieces.push_back(std::string(item.piece.substr(0, equals)) + "=1");
     }
-    std::vector<std::string_view> views(pieces.begin(), pieces.end());
     URLComponents components = url->components();
-    components.percentEncodedQuery = joined(views, '&');
+    components.percentEncodedQuery = joinedText(pieces, "&");
     return normalized(std::move(components)) == target;
 }
 
