@@ -3,6 +3,7 @@
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelAnalysis/Page/Pagination.h>
+#include <VantorelAnalysis/Page/SiteHost.h>
 #include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/SiteModel/HreflangValue.h>
@@ -32,15 +33,6 @@ std::vector<std::string> shown(const std::vector<std::string>& hrefs) {
     for (const auto& href : hrefs)
         result.push_back(shown(href));
     return result;
-}
-
-// A host as the canonical checks compare it: lower-cased, one leading
-// "www." dropped.
-std::string siteHost(std::string_view host) {
-    std::string lowered = Text::asciiLowercased(host);
-    if (lowered.starts_with("www."))
-        lowered.erase(0, 4);
-    return lowered;
 }
 
 // The absolute target of an href, or the href itself when it does not resolve.

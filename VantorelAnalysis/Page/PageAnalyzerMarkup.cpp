@@ -1,6 +1,7 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/HreflangProblemEvidence.h>
 #include <VantorelAnalysis/Hreflang/HreflangValueChecks.h>
+#include <VantorelAnalysis/Page/ExampleList.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/JSON/JSONText.h>
@@ -226,15 +227,8 @@ std::vector<Finding> PageAnalyzer::checkImageAlt(const PageSnapshot& page) const
     if (sources.empty())
         return {};
     const auto count = static_cast<std::int64_t>(sources.size());
-    const auto shown =
-        static_cast<std::size_t>(std::max<std::int64_t>(0, configuration.maxExamples));
-    const std::vector<std::string> examples(
-        sources.begin(),
-        sources.begin() + static_cast<std::ptrdiff_t>(std::min(shown, sources.size())));
     std::string detail = integerText(count) + (count == 1 ? " image has" : " images have") +
-                         " no alt attribute: " + joinedText(examples, ", ");
-    if (sources.size() > shown)
-        detail += ", \u2026";
+                         " no alt attribute: " + exampleList(sources, configuration.maxExamples);
     return {Finding::make(IssueCode::imageAltMissing, page.url, {}, std::move(detail), std::nullopt,
                           FindingEvidence{imageAltEvidence(
                               std::move(sources), imageListCapped(page), htmlOrigin(page))})};
