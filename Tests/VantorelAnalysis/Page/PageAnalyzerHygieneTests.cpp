@@ -86,9 +86,7 @@ TEST(PageAnalyzerHygiene, ViewportWidthAndZoom) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
         const auto findings = PageAnalyzer().checkPageHygiene(pageWithViewport(c.content));
-        std::vector<std::string> details;
-        for (const auto& finding : findings)
-            details.push_back(finding.detail);
+        const std::vector<std::string> details = testing::detailsOf(findings);
         EXPECT_EQ(details, c.details);
         EXPECT_TRUE(allMatchEvidenceCatalog(findings));
     }
@@ -398,9 +396,7 @@ TEST(PageAnalyzerHygiene, ImageMarkupFindings) {
         PageSnapshot page = htmlPage("https://a.example/");
         page.images = c.images;
         const auto findings = PageAnalyzer().checkPageHygiene(page);
-        std::vector<std::string> details;
-        for (const auto& finding : findings)
-            details.push_back(finding.detail);
+        const std::vector<std::string> details = testing::detailsOf(findings);
         EXPECT_EQ(details, c.details);
         EXPECT_TRUE(allMatchEvidenceCatalog(findings));
     }

@@ -326,15 +326,12 @@ TEST(PageAnalyzerLinks, FindingsComeByFamilyThenTarget) {
         element(Kind::anchorWithoutHref, "https://a.example/m"),
     });
     page.links = {anchor("https://a.example/x", "")};
-    std::vector<std::string> subjects;
     const auto findings = PageAnalyzer().checkLinkCrawlability(page);
-    for (const auto& finding : findings)
-        subjects.push_back(finding.subject);
     EXPECT_EQ(codesOf(findings),
               (std::vector<std::string>{"link_href_not_crawlable", "link_href_not_crawlable",
                                         "navigation_without_link", "link_hash_route",
                                         "link_anchor_text_empty"}));
-    EXPECT_EQ(subjects,
+    EXPECT_EQ(testing::subjectsOf(findings),
               (std::vector<std::string>{"https://a.example/m", "https://a.example/z",
                                         "https://a.example/a", "https://a.example/app", ""}));
 }

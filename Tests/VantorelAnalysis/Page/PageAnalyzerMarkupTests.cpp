@@ -45,9 +45,7 @@ TEST(PageAnalyzerMarkup, HeadingFindingsFollowTheLevels) {
         SCOPED_TRACE(::testing::PrintToString(c.levels));
         const auto findings = PageAnalyzer().checkHeadings(pageWithHeadings(c.levels));
         EXPECT_EQ(codesOf(findings), c.codes);
-        std::vector<std::string> subjects;
-        for (const auto& finding : findings)
-            subjects.push_back(finding.subject);
+        const std::vector<std::string> subjects = testing::subjectsOf(findings);
         EXPECT_EQ(subjects, c.subjects);
         EXPECT_TRUE(allMatchEvidenceCatalog(findings));
     }

@@ -59,6 +59,20 @@ inline std::vector<std::string> codesOf(const std::vector<Finding>& findings) {
     return codes;
 }
 
+inline std::vector<std::string> detailsOf(const std::vector<Finding>& findings) {
+    std::vector<std::string> details;
+    for (const auto& finding : findings)
+        details.push_back(finding.detail);
+    return details;
+}
+
+inline std::vector<std::string> subjectsOf(const std::vector<Finding>& findings) {
+    std::vector<std::string> subjects;
+    for (const auto& finding : findings)
+        subjects.push_back(finding.subject);
+    return subjects;
+}
+
 // Without a detail: no finding. With one: exactly one finding of the code,
 // with that detail, whose evidence matches the catalog.
 inline void expectSingleFinding(const std::vector<Finding>& findings, IssueCode code,
