@@ -12,10 +12,10 @@ namespace {
 
 using testing::allMatchEvidenceCatalog;
 using testing::codesOf;
-using testing::describe;
 using testing::evidenceItem;
 using testing::evidenceKeys;
 using testing::htmlPage;
+using testing::itemsText;
 using testing::rendered;
 
 CanonicalLink inHead(std::string href) {
@@ -197,8 +197,8 @@ TEST(PageAnalyzerCanonicals, APaginatedPageNamingTheFirstPage) {
     EXPECT_EQ(findings[1].detail, "Page 3 of a paginated sequence names the first page, "
                                   "https://a.example/list, as its canonical.");
     EXPECT_EQ(
-        describe(findings[1].evidence->items),
-        describe({
+        itemsText(findings[1].evidence->items),
+        itemsText({
             EvidenceItem::make("canonical_target", "Canonical", EvidenceRole::observed,
                                EvidenceOrigin::rawHTML,
                                EvidenceValue::url("https://a.example/list")),
@@ -245,8 +245,8 @@ TEST(PageAnalyzerCanonicals, HreflangConflictEvidenceListsBothSides) {
     const auto findings = PageAnalyzer().checkCanonicals(page);
     ASSERT_EQ(findings.size(), 2u);
     EXPECT_EQ(
-        describe(findings[1].evidence->items),
-        describe({
+        itemsText(findings[1].evidence->items),
+        itemsText({
             EvidenceItem::make("canonical_target", "Canonical", EvidenceRole::observed,
                                EvidenceOrigin::renderedHTML,
                                EvidenceValue::url("https://a.example/b")),
@@ -271,8 +271,8 @@ TEST(PageAnalyzerCanonicals, DeclarationEvidenceNamesWhereTheHrefWasDeclared) {
     const auto findings = PageAnalyzer().checkCanonicals(page);
     ASSERT_EQ(codesOf(findings), (std::vector<std::string>{"canonical_relative"}));
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make("canonical_href", "Canonical (as written)", EvidenceRole::observed,
                                EvidenceOrigin::rawHTML, EvidenceValue::text("/a")),
             EvidenceItem::make("canonical_target", "Resolves to", EvidenceRole::measured,
@@ -294,8 +294,8 @@ TEST(PageAnalyzerCanonicals, MultipleEvidenceKeepsTheListsOfTheVariantThatFired)
     ASSERT_FALSE(tags.empty());
     EXPECT_EQ(tags[0].detail, "3 canonical tags: /b, /c, /b.");
     EXPECT_EQ(
-        describe(tags[0].evidence->items),
-        describe({
+        itemsText(tags[0].evidence->items),
+        itemsText({
             EvidenceItem::make("canonical_hrefs", "Canonical tags (as written)",
                                EvidenceRole::observed, EvidenceOrigin::rawHTML,
                                EvidenceValue::textList({"/b", "/c", "/b"})),
@@ -321,8 +321,8 @@ TEST(PageAnalyzerCanonicals, IgnoredAndMissingCanonicalsCarryTheirEvidence) {
         PageAnalyzer().checkCanonicals(pageDeclaring("https://a.example/a", {link}));
     ASSERT_EQ(codesOf(findings),
               (std::vector<std::string>{"canonical_ignored_attributes", "canonical_missing"}));
-    EXPECT_EQ(describe(findings[0].evidence->items),
-              describe({EvidenceItem::make(
+    EXPECT_EQ(itemsText(findings[0].evidence->items),
+              itemsText({EvidenceItem::make(
                   "ignored_attributes", "Attributes that make Google ignore the tag",
                   EvidenceRole::observed, EvidenceOrigin::rawHTML,
                   EvidenceValue::records({{{"name", EvidenceScalar::text("media")},
@@ -340,7 +340,7 @@ TEST(PageAnalyzerCanonicals, CredentialsInAWrittenHrefAreNeverRepeated) {
     EXPECT_EQ(findings[0].code, IssueCode::canonicalInvalid);
     EXPECT_EQ(findings[0].subject.find("secret"), std::string::npos) << findings[0].subject;
     EXPECT_EQ(findings[0].detail.find("secret"), std::string::npos) << findings[0].detail;
-    EXPECT_EQ(describe(findings[0].evidence->items).find("secret"), std::string::npos);
+    EXPECT_EQ(itemsText(findings[0].evidence->items).find("secret"), std::string::npos);
 }
 
 TEST(PageAnalyzerCanonicals, AFinalURLThatDoesNotParseStopsBeforeThePerHrefChecks) {
@@ -376,8 +376,8 @@ TEST(PageAnalyzerCanonicals, AnHTTPPageWhoseCanonicalIsItsHTTPSAddress) {
     EXPECT_EQ(findings[0].detail, "Served over http:// at http://a.example/a; the canonical is "
                                   "https://a.example/a, the same URL over https://.");
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make("page_url", "Page URL (served)", EvidenceRole::observed,
                                EvidenceOrigin::httpResponse,
                                EvidenceValue::url("http://a.example/a")),

@@ -17,6 +17,7 @@ using testing::evidenceItem;
 using testing::expectSingleFinding;
 using testing::findingsOf;
 using testing::htmlPage;
+using testing::itemsText;
 using testing::rendered;
 
 // A page whose description and Open Graph are in order, so that only the
@@ -73,8 +74,8 @@ TEST(PageAnalyzerContent, LengthEvidenceNamesTheValueItsLengthAndTheBound) {
     const auto findings = PageAnalyzer().checkTitleAndDescription(page);
     ASSERT_EQ(codesOf(findings),
               (std::vector<std::string>{"title_short", "meta_description_too_long"}));
-    EXPECT_EQ(describe(findings[0].evidence->items),
-              describe({
+    EXPECT_EQ(itemsText(findings[0].evidence->items),
+              itemsText({
                   EvidenceItem::make("title", "Page title", EvidenceRole::observed,
                                      EvidenceOrigin::renderedHTML,
                                      EvidenceValue::text("Of \u00e9t\u00e9")),
@@ -86,8 +87,8 @@ TEST(PageAnalyzerContent, LengthEvidenceNamesTheValueItsLengthAndTheBound) {
                                      EvidenceValue::integer(10), EvidenceUnit::characters),
               }));
     EXPECT_EQ(findings[1].detail, "161 characters (recommended \u2264 160).");
-    EXPECT_EQ(describe(findings[1].evidence->items),
-              describe({
+    EXPECT_EQ(itemsText(findings[1].evidence->items),
+              itemsText({
                   EvidenceItem::make("meta_description", "Meta description", EvidenceRole::observed,
                                      EvidenceOrigin::renderedHTML,
                                      EvidenceValue::text(std::string(161, 'd'))),
@@ -169,8 +170,8 @@ TEST(PageAnalyzerContent, SocialMetadataEvidenceListsWhatIsMissingAndWhatIsThere
     page.openGraph = {{"og:type", "article"}, {"og:image", ""}, {"og:title", "T"}};
     const auto findings = PageAnalyzer().checkTitleAndDescription(page);
     ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(describe(findings[0].evidence->items),
-              describe({
+    EXPECT_EQ(itemsText(findings[0].evidence->items),
+              itemsText({
                   EvidenceItem::make("missing_properties", "Missing or empty",
                                      EvidenceRole::observed, EvidenceOrigin::rawHTML,
                                      EvidenceValue::textList({"og:description", "og:image"})),
@@ -248,8 +249,8 @@ TEST(PageAnalyzerContent, ThinContentOnAServedPage) {
     EXPECT_EQ(finding->source, EvidenceSource::rawHTML);
     EXPECT_EQ(finding->url, "https://a.example/thin");
     EXPECT_EQ(
-        describe(finding->evidence->items),
-        describe({
+        itemsText(finding->evidence->items),
+        itemsText({
             EvidenceItem::make("word_count", "Words of visible text", EvidenceRole::measured,
                                EvidenceOrigin::rawHTML, EvidenceValue::integer(1),
                                EvidenceUnit::words),
@@ -284,10 +285,10 @@ TEST(PageAnalyzerContent, ThinContentAfterRenderingNamesTheServedCount) {
               "the count is low for those languages. The served HTML has 3 words.");
     EXPECT_EQ(finding->source, EvidenceSource::renderedHTML);
     EXPECT_EQ(evidenceItem(*finding, "word_count").origin, EvidenceOrigin::renderedHTML);
-    EXPECT_EQ(describe({evidenceItem(*finding, "raw_word_count")}),
-              describe({EvidenceItem::make("raw_word_count", "Words in the served HTML",
-                                           EvidenceRole::measured, EvidenceOrigin::rawHTML,
-                                           EvidenceValue::integer(3), EvidenceUnit::words)}));
+    EXPECT_EQ(itemsText({evidenceItem(*finding, "raw_word_count")}),
+              itemsText({EvidenceItem::make("raw_word_count", "Words in the served HTML",
+                                            EvidenceRole::measured, EvidenceOrigin::rawHTML,
+                                            EvidenceValue::integer(3), EvidenceUnit::words)}));
     EXPECT_EQ(evidenceItem(*finding, "text_length").value, EvidenceValue::integer(240));
     EXPECT_TRUE(testing::matchesEvidenceCatalog(*finding));
 }

@@ -16,6 +16,7 @@ using testing::codesOf;
 using testing::describe;
 using testing::findingsOf;
 using testing::htmlPage;
+using testing::itemsText;
 using testing::rendered;
 
 // A page whose language and viewport are in order.
@@ -123,10 +124,10 @@ TEST(PageAnalyzerDocumentElements, AnInvalidLangIsRecordedAsWritten) {
         pageWithFacts([](PageSnapshot&, DocumentFacts& facts) { facts.htmlLang = " en_US "; }));
     const auto findings = PageAnalyzer().checkDocumentElements(page);
     ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(describe(findings[0].evidence->items),
-              describe({EvidenceItem::make("html_lang", "<html lang>", EvidenceRole::observed,
-                                           EvidenceOrigin::renderedHTML,
-                                           EvidenceValue::text(" en_US "))}));
+    EXPECT_EQ(itemsText(findings[0].evidence->items),
+              itemsText({EvidenceItem::make("html_lang", "<html lang>", EvidenceRole::observed,
+                                            EvidenceOrigin::renderedHTML,
+                                            EvidenceValue::text(" en_US "))}));
 }
 
 TEST(PageAnalyzerDocumentElements, HreflangForThePageMustShareTheLanguage) {
@@ -183,8 +184,8 @@ TEST(PageAnalyzerDocumentElements, AMismatchNamesBothLanguages) {
     const auto findings = PageAnalyzer().checkDocumentElements(page);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].detail, "hreflang for this page: \"en-GB\"; <html lang=\"de-CH\">.");
-    EXPECT_EQ(describe(findings[0].evidence->items),
-              describe({
+    EXPECT_EQ(itemsText(findings[0].evidence->items),
+              itemsText({
                   EvidenceItem::make("html_lang", "<html lang>", EvidenceRole::observed,
                                      EvidenceOrigin::rawHTML, EvidenceValue::text(" de-CH ")),
                   EvidenceItem::make("self_hreflang_values", "hreflang values for this page",
@@ -296,8 +297,8 @@ TEST(PageAnalyzerDocumentElements, RepeatedElementEvidenceTakesTheCountsFromBoth
                   std::string(79, 'v') +
                   "\u2026\", \"y\". After JavaScript runs there is 1; crawlers that don't run "
                   "JavaScript see all of them.");
-    EXPECT_EQ(describe(findings[0].evidence->items),
-              describe({
+    EXPECT_EQ(itemsText(findings[0].evidence->items),
+              itemsText({
                   EvidenceItem::make("meta_descriptions",
                                      "Meta description values (first 8, up to 300 characters each)",
                                      EvidenceRole::observed, EvidenceOrigin::rawHTML,

@@ -14,11 +14,11 @@ namespace {
 
 using testing::allMatchEvidenceCatalog;
 using testing::codesOf;
-using testing::describe;
 using testing::evidenceItem;
 using testing::evidenceKeys;
 using testing::expectSingleFinding;
 using testing::htmlPage;
+using testing::itemsText;
 using testing::link;
 using testing::rendered;
 
@@ -103,8 +103,8 @@ TEST(PageAnalyzerHygiene, ViewportEvidenceKeepsTheWholeContent) {
     EXPECT_EQ(findings[0].source, EvidenceSource::renderedHTML);
     EXPECT_EQ(findings[0].detail, "The viewport sets width=1024, not device-width: \"" +
                                       content.substr(0, 199) + "\u2026\".");
-    EXPECT_EQ(describe(findings[0].evidence->items),
-              describe({
+    EXPECT_EQ(itemsText(findings[0].evidence->items),
+              itemsText({
                   EvidenceItem::make("viewport_content", "Viewport meta tag content",
                                      EvidenceRole::observed, EvidenceOrigin::renderedHTML,
                                      EvidenceValue::text(content)),
@@ -200,8 +200,8 @@ TEST(PageAnalyzerHygiene, RelNextAndPrevAreNamedWithWhereTheyStand) {
         EXPECT_EQ(findings[0].detail, c.detail);
         EXPECT_EQ(findings[0].source, c.source);
         EXPECT_EQ(evidenceItem(findings[0], "rel_links").origin, c.origin);
-        EXPECT_EQ(describe({evidenceItem(findings[0], "link_count")}),
-                  describe({EvidenceItem::make(
+        EXPECT_EQ(itemsText({evidenceItem(findings[0], "link_count")}),
+                  itemsText({EvidenceItem::make(
                       "link_count", "Number of rel=next/prev links", EvidenceRole::measured,
                       c.origin, EvidenceValue::integer(static_cast<std::int64_t>(c.links.size())),
                       EvidenceUnit::items)}));
@@ -303,8 +303,8 @@ TEST(PageAnalyzerHygiene, ControlEvidenceAndTheServedOnlyControlsOfARenderedPage
     std::vector<std::string> phrases(LoadMoreControl::phrases.begin(),
                                      LoadMoreControl::phrases.end());
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make(
                 "controls", "Controls without a crawlable URL", EvidenceRole::observed,
                 EvidenceOrigin::renderedHTML,
@@ -412,8 +412,8 @@ TEST(PageAnalyzerHygiene, ImageListsShowTheExamplesAndKeepEveryImage) {
     EXPECT_EQ(findings[0].detail,
               "4 images have alt=\"\" (decorative): /1.jpg, /2.jpg, /3.jpg, \u2026");
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make("images_with_empty_alt", "Images with empty alt",
                                EvidenceRole::observed, EvidenceOrigin::rawHTML,
                                EvidenceValue::textList({"/1.jpg", "/2.jpg", "/3.jpg", "/4.jpg"})),
@@ -468,8 +468,8 @@ TEST(PageAnalyzerHygiene, HeroEvidenceNamesItsPositionAndTheRule) {
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].source, EvidenceSource::renderedHTML);
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make("image_src", "First image", EvidenceRole::observed,
                                EvidenceOrigin::renderedHTML, EvidenceValue::text("/hero.jpg")),
             EvidenceItem::make("loading", "loading attribute", EvidenceRole::observed,

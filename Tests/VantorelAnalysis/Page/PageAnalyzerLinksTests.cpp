@@ -13,9 +13,9 @@ namespace {
 
 using testing::allMatchEvidenceCatalog;
 using testing::codesOf;
-using testing::describe;
 using testing::evidenceItem;
 using testing::htmlPage;
+using testing::itemsText;
 using testing::link;
 using testing::rendered;
 using Kind = NavigationElement::Kind;
@@ -190,8 +190,8 @@ TEST(PageAnalyzerLinks, UnlinkedTargetEvidenceRecordsTheElements) {
     ASSERT_EQ(findings.size(), 1u);
     const auto& items = findings[0].evidence->items;
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(describe({items[0], items[1]}),
-              describe({
+    EXPECT_EQ(itemsText({items[0], items[1]}),
+              itemsText({
                   EvidenceItem::make("navigation_target", "Where the elements navigate",
                                      EvidenceRole::observed, EvidenceOrigin::rawHTML,
                                      EvidenceValue::url("https://a.example/next")),
@@ -299,9 +299,9 @@ TEST(PageAnalyzerLinks, EmptyAnchorsAreListedWithTheirLinks) {
     EXPECT_EQ(records[1], (EvidenceRecord{{"href", EvidenceScalar::text("https://a.example/1")},
                                           {"rel", EvidenceScalar::null()},
                                           {"link_source", EvidenceScalar::null()}}));
-    EXPECT_EQ(describe({evidenceItem(findings[0], "empty_anchor_count"),
-                        evidenceItem(findings[0], "link_count")}),
-              describe({
+    EXPECT_EQ(itemsText({evidenceItem(findings[0], "empty_anchor_count"),
+                         evidenceItem(findings[0], "link_count")}),
+              itemsText({
                   EvidenceItem::make("empty_anchor_count", "Links without anchor text",
                                      EvidenceRole::measured, EvidenceOrigin::renderedHTML,
                                      EvidenceValue::integer(6), EvidenceUnit::items),

@@ -12,10 +12,10 @@ namespace {
 
 using testing::allMatchEvidenceCatalog;
 using testing::codesOf;
-using testing::describe;
 using testing::evidenceItem;
 using testing::evidenceKeys;
 using testing::htmlPage;
+using testing::itemsText;
 using testing::rendered;
 
 PageSnapshot pageWithHeadings(const std::vector<std::int64_t>& levels) {
@@ -57,8 +57,8 @@ TEST(PageAnalyzerMarkup, MultipleH1sListTheirTexts) {
     const auto findings = PageAnalyzer().checkHeadings(page);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].detail, "2 <h1> headings.");
-    EXPECT_EQ(describe(findings[0].evidence->items),
-              describe({
+    EXPECT_EQ(itemsText(findings[0].evidence->items),
+              itemsText({
                   EvidenceItem::make("h1_texts", "<h1> headings", EvidenceRole::observed,
                                      EvidenceOrigin::renderedHTML,
                                      EvidenceValue::textList({"One", "Two"})),
@@ -77,8 +77,8 @@ TEST(PageAnalyzerMarkup, ALevelSkipKeepsItsFirstOccurrenceAndCountsTheRest) {
     EXPECT_EQ(findings[0].detail,
               "<h2> is followed by <h4> (\"" + std::string(59, 'x') + "\u2026\").");
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make("previous_heading_level", "Previous heading level",
                                EvidenceRole::observed, EvidenceOrigin::rawHTML,
                                EvidenceValue::integer(2)),
@@ -134,8 +134,8 @@ TEST(PageAnalyzerMarkup, ImageAltEvidenceHasEverySourceAndTheCapMark) {
     const auto findings = PageAnalyzer().checkImageAlt(page);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make(
                 "images_without_alt", "Images without alt", EvidenceRole::observed,
                 EvidenceOrigin::rawHTML,
@@ -239,8 +239,8 @@ TEST(PageAnalyzerMarkup, MissingSelfReferenceListsTheAlternatesAndThePageURLs) {
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].detail, "1 hreflang alternates, none point to this page.");
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make("hreflang_alternates", "hreflang alternates", EvidenceRole::observed,
                                EvidenceOrigin::renderedHTML,
                                EvidenceValue::records(
@@ -323,8 +323,8 @@ TEST(PageAnalyzerMarkup, JSONLDEvidenceCarriesTheBlockAndWhatIsWrong) {
               std::string::npos);
     EXPECT_EQ(findings[1].subject, "jsonld#3");
     EXPECT_EQ(
-        describe(findings[1].evidence->items),
-        describe({
+        itemsText(findings[1].evidence->items),
+        itemsText({
             EvidenceItem::make("json_ld_block", "JSON-LD block", EvidenceRole::observed,
                                EvidenceOrigin::renderedHTML,
                                EvidenceValue::text(R"({"@type":"A"})")),

@@ -10,10 +10,10 @@
 namespace vantorel {
 namespace {
 
-using testing::describe;
 using testing::evidenceKeys;
 using testing::expectSingleFinding;
 using testing::htmlPage;
+using testing::itemsText;
 using testing::redirectedPage;
 using testing::rendered;
 
@@ -100,8 +100,8 @@ TEST(PageAnalyzerSoft404, EvidenceShowsTheSignalsAndTheFixedLimits) {
               std::string::npos)
         << finding->detail;
     EXPECT_EQ(
-        describe(finding->evidence->items),
-        describe({
+        itemsText(finding->evidence->items),
+        itemsText({
             EvidenceItem::make("signals", "Signals", EvidenceRole::observed,
                                EvidenceOrigin::rawHTML,
                                EvidenceValue::textList({"error_title", "error_heading",
@@ -195,8 +195,8 @@ TEST(PageAnalyzerSoft404, EmailProtectionEvidenceCountsTheMarkup) {
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].source, EvidenceSource::renderedHTML);
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make("protected_links", "Links to Cloudflare's email-protection endpoint",
                                EvidenceRole::measured, EvidenceOrigin::renderedHTML,
                                EvidenceValue::integer(1), EvidenceUnit::items),

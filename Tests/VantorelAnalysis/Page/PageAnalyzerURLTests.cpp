@@ -16,6 +16,7 @@ using testing::describe;
 using testing::evidenceItem;
 using testing::expectSingleFinding;
 using testing::htmlPage;
+using testing::itemsText;
 
 std::vector<Finding> urlFindings(const PageAnalyzer& analyzer, const std::string& url) {
     std::vector<Finding> findings = analyzer.checkURL(htmlPage(url));
@@ -77,8 +78,8 @@ TEST(PageAnalyzerURL, TooLongCountsCharactersAgainstTheLimit) {
     EXPECT_EQ(findings[0].code, IssueCode::urlTooLong);
     EXPECT_EQ(findings[0].detail, "31 characters (limit 30).");
     ASSERT_TRUE(findings[0].evidence);
-    EXPECT_EQ(describe(findings[0].evidence->items),
-              describe({
+    EXPECT_EQ(itemsText(findings[0].evidence->items),
+              itemsText({
                   EvidenceItem::make("url_length", "URL length", EvidenceRole::measured,
                                      EvidenceOrigin::url, EvidenceValue::integer(31),
                                      EvidenceUnit::characters),
@@ -129,8 +130,8 @@ TEST(PageAnalyzerURL, DoubleSlashEvidenceShowsTheRunsAndASingleSlashForm) {
     ASSERT_EQ(findings.size(), 1u);
     ASSERT_TRUE(findings[0].evidence);
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make("url_path", "URL path as written", EvidenceRole::observed,
                                EvidenceOrigin::url, EvidenceValue::text("//a//b")),
             EvidenceItem::make("double_slash_runs",
@@ -214,8 +215,8 @@ TEST(PageAnalyzerURL, QueryEvidenceCountsNamesBlanksAndValuelessEntries) {
     ASSERT_EQ(findings.size(), 1u);
     ASSERT_TRUE(findings[0].evidence);
     EXPECT_EQ(
-        describe(findings[0].evidence->items),
-        describe({
+        itemsText(findings[0].evidence->items),
+        itemsText({
             EvidenceItem::make("parameter_names",
                                "Parameter names as written, for entries with a value "
                                "(values never recorded)",

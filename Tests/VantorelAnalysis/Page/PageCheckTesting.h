@@ -1,10 +1,10 @@
 #pragma once
 
 // Helpers for the page check tests: evidence keys and items of a finding,
-// and readable comparisons of evidence (a failure prints the items' stored
-// JSON instead of their bytes).
+// the codes, subjects and details of findings, and one finding expected.
 
 #include <Tests/Support/EvidenceCatalogAssertions.h>
+#include <Tests/Support/EvidenceText.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/JSON/JSONText.h>
 
@@ -17,7 +17,7 @@
 namespace vantorel::testing {
 
 inline std::vector<std::string> evidenceKeys(const Finding& finding) {
-    return finding.evidence ? finding.evidence->keys() : std::vector<std::string>{};
+    return keysOf(itemsOf(finding));
 }
 
 // The item with the key; a test failure and an empty item when there is none.
@@ -28,14 +28,6 @@ inline EvidenceItem evidenceItem(const Finding& finding, std::string_view key) {
     }
     ADD_FAILURE() << "no evidence item " << key << " in " << writeJSON(finding.toJSON());
     return {};
-}
-
-// One line of stored JSON per item.
-inline std::string describe(const std::vector<EvidenceItem>& items) {
-    std::string text;
-    for (const auto& item : items)
-        text += writeJSON(item.toJSON()) + "\n";
-    return text;
 }
 
 inline std::string describe(const Finding& finding) {
