@@ -3,7 +3,9 @@
 #include <Tests/VantorelAnalysis/Page/PageCheckTesting.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ using testing::allMatchEvidenceCatalog;
 using testing::codesOf;
 using testing::evidenceItem;
 using testing::evidenceKeys;
+using testing::findingsOf;
 using testing::htmlPage;
 using testing::itemsText;
 using testing::rendered;
@@ -171,10 +174,13 @@ TEST(PageAnalyzerMarkup, MalformedHreflangValuesAreInvalid) {
         SCOPED_TRACE(c.hreflangCluster ? "value checks on" : "value checks off");
         AnalyzerConfiguration configuration;
         configuration.hreflangCluster = c.hreflangCluster;
-        const auto findings = PageAnalyzer(configuration).checkHreflang(page);
+        // The value checks that may follow leave malformed values to this one.
+        const auto all = PageAnalyzer(configuration).checkHreflang(page);
+        std::vector<Finding> findings;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(findings),
+                     [](const Finding& f) { return f.subject == "en_GB"; });
         ASSERT_EQ(findings.size(), 1u);
         EXPECT_EQ(findings[0].code, IssueCode::hreflangInvalid);
-        EXPECT_EQ(findings[0].subject, "en_GB");
         EXPECT_EQ(findings[0].detail, "\"en_GB\" is not a valid hreflang value.");
         EXPECT_EQ(evidenceKeys(findings[0]), c.keys);
         EXPECT_TRUE(allMatchEvidenceCatalog(findings));
@@ -224,10 +230,10 @@ TEST(PageAnalyzerMarkup, AlternatesThatNeverNameThePageMissTheSelfReference) {
         page.finalURL = c.finalURL;
         for (const auto& href : c.hrefs)
             page.hreflang.push_back({.lang = "de", .href = href});
-        const auto findings = PageAnalyzer().checkHreflang(page);
-        EXPECT_EQ(codesOf(findings),
-                  c.reported ? std::vector<std::string>{"hreflang_missing_self_reference"}
-                             : std::vector<std::string>{});
+        EXPECT_EQ(
+            findingsOf(PageAnalyzer().checkHreflang(page), IssueCode::hreflangMissingSelfReference)
+                .size(),
+            c.reported ? 1u : 0u);
     }
 }
 
@@ -235,7 +241,8 @@ TEST(PageAnalyzerMarkup, MissingSelfReferenceListsTheAlternatesAndThePageURLs) {
     PageSnapshot page = rendered(htmlPage("https://a.example/old"));
     page.finalURL = "https://a.example/en/";
     page.hreflang = {{.lang = "de", .href = "https://a.example/de/"}};
-    const auto findings = PageAnalyzer().checkHreflang(page);
+    const auto findings =
+        findingsOf(PageAnalyzer().checkHreflang(page), IssueCode::hreflangMissingSelfReference);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].detail, "1 hreflang alternates, none point to this page.");
     EXPECT_EQ(
@@ -251,6 +258,23 @@ TEST(PageAnalyzerMarkup, MissingSelfReferenceListsTheAlternatesAndThePageURLs) {
                 EvidenceValue::urlList({"https://a.example/old", "https://a.example/en/"})),
         }));
     EXPECT_TRUE(PageAnalyzer().checkHreflang(htmlPage("https://a.example/")).empty());
+}
+
+TEST(PageAnalyzerMarkup, TheHreflangValueChecksFollowWhileTheyAreOn) {
+    // No x-default: the value checks report it, after the page's own findings.
+    const PageSnapshot page =
+        pageWithAlternates({{.lang = "en_GB", .href = "https://a.example/gb/"},
+                            {.lang = "de", .href = "https://a.example/de/"}});
+    const auto on = codesOf(PageAnalyzer().checkHreflang(page));
+    ASSERT_GE(on.size(), 3u);
+    EXPECT_EQ(on[0], "hreflang_invalid");
+    EXPECT_EQ(on[1], "hreflang_missing_self_reference");
+    EXPECT_EQ(on.back(), "hreflang_x_default_missing");
+
+    AnalyzerConfiguration configuration;
+    configuration.hreflangCluster = false;
+    EXPECT_EQ(codesOf(PageAnalyzer(configuration).checkHreflang(page)),
+              (std::vector<std::string>{"hreflang_invalid", "hreflang_missing_self_reference"}));
 }
 
 TEST(PageAnalyzerMarkup, JSONLDBlocksAreParsedAndCheckedForContextAndType) {
