@@ -343,8 +343,10 @@ std::vector<Finding> checkApplebotFallback(const AgentReadinessReport& report,
     if (!facts.robotsTxt || !facts.robotsTxt->rules)
         return {};
     const AgentRobotsVerdict& viaGooglebot = *applebot->verdict;
-    // No tokens: the * groups decide.
-    const RobotsTxt::Verdict star = facts.robotsTxt->rules->verdict(startURL, {});
+    // No tokens: the * groups decide. (A bare {} would pick the SearchCrawler
+    // overload and ask for Googlebot.)
+    const RobotsTxt::Verdict star =
+        facts.robotsTxt->rules->verdict(startURL, std::vector<std::string>{});
     if (viaGooglebot.allowed == star.allowed)
         return {};
 
