@@ -14,6 +14,7 @@
 // readiness, subresources, rendered content, structured data) are free
 // functions in their own folders.
 
+#include <VantorelAnalysis/Hreflang/UncrawledReason.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
@@ -39,6 +40,9 @@ struct SiteAnalyzer {
 
         bool operator==(const SiteReport&) const = default;
     };
+
+    // Why an hreflang alternate has no page in the scan.
+    using UncrawledReason = vantorel::UncrawledReason;
 
     PageAnalyzer pageAnalyzer;
 

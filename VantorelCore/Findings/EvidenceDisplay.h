@@ -26,7 +26,8 @@ inline constexpr std::int64_t previewLineLimit = 4;
 inline constexpr std::int64_t previewCharacterLimit = 300;
 
 // The detail of a canonicalMissing finding on a page that declares no
-// canonical at all; such a finding never has evidence.
+// canonical at all; such a finding never has evidence. The page analyzer
+// writes it through CanonicalLink::missingDetail, which is this constant.
 inline constexpr std::string_view canonicalMissingWithoutDeclarationDetail =
     "No <link rel=\"canonical\"> and no canonical Link header.";
 

@@ -4,6 +4,7 @@
 // elements (in <head>, none of the ignored attributes) count as canonical
 // declarations anywhere in the system.
 
+#include <VantorelCore/Findings/EvidenceDisplay.h>
 #include <VantorelCore/JSON/JSON.h>
 
 #include <array>
@@ -29,9 +30,10 @@ struct CanonicalLink {
                                                                            "media", "type"};
 
     // The detail of the missing-canonical finding for a page that declares
-    // no canonical at all; the evidence display compares details with it.
+    // no canonical at all. The evidence display compares details with it, so
+    // the text is the display's own constant, not a copy of it.
     static constexpr std::string_view missingDetail =
-        "No <link rel=\"canonical\"> and no canonical Link header.";
+        EvidenceDisplay::canonicalMissingWithoutDeclarationDetail;
 
     bool isHonored() const { return !inBody && ignoredAttributes.empty(); }
 

@@ -166,11 +166,23 @@ private:
 
     void userAgent(const std::string& value, std::string_view line, std::int64_t lineNumber) {
         std::string token = RobotsTxt::userAgentToken(value);
+        const bool joinsOpenGroup = m_openGroup && m_afterUserAgent;
         if (token.empty()) {
             addProblem(Kind::invalidUserAgent, line, lineNumber);
+            // A crawler name we cannot read ("360Spider") still starts its
+            // own group: the rules under it must not join the group before.
+            // The group names no crawler we evaluate, so it is not kept
+            // unless a readable User-agent line joins it.
+            if (!joinsOpenGroup) {
+                closeGroup();
+                m_openGroup = RobotsTxt::Group{};
+                m_afterUserAgent = true;
+            }
             return;
         }
-        if (m_openGroup && m_afterUserAgent) {
+        if (joinsOpenGroup) {
+            if (m_openGroup->agents.empty())
+                m_openGroup->line = lineNumber;
             m_openGroup->agents.push_back(std::move(token));
         } else {
             closeGroup();
@@ -180,8 +192,16 @@ private:
     }
 
     void closeGroup() {
-        if (m_openGroup)
+        if (m_openGroup && !m_openGroup->agents.empty()) {
             m_result.groups.push_back(std::move(*m_openGroup));
+        } else if (m_openGroup) {
+            // Content-Signal lines of a group that names no crawler get no agents.
+            const auto unkept = static_cast<std::int64_t>(m_result.groups.size());
+            for (ContentSignal& signal : m_result.contentSignals) {
+                if (signal.groupIndex == unkept)
+                    signal.groupIndex.reset();
+            }
+        }
         m_openGroup.reset();
     }
 
@@ -243,17 +263,18 @@ RobotsTxt RobotsTxt::fromData(std::string_view data, std::size_t byteLimit) {
     if (data.size() <= byteLimit)
         return result;
 
-    // A CR LF pair that the limit splits is one line break, so the LF does
-    // not start another line and the line numbers below stay the file's own.
-    std::string_view tailBytes = data.substr(byteLimit);
-    if (!parsedBytes.empty() && parsedBytes.back() == '\r' && tailBytes.front() == '\n')
-        tailBytes.remove_prefix(1);
-    const std::string tail = Text::decodeUTF8Replacing(tailBytes);
+    const std::string tail = Text::decodeUTF8Replacing(data.substr(byteLimit));
 
     // Segment 0 is the rest of the line in which the limit falls: neither
     // parsed nor collected, even when the limit falls at the start of a line.
+    // When the limit splits a CR LF pair, the parsed part's final CR and the
+    // tail's LF are one line break: segment 0 is then empty, the next line
+    // is collected, and the CR is not counted twice, so the line numbers
+    // stay the file's own.
     const std::vector<std::string_view> segments = splitLines(tail);
-    const std::int64_t firstLine = lineBreakCount(parsedText) + 1;
+    std::int64_t firstLine = lineBreakCount(parsedText) + 1;
+    if (parsedBytes.ends_with('\r') && tail.starts_with('\n'))
+        --firstLine;
     for (std::size_t i = 1; i < segments.size(); ++i) {
         const auto rule = ignoredRule(segments[i], firstLine + static_cast<std::int64_t>(i));
         if (!rule)

@@ -158,10 +158,13 @@ std::optional<std::string> normalizedString(const URL& url) {
 }
 
 std::optional<URL> resolve(std::string_view href, const URL& base) {
-    const std::string_view trimmed = Text::trimWhitespaceAndNewlines(href);
-    if (trimmed.empty() || trimmed.front() == '#')
+    const std::string_view scheme = base.scheme();
+    const std::string read = URLParser::browserReference(
+        Text::trimWhitespaceAndNewlines(href), Text::equalsIgnoringASCIICase(scheme, "http") ||
+                                                   Text::equalsIgnoringASCIICase(scheme, "https"));
+    if (read.empty() || read.front() == '#')
         return std::nullopt;
-    const auto reference = URLParser::parseLenient(trimmed);
+    const auto reference = URLParser::parseLenient(read);
     if (!reference)
         return std::nullopt;
     URLComponents target = URLResolver::resolve(*reference, base.components());

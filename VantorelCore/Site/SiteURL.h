@@ -60,8 +60,10 @@ std::optional<URL> normalize(URLComponents components);
 std::optional<std::string> normalizedString(const URL& url);
 
 // The normalised http or https URL an href points to from `base`. Trims the
-// href; nothing for an empty one or one that begins with "#". The href is
-// read leniently (URLParser.h); user and password are dropped.
+// href and reads it as browsers do (URLParser::browserReference: no tabs or
+// line breaks, "\" as "/"); nothing for an empty one or one that begins with
+// "#". The href is read leniently (URLParser.h); user and password are
+// dropped.
 std::optional<URL> resolve(std::string_view href, const URL& base);
 
 // The normalised origin root ("https://example.com:8443/") of a URL text;

@@ -1,3 +1,4 @@
+#include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/IDNA.h>
 #include <VantorelCore/URL/PercentEncoding.h>
 #include <VantorelCore/URL/URLGrammar.h>
@@ -191,6 +192,30 @@ std::optional<std::string> lenientText(std::string_view text) {
         start = i + 1;
     }
     appendEncodingUnsafeBytes(out, rest.substr(start));
+    return out;
+}
+
+std::string browserReference(std::string_view text, bool baseIsHTTP) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c != '\t' && c != '\n' && c != '\r')
+            out += c;
+    }
+    bool isHTTP = baseIsHTTP;
+    if (const auto end = schemeEnd(out); end != npos) {
+        const std::string_view scheme = std::string_view(out).substr(0, end);
+        isHTTP = Text::equalsIgnoringASCIICase(scheme, "http") ||
+                 Text::equalsIgnoringASCIICase(scheme, "https");
+    }
+    if (isHTTP) {
+        const std::size_t queryOrFragment = out.find_first_of("?#");
+        std::replace(out.begin(),
+                     queryOrFragment == npos
+                         ? out.end()
+                         : out.begin() + static_cast<std::ptrdiff_t>(queryOrFragment),
+                     '\\', '/');
+    }
     return out;
 }
 

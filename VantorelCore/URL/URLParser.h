@@ -32,4 +32,10 @@ std::optional<URLComponents> parseLenient(std::string_view text);
 // host name is refused by IDNA.
 std::optional<std::string> lenientText(std::string_view text);
 
+// A reference as a browser's URL parser takes it before anything else:
+// every tab, line feed and carriage return is dropped, and when the URL is
+// an http or https one (by its own scheme, or by the base's when it has
+// none) each "\" before the query or fragment reads as "/".
+std::string browserReference(std::string_view text, bool baseIsHTTP);
+
 } // namespace vantorel::URLParser

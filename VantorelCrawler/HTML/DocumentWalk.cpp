@@ -5,8 +5,6 @@
 #include <VantorelCrawler/HTML/DocumentWalk.h>
 #include <VantorelCrawler/HTML/ExtractorVocabulary.h>
 
-#include <unicode/uchar.h>
-
 namespace vantorel::HTMLExtractor {
 
 namespace {
@@ -37,64 +35,7 @@ bool keepsMediaContext(std::string_view name) {
     return name == "source" || name == "track";
 }
 
-int32_t graphemeBreakClass(char32_t c) {
-    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
-}
-
-// A text of one or two code points that what follows joins exactly as it
-// joins `character` (one whole character). Whether the next code point
-// extends a character depends on its last code point, except for two rules
-// that look further back inside it: a regional indicator pairs only with an
-// unpaired one, and a joiner links two pictographs only when a pictograph
-// (and nothing but extending marks) comes before it.
-std::string joiningStandIn(std::string_view character) {
-    const std::u32string codePoints = Text::toCodePoints(character);
-    const std::size_t size = codePoints.size();
-    const char32_t last = codePoints.back();
-    std::u32string standIn{last};
-    if (graphemeBreakClass(last) == U_GCB_REGIONAL_INDICATOR) {
-        if (size > 1 && graphemeBreakClass(codePoints[size - 2]) == U_GCB_REGIONAL_INDICATOR)
-            standIn = codePoints.substr(size - 2);
-    } else {
-        std::size_t i = graphemeBreakClass(last) == U_GCB_ZWJ ? size - 1 : size;
-        while (i > 0 && graphemeBreakClass(codePoints[i - 1]) == U_GCB_EXTEND)
-            --i;
-        if (i > 0 && i < size &&
-            u_hasBinaryProperty(static_cast<UChar32>(codePoints[i - 1]),
-                                UCHAR_EXTENDED_PICTOGRAPHIC))
-            standIn = {codePoints[i - 1], last};
-    }
-    std::string out;
-    for (const char32_t c : standIn)
-        Text::appendUTF8(out, c);
-    return out;
-}
-
 } // namespace
-
-void DocumentWalk::CappedText::append(std::string_view piece, std::int64_t cap) {
-    if (characters >= cap)
-        return;
-    const std::string added = Text::graphemePrefix(piece, cap);
-    if (added.empty())
-        return;
-    // The piece may extend the last character held (a combining mark, the
-    // second half of a flag), so counts do not simply add up. Counting from
-    // that character on, instead of over the whole text, keeps a text that
-    // arrives in a great many small pieces from costing the square of its
-    // length.
-    const std::string joined = lastCharacter + added;
-    std::int64_t joinedCharacters = 0;
-    std::size_t lastStart = 0;
-    Text::forEachGrapheme(joined, [&](std::string_view character) {
-        lastStart = static_cast<std::size_t>(character.data() - joined.data());
-        ++joinedCharacters;
-        return true;
-    });
-    characters += joinedCharacters - (lastCharacter.empty() ? 0 : 1);
-    text += added;
-    lastCharacter = joiningStandIn(std::string_view(joined).substr(lastStart));
-}
 
 DocumentWalk::DocumentWalk(const URL& pageURL, const Limits& limits)
     : m_pageURL(pageURL)
@@ -232,8 +173,12 @@ void DocumentWalk::text(const std::string& text) {
         m_pendingTitle->append(text, titleTextCap);
 
     // Letters in the head section end it, whether they are visible or not.
-    if (m_inHeadSection && !m_inHeadContent && containsNonWhitespace(text))
+    // They end an explicit head too, for good: a browser moves them and
+    // everything after them into the body, also without </head> or <body>.
+    if (m_inHeadSection && !m_inHeadContent && containsNonWhitespace(text)) {
         m_inHeadSection = false;
+        m_explicitHead = false;
+    }
 
     if (m_collectNextTextAsTitle) {
         m_extract.title = Text::collapseWhitespace(text);
@@ -295,11 +240,15 @@ void DocumentWalk::updateHeadSectionForStartTag(const HTMLTokenizer::StartTag& t
 }
 
 void DocumentWalk::titleStartTag(const HTMLTokenizer::StartTag& tag) {
+    // A title inside svg or math names the drawing or the formula, not the
+    // page: it neither gives the title nor counts as a title element.
+    if (m_foreignDepth > 0)
+        return;
     const bool first = !m_titleSeen;
     m_titleSeen = true;
-    // A title inside svg or math, or a self-closing one, may give the
-    // document's title but is not a title element of the document's own.
-    if (m_foreignDepth == 0 && !tag.selfClosing) {
+    // A self-closing title may give the document's title but is not a title
+    // element of the document's own.
+    if (!tag.selfClosing) {
         closePendingTitle();
         ++m_extract.documentFacts.titleCount;
         m_pendingTitle = CappedText{};

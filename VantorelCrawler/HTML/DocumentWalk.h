@@ -15,6 +15,7 @@
 
 #include <VantorelCore/Site/WordCounter.h>
 #include <VantorelCore/URL/URL.h>
+#include <VantorelCrawler/HTML/CappedText.h>
 #include <VantorelCrawler/HTML/ExtractorText.h>
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 #include <VantorelCrawler/HTML/HTMLTokenizer.h>
@@ -42,17 +43,6 @@ public:
 private:
     using Attributes = std::vector<HTMLTokenizer::Attribute>;
 
-    // A text that takes the first `cap` characters of each piece while it
-    // holds fewer than `cap` characters.
-    struct CappedText {
-        std::string text;
-        std::int64_t characters = 0; // in text; at `cap` or more it takes no more
-        // A short stand-in for the last character of text that a following
-        // piece joins exactly as it would join that character.
-        std::string lastCharacter;
-
-        void append(std::string_view piece, std::int64_t cap);
-    };
     struct Heading {
         std::int64_t level = 0;
         std::string text;
@@ -81,6 +71,9 @@ private:
         bool hasCrossOrigin = false;
     };
 
+    // What every recorded URL resolves against: the document base once a
+    // base element set one, else the page URL.
+    const URL& base() const { return m_references.base(); }
     bool isLive() const { return m_inertDepth == 0; }
     bool isDirectChildOfPicture() const { return m_picture && m_picture->depth == 0; }
 

@@ -159,11 +159,11 @@ std::optional<MetaRefresh> DocumentWalk::metaRefresh(const Attributes& attribute
         const std::string& written = *parsed->url;
         const std::string encoded = percentEncodeUnsafeCharacters(written);
         // A URL that cannot be read at all, even percent-encoded, makes no refresh.
-        if (!URL::parse(trimmed(written), m_pageURL) && !SiteURL::resolve(encoded, m_pageURL))
+        if (!URL::parse(trimmed(written), base()) && !SiteURL::resolve(encoded, base()))
             return std::nullopt;
-        auto resolved = SiteURL::resolve(written, m_pageURL);
+        auto resolved = SiteURL::resolve(written, base());
         if (!resolved)
-            resolved = SiteURL::resolve(encoded, m_pageURL);
+            resolved = SiteURL::resolve(encoded, base());
         if (resolved) {
             if (const auto normalized = SiteURL::normalizedString(*resolved))
                 target = Text::graphemePrefix(*normalized, maxRefreshTargetLength);
@@ -209,7 +209,7 @@ void DocumentWalk::linkElement(const Attributes& attributes) {
     if (rel.contains("alternate") && lang) {
         if (static_cast<std::int64_t>(m_extract.hreflang.size()) < m_limits.hreflang) {
             PageSnapshot::HreflangAlternate alternate{.lang = std::string(trimmed(*lang))};
-            if (const auto resolved = SiteURL::resolve(*href, m_pageURL)) {
+            if (const auto resolved = SiteURL::resolve(*href, base())) {
                 alternate.href = resolved->absoluteString();
                 std::string written = RedirectStop::redactedLocation(trimmed(*href));
                 if (written != alternate.href)

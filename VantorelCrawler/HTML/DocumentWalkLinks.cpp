@@ -1,6 +1,6 @@
 // The link, navigation, load-more, pagination and e-mail protection readers
-// of the document walk. Everything here resolves against the page URL,
-// never against the document base.
+// of the document walk. Everything here resolves against the document base,
+// as browsers resolve links (the page URL until a base element sets one).
 
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
 #include <VantorelCore/PageFacts/HrefForm.h>
@@ -52,7 +52,7 @@ void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTag& tag) {
     const auto href = HTMLTokenizer::attributeValue("href", attributes);
     if (!href)
         return;
-    const auto target = SiteURL::resolve(*href, m_pageURL);
+    const auto target = SiteURL::resolve(*href, base());
     if (!target)
         return;
     if (CloudflareEmailProtection::isProtectedLinkURL(*target))
@@ -102,7 +102,7 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
     bool added = false;
     if (name != "a") {
         const bool attributeText = ScriptNavigation::elementsWithoutDataTargets().contains(name);
-        if (const auto navigation = scriptNavigation(attributes, attributeText, m_pageURL)) {
+        if (const auto navigation = scriptNavigation(attributes, attributeText, base())) {
             added = addNavigationElement(NavigationElement::Kind::scriptNavigation, name,
                                          *navigation, std::nullopt);
         }
@@ -130,7 +130,7 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
         using Kind = NavigationElement::Kind;
         const auto href = HTMLTokenizer::attributeValue("href", attributes);
         const auto fromScript = [&](Kind kind) {
-            if (const auto navigation = scriptNavigation(attributes, false, m_pageURL))
+            if (const auto navigation = scriptNavigation(attributes, false, base()))
                 return addNavigationElement(kind, name, *navigation, std::nullopt);
             return false;
         };
@@ -145,7 +145,7 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
                     },
                     [&](const HrefForm::JavaScript& javaScript) {
                         if (const auto written = ScriptNavigation::targets(javaScript.code)) {
-                            if (auto url = navigationURL(*written, m_pageURL, true)) {
+                            if (auto url = navigationURL(*written, base(), true)) {
                                 return addNavigationElement(
                                     Kind::anchorJavaScriptHref, name,
                                     {"href", std::string(*href), std::move(*url)}, std::nullopt);
@@ -157,8 +157,8 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
                         std::string_view before = trimmed(*href);
                         before = before.substr(0, before.find('#'));
                         const std::string page =
-                            before.empty() ? m_pageURL.absoluteString() : std::string(before);
-                        if (auto url = navigationURL(page, m_pageURL, std::nullopt)) {
+                            before.empty() ? base().absoluteString() : std::string(before);
+                        if (auto url = navigationURL(page, base(), std::nullopt)) {
                             return addNavigationElement(
                                 Kind::hashRoute, name,
                                 {"href", std::string(*href), std::move(*url)}, hashRoute.route);
@@ -290,7 +290,7 @@ void DocumentWalk::paginationLink(const Attributes& attributes) {
         return;
     const std::string_view written = trimmed(*href);
     std::string target;
-    if (const auto resolved = SiteURL::resolve(written, m_pageURL))
+    if (const auto resolved = SiteURL::resolve(written, base()))
         target = resolved->absoluteString();
     else
         target = Text::graphemePrefix(removingCredentials(written), maxUnresolvedPaginationHref);

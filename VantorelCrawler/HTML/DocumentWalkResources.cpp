@@ -193,7 +193,7 @@ void DocumentWalk::frameStartTag(const HTMLTokenizer::StartTag& tag) {
         trimmed(HTMLTokenizer::attributeValue("src", tag.attributes).value_or(std::string_view()));
     if (src.empty())
         return;
-    const auto resolved = SiteURL::resolve(src, m_references.base());
+    const auto resolved = SiteURL::resolve(src, base());
     if (!resolved || resolved->scheme() != "http" ||
         resolved->absoluteString().size() > maxURLBytes)
         return;
@@ -237,7 +237,11 @@ void DocumentWalk::closeStyleText() {
 }
 
 void DocumentWalk::imageElement(const Attributes& attributes) {
-    const auto alt = HTMLTokenizer::attributeValue("alt", attributes);
+    // A bare alt attribute is an empty alt text, as HTML reads it: the image
+    // is marked decorative, not left without one.
+    auto alt = HTMLTokenizer::attributeValue("alt", attributes);
+    if (!alt && HTMLTokenizer::hasAttribute("alt", attributes))
+        alt = std::string_view();
     // The image serves the heading, anchor and navigation texts around it.
     if (m_heading && alt && !trimmed(*alt).empty())
         m_heading->containsImageWithAlt = true;
@@ -255,7 +259,7 @@ void DocumentWalk::imageElement(const Attributes& attributes) {
     const std::string_view src =
         trimmed(HTMLTokenizer::attributeValue("src", attributes).value_or(std::string_view()));
     PageSnapshot::Image image;
-    if (const auto resolved = SiteURL::resolve(src, m_pageURL))
+    if (const auto resolved = SiteURL::resolve(src, base()))
         image.src = resolved->absoluteString();
     else
         image.src = removingCredentials(src);

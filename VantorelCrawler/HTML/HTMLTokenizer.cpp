@@ -1,6 +1,7 @@
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCrawler/HTML/HTMLTokenizer.h>
+#include <VantorelCrawler/HTML/TextEncoding.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,19 +14,8 @@ namespace vantorel {
 // HTMLTokenizer::Text (a token) hides the text utilities inside the class.
 namespace text = vantorel::Text;
 
-const std::array<HTMLTokenizer::NamedEntity, 47> HTMLTokenizer::namedEntities{{
-    {"amp", 0x0026},    {"laquo", 0x00AB},  {"auml", 0x00E4},   {"lt", 0x003C},
-    {"raquo", 0x00BB},  {"ouml", 0x00F6},   {"gt", 0x003E},     {"bull", 0x2022},
-    {"uuml", 0x00FC},   {"quot", 0x0022},   {"middot", 0x00B7}, {"Auml", 0x00C4},
-    {"apos", 0x0027},   {"euro", 0x20AC},   {"Ouml", 0x00D6},   {"nbsp", 0x00A0},
-    {"pound", 0x00A3},  {"Uuml", 0x00DC},   {"copy", 0x00A9},   {"yen", 0x00A5},
-    {"szlig", 0x00DF},  {"reg", 0x00AE},    {"cent", 0x00A2},   {"eacute", 0x00E9},
-    {"trade", 0x2122},  {"deg", 0x00B0},    {"egrave", 0x00E8}, {"hellip", 0x2026},
-    {"times", 0x00D7},  {"agrave", 0x00E0}, {"mdash", 0x2014},  {"divide", 0x00F7},
-    {"aacute", 0x00E1}, {"ndash", 0x2013},  {"para", 0x00B6},   {"ccedil", 0x00E7},
-    {"lsquo", 0x2018},  {"sect", 0x00A7},   {"ntilde", 0x00F1}, {"rsquo", 0x2019},
-    {"shy", 0x00AD},    {"zwnj", 0x200C},   {"ldquo", 0x201C},  {"lrm", 0x200E},
-    {"zwj", 0x200D},    {"rdquo", 0x201D},  {"rlm", 0x200F},
+const std::array<HTMLTokenizer::NamedEntity, 2231> HTMLTokenizer::namedEntities{{
+#include <VantorelCrawler/HTML/NamedCharacterReferences.inc>
 }};
 
 namespace {
@@ -117,20 +107,39 @@ std::optional<char32_t> standaloneASCII(std::string_view text, std::size_t posit
 }
 
 struct CharacterReference {
-    char32_t codePoint;
+    std::string characters;
     std::size_t end; // just after the reference
 };
 
-std::optional<char32_t> namedEntity(std::string_view name) {
-    for (const auto& entity : HTMLTokenizer::namedEntities) {
-        if (entity.name == name)
-            return entity.codePoint;
-    }
-    return std::nullopt;
+// The longest names: 31 letters and digits and the ";" (the legacy forms
+// without one have at most 6).
+constexpr std::size_t longestEntityName = 31;
+constexpr std::size_t longestLegacyEntityName = 6;
+
+std::optional<std::string_view> namedEntity(std::string_view name) {
+    const auto& entities = HTMLTokenizer::namedEntities;
+    const auto found = std::lower_bound(entities.begin(), entities.end(), name,
+                                        [](const HTMLTokenizer::NamedEntity& entity,
+                                           std::string_view key) { return entity.name < key; });
+    if (found == entities.end() || found->name != name)
+        return std::nullopt;
+    return found->characters;
+}
+
+// The code point a numeric reference stands for: NUL, surrogates and values
+// beyond Unicode are U+FFFD, and 0x80 to 0x9F are read as windows-1252, as
+// browsers read "&#150;" as an en dash.
+char32_t numericReferenceCharacter(std::uint32_t value) {
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return text::replacementCharacter;
+    if (value >= 0x80 && value <= 0x9F)
+        return windows1252Character(static_cast<unsigned char>(value));
+    return value;
 }
 
 // The reference that starts at `start`, just after an ampersand.
-std::optional<CharacterReference> characterReference(std::string_view text, std::size_t start) {
+std::optional<CharacterReference> characterReference(std::string_view text, std::size_t start,
+                                                     bool inAttributeValue) {
     if (start >= text.size())
         return std::nullopt;
 
@@ -158,28 +167,40 @@ std::optional<CharacterReference> characterReference(std::string_view text, std:
             return std::nullopt;
         if (standaloneASCII(text, end) == U';')
             ++end;
-        const bool replaced =
-            value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF);
-        return CharacterReference{replaced ? text::replacementCharacter : char32_t(value), end};
+        std::string characters;
+        text::appendUTF8(characters, numericReferenceCharacter(value));
+        return CharacterReference{std::move(characters), end};
     }
 
-    std::size_t end = start;
-    while (end - start < 10) {
-        const auto c = standaloneASCII(text, end);
+    // The longest name the table holds: the whole run of letters and digits
+    // with the ";" after it, else the longest legacy name the run begins with.
+    std::size_t run = start;
+    while (run - start < longestEntityName) {
+        const auto c = standaloneASCII(text, run);
         if (!c || !isASCIIAlphanumeric(*c))
             break;
-        ++end;
+        ++run;
     }
-    if (end == start)
+    if (run == start)
         return std::nullopt;
-    if (const auto c = standaloneASCII(text, end); c && isASCIIAlphanumeric(*c))
-        return std::nullopt; // an eleventh letter or digit: too long for any name
-    if (standaloneASCII(text, end) != U';')
-        return std::nullopt;
-    const auto codePoint = namedEntity(text.substr(start, end - start));
-    if (!codePoint)
-        return std::nullopt;
-    return CharacterReference{*codePoint, end + 1};
+    if (standaloneASCII(text, run) == U';') {
+        std::string name(text.substr(start, run - start));
+        name += ';';
+        if (const auto characters = namedEntity(name))
+            return CharacterReference{std::string(*characters), run + 1};
+    }
+    for (std::size_t end = std::min(run, start + longestLegacyEntityName); end > start; --end) {
+        const auto characters = namedEntity(text.substr(start, end - start));
+        if (!characters)
+            continue;
+        if (inAttributeValue) {
+            const auto next = standaloneASCII(text, end);
+            if (next && (*next == U'=' || isASCIIAlphanumeric(*next)))
+                return std::nullopt; // "?a=1&copy=2" keeps its parameter
+        }
+        return CharacterReference{std::string(*characters), end};
+    }
+    return std::nullopt;
 }
 
 bool contains(const auto& names, std::string_view name) {
@@ -196,7 +217,7 @@ bool HTMLTokenizer::isEscapableRawTextElement(std::string_view name) {
     return contains(escapableRawTextElements, name);
 }
 
-std::string HTMLTokenizer::decodingEntities(std::string_view text) {
+std::string HTMLTokenizer::decodingEntities(std::string_view text, bool inAttributeValue) {
     std::size_t ampersand = text.find('&');
     if (ampersand == std::string_view::npos)
         return std::string(text);
@@ -207,10 +228,10 @@ std::string HTMLTokenizer::decodingEntities(std::string_view text) {
     while (ampersand != std::string_view::npos) {
         std::optional<CharacterReference> reference;
         if (standaloneASCII(text, ampersand))
-            reference = characterReference(text, ampersand + 1);
+            reference = characterReference(text, ampersand + 1, inAttributeValue);
         if (reference) {
             out.append(text.substr(copied, ampersand - copied));
-            text::appendUTF8(out, reference->codePoint);
+            out += reference->characters;
             copied = reference->end;
             ampersand = text.find('&', reference->end);
         } else {
@@ -396,7 +417,7 @@ std::vector<HTMLTokenizer::Attribute> HTMLTokenizer::readAttributes(bool& selfCl
         if (!atEnd() && m_bytes[m_index] == '=') {
             ++m_index;
             skipWhitespace();
-            attribute.value = decodingEntities(readAttributeValue());
+            attribute.value = decodingEntities(readAttributeValue(), true);
         }
 
         // The first occurrence of a name wins.

@@ -61,11 +61,13 @@ public:
     static constexpr std::array<std::string_view, 2> escapableRawTextElements{"title", "textarea"};
 
     struct NamedEntity {
-        std::string_view name; // as written between "&" and ";", case-sensitive
-        char32_t codePoint;
+        // As written after "&", case-sensitive: with its ";", or without it
+        // for the legacy forms browsers also accept ("&copy", "&amp").
+        std::string_view name;
+        std::string_view characters; // UTF-8; one or two code points
     };
-    // The only named references recognised; "&hearts;" or "&AMP;" stay as written.
-    static const std::array<NamedEntity, 47> namedEntities;
+    // The HTML standard's named character references, sorted by name.
+    static const std::array<NamedEntity, 2231> namedEntities;
 
     // The tokenizer reads the document in place: it must outlive the tokenizer.
     explicit HTMLTokenizer(std::string_view document)
@@ -85,8 +87,10 @@ public:
     static std::vector<Token> tokens(std::string_view document);
 
     // The text with its character references replaced; unchanged when it
-    // holds no ampersand.
-    static std::string decodingEntities(std::string_view text);
+    // holds no ampersand. In an attribute value a legacy reference without
+    // its ";" that a "=" or a letter or digit follows stays as written, as
+    // browsers keep "?a=1&copy=2".
+    static std::string decodingEntities(std::string_view text, bool inAttributeValue = false);
 
     // The value of the first attribute of that (lower-case) name; nothing when
     // there is none or it is bare, so a bare attribute reads as absent here.

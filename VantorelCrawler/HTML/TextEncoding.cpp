@@ -3,6 +3,7 @@
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCrawler/HTML/TextEncoding.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,29 +22,14 @@ constexpr std::string_view bigEndianMark = "\xFE\xFF";
 // How many bytes of the body the charset sniffer reads.
 constexpr std::size_t sniffedBytes = 2048;
 
-struct CharsetName {
-    std::string_view name;
+struct EncodingLabel {
+    std::string_view label;
     TextEncoding encoding;
 };
 
-constexpr std::array<CharsetName, 16> charsetTable{{
-    {"utf-8", TextEncoding::utf8},
-    {"utf8", TextEncoding::utf8},
-    {"iso-8859-1", TextEncoding::isoLatin1},
-    {"latin1", TextEncoding::isoLatin1},
-    {"latin-1", TextEncoding::isoLatin1},
-    {"windows-1252", TextEncoding::windows1252},
-    {"cp1252", TextEncoding::windows1252},
-    {"us-ascii", TextEncoding::windows1252},
-    {"ascii", TextEncoding::windows1252},
-    {"utf-16", TextEncoding::utf16},
-    {"utf-16le", TextEncoding::utf16LittleEndian},
-    {"utf-16be", TextEncoding::utf16BigEndian},
-    {"shift_jis", TextEncoding::shiftJIS},
-    {"shift-jis", TextEncoding::shiftJIS},
-    {"sjis", TextEncoding::shiftJIS},
-    {"euc-jp", TextEncoding::eucJP},
-}};
+constexpr EncodingLabel encodingLabels[] = {
+#include <VantorelCrawler/HTML/EncodingLabels.inc>
+};
 
 // Bytes 0x80 to 0x9F of Windows-1252 (the WHATWG index: the five bytes the
 // code page leaves undefined keep their own value).
@@ -53,24 +39,41 @@ constexpr std::array<char16_t, 32> windows1252HighBytes{
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Bytes 0xA0 to 0xFF of ISO-8859-16, which ICU does not carry; below them
+// the code page is ISO 8859-1.
+constexpr std::array<char16_t, 96> iso8859_16HighBytes{
+    0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218, 0x00AB,
+    0x0179, 0x00AD, 0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D, 0x00B6, 0x00B7,
+    0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, 0x00C0, 0x00C1, 0x00C2, 0x0102,
+    0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
+    0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x015A, 0x0170, 0x00D9, 0x00DA, 0x00DB,
+    0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x0107, 0x00E6, 0x00E7,
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3,
+    0x00F4, 0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF,
+};
+
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string decodeSingleBytes(std::string_view bytes, bool windows1252) {
+// A single-byte code page that keeps ASCII, by the character of each byte
+// from 0x80 on.
+template <typename HighByte>
+std::string decodeSingleBytes(std::string_view bytes, HighByte highByte) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
+        if (b < 0x80)
             out += c;
-        } else if (windows1252 && b < 0xA0) {
-            Text::appendUTF8(out, windows1252HighBytes[b - 0x80]);
-        } else {
-            Text::appendUTF8(out, b);
-        }
+        else
+            Text::appendUTF8(out, highByte(b));
     }
     return out;
+}
+
+std::string decodeLatin1(std::string_view bytes) {
+    return decodeSingleBytes(bytes, [](unsigned char b) { return char32_t(b); });
 }
 
 std::optional<std::string> decodeUTF16(std::string_view bytes, bool bigEndian) {
@@ -108,6 +111,8 @@ std::optional<std::string> decodeUTF16(std::string_view bytes, bool bigEndian) {
 class ICUConverter {
 public:
     explicit ICUConverter(const char* name) {
+        if (!name)
+            return; // ucnv_open would give the default converter
         UErrorCode status = U_ZERO_ERROR;
         m_converter.reset(ucnv_open(name, &status));
         if (U_FAILURE(status)) {
@@ -145,13 +150,64 @@ private:
     std::unique_ptr<UConverter, Closer> m_converter;
 };
 
-std::optional<std::string> decodeWithICU(std::string_view bytes, TextEncoding encoding) {
-    if (encoding == TextEncoding::shiftJIS) {
-        thread_local ICUConverter windows31J("windows-31j");
-        return windows31J.decode(bytes);
+struct ICUConverterName {
+    TextEncoding encoding;
+    const char* name;
+};
+
+// The ICU converter of each encoding that ICU decodes; the others are
+// decoded by our own code.
+constexpr ICUConverterName icuConverterNames[] = {
+    {TextEncoding::ibm866, "ibm-866_P100-1995"},
+    {TextEncoding::iso8859_2, "ISO-8859-2"},
+    {TextEncoding::iso8859_3, "ISO-8859-3"},
+    {TextEncoding::iso8859_4, "ISO-8859-4"},
+    {TextEncoding::iso8859_5, "ISO-8859-5"},
+    {TextEncoding::iso8859_6, "ISO-8859-6"},
+    {TextEncoding::iso8859_7, "ISO-8859-7"},
+    {TextEncoding::iso8859_8, "ISO-8859-8"},
+    {TextEncoding::iso8859_8I, "ISO-8859-8"},
+    {TextEncoding::iso8859_10, "ISO-8859-10"},
+    {TextEncoding::iso8859_13, "ISO-8859-13"},
+    {TextEncoding::iso8859_14, "ISO-8859-14"},
+    {TextEncoding::iso8859_15, "ISO-8859-15"},
+    {TextEncoding::koi8R, "KOI8-R"},
+    {TextEncoding::koi8U, "KOI8-U"},
+    {TextEncoding::macintosh, "macintosh"},
+    {TextEncoding::windows874, "windows-874"},
+    {TextEncoding::windows1250, "windows-1250"},
+    {TextEncoding::windows1251, "windows-1251"},
+    {TextEncoding::windows1253, "windows-1253"},
+    {TextEncoding::windows1254, "windows-1254"},
+    {TextEncoding::windows1255, "windows-1255"},
+    {TextEncoding::windows1256, "windows-1256"},
+    {TextEncoding::windows1257, "windows-1257"},
+    {TextEncoding::windows1258, "windows-1258"},
+    {TextEncoding::xMacCyrillic, "x-mac-cyrillic"},
+    {TextEncoding::gbk, "gb18030"},
+    {TextEncoding::gb18030, "gb18030"},
+    {TextEncoding::big5, "Big5-HKSCS"},
+    {TextEncoding::eucJP, "EUC-JP"},
+    {TextEncoding::iso2022JP, "ISO_2022,locale=ja,version=0"},
+    {TextEncoding::shiftJIS, "windows-31j"},
+    {TextEncoding::eucKR, "windows-949"},
+};
+
+const char* icuConverterName(TextEncoding encoding) {
+    for (const auto& row : icuConverterNames) {
+        if (row.encoding == encoding)
+            return row.name;
     }
-    thread_local ICUConverter eucJP("EUC-JP");
-    return eucJP.decode(bytes);
+    return nullptr;
+}
+
+std::optional<std::string> decodeWithICU(std::string_view bytes, TextEncoding encoding) {
+    constexpr std::size_t count = caseCount<TextEncoding>();
+    thread_local std::array<std::unique_ptr<ICUConverter>, count> converters;
+    auto& converter = converters[static_cast<std::size_t>(encoding)];
+    if (!converter)
+        converter = std::make_unique<ICUConverter>(icuConverterName(encoding));
+    return converter->decode(bytes);
 }
 
 bool isCharsetNameCharacter(char32_t c) {
@@ -159,6 +215,12 @@ bool isCharsetNameCharacter(char32_t c) {
 }
 
 } // namespace
+
+char32_t windows1252Character(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0)
+        return windows1252HighBytes[byte - 0x80];
+    return byte;
+}
 
 std::optional<std::string> decodeBytes(std::string_view bytes, TextEncoding encoding) {
     switch (encoding) {
@@ -169,15 +231,22 @@ std::optional<std::string> decodeBytes(std::string_view bytes, TextEncoding enco
             bytes.remove_prefix(utf8ByteOrderMark.size());
         return std::string(bytes);
     case TextEncoding::isoLatin1:
-        return decodeSingleBytes(bytes, false);
+        return decodeLatin1(bytes);
     case TextEncoding::windows1252:
-        return decodeSingleBytes(bytes, true);
-    case TextEncoding::utf16:
-        if (startsWith(bytes, bigEndianMark))
-            return decodeUTF16(bytes.substr(2), true);
-        if (startsWith(bytes, littleEndianMark))
-            return decodeUTF16(bytes.substr(2), false);
-        return decodeUTF16(bytes, false);
+        return decodeSingleBytes(bytes, windows1252Character);
+    case TextEncoding::iso8859_16:
+        return decodeSingleBytes(bytes, [](unsigned char b) -> char32_t {
+            return b < 0xA0 ? b : iso8859_16HighBytes[b - 0xA0];
+        });
+    case TextEncoding::xUserDefined:
+        return decodeSingleBytes(bytes,
+                                 [](unsigned char b) { return char32_t(0xF780 + b - 0x80); });
+    case TextEncoding::replacement:
+        // Browsers refuse these encodings (ISO-2022-KR, HZ …): the whole body
+        // is one error.
+        if (bytes.empty())
+            return std::string();
+        return std::string("\uFFFD");
     case TextEncoding::utf16LittleEndian:
         if (startsWith(bytes, littleEndianMark))
             bytes.remove_prefix(2);
@@ -186,28 +255,45 @@ std::optional<std::string> decodeBytes(std::string_view bytes, TextEncoding enco
         if (startsWith(bytes, bigEndianMark))
             bytes.remove_prefix(2);
         return decodeUTF16(bytes, true);
-    case TextEncoding::shiftJIS:
-    case TextEncoding::eucJP:
+    default:
         return decodeWithICU(bytes, encoding);
     }
-    return std::nullopt;
 }
 
 namespace HTMLExtractor {
 
 std::string decodeText(std::string_view body, const std::optional<std::string>& contentType) {
-    std::optional<std::string> name = charset(contentType);
-    if (!name)
-        name = sniffCharset(body);
-    if (name) {
-        if (const auto named = encoding(*name)) {
-            if (auto text = decodeBytes(body, *named))
-                return std::move(*text);
+    // A byte-order mark wins over every declaration.
+    if (startsWith(body, utf8ByteOrderMark))
+        return Text::decodeUTF8Replacing(body.substr(utf8ByteOrderMark.size()));
+    std::optional<TextEncoding> named;
+    if (startsWith(body, bigEndianMark))
+        named = TextEncoding::utf16BigEndian;
+    else if (startsWith(body, littleEndianMark))
+        named = TextEncoding::utf16LittleEndian;
+
+    if (!named) {
+        if (const auto name = charset(contentType)) {
+            named = encoding(*name);
+        } else if (const auto declared = sniffCharset(body)) {
+            // A document that can declare its charset in ASCII is not
+            // UTF-16, whatever it says; x-user-defined reads as windows-1252.
+            named = encoding(*declared);
+            if (named == TextEncoding::utf16BigEndian || named == TextEncoding::utf16LittleEndian)
+                named = TextEncoding::utf8;
+            else if (named == TextEncoding::xUserDefined)
+                named = TextEncoding::windows1252;
         }
+    }
+    if (named == TextEncoding::utf8)
+        return Text::decodeUTF8Replacing(body);
+    if (named) {
+        if (auto text = decodeBytes(body, *named))
+            return std::move(*text);
     }
     if (auto text = decodeBytes(body, TextEncoding::utf8))
         return std::move(*text);
-    return decodeSingleBytes(body, false);
+    return decodeLatin1(body);
 }
 
 std::optional<std::string> charset(const std::optional<std::string>& contentType) {
@@ -270,10 +356,14 @@ std::optional<std::string> sniffCharset(std::string_view body) {
 }
 
 std::optional<TextEncoding> encoding(std::string_view charset) {
-    for (const auto& row : charsetTable) {
-        if (row.name == charset)
-            return row.encoding;
-    }
+    const auto found = std::lower_bound(
+        std::begin(encodingLabels), std::end(encodingLabels), charset,
+        [](const EncodingLabel& row, std::string_view label) { return row.label < label; });
+    if (found != std::end(encodingLabels) && found->label == charset)
+        return found->encoding;
+    // Not a label of the standard, but a common spelling of its "latin1".
+    if (charset == "latin-1")
+        return TextEncoding::windows1252;
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/Support/Cancelled.h>
+#include <VantorelCore/Text/Base64.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCrawler/Render/ChromiumBrowser.h>
 #include <VantorelCrawler/Render/ChromiumRenderer.h>
@@ -13,38 +14,6 @@ namespace {
 
 // How long a disposal may take before the browser counts as wedged.
 constexpr auto teardownLimit = std::chrono::seconds(5);
-
-// Fetch.fulfillRequest takes the body in base64.
-std::string base64(std::string_view bytes) {
-    static constexpr char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        const auto c = static_cast<unsigned char>(bytes[i + 2]);
-        out += alphabet[a >> 2];
-        out += alphabet[((a & 0x03) << 4) | (b >> 4)];
-        out += alphabet[((b & 0x0F) << 2) | (c >> 6)];
-        out += alphabet[c & 0x3F];
-    }
-    if (i + 1 == bytes.size()) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        out += alphabet[a >> 2];
-        out += alphabet[(a & 0x03) << 4];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        out += alphabet[a >> 2];
-        out += alphabet[((a & 0x03) << 4) | (b >> 4)];
-        out += alphabet[(b & 0x0F) << 2];
-        out += '=';
-    }
-    return out;
-}
 
 std::string textOf(const Json& object, const char* key) {
     const auto it = object.find(key);
@@ -87,7 +56,7 @@ RenderedDocument RenderSession::run(const std::string& html, const URL& baseURL,
             {"responseCode", 200},
             {"responseHeaders",
              Json::array({Json{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
-            {"body", base64(html)},
+            {"body", Text::encodeBase64(html)},
         };
     }
     try {

@@ -75,6 +75,65 @@ TEST(RobotsTxtParser, UserAgentLinesFormOneGroupUntilARule) {
     EXPECT_EQ(RobotsTxt::fromText("User-agent: a\nDisallow:\nUser-agent: b\n").groups.size(), 2u);
 }
 
+TEST(RobotsTxtParser, UnreadableCrawlerNamesCloseTheGroupBefore) {
+    using Groups = std::vector<Group>;
+    const struct {
+        const char* why;
+        const char* text;
+        Groups groups;
+        std::vector<Problem> problems;
+    } cases[] = {
+        {"a numeric crawler name after a rule",
+         "User-agent: Googlebot\nDisallow: /private\n\nUser-agent: 360Spider\nDisallow: /\n",
+         Groups{{{"googlebot"}, {{false, "/private", 2}}, std::nullopt, 1}},
+         {{4, Kind::invalidUserAgent, "User-agent: 360Spider"}}},
+        {"several between groups, with crawl delays",
+         "User-agent: *\nDisallow: /tmp\nUser-agent: 80legs\nCrawl-delay: 30\nDisallow: /\n"
+         "User-agent: 008\nUser-agent:\nDisallow: /\nUser-agent: Bingbot\nAllow: /\n",
+         Groups{{{"*"}, {{false, "/tmp", 2}}, std::nullopt, 1},
+                {{"bingbot"}, {{true, "/", 10}}, std::nullopt, 9}},
+         {{3, Kind::invalidUserAgent, "User-agent: 80legs"},
+          {6, Kind::invalidUserAgent, "User-agent: 008"},
+          {7, Kind::invalidUserAgent, "User-agent:"}}},
+        {"a readable name after it joins its group",
+         "User-agent: a\nDisallow: /a\nUser-agent: 360Spider\nUser-agent: b\nDisallow: /b\n",
+         Groups{{{"a"}, {{false, "/a", 2}}, std::nullopt, 1},
+                {{"b"}, {{false, "/b", 5}}, std::nullopt, 4}},
+         {{3, Kind::invalidUserAgent, "User-agent: 360Spider"}}},
+        {"inside a run of User-agent lines it changes nothing",
+         "User-agent: a\nUser-agent: 360Spider\nUser-agent: b\nDisallow: /x\n",
+         Groups{{{"a", "b"}, {{false, "/x", 4}}, std::nullopt, 1}},
+         {{2, Kind::invalidUserAgent, "User-agent: 360Spider"}}},
+        {"at the start, its rules are not outside a group",
+         "User-agent: 360Spider\nDisallow: /\n",
+         Groups{},
+         {{1, Kind::invalidUserAgent, "User-agent: 360Spider"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto robots = RobotsTxt::fromText(c.text);
+        EXPECT_EQ(robots.groups, c.groups);
+        EXPECT_EQ(robots.problems, c.problems);
+    }
+
+    // The rules under the unreadable name reach no crawler: the crawl and
+    // Googlebot may fetch the site.
+    const auto robots = RobotsTxt::fromText(
+        "User-agent: Googlebot\nDisallow: /private\nUser-agent: 360Spider\nDisallow: /\n"
+        "User-agent: *\nDisallow: /cgi-bin\nUser-agent: 80legs\nDisallow: /\n");
+    const URL page = *URL::parse("https://example.com/products/1");
+    EXPECT_TRUE(robots.verdict(page, SearchCrawler::googlebot).allowed);
+    EXPECT_TRUE(robots.isAllowed(page, RobotsTxt::productToken));
+    EXPECT_FALSE(robots.isAllowed(*URL::parse("https://example.com/cgi-bin/x"), "vantorel"));
+
+    // A Content-Signal line in such a group applies to no crawler.
+    const auto signals = RobotsTxt::fromText("User-agent: a\nAllow: /\nUser-agent: 360Spider\n"
+                                             "Content-Signal: ai-train=no\nDisallow: /\n"
+                                             "User-agent: b\nAllow: /\n");
+    ASSERT_EQ(signals.contentSignals.size(), 1u);
+    EXPECT_TRUE(signals.contentSignals[0].userAgents.empty());
+}
+
 TEST(RobotsTxtParser, LineProblems) {
     struct Case {
         const char* text;
@@ -91,7 +150,8 @@ TEST(RobotsTxtParser, LineProblems) {
         {"User-agent: *\nDisallow /x", {Kind::malformed}, 0},
         {"User-agent: *\nNoindex: /x", {Kind::unknownDirective}, 0},
         {": value", {Kind::unknownDirective}, 0},
-        {"User-agent: 008\nDisallow: /", {Kind::invalidUserAgent, Kind::ruleOutsideGroup}, 0},
+        // The unreadable name starts a group of its own that names no crawler.
+        {"User-agent: 008\nDisallow: /", {Kind::invalidUserAgent}, 0},
         {"User-agent: *\nUser-agent:\nDisallow: /", {Kind::invalidUserAgent}, 1},
         {"Sitemap: ftp://example.com/s.xml\nSitemap: sitemap.xml\nSitemap:\n",
          {Kind::invalidSitemap, Kind::invalidSitemap},
@@ -239,14 +299,20 @@ TEST(RobotsTxtParser, ByteLimitAtTheStartOfALineCutsThatLine) {
 }
 
 TEST(RobotsTxtParser, ByteLimitBetweenCarriageReturnAndLineFeed) {
-    // The limit falls after the CR of line 2: the pair is one break, so the
-    // ignored rules keep the file's own line numbers.
+    // The limit falls after the CR of line 2: the pair is one break, so line
+    // 3 is the first line beyond the limit and keeps its own number.
     const std::string body = "User-agent: *\r\nDisallow: /a\r\nDisallow: /b\r\nAllow: /c\r\n";
     const std::size_t limit = body.find("/a\r") + 3;
     const auto robots = RobotsTxt::fromData(body, limit);
     EXPECT_EQ(robots.groups.at(0).rules, (std::vector<Rule>{{false, "/a", 2}}));
-    EXPECT_EQ(robots.ignoredRules, (std::vector<Rule>{{true, "/c", 4}}));
-    EXPECT_EQ(robots.ignoredRuleCount, 1);
+    EXPECT_EQ(robots.ignoredRules, (std::vector<Rule>{{false, "/b", 3}, {true, "/c", 4}}));
+    EXPECT_EQ(robots.ignoredRuleCount, 2);
+
+    // As in the same file with LF line ends and the limit before a line feed.
+    const std::string lf = "User-agent: *\nDisallow: /a\nDisallow: /b\nAllow: /c\n";
+    const auto lfRobots = RobotsTxt::fromData(lf, lf.find("/a\n") + 2);
+    EXPECT_EQ(lfRobots.ignoredRules, robots.ignoredRules);
+    EXPECT_EQ(lfRobots.ignoredRuleCount, robots.ignoredRuleCount);
 }
 
 TEST(RobotsTxtParser, ByteLimitCountsAndCapsIgnoredRules) {

@@ -229,7 +229,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "cher.de/\xC3\xBC"
                     "ber",
                     "https://xn--bcher-kva.de/%C3%BCber"},
-        ResolveCase{"/a%20b", "https://example.com/a%20b"}, ResolveCase{"/a\\b", std::nullopt},
+        ResolveCase{"/a%20b", "https://example.com/a%20b"},
+        // Tabs and line breaks inside go, and "\\" reads as "/" before the
+        // query, as browsers read hrefs.
+        ResolveCase{"/long/\npath", "https://example.com/long/path"},
+        ResolveCase{"/a\tb\r\n?q=1\n2#f\n", "https://example.com/ab?q=12"},
+        ResolveCase{"\n#top", std::nullopt}, ResolveCase{"/a\\b", "https://example.com/a/b"},
+        ResolveCase{"..\\up\\page", "https://example.com/up/page"},
+        ResolveCase{"\\\\cdn.example.com\\a.js", "https://cdn.example.com/a.js"},
+        ResolveCase{"HTTPS:\\\\example.org\\x", "https://example.org/x"},
+        ResolveCase{"/s?q=a\\b", std::nullopt}, // in the query it stays a backslash
         ResolveCase{"/50%off", "https://example.com/50%25off"},
         ResolveCase{"http://[::1", std::nullopt}, ResolveCase{"http:///nohost", std::nullopt},
         // Full-width delimiters in a name would otherwise move the host.

@@ -57,8 +57,7 @@ TEST(DocumentWalk, HidesTextOfNonTextElementsAndTheExplicitHead) {
         {"<p>a</p><template><p>bb</p></template>", 1},
         {"<p>a</p><textarea>bb</textarea>", 1},
         {"<p>a</p><title>bb</title>", 1},
-        {"<head>abc<body>def", 3},              // head text never counts
-        {"<head><title>t</title></head>xy", 2}, // a head end tag ends it too
+        {"<head><title>t</title></head>xy", 2}, // a head end tag ends it
         {"stray <p>x", 6},                      // no head element: text counts
         // A body element inside an explicit head ends it (no </head> or <body>
         // to come, as minifiers write pages).
@@ -82,10 +81,35 @@ TEST(DocumentWalk, IgnoresAHeadStartTagInTheBody) {
         {"<p>ab</p><head>cd</head>ef", 6},
         {"Intro<head>More", 9}, // the text ended the head section
         // Within the head section it still opens the explicit head.
-        {"<meta charset=utf-8><head>abc<body>def", 3},
+        {"<meta charset=utf-8><head><title>T</title><body>def", 3},
     };
     for (const auto& [html, textLength] : cases)
         EXPECT_EQ(extractFrom(html).textLength, textLength) << html;
+}
+
+// Text in an explicit head that neither </head> nor <body> closes ends the
+// head for good, as browsers move it and what follows into the body.
+TEST(DocumentWalk, TextInAnUnclosedHeadEndsIt) {
+    const struct {
+        std::string_view html;
+        std::int64_t textLength;
+        std::int64_t words;
+    } cases[] = {
+        {"<head><title>T</title>Hello<p>world, again</p>", 17, 3},
+        {"<html><head>\n<meta charset=utf-8>\n<title>Shop</title>\nWelcome to the shop\n"
+         "<div>Our products</div><footer>Contact</footer></html>",
+         38, 7},
+        {"<head>abc<body>def", 6, 2},                          // the later <body> changes nothing
+        {"<head><title>T</title>\n  \n<body>Only this", 9, 2}, // white space ends nothing
+        {"<head><script>var a = 1;</script><noscript>x</noscript><body>ok", 2, 1},
+    };
+    for (const auto& [html, textLength, words] : cases) {
+        SCOPED_TRACE(html);
+        const auto page = extractFrom(html);
+        EXPECT_EQ(page.textLength, textLength);
+        EXPECT_EQ(page.wordCount.words, words);
+        EXPECT_TRUE(page.contentHash);
+    }
 }
 
 TEST(DocumentWalk, SplitsWordsAtBlockElements) {
@@ -134,10 +158,18 @@ TEST(DocumentWalk, TakesTheFirstTitleAndCountsTitleElements) {
     EXPECT_EQ(two.documentFacts.titleCount, 2);
     EXPECT_EQ(two.documentFacts.titles, (std::vector<std::string>{"A", "B"}));
 
+    // A title inside svg or math names the icon or the formula, not the page.
     const auto svg = extractFrom("<svg><title>S</title></svg><title>  T  x </title>");
-    EXPECT_EQ(svg.title, "S");
+    EXPECT_EQ(svg.title, "T x");
     EXPECT_EQ(svg.documentFacts.titleCount, 1);
     EXPECT_EQ(svg.documentFacts.titles, std::vector<std::string>{"T x"});
+    for (const char* html : {"<body><svg><title>Menu</title><path/></svg>Shop",
+                             "<math><title>f</title><mi>x</mi></math>"}) {
+        SCOPED_TRACE(html);
+        const auto page = extractFrom(html);
+        EXPECT_EQ(page.title, std::nullopt);
+        EXPECT_EQ(page.documentFacts.titleCount, 0);
+    }
 
     EXPECT_EQ(extractFrom("<title></title>").title, "");
     EXPECT_EQ(extractFrom("<p>no title</p>").title, std::nullopt);
@@ -212,38 +244,6 @@ TEST(DocumentWalk, StaysBoundedOnHostileDocuments) {
         oneCharacter += "\u0301";
     }
     EXPECT_EQ(extractFrom(marks).links.at(0).anchorText, oneCharacter);
-}
-
-// A link text stops taking pieces at 800 characters; a piece that extends the
-// last character held adds no character of its own. The blanks before the
-// last piece collapse away, so the anchor text shows whether it was taken.
-TEST(DocumentWalk, CountsCollectedCharactersAcrossPieces) {
-    const struct {
-        int blanks;
-        std::vector<std::string_view> pieces;
-        std::string anchorText;
-    } cases[] = {
-        {800, {"x"}, ""},
-        {799, {"x"}, "x"},
-        {799, {"\u0301", "x"}, "\u0301x"},                                 // a mark
-        {798, {"\U0001F1EB", "\U0001F1F7", "x"}, "\U0001F1EB\U0001F1F7x"}, // a flag
-        {798, {"\U0001F1EB", "\U0001F1F7", "\U0001F1EA", "x"}, "\U0001F1EB\U0001F1F7\U0001F1EA"},
-        {798, {"\U0001F468", "\u200D", "\U0001F469", "x"}, "\U0001F468\u200D\U0001F469x"},
-        {798,
-         {"\U0001F468\U0001F3FB", "\u200D", "\U0001F469", "x"},
-         "\U0001F468\U0001F3FB\u200D\U0001F469x"},                  // a skin tone
-        {798, {"a\u200D", "\U0001F469", "x"}, "a\u200D\U0001F469"}, // no pictograph before
-        {798, {"\r", "\n", "x"}, "x"},
-        {798, {"\u1100", "\u1161", "x"}, "\u1100\u1161x"}, // Hangul jamo
-    };
-    for (const auto& [blanks, pieces, anchorText] : cases) {
-        std::string html = "<a href=/x>";
-        for (int i = 0; i < blanks; ++i)
-            html += " <b>";
-        for (const auto piece : pieces)
-            html += std::string(piece) + "<b>";
-        EXPECT_EQ(extractFrom(html).links.at(0).anchorText, anchorText) << blanks;
-    }
 }
 
 } // namespace

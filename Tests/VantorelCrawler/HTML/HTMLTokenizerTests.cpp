@@ -1,7 +1,11 @@
+#include <Tests/Support/CommandOutput.h>
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCrawler/HTML/HTMLTokenizer.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,28 +146,76 @@ TEST(HTMLTokenizer, DecodesCharacterReferences) {
         {"&#65x", "Ax"}, // the semicolon may be missing
         {"&hellip;", "\u2026"},
         {"&#0;&#x110000;&#xD800;&#xDFFF;", "\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"&#x80;&#150;", "\u0080\u0096"}, // no Windows-1252 remapping
+        // 0x80 to 0x9F are read as windows-1252; its five holes stay.
+        {"&#x80;&#150;&#x81;&#x9d;&#159;&#160;", "\u20AC\u2013\u0081\u009D\u0178\u00A0"},
         {"&#123456789;", "&#123456789;"}, // nine digits
         {"&#x0010FFFF;", "\U0010FFFF"},   // eight digits fit
         {"&#;&#x;&#", "&#;&#x;&#"},
-        {"&AMP;&hearts;", "&AMP;&hearts;"},
-        {"&ampx;&amp", "&ampx;&amp"}, // a named reference needs its semicolon
+        // The standard's whole table, and the legacy forms without ";".
+        {"Informaci&oacute;n &hearts; &AMP;", "Informaci\u00F3n \u2665 &"},
+        {"&CounterClockwiseContourIntegral;", "\u2233"},
+        {"&NotEqualTilde;&fjlig;", "\u2242\u0338fj"},
+        {"&copy 2024 &copy2024 &amp &ampx;", "\u00A9 2024 \u00A92024 & &x;"},
+        {"&notin; &notit; &not", "\u2209 \u00ACit; \u00AC"}, // the longest name wins
+        {"&hearts &lang &abcdefghijk; &Hellip;", "&hearts &lang &abcdefghijk; &Hellip;"},
         {"&amp;amp;", "&amp;"},
         {"&&amp;", "&&"},
-        {"&abcdefghijk;", "&abcdefghijk;"},
         {"a & b", "a & b"},
         {"&Auml;&auml;&nbsp;&zwj;&rlm;", "\u00C4\u00E4\u00A0\u200D\u200F"},
         // References are found character by character: a combining mark makes
         // the "&" or the ";" part of a larger character.
         {"&\u0301amp;", "&\u0301amp;"},
-        {"&amp;\u0301", "&amp;\u0301"},
+        {"&amp;\u0301", "&;\u0301"}, // the legacy "&amp" without its ";"
+        {"&hearts;\u0301", "&hearts;\u0301"},
         {"&#65;\u0301", "A;\u0301"},
         {"&#x4\u0301", "&#x4\u0301"},   // the digit is part of a larger character
         {"\u0600&amp;", "\u0600&amp;"}, // a prepended mark joins the ampersand
         {"\u00E9&amp;", "\u00E9&"},
     };
-    for (const auto& [text, decoded] : cases)
-        EXPECT_EQ(HTMLTokenizer::decodingEntities(text), decoded) << text;
+    for (const auto& [text, decoded] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(HTMLTokenizer::decodingEntities(text), decoded);
+    }
+
+    // In attribute values a legacy reference before "=" or a letter or digit
+    // stays as written, so query parameters survive.
+    expectTokens({
+        {"<a href=\"?a=1&copy=2&amp;b=3&not;x&ampy&lang=en\" title=\"&copy 2024&reg\">",
+         {"<a href=[?a=1&copy=2&b=3\u00ACx&ampy&lang=en] title=[\u00A9 2024\u00AE]>"}},
+        {"<p>?a=1&copy=2</p>", {"<p>", "{?a=1\u00A9=2}", "</p>"}},
+        {"<title>&copy=&amp</title>", {"<title>", "{\u00A9=&}", "</title>"}},
+    });
+}
+
+// The committed table is the HTML standard's, as Python's html.entities
+// holds it: every name decodes to its characters.
+TEST(HTMLTokenizer, KnowsEveryNamedCharacterReferenceOfTheStandard) {
+    const char* script = "import html.entities\n"
+                         "for name, value in html.entities.html5.items():\n"
+                         "    print(name, value.encode('utf-8').hex())\n";
+    const std::string output = testing::commandOutput({"/usr/bin/python3", "-c", script});
+    std::map<std::string, std::string> standard;
+    std::istringstream lines(output);
+    for (std::string name, hex; lines >> name >> hex;) {
+        std::string characters;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            characters += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        standard.emplace(name, characters);
+    }
+    ASSERT_EQ(standard.size(), 2231u);
+
+    std::map<std::string, std::string> committed;
+    for (const auto& entity : HTMLTokenizer::namedEntities)
+        committed.emplace(entity.name, entity.characters);
+    EXPECT_EQ(committed, standard);
+    EXPECT_TRUE(std::is_sorted(HTMLTokenizer::namedEntities.begin(),
+                               HTMLTokenizer::namedEntities.end(),
+                               [](const auto& a, const auto& b) { return a.name < b.name; }));
+
+    for (const auto& [name, characters] : standard) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(HTMLTokenizer::decodingEntities("&" + name), characters);
+    }
 }
 
 TEST(HTMLTokenizer, ReplacesInvalidUTF8) {

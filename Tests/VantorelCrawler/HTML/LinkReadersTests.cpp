@@ -22,10 +22,10 @@ TEST(LinkReaders, RecordsCrawlableLinks) {
                     "<a href=mailto:a@example.com>m</a><a href=\"javascript:go()\">j</a>"
                     "<a href=#top>t</a><a>none</a><area href=/map alt=\" Map  area \">"
                     "<a href=/n rel=\"Sponsored NOFOLLOW\" title=\" A   title \">n</a>");
-    // Links resolve against the page URL, never against the document base.
+    // Links resolve against the document base, as browsers resolve them.
     EXPECT_EQ(hrefs(page),
-              (std::vector<std::string>{"https://example.com/up", "https://example.com/map",
-                                        "https://example.com/n"}));
+              (std::vector<std::string>{"https://cdn.example.net/up", "https://cdn.example.net/map",
+                                        "https://cdn.example.net/n"}));
     EXPECT_EQ(page.links[1].anchorText, "Map area");
     EXPECT_TRUE(page.links[2].nofollow);
     EXPECT_EQ(page.links[2].rel, "Sponsored NOFOLLOW");
@@ -57,6 +57,71 @@ TEST(LinkReaders, TakesAnchorTexts) {
     // Cut to 200 characters.
     EXPECT_EQ(extractFrom("<a href=/x>" + std::string(300, 'a') + "</a>").links[0].anchorText,
               std::string(200, 'a'));
+}
+
+// The words of a link are its anchor text even when indentation, the line
+// breaks of an inline icon or an icon's own markup come first.
+TEST(LinkReaders, TakesAnchorTextsAfterIndentationAndIcons) {
+    std::string icon = "\n      <svg class=\"icon\" viewBox=\"0 0 24 24\" aria-hidden=\"true\">";
+    for (int i = 0; i < 120; ++i)
+        icon += "\n        <path d=\"M3 12h18\"/>";
+    icon += "\n      </svg>";
+    const std::string navLink = "<nav>\n  <ul>\n    <li>\n      <a href=\"/settings\" "
+                                "class=\"nav-link\">" +
+                                icon + "\n        Settings\n      </a>\n    </li>\n  </ul>\n</nav>";
+    const std::string indented =
+        "<p><a href=/docs>" + std::string(1000, ' ') + "\n\t\tRead the docs\n</a>";
+    const std::string iconButton =
+        "<p>x</p><button onclick=\"location.href='/cart'\">" + icon + "\n  View cart\n</button>";
+    const std::string loadMore = "<p>x</p><button>" + icon + "\n  Load more\n</button>";
+
+    const auto nav = extractFrom(navLink);
+    ASSERT_EQ(nav.links.size(), 1u);
+    EXPECT_EQ(nav.links[0].anchorText, "Settings");
+    EXPECT_EQ(extractFrom(indented).links.at(0).anchorText, "Read the docs");
+    EXPECT_EQ(extractFrom(iconButton).navigation.at(0).text, "View cart");
+    const auto more = extractFrom(loadMore);
+    ASSERT_EQ(more.loadMoreControls.size(), 1u);
+    EXPECT_EQ(more.loadMoreControls[0].text, "Load more");
+}
+
+// A valid base element is the base of every URL the page records, as
+// browsers resolve them.
+TEST(LinkReaders, ResolvesEveryRecordedURLAgainstTheDocumentBase) {
+    const URL dashboard = *URL::parse("https://app.example.com/app/dashboard");
+    const auto page =
+        HTMLExtractor::extract("<html><head><base href=\"/\">"
+                               "<link rel=alternate hreflang=de href=\"de/\">"
+                               "<link rel=next href=\"?page=2\">"
+                               "<meta http-equiv=refresh content=\"30; url=login\">"
+                               "</head><body>"
+                               "<a href=\"settings\">Settings</a>"
+                               "<img src=\"img/logo.png\" alt=Logo>"
+                               "<div onclick=\"location.href='reports'\">Reports</div>"
+                               "<a href=\"#/inbox\">Inbox</a>"
+                               "</body></html>",
+                               dashboard, {});
+    ASSERT_EQ(page.links.size(), 1u);
+    EXPECT_EQ(page.links[0].href, "https://app.example.com/settings");
+    ASSERT_EQ(page.images.size(), 1u);
+    EXPECT_EQ(page.images[0].src, "https://app.example.com/img/logo.png");
+    // One image, one URL: the image and the resource it loads agree.
+    ASSERT_EQ(page.resources.size(), 1u);
+    EXPECT_EQ(page.resources[0].url, page.images[0].src);
+    ASSERT_EQ(page.navigation.size(), 2u);
+    EXPECT_EQ(page.navigation[0].target, "https://app.example.com/reports");
+    EXPECT_EQ(page.navigation[1].target, "https://app.example.com/"); // "#/inbox" of the base
+    ASSERT_EQ(page.relPagination.size(), 1u);
+    EXPECT_EQ(page.relPagination[0].href, "https://app.example.com/?page=2");
+    ASSERT_EQ(page.hreflang.size(), 1u);
+    EXPECT_EQ(page.hreflang[0].href, "https://app.example.com/de/");
+    ASSERT_TRUE(page.metaRefresh);
+    EXPECT_EQ(page.metaRefresh->target, "https://app.example.com/login");
+
+    // Without a usable base the page URL is the base.
+    const auto unusable = HTMLExtractor::extract(
+        "<base href=\"ftp://files.example.com/\"><a href=\"settings\">s</a>", dashboard, {});
+    EXPECT_EQ(unusable.links.at(0).href, "https://app.example.com/app/settings");
 }
 
 TEST(LinkReaders, CountsEmailProtectionMarkup) {

@@ -213,6 +213,17 @@ TEST(ResourceReaders, DescribesImages) {
     EXPECT_EQ(page.images[3].markup->inert, true);
     EXPECT_EQ(resourceURLs(page), std::vector<std::string>{"https://example.com/a.png"});
 
+    // A bare alt attribute is an empty alt text, as HTML reads it; no alt
+    // attribute is none.
+    const auto bare = extractFrom("<img src=a.png alt><img src=b.png alt=\"\"><img src=c.png>"
+                                  "<a href=/home><img src=d.png alt></a>");
+    ASSERT_EQ(bare.images.size(), 4u);
+    EXPECT_EQ(bare.images[0].alt, "");
+    EXPECT_EQ(bare.images[1].alt, "");
+    EXPECT_EQ(bare.images[2].alt, std::nullopt);
+    EXPECT_EQ(bare.images[3].alt, "");
+    EXPECT_EQ(bare.links.at(0).anchorText, "");
+
     const auto capped = extractFrom("<img src=a><img src=b>", Limits{.images = 1});
     EXPECT_EQ(capped.images.size(), 1u);
     EXPECT_TRUE(capped.truncated.contains(Truncation::images));

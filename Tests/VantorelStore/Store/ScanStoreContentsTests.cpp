@@ -1,0 +1,244 @@
+#include <Tests/VantorelStore/Store/StoreTesting.h>
+#include <VantorelCore/JSON/JSONText.h>
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using testing::finding;
+using testing::htmlPage;
+using testing::StoreFixture;
+
+const std::string root = "https://example.com/";
+
+// Writes a page the way a save does, but leaves the scan running.
+void insertPage(SQLiteConnection& db, const std::string& scanID, const PageSnapshot& page) {
+    db.run("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot) VALUES (?, ?, ?, ?)",
+           {SQLiteValue::text(scanID), SQLiteValue::text(page.url),
+            SQLiteValue::integer(page.statusCode), SQLiteValue::text(writeJSON(page.toJSON()))});
+}
+
+bool indexable(const ScanStore::IndexabilityByURL& map, const std::string& url) {
+    return map.at(url).isIndexable();
+}
+
+TEST(ScanStoreContents, ReadsCrawlFactsStrictlyOrLeniently) {
+    StoreFixture fixture;
+    const ScanRecord scan = fixture.runningScan();
+    const struct {
+        const char* name;
+        SQLiteValue column;
+        std::optional<CrawlFacts> strict; // nullopt: DecodeError
+        std::optional<CrawlFacts> lenient;
+    } cases[] = {
+        {"saved by a release that kept none", SQLiteValue::null(), CrawlFacts{}, std::nullopt},
+        {"not facts", SQLiteValue::text("{\"sitemaps\":3}"), std::nullopt, std::nullopt},
+        {"not JSON", SQLiteValue::text("{"), std::nullopt, std::nullopt},
+        {"facts as text", SQLiteValue::text(writeJSON(testing::sampleFacts().toJSON())),
+         testing::sampleFacts(), testing::sampleFacts()},
+        {"facts as a blob", SQLiteValue::blob(writeJSON(testing::sampleFacts().toJSON())),
+         testing::sampleFacts(), testing::sampleFacts()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture.sideConnection()->run("UPDATE scans SET facts = ?", {c.column});
+        auto& store = fixture.store();
+        if (c.strict)
+            EXPECT_EQ(store.facts(scan.id), *c.strict);
+        else
+            EXPECT_THROW(store.facts(scan.id), DecodeError);
+        EXPECT_EQ(store.crawlFacts(scan.id), c.lenient);
+    }
+    EXPECT_THROW(fixture.store().facts("nope"), ScanStoreError);
+    EXPECT_THROW(fixture.store().crawlFacts("nope"), ScanStoreError);
+}
+
+TEST(ScanStoreContents, ReadsPagesAndTheirStatusCodes) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ScanRecord scan = fixture.runningScan();
+    EXPECT_TRUE(store.pages(scan.id).empty());
+    EXPECT_TRUE(store.statusCodeCounts(scan.id).empty());
+
+    const std::vector<PageSnapshot> pages{htmlPage(root + "b"), htmlPage(root + "a", 404),
+                                          htmlPage(root), htmlPage(root + "c"),
+                                          htmlPage(root + "d", 0)};
+    store.saveResults(scan.id, ScanStatus::completed, "completed", pages, {}, {}, std::nullopt);
+    EXPECT_EQ(store.statusCodeCounts(scan.id),
+              (std::map<std::int64_t, std::int64_t>{{0, 1}, {200, 3}, {404, 1}}));
+    EXPECT_EQ(store.page(scan.id, root + "a"), pages[1]);
+    // The requested URL, exactly; and no scan check for a single page.
+    EXPECT_EQ(store.page(scan.id, root + "A"), std::nullopt);
+    EXPECT_EQ(store.page("nope", root), std::nullopt);
+    EXPECT_THROW(store.pages("nope"), ScanStoreError);
+    EXPECT_THROW(store.statusCodeCounts("nope"), ScanStoreError);
+
+    // One unreadable snapshot fails the whole list, never a part of it.
+    fixture.sideConnection()->execute(
+        "UPDATE pages SET snapshot = '{\"url\":1}' WHERE url = 'https://example.com/c'");
+    EXPECT_THROW(store.pages(scan.id), DecodeError);
+    EXPECT_THROW(store.page(scan.id, root + "c"), DecodeError);
+    fixture.sideConnection()->execute(
+        "UPDATE pages SET snapshot = CAST('' AS BLOB) WHERE url = 'https://example.com/c'");
+    EXPECT_THROW(store.pages(scan.id), DecodeError);
+}
+
+TEST(ScanStoreContents, KeepsTheViewsOfAFinishedScanUntilItIsDeleted) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ScanRecord scan = fixture.runningScan();
+    auto db = fixture.sideConnection();
+
+    // While the scan runs, every call reads the pages afresh.
+    insertPage(*db, scan.id, htmlPage(root));
+    EXPECT_TRUE(indexable(*store.indexability(scan.id), root));
+    insertPage(*db, scan.id, htmlPage(root, 404));
+    EXPECT_FALSE(indexable(*store.indexability(scan.id), root));
+    EXPECT_EQ(store.indexingStatuses(scan.id)->at(root).status,
+              PageIndexingStatus::Status::notFound);
+
+    db->execute("DELETE FROM pages");
+    CrawlFacts facts = testing::sampleFacts();
+    store.saveResults(scan.id, ScanStatus::completed, "completed", {htmlPage(root)}, facts, {},
+                      std::nullopt);
+    const auto indexability = store.indexability(scan.id);
+    const auto statuses = store.indexingStatuses(scan.id);
+    EXPECT_TRUE(indexable(*indexability, root));
+    // Robots-blocked URLs have a status too.
+    EXPECT_EQ(statuses->at("https://example.com/private/x").status,
+              PageIndexingStatus::Status::blockedByRobotsTxt);
+
+    // A finished scan cannot change, so what is kept is answered without reading.
+    insertPage(*db, scan.id, htmlPage(root, 404));
+    EXPECT_EQ(store.indexability(scan.id), indexability);
+    EXPECT_EQ(store.indexingStatuses(scan.id), statuses);
+
+    // Deleting the scan drops its views with it.
+    const ScanRecord other = fixture.runningScan("https://other.example/");
+    store.saveResults(other.id, ScanStatus::completed, "completed", {htmlPage(root)}, {}, {},
+                      std::nullopt);
+    const auto otherIndexability = store.indexability(other.id);
+    store.deleteScan(scan.id);
+    EXPECT_THROW(store.indexability(scan.id), ScanStoreError);
+    EXPECT_THROW(store.indexingStatuses(scan.id), ScanStoreError);
+    EXPECT_EQ(store.indexability(other.id), otherIndexability);
+
+    // Deleting any project drops every scan's views.
+    insertPage(*db, other.id, htmlPage(root, 404));
+    store.deleteProject(store.project("https://example.com/").id);
+    EXPECT_FALSE(indexable(*store.indexability(other.id), root));
+}
+
+struct ComparisonCase {
+    const char* name;
+    std::vector<Finding> base;
+    std::optional<ResourceCheckReport> headReport;
+    std::string headStartURL = root;
+    std::vector<Finding> resolved;
+    std::vector<Finding> notChecked;
+};
+
+ResourceCheckReport reportChecking(const std::vector<std::string>& urls) {
+    ResourceCheckReport report;
+    for (const auto& url : urls) {
+        report.results.push_back({.url = url,
+                                  .kinds = {ResourceReference::Kind::image},
+                                  .outcome = ResourceCheckOutcome::ok,
+                                  .statusCode = 200});
+    }
+    return report;
+}
+
+TEST(ScanStoreContents, ComparesFindingsWithTheHeadScansResourceCoverage) {
+    const Finding title = finding(IssueCode::titleMissing, root);
+    const Finding checkedImage = finding(IssueCode::imageBroken, root + "a.png");
+    const Finding uncheckedImage = finding(IssueCode::imageBroken, root + "b.png");
+    // A page-level code asks the head scan's page which images it has.
+    const Finding pageImages = finding(IssueCode::pageHasBrokenImage, root);
+    const ComparisonCase cases[] = {
+        {"no resource findings: every missing finding is resolved",
+         {title},
+         std::nullopt,
+         root,
+         {title},
+         {}},
+        {"a resource finding the head scan never checked",
+         {title, checkedImage},
+         std::nullopt,
+         root,
+         {title},
+         {checkedImage}},
+        {"resource checks that covered one image of two",
+         {title, checkedImage, uncheckedImage, pageImages},
+         reportChecking({root + "a.png"}),
+         root,
+         {title, checkedImage, pageImages},
+         {uncheckedImage}},
+        {"a head start URL that is no URL",
+         {title, checkedImage},
+         reportChecking({root + "a.png"}),
+         "not a URL",
+         {title},
+         {checkedImage}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture fixture;
+        auto& store = fixture.store();
+        const ScanRecord base = fixture.runningScan();
+        const Finding persisting = finding(IssueCode::h1Missing, root);
+        std::vector<Finding> baseFindings = c.base;
+        baseFindings.push_back(persisting);
+        store.saveResults(base.id, ScanStatus::completed, "completed", {htmlPage(root)}, {},
+                          baseFindings, std::nullopt);
+
+        const ScanRecord head = fixture.runningScan(c.headStartURL);
+        CrawlFacts facts;
+        facts.resourceChecks = c.headReport;
+        PageSnapshot headPage = htmlPage(root);
+        headPage.resourceReferences = std::vector<ResourceReference>{
+            {.url = root + "a.png", .kind = ResourceReference::Kind::image}};
+        const Finding introduced = finding(IssueCode::canonicalMissing, root);
+        store.saveResults(head.id, ScanStatus::completed, "completed", {headPage}, facts,
+                          {introduced, persisting}, std::nullopt);
+
+        const ScanComparison comparison = store.comparison(base.id, head.id);
+        EXPECT_EQ(comparison.resolved, Finding::sorted(c.resolved));
+        EXPECT_EQ(comparison.notChecked, Finding::sorted(c.notChecked));
+        EXPECT_EQ(comparison.introduced, std::vector<Finding>{introduced});
+        EXPECT_EQ(comparison.persisting, std::vector<Finding>{persisting});
+        EXPECT_THROW(store.comparison(base.id, "nope"), ScanStoreError);
+        EXPECT_THROW(store.comparison("nope", head.id), ScanStoreError);
+    }
+}
+
+TEST(ScanStoreContents, ComparesTheStoredValuesOfTwoScans) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ScanRecord base = fixture.runningScan();
+    const std::vector<PageSnapshot> basePages{htmlPage(root + "b"), htmlPage(root)};
+    store.saveResults(base.id, ScanStatus::completed, "completed", basePages,
+                      testing::sampleFacts(), {}, std::nullopt);
+    const ScanRecord head = fixture.runningScan();
+    PageSnapshot retitled = htmlPage(root);
+    retitled.title = "A new title";
+    store.saveResults(head.id, ScanStatus::completed, "completed", {retitled}, {}, {},
+                      std::nullopt);
+    // The head scan's facts read as absent once they cannot be read.
+    fixture.sideConnection()->run("UPDATE scans SET facts = 'damaged' WHERE id = ?",
+                                  {SQLiteValue::text(head.id)});
+
+    const ScanValueChanges changes = store.valueChanges(base.id, head.id, 0);
+    EXPECT_EQ(changes, ScanValueChanges::make({basePages[1], basePages[0]}, {retitled},
+                                              testing::sampleFacts(), std::nullopt, 0));
+    EXPECT_EQ(changes.comparedPages, 1);
+    EXPECT_EQ(changes.pagesOnlyInBase, 1);
+    EXPECT_EQ(changes.changeCountsByField(),
+              (std::map<PageValueField, std::int64_t>{{PageValueField::title, 1}}));
+    EXPECT_THROW(store.valueChanges(base.id, "nope", 1), ScanStoreError);
+    EXPECT_THROW(store.valueChanges("nope", head.id, 1), ScanStoreError);
+}
+
+} // namespace
+} // namespace vantorel

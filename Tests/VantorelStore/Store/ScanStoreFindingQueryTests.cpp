@@ -1,0 +1,283 @@
+#include <Tests/VantorelStore/Store/StoreTesting.h>
+#include <VantorelCore/Text/Base64.h>
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace vantorel {
+namespace {
+
+using testing::finding;
+using testing::htmlPage;
+using testing::StoreFixture;
+using Status = PageIndexingStatus::Status;
+
+const std::string root = "https://example.com/";
+
+FindingFilter urlContaining(const char* text, std::optional<Severity> severity = {}) {
+    FindingFilter filter;
+    filter.severity = severity;
+    filter.urlContains = text;
+    return filter;
+}
+
+// A finished scan with pages of every kind the page filters tell apart:
+// indexable, an error status, noindex that also looks like a soft 404 (noindex
+// wins), and a plain soft 404.
+class FindingQuery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scan = fixture.runningScan();
+        PageSnapshot noindex = htmlPage(root + "noindex");
+        noindex.robotsMeta = {"noindex"};
+        const std::vector<PageSnapshot> pages{htmlPage(root), htmlPage(root + "gone", 404), noindex,
+                                              htmlPage(root + "soft")};
+        findings = {
+            finding(IssueCode::titleMissing, root),
+            finding(IssueCode::h1Missing, root),
+            finding(IssueCode::h1Missing, root + "gone"),
+            finding(IssueCode::soft404, root + "noindex"),
+            finding(IssueCode::soft404, root + "soft"),
+            Finding::make(IssueCode::mixedContent, root + "soft", "http://a.example/x.png", "Mixed",
+                          std::nullopt, std::nullopt, Severity::warning),
+            // About the whole site, though it names the start page.
+            finding(IssueCode::siteDNSFailure, root),
+            finding(IssueCode::agentLlmsTxtFound, root + "llms.txt"),
+            finding(IssueCode::titleTooLong, "https://EXAMPLE.com/%_x"),
+        };
+        store().saveResults(scan.id, ScanStatus::completed, "completed", pages, {}, findings,
+                            std::nullopt);
+    }
+
+    ScanStore& store() { return fixture.store(); }
+
+    FindingPage query(const FindingFilter& filter, std::optional<std::string> cursor = {},
+                      std::int64_t limit = 100) {
+        return store().findings(scan.id, filter, cursor, limit);
+    }
+
+    StoreFixture fixture;
+    ScanRecord scan;
+    std::vector<Finding> findings;
+};
+
+TEST_F(FindingQuery, KeepsTheFindingsEveryFilterFieldNames) {
+    struct Case {
+        const char* name;
+        FindingFilter filter;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"severity",
+         {.severity = Severity::warning},
+         {"h1_missing https://example.com/", "h1_missing https://example.com/gone",
+          "soft_404 https://example.com/noindex", "soft_404 https://example.com/soft",
+          "mixed_content https://example.com/soft"}},
+        {"code",
+         {.code = IssueCode::soft404},
+         {"soft_404 https://example.com/noindex", "soft_404 https://example.com/soft"}},
+        {"category",
+         {.category = IssueCategory::agentReadiness},
+         {"agent_llms_txt_found https://example.com/llms.txt"}},
+        {"a code outside the category",
+         {.code = IssueCode::soft404, .category = IssueCategory::metadata},
+         {}},
+        {"code and severity",
+         {.severity = Severity::warning, .code = IssueCode::h1Missing},
+         {"h1_missing https://example.com/", "h1_missing https://example.com/gone"}},
+        {"URL substring",
+         urlContaining("/so"),
+         {"mixed_content https://example.com/soft", "soft_404 https://example.com/soft"}},
+        // Matched as written: case counts, and % and _ are no wildcards.
+        {"URL substring in another case",
+         urlContaining("EXAMPLE.com/"),
+         {"title_too_long https://EXAMPLE.com/%_x"}},
+        {"URL substring with LIKE wildcards",
+         urlContaining("%_"),
+         {"title_too_long https://EXAMPLE.com/%_x"}},
+        {"URL substring that is SQL", urlContaining("' OR 1=1 --"), {}},
+        {"empty URL substring",
+         urlContaining("", Severity::critical),
+         {"title_missing https://example.com/", "site_dns_failure https://example.com/"}},
+        // Findings about the whole site have no page, whatever URL they name.
+        {"indexable pages",
+         {.pageIndexability = PageIndexabilityFilter::indexable},
+         {"title_missing https://example.com/", "h1_missing https://example.com/",
+          "mixed_content https://example.com/soft", "soft_404 https://example.com/soft"}},
+        {"pages not indexable",
+         {.pageIndexability = PageIndexabilityFilter::notIndexable},
+         {"h1_missing https://example.com/gone", "soft_404 https://example.com/noindex"}},
+        // The winning status only: the noindex page is a soft 404 too.
+        {"indexing status",
+         {.pageIndexingStatus = Status::soft404},
+         {"mixed_content https://example.com/soft", "soft_404 https://example.com/soft"}},
+        {"indexing status of no page", {.pageIndexingStatus = Status::serverError}, {}},
+        {"page and severity",
+         {.severity = Severity::warning, .pageIndexability = PageIndexabilityFilter::indexable},
+         {"mixed_content https://example.com/soft", "h1_missing https://example.com/",
+          "soft_404 https://example.com/soft"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected = c.expected;
+        // Report order: severity, then URL, then code.
+        std::vector<Finding> wanted;
+        for (const auto& f : Finding::sorted(findings)) {
+            if (std::count(expected.begin(), expected.end(),
+                           std::string(rawValue(f.code)) + " " + f.url))
+                wanted.push_back(f);
+        }
+        ASSERT_EQ(wanted.size(), expected.size()) << "a row names a finding the scan lacks";
+        const FindingPage page = query(c.filter);
+        EXPECT_EQ(page.findings, wanted);
+        EXPECT_EQ(page.total, static_cast<std::int64_t>(wanted.size()));
+        EXPECT_EQ(page.nextCursor, std::nullopt);
+    }
+}
+
+TEST_F(FindingQuery, PagesThroughTheMatchesWithOneTotal) {
+    const std::vector<Finding> all = Finding::sorted(findings);
+    const auto total = static_cast<std::int64_t>(all.size());
+    // Every page size, the degenerate ones included, gives every finding once, in order.
+    for (const std::int64_t limit :
+         {std::int64_t{-3}, std::int64_t{0}, std::int64_t{1}, std::int64_t{2}, total - 1, total,
+          total + 1, std::numeric_limits<std::int64_t>::max()}) {
+        SCOPED_TRACE(limit);
+        const std::int64_t pageSize = std::max<std::int64_t>(limit, 1);
+        std::vector<Finding> seen;
+        std::optional<std::string> cursor;
+        int pages = 0;
+        do {
+            const FindingPage page = query({}, cursor, limit);
+            EXPECT_EQ(page.total, total);
+            EXPECT_LE(static_cast<std::int64_t>(page.findings.size()), pageSize);
+            seen.insert(seen.end(), page.findings.begin(), page.findings.end());
+            cursor = page.nextCursor;
+            ASSERT_LT(++pages, 100);
+        } while (cursor);
+        EXPECT_EQ(seen, all);
+        // A page that ends exactly at the last match has no cursor.
+        EXPECT_EQ(pages, total / pageSize + (total % pageSize != 0));
+    }
+}
+
+TEST_F(FindingQuery, ACursorIsTheLastRowIdItExamined) {
+    auto db = fixture.sideConnection();
+    std::vector<std::int64_t> ids;
+    for (const auto& row : db->query("SELECT id FROM findings ORDER BY id"))
+        ids.push_back(*row.values.at(0).asInteger());
+
+    const FindingPage first = query({}, std::nullopt, 3);
+    EXPECT_EQ(first.nextCursor, ScanStore::encodeCursor(ids[2]));
+    EXPECT_EQ(ScanStore::decodeCursor(*first.nextCursor), ids[2]);
+
+    // Past every row: nothing, no cursor, the same total.
+    const FindingPage beyond = query({}, ScanStore::encodeCursor(ids.back()), 3);
+    EXPECT_TRUE(beyond.findings.empty());
+    EXPECT_EQ(beyond.nextCursor, std::nullopt);
+    EXPECT_EQ(beyond.total, static_cast<std::int64_t>(ids.size()));
+
+    // A row whose code the catalog does not know is neither counted nor returned.
+    db->run("UPDATE findings SET code = 'retired_code' WHERE id = ?",
+            {SQLiteValue::integer(ids[1])});
+    const FindingPage skipping = query({}, std::nullopt, 2);
+    EXPECT_EQ(skipping.total, static_cast<std::int64_t>(ids.size()) - 1);
+    EXPECT_EQ(skipping.findings.size(), 2u);
+    EXPECT_EQ(skipping.nextCursor, ScanStore::encodeCursor(ids[2]));
+
+    // A cursor from another scan's findings is a plain threshold here.
+    const ScanRecord other = fixture.runningScan("https://other.example/");
+    store().saveResults(other.id, ScanStatus::completed, "completed", {}, {},
+                        {finding(IssueCode::titleMissing, "https://other.example/"),
+                         finding(IssueCode::h1Missing, "https://other.example/")},
+                        std::nullopt);
+    const auto otherFirst = store().findings(other.id, {}, std::nullopt, 1);
+    ASSERT_TRUE(otherFirst.nextCursor);
+    const FindingPage foreign = query({}, otherFirst.nextCursor, 100);
+    EXPECT_TRUE(foreign.findings.empty());
+    EXPECT_EQ(foreign.total, skipping.total);
+    const FindingPage fromTheStart =
+        store().findings(other.id, {}, ScanStore::encodeCursor(-1), 100);
+    EXPECT_EQ(fromTheStart.findings.size(), 2u);
+}
+
+TEST(FindingCursor, EncodesTheRowIdAndRefusesEverythingElse) {
+    EXPECT_EQ(ScanStore::encodeCursor(42), "Zjo0Mg==");
+    EXPECT_EQ(ScanStore::encodeCursor(-1), "ZjotMQ==");
+    for (const std::int64_t id :
+         {std::int64_t{0}, std::int64_t{1}, std::int64_t{-1},
+          std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()})
+        EXPECT_EQ(ScanStore::decodeCursor(ScanStore::encodeCursor(id)), id);
+    EXPECT_EQ(ScanStore::decodeCursor(Text::encodeBase64("f:+7")), 7);
+
+    for (const std::string& text : {
+             Text::encodeBase64("f:"),
+             Text::encodeBase64("f:abc"),
+             Text::encodeBase64("g:42"),
+             Text::encodeBase64("F:42"),
+             Text::encodeBase64("f: 42"),
+             Text::encodeBase64("f:42 "),
+             Text::encodeBase64("f:9223372036854775808"),
+             Text::encodeBase64("x f:42"),
+             std::string("Zjo0Mg"),     // padding missing
+             std::string("Zjo0Mg==\n"), // a line break
+             std::string("not a cursor"),
+             std::string(),
+         }) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ScanStore::decodeCursor(text), std::nullopt);
+    }
+}
+
+TEST_F(FindingQuery, RefusesUnknownScansAndCursors) {
+    try {
+        query({}, "not a cursor");
+        FAIL() << "accepted";
+    } catch (const ScanStoreError& error) {
+        EXPECT_EQ(error, ScanStoreError::invalidCursor());
+    }
+    // The scan is checked first, whatever else the call carries.
+    try {
+        store().findings("nope", {.pageIndexability = PageIndexabilityFilter::indexable},
+                         "not a cursor", 10);
+        FAIL() << "accepted";
+    } catch (const ScanStoreError& error) {
+        EXPECT_EQ(error, ScanStoreError::scanNotFound("nope"));
+    }
+    EXPECT_THROW(store().allFindings("nope"), ScanStoreError);
+}
+
+// Many findings share their whole sort key (severity, URL, code, subject)
+// and differ only in detail: their saved order is their report order, and
+// paging by row id keeps it across page boundaries.
+TEST(FindingQueryAllFindings, ReadsEveryFindingInReportOrderAcrossPagesTiesIncluded) {
+    StoreFixture fixture;
+    const ScanRecord scan = fixture.runningScan();
+    std::vector<Finding> findings;
+    const IssueCode codes[] = {IssueCode::titleMissing, IssueCode::h1Missing,
+                               IssueCode::titleTooLong};
+    for (int i = 0; i < 2500; ++i)
+        findings.push_back(Finding::make(codes[i % 3], root + "p" + std::to_string(i % 7), "",
+                                         "Detail " + std::to_string(i)));
+    fixture.store().saveResults(scan.id, ScanStatus::completed, "completed", {}, {}, findings,
+                                std::nullopt);
+    EXPECT_EQ(fixture.store().allFindings(scan.id), Finding::sorted(findings));
+
+    std::vector<Finding> paged;
+    std::optional<std::string> cursor;
+    do {
+        FindingPage page =
+            fixture.store().findings(scan.id, {.code = IssueCode::h1Missing}, cursor, 37);
+        paged.insert(paged.end(), page.findings.begin(), page.findings.end());
+        cursor = page.nextCursor;
+    } while (cursor);
+    std::vector<Finding> h1;
+    for (const auto& f : Finding::sorted(findings)) {
+        if (f.code == IssueCode::h1Missing)
+            h1.push_back(f);
+    }
+    EXPECT_EQ(paged, h1);
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,60 @@
+#pragma once
+
+// The scan store's one connection to SQLite. Opened read-write (created when
+// missing) in SQLite's multi-thread mode: the connection has no mutex of its
+// own, so it must never be used by two threads at once; its only owner, the
+// scan store, guarantees that. Busy timeout 5000 ms, foreign keys on, and
+// write-ahead logging for every database but ":memory:".
+//
+// Every call blocks and throws SQLiteError on failure; the connection stays
+// usable afterwards. No statement outlives the call that made it (prepare
+// hands its statement to the caller) and no transaction is opened
+// implicitly: transactions are the caller's "BEGIN IMMEDIATE", "COMMIT" and
+// "ROLLBACK". Values always go in as positional "?" parameters, the n-th
+// value bound to the n-th placeholder.
+
+#include <VantorelStore/SQLite/SQLiteRow.h>
+#include <VantorelStore/SQLite/SQLiteStatement.h>
+#include <VantorelStore/SQLite/SQLiteValue.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace vantorel {
+
+class SQLiteConnection {
+public:
+    // Opens the database file at the path; the exact text ":memory:" opens a
+    // private in-memory database.
+    explicit SQLiteConnection(const std::string& path);
+    ~SQLiteConnection();
+    SQLiteConnection(const SQLiteConnection&) = delete;
+    SQLiteConnection& operator=(const SQLiteConnection&) = delete;
+
+    // Runs one or more statements separated by semicolons, without
+    // parameters and without reading rows.
+    void execute(const std::string& sql);
+
+    // Prepares the first statement of the text and binds the parameters.
+    SQLiteStatement prepare(const std::string& sql,
+                            const std::vector<SQLiteValue>& parameters = {});
+
+    // Every row of the statement; nothing is returned when a step fails.
+    std::vector<SQLiteRow> query(const std::string& sql,
+                                 const std::vector<SQLiteValue>& parameters = {});
+
+    // Steps the statement once and returns the number of rows it changed.
+    std::int64_t run(const std::string& sql, const std::vector<SQLiteValue>& parameters = {});
+
+    // The database's user_version: 0 for a new database.
+    std::int64_t userVersion();
+    void setUserVersion(std::int64_t version);
+
+private:
+    sqlite3* m_handle = nullptr;
+};
+
+} // namespace vantorel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <VantorelStore/SQLite/SQLiteRow.h>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vantorel {
+
+// A prepared statement with its parameters bound, finalized when the object
+// goes. Made only by SQLiteConnection::prepare and used on the connection's
+// thread while the connection lives.
+class SQLiteStatement {
+public:
+    SQLiteStatement(SQLiteStatement&& other) noexcept;
+    SQLiteStatement& operator=(SQLiteStatement&& other) noexcept;
+    SQLiteStatement(const SQLiteStatement&) = delete;
+    SQLiteStatement& operator=(const SQLiteStatement&) = delete;
+    ~SQLiteStatement();
+
+    // One step: true when a row is ready (read it with row()), false when the
+    // statement is done. Any other result throws SQLiteError with the
+    // connection's error text.
+    bool step();
+
+    // The current row, after step() answered true.
+    SQLiteRow row() const;
+
+private:
+    friend class SQLiteConnection;
+    SQLiteStatement(sqlite3* connection, sqlite3_stmt* statement)
+        : m_connection(connection)
+        , m_statement(statement) {}
+
+    sqlite3* m_connection = nullptr;
+    // Null for a text without any statement (only white space or a comment).
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+} // namespace vantorel

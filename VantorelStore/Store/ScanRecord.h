@@ -1,0 +1,34 @@
+#pragma once
+
+#include <VantorelCore/Comparison/ScanSummary.h>
+#include <VantorelCore/Site/CrawlScope.h>
+#include <VantorelCore/SiteModel/JavaScriptDependency.h>
+#include <VantorelCore/Support/Date.h>
+#include <VantorelStore/Store/ScanStatus.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vantorel {
+
+// One scan of a project, as the scans table keeps it.
+struct ScanRecord {
+    std::string id;
+    std::string projectID;
+    std::string startURL;
+    CrawlScope scope = CrawlScope::host;
+    std::int64_t maxPages = 0;
+    bool renderJavaScript = false;
+    ScanStatus status = ScanStatus::running;
+    std::optional<std::string> stopReason; // given when the results were saved
+    std::optional<std::string> error;      // the failure text of a failed scan
+    Date startedAt;
+    std::optional<Date> finishedAt;
+    std::optional<ScanSummary> summary; // absent until the results are saved
+    std::optional<JavaScriptDependency> javaScriptDependency;
+
+    bool operator==(const ScanRecord&) const = default;
+};
+
+} // namespace vantorel

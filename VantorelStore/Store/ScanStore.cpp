@@ -1,0 +1,283 @@
+#include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Text/Unicode.h>
+#include <VantorelCore/URL/URL.h>
+#include <VantorelStore/SQLite/SQLiteError.h>
+#include <VantorelStore/Store/ScanStore.h>
+#include <VantorelStore/Store/StoredRows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vantorel {
+
+namespace {
+
+constexpr int constraintViolation = 19; // SQLITE_CONSTRAINT
+
+const std::string scanSelection = std::string("SELECT ") + StoredRows::scanColumns + " FROM scans";
+
+// Scan data is the user's alone: a new database file is made readable by
+// its owner only (SQLite gives the -wal and -shm files the same mode). An
+// existing file, even one that turns out not to be a database, is left as
+// it is; a path SQLite cannot open is left to SQLite's own error.
+const std::string& withPrivateDatabaseFile(const std::string& path) {
+    if (path == ":memory:")
+        return path;
+    const int file =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file >= 0)
+        ::close(file);
+    return path;
+}
+
+// Lower-cased, without one leading "www.".
+std::string comparableHost(std::string_view host) {
+    std::string lowered = Text::lowercased(host);
+    if (lowered.starts_with("www."))
+        lowered.erase(0, 4);
+    return lowered;
+}
+
+} // namespace
+
+ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
+                     IdentifierFunction makeID)
+    : m_db(withPrivateDatabaseFile(path))
+    , m_clock(std::move(clock))
+    , m_makeID(std::move(makeID)) {
+    migrate();
+}
+
+std::int64_t ScanStore::schemaVersion() {
+    std::lock_guard lock(m_mutex);
+    return m_db.userVersion();
+}
+
+void ScanStore::rollback() noexcept {
+    try {
+        m_db.execute("ROLLBACK");
+    } catch (...) {
+        // The failure that led here is the one worth reporting.
+    }
+}
+
+// --- Projects ----------------------------------------------------------------
+
+Project ScanStore::project(const std::string& startURL) {
+    std::lock_guard lock(m_mutex);
+    const auto rows = m_db.query(std::string("SELECT ") + StoredRows::projectColumns +
+                                     " FROM projects WHERE start_url = ?",
+                                 {SQLiteValue::text(startURL)});
+    if (!rows.empty())
+        return StoredRows::project(rows.front());
+    std::string name = startURL;
+    if (const auto url = URL::parse(startURL); url && url->host())
+        name = *url->host();
+    Project created{m_makeID(), std::move(name), startURL, m_clock->now()};
+    m_db.run("INSERT INTO projects (id, name, start_url, created_at) VALUES (?, ?, ?, ?)",
+             {SQLiteValue::text(created.id), SQLiteValue::text(created.name),
+              SQLiteValue::text(created.startURL), StoredRows::dateValue(created.createdAt)});
+    return created;
+}
+
+std::vector<Project> ScanStore::projects() {
+    std::lock_guard lock(m_mutex);
+    std::vector<Project> result;
+    for (const auto& row : m_db.query(std::string("SELECT ") + StoredRows::projectColumns +
+                                      " FROM projects ORDER BY name, start_url"))
+        result.push_back(StoredRows::project(row));
+    return result;
+}
+
+void ScanStore::deleteProject(const std::string& id) {
+    std::lock_guard lock(m_mutex);
+    // Scans, pages and findings go by cascade.
+    if (m_db.run("DELETE FROM projects WHERE id = ?", {SQLiteValue::text(id)}) != 1)
+        throw ScanStoreError::projectNotFound(id);
+    m_indexabilityCache.clear();
+    m_indexingStatusCache.clear();
+}
+
+// --- Scans -------------------------------------------------------------------
+
+ScanRecord ScanStore::createScan(const std::string& projectID, const std::string& startURL,
+                                 CrawlScope scope, std::int64_t maxPages, bool renderJavaScript) {
+    std::lock_guard lock(m_mutex);
+    ScanRecord record;
+    record.id = m_makeID();
+    record.startedAt = m_clock->now();
+    record.projectID = projectID;
+    record.startURL = startURL;
+    record.scope = scope;
+    record.maxPages = maxPages;
+    record.renderJavaScript = renderJavaScript;
+    record.status = ScanStatus::running;
+    try {
+        m_db.run("INSERT INTO scans (id, project_id, start_url, scope, max_pages, "
+                 "render_javascript, status, started_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                 {SQLiteValue::text(record.id), SQLiteValue::text(projectID),
+                  SQLiteValue::text(startURL), SQLiteValue::text(std::string(rawValue(scope))),
+                  SQLiteValue::integer(maxPages), SQLiteValue::integer(renderJavaScript ? 1 : 0),
+                  SQLiteValue::text(std::string(rawValue(ScanStatus::running))),
+                  StoredRows::dateValue(record.startedAt)});
+    } catch (const SQLiteError& error) {
+        // In practice the foreign key to a project that does not exist.
+        if (error.code() == constraintViolation)
+            throw ScanStoreError::projectNotFound(projectID);
+        throw;
+    }
+    return record;
+}
+
+void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
+                            const std::optional<std::string>& stopReason,
+                            const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+                            const std::vector<Finding>& findings,
+                            const std::optional<JavaScriptDependency>& javaScriptDependency) {
+    const ScanSummary summary =
+        ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
+    std::lock_guard lock(m_mutex);
+    m_db.execute("BEGIN IMMEDIATE");
+    try {
+        if (!isRunningLocked(scanID))
+            throw ScanStoreError::scanNotRunning(scanID);
+        writeResults(scanID, status, stopReason, pages, facts, findings, javaScriptDependency,
+                     summary);
+        m_db.execute("COMMIT");
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
+                             const std::optional<std::string>& stopReason,
+                             const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+                             const std::vector<Finding>& findings,
+                             const std::optional<JavaScriptDependency>& javaScriptDependency,
+                             const ScanSummary& summary) {
+    // A later page with the same URL replaces an earlier one.
+    for (const auto& page : pages) {
+        m_db.run("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot) "
+                 "VALUES (?, ?, ?, ?)",
+                 {SQLiteValue::text(scanID), SQLiteValue::text(page.url),
+                  SQLiteValue::integer(page.statusCode),
+                  SQLiteValue::text(StoredRows::jsonText(page.toJSON()))});
+    }
+    // Row ids rise in report order, which is the order the finding query returns.
+    for (const auto& finding : Finding::sorted(findings)) {
+        const auto source = finding.source
+                                ? SQLiteValue::text(std::string(rawValue(*finding.source)))
+                                : SQLiteValue::null();
+        const auto evidence = finding.evidence ? SQLiteValue::text(finding.evidence->jsonText())
+                                               : SQLiteValue::null();
+        m_db.run("INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
+                 "evidence) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                 {SQLiteValue::text(scanID), SQLiteValue::text(std::string(rawValue(finding.code))),
+                  SQLiteValue::text(std::string(rawValue(finding.severity))),
+                  SQLiteValue::text(finding.url), SQLiteValue::text(finding.subject),
+                  SQLiteValue::text(finding.detail), source, evidence});
+    }
+    m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
+             "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
+             "javascript_dependency = ?, high = ? WHERE id = ?",
+             {SQLiteValue::text(std::string(rawValue(status))),
+              SQLiteValue::optionalText(stopReason), StoredRows::dateValue(m_clock->now()),
+              SQLiteValue::integer(summary.pagesAnalyzed), SQLiteValue::integer(summary.critical),
+              SQLiteValue::integer(summary.warning), SQLiteValue::integer(summary.info),
+              SQLiteValue::text(StoredRows::jsonText(json::encode(summary.countsByCode))),
+              SQLiteValue::text(StoredRows::jsonText(facts.toJSON())),
+              javaScriptDependency
+                  ? SQLiteValue::text(StoredRows::jsonText(javaScriptDependency->toJSON()))
+                  : SQLiteValue::null(),
+              SQLiteValue::integer(summary.high), SQLiteValue::text(scanID)});
+}
+
+void ScanStore::failScan(const std::string& id, const std::string& error) {
+    std::lock_guard lock(m_mutex);
+    if (!isRunningLocked(id))
+        throw ScanStoreError::scanNotRunning(id);
+    m_db.run("UPDATE scans SET status = ?, error = ?, finished_at = ? WHERE id = ?",
+             {SQLiteValue::text(std::string(rawValue(ScanStatus::failed))),
+              SQLiteValue::text(error), StoredRows::dateValue(m_clock->now()),
+              SQLiteValue::text(id)});
+}
+
+std::int64_t ScanStore::markRunningScansInterrupted() {
+    std::lock_guard lock(m_mutex);
+    return m_db.run("UPDATE scans SET status = ?, finished_at = ? WHERE status = ?",
+                    {SQLiteValue::text(std::string(rawValue(ScanStatus::interrupted))),
+                     StoredRows::dateValue(m_clock->now()),
+                     SQLiteValue::text(std::string(rawValue(ScanStatus::running)))});
+}
+
+void ScanStore::deleteScan(const std::string& id) {
+    std::lock_guard lock(m_mutex);
+    // Pages and findings go by cascade.
+    if (m_db.run("DELETE FROM scans WHERE id = ?", {SQLiteValue::text(id)}) != 1)
+        throw ScanStoreError::scanNotFound(id);
+    dropCaches(id);
+}
+
+void ScanStore::dropCaches(const std::string& scanID) {
+    m_indexabilityCache.erase(scanID);
+    m_indexingStatusCache.erase(scanID);
+}
+
+bool ScanStore::isRunning(const std::string& scanID) {
+    std::lock_guard lock(m_mutex);
+    return isRunningLocked(scanID);
+}
+
+bool ScanStore::isRunningLocked(const std::string& scanID) {
+    const auto rows =
+        m_db.query("SELECT status FROM scans WHERE id = ?", {SQLiteValue::text(scanID)});
+    if (rows.empty())
+        throw ScanStoreError::scanNotFound(scanID);
+    const auto* status = rows.front().values.at(0).asText();
+    return status && *status == rawValue(ScanStatus::running);
+}
+
+ScanRecord ScanStore::scan(const std::string& id) {
+    std::lock_guard lock(m_mutex);
+    return scanLocked(id);
+}
+
+ScanRecord ScanStore::scanLocked(const std::string& id) {
+    const auto rows = m_db.query(scanSelection + " WHERE id = ?", {SQLiteValue::text(id)});
+    if (rows.empty())
+        throw ScanStoreError::scanNotFound(id);
+    return StoredRows::scan(rows.front());
+}
+
+std::vector<ScanRecord> ScanStore::scans(const std::optional<std::string>& projectID,
+                                         const std::optional<std::string>& host,
+                                         std::int64_t limit) {
+    std::lock_guard lock(m_mutex);
+    std::string sql = scanSelection;
+    std::vector<SQLiteValue> parameters;
+    if (projectID) {
+        sql += " WHERE project_id = ?";
+        parameters.push_back(SQLiteValue::text(*projectID));
+    }
+    // Among equal start times, the later inserted scan first.
+    sql += " ORDER BY started_at DESC, rowid DESC";
+    std::vector<ScanRecord> records;
+    for (const auto& row : m_db.query(sql, parameters))
+        records.push_back(StoredRows::scan(row));
+    if (host) {
+        const std::string wanted = comparableHost(*host);
+        std::erase_if(records, [&](const ScanRecord& record) {
+            const auto url = URL::parse(record.startURL);
+            return !url || !url->host() || comparableHost(*url->host()) != wanted;
+        });
+    }
+    const auto kept = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(records.size())));
+    records.resize(kept);
+    return records;
+}
+
+} // namespace vantorel

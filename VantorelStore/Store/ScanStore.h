@@ -1,0 +1,197 @@
+#pragma once
+
+// The scan database: every website (project), every scan of it, and each
+// scan's page snapshots, findings, summary counts and crawl facts, in one
+// SQLite file. Creating the store opens the file and brings its schema to
+// the current version. The scan engine, the MCP tool handler and the
+// application model share the one store for the life of the process.
+//
+// Every operation blocks until its statements are done, and throws
+// ScanStoreError for the cases it names, SQLiteError when a statement fails
+// (5 when another process holds the write lock past the 5-second busy
+// timeout), DecodeError when a stored document does not read back and
+// EncodeError when a record cannot be written. Each multi-row write is one
+// transaction, rolled back on any failure, so a failed save leaves the
+// previous state whole.
+//
+// Thread-safety: any thread may call; the store runs its operations one at a
+// time behind a private mutex, each to completion, and that is what keeps
+// its connection (which has no mutex of its own) to one thread at a time.
+// Under the lock it calls nothing but its connection and the injected clock
+// and identifier function, which must be safe to call from any thread. Its
+// work can take seconds (a save of 10,000 pages), so the UI thread never
+// calls it.
+
+#include <VantorelCore/Comparison/ScanComparison.h>
+#include <VantorelCore/Comparison/ScanValueChanges.h>
+#include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/Site/CrawlScope.h>
+#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/SiteModel/JavaScriptDependency.h>
+#include <VantorelCore/SiteModel/PageIndexability.h>
+#include <VantorelCore/SiteModel/PageIndexingStatus.h>
+#include <VantorelCore/Support/Clock.h>
+#include <VantorelStore/SQLite/SQLiteConnection.h>
+#include <VantorelStore/Store/FindingFilter.h>
+#include <VantorelStore/Store/FindingPage.h>
+#include <VantorelStore/Store/Project.h>
+#include <VantorelStore/Store/ScanRecord.h>
+#include <VantorelStore/Store/ScanStatus.h>
+#include <VantorelStore/Store/ScanStoreError.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel {
+
+class ScanStore {
+public:
+    // Gives the id of a new project or scan (lower-case UUIDs in the application).
+    using IdentifierFunction = std::function<std::string()>;
+
+    using IndexabilityByURL = std::map<std::string, PageIndexability>;
+    using IndexingStatusByURL = std::map<std::string, PageIndexingStatus>;
+
+    // The schema scripts; script n brings version n - 1 to version n.
+    static const std::array<std::string_view, 4> migrations;
+    // The number of scripts.
+    static constexpr std::int64_t supportedSchemaVersion = 4;
+
+    // Opens (creating it when missing, readable by the user alone) and
+    // migrates the database at the path; ":memory:" opens a private
+    // in-memory one. A database from a newer release (or with a negative
+    // schema version) is refused with databaseFromNewerVersion and a file
+    // that is not a database with SQLiteError; either is left untouched.
+    ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
+              IdentifierFunction makeID);
+
+    ScanStore(const ScanStore&) = delete;
+    ScanStore& operator=(const ScanStore&) = delete;
+
+    // The database's user_version, read on each call.
+    std::int64_t schemaVersion();
+
+    // --- Projects and scans -------------------------------------------------
+
+    // The project whose start address is exactly this text, created when missing.
+    Project project(const std::string& startURL);
+    // By name, then start address, in byte order.
+    std::vector<Project> projects();
+    // With its scans, their pages and findings. Throws projectNotFound.
+    void deleteProject(const std::string& id);
+
+    // A new running scan. Throws projectNotFound.
+    ScanRecord createScan(const std::string& projectID, const std::string& startURL,
+                          CrawlScope scope, std::int64_t maxPages, bool renderJavaScript);
+    // A running scan's pages, findings (in report order), summary, crawl
+    // facts and status in one transaction. Throws scanNotFound or
+    // scanNotRunning; on any failure nothing of the save remains and the
+    // scan stays running.
+    void saveResults(const std::string& scanID, ScanStatus status,
+                     const std::optional<std::string>& stopReason,
+                     const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+                     const std::vector<Finding>& findings,
+                     const std::optional<JavaScriptDependency>& javaScriptDependency);
+    // Marks a running scan failed. Throws scanNotFound or scanNotRunning.
+    void failScan(const std::string& id, const std::string& error);
+    // Every scan still running becomes interrupted; returns how many did.
+    std::int64_t markRunningScansInterrupted();
+    // With its pages and findings. Throws scanNotFound.
+    void deleteScan(const std::string& id);
+    // Throws scanNotFound.
+    bool isRunning(const std::string& scanID);
+    // Throws scanNotFound.
+    ScanRecord scan(const std::string& id);
+    // Newest first, at most max(0, limit). A host keeps the scans whose start
+    // URL has that host, compared lower-cased and without a leading "www.".
+    std::vector<ScanRecord> scans(const std::optional<std::string>& projectID,
+                                  const std::optional<std::string>& host, std::int64_t limit);
+
+    // --- A scan's contents --------------------------------------------------
+
+    // The default facts when the scan stored none. Throws scanNotFound and
+    // DecodeError.
+    CrawlFacts facts(const std::string& scanID);
+    // Absent when the scan stored none or they do not read. Throws only scanNotFound.
+    std::optional<CrawlFacts> crawlFacts(const std::string& scanID);
+    // In ascending URL order. Throws scanNotFound and DecodeError.
+    std::vector<PageSnapshot> pages(const std::string& scanID);
+    // By the page's requested URL, exactly; absent for an unknown scan too.
+    std::optional<PageSnapshot> page(const std::string& scanID, const std::string& url);
+    // HTTP status code (0: no response) to number of pages.
+    std::map<std::int64_t, std::int64_t> statusCodeCounts(const std::string& scanID);
+    // Each page's indexability by URL; kept once the scan is no longer running.
+    std::shared_ptr<const IndexabilityByURL> indexability(const std::string& scanID);
+    // Each page's and each robots-blocked URL's indexing status; kept once
+    // the scan is no longer running.
+    std::shared_ptr<const IndexingStatusByURL> indexingStatuses(const std::string& scanID);
+    // The findings of an earlier (base) and a later (head) scan side by side.
+    // Does not check that both belong to one project.
+    ScanComparison comparison(const std::string& baseScanID, const std::string& headScanID);
+    // The page values, sitemaps and robots.txt files of two scans compared.
+    // Does not check that both belong to one project.
+    ScanValueChanges valueChanges(const std::string& baseScanID, const std::string& headScanID,
+                                  std::int64_t minimumWordCountChange);
+
+    // --- Findings -----------------------------------------------------------
+
+    // One page of the findings that match, in report order, at least one per
+    // page. Throws scanNotFound and invalidCursor.
+    FindingPage findings(const std::string& scanID, const FindingFilter& filter,
+                         const std::optional<std::string>& cursor, std::int64_t limit);
+    // Every finding of the scan, in report order.
+    std::vector<Finding> allFindings(const std::string& scanID);
+
+    // The opaque cursor of a finding row id, and back (nothing when the text
+    // is not a cursor).
+    static std::string encodeCursor(std::int64_t rowID);
+    static std::optional<std::int64_t> decodeCursor(std::string_view cursor);
+
+private:
+    // The operations without the lock, so that they can call each other.
+    void migrate();
+    bool isRunningLocked(const std::string& scanID);
+    ScanRecord scanLocked(const std::string& id);
+    std::optional<Bytes> factsDocument(const std::string& scanID);
+    CrawlFacts factsLocked(const std::string& scanID);
+    std::optional<CrawlFacts> crawlFactsLocked(const std::string& scanID);
+    std::vector<PageSnapshot> pagesLocked(const std::string& scanID);
+    std::shared_ptr<const IndexabilityByURL> indexabilityLocked(const std::string& scanID);
+    std::shared_ptr<const IndexingStatusByURL> indexingStatusesLocked(const std::string& scanID);
+    FindingPage findingsLocked(const std::string& scanID, const FindingFilter& filter,
+                               const std::optional<std::string>& cursor, std::int64_t limit);
+    std::vector<Finding> allFindingsLocked(const std::string& scanID);
+    void writeResults(const std::string& scanID, ScanStatus status,
+                      const std::optional<std::string>& stopReason,
+                      const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+                      const std::vector<Finding>& findings,
+                      const std::optional<JavaScriptDependency>& javaScriptDependency,
+                      const ScanSummary& summary);
+    template <typename View>
+    using ViewCache = std::map<std::string, std::shared_ptr<const View>>;
+    // The kept view of a scan, or a new one, kept unless the scan is running.
+    template <typename View, typename Compute>
+    std::shared_ptr<const View> cachedView(ViewCache<View>& cache, const std::string& scanID,
+                                           Compute&& compute);
+    void dropCaches(const std::string& scanID);
+    // Rolls back, ignoring a failure of the rollback itself.
+    void rollback() noexcept;
+
+    std::mutex m_mutex;
+    SQLiteConnection m_db;
+    std::shared_ptr<const Clock> m_clock;
+    IdentifierFunction m_makeID;
+    ViewCache<IndexabilityByURL> m_indexabilityCache;
+    ViewCache<IndexingStatusByURL> m_indexingStatusCache;
+};
+
+} // namespace vantorel

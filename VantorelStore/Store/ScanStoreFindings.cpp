@@ -1,0 +1,191 @@
+#include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/SiteModel/PageIndexability.h>
+#include <VantorelCore/Text/Base64.h>
+#include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/UTF8.h>
+#include <VantorelStore/Store/ScanStore.h>
+#include <VantorelStore/Store/StoredRows.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace vantorel {
+
+namespace {
+
+constexpr std::string_view cursorPrefix = "f:";
+constexpr std::int64_t allFindingsPageSize = 1000;
+
+// The SQL text is made only of fixed fragments and placeholders; every value
+// an agent or a page supplies travels as a bound parameter.
+class Conditions {
+public:
+    void add(std::string condition, std::vector<SQLiteValue> values = {}) {
+        if (!m_text.empty())
+            m_text += " AND ";
+        m_text += condition;
+        for (auto& value : values)
+            m_parameters.push_back(std::move(value));
+    }
+
+    // "column IN (?,?,…)" with one placeholder per code; an empty list gives
+    // "IN ()", which SQLite reads as matching nothing.
+    void addCodes(std::string_view column, std::string_view op,
+                  const std::vector<IssueCode>& codes) {
+        std::string condition = std::string(column) + " " + std::string(op) + " (";
+        std::vector<SQLiteValue> values;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            condition += i == 0 ? "?" : ",?";
+            values.push_back(SQLiteValue::text(std::string(rawValue(codes[i]))));
+        }
+        add(condition + ")", std::move(values));
+    }
+
+    // The page URLs as one JSON array, expanded by json_each, rather than a
+    // placeholder per URL; findings about the whole site have no page.
+    void addPages(std::vector<std::string> urls) {
+        std::sort(urls.begin(), urls.end());
+        add("url IN (SELECT value FROM json_each(?))",
+            {SQLiteValue::text(StoredRows::jsonText(json::encode(urls)))});
+        addCodes("code", "NOT IN", siteWideCodes());
+    }
+
+    const std::string& text() const { return m_text; }
+    const std::vector<SQLiteValue>& parameters() const { return m_parameters; }
+
+private:
+    static const std::vector<IssueCode>& siteWideCodes() {
+        static const std::vector<IssueCode> codes = [] {
+            std::vector<IssueCode> result;
+            for (const IssueCode code : allCases<IssueCode>()) {
+                if (isSiteWide(code))
+                    result.push_back(code);
+            }
+            return result;
+        }();
+        return codes;
+    }
+
+    std::string m_text;
+    std::vector<SQLiteValue> m_parameters;
+};
+
+} // namespace
+
+std::string ScanStore::encodeCursor(std::int64_t rowID) {
+    return Text::encodeBase64(std::string(cursorPrefix) + Text::integerText(rowID));
+}
+
+std::optional<std::int64_t> ScanStore::decodeCursor(std::string_view cursor) {
+    const auto bytes = Text::decodeBase64(cursor);
+    if (!bytes)
+        return std::nullopt;
+    const std::string text = Text::decodeUTF8Replacing(*bytes);
+    if (!text.starts_with(cursorPrefix))
+        return std::nullopt;
+    return Text::parseInteger(std::string_view(text).substr(cursorPrefix.size()));
+}
+
+FindingPage ScanStore::findings(const std::string& scanID, const FindingFilter& filter,
+                                const std::optional<std::string>& cursor, std::int64_t limit) {
+    std::lock_guard lock(m_mutex);
+    return findingsLocked(scanID, filter, cursor, limit);
+}
+
+FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFilter& filter,
+                                      const std::optional<std::string>& cursor,
+                                      std::int64_t limit) {
+    scanLocked(scanID);
+
+    // Always a list of codes, so rows with a code the catalog does not know
+    // are neither counted nor returned.
+    std::vector<IssueCode> candidates;
+    for (const IssueCode code : allCases<IssueCode>()) {
+        if (!filter.category || descriptor(code).category == *filter.category)
+            candidates.push_back(code);
+    }
+
+    Conditions conditions;
+    conditions.add("scan_id = ?", {SQLiteValue::text(scanID)});
+    conditions.addCodes("code", "IN", candidates);
+    if (filter.severity)
+        conditions.add("severity = ?",
+                       {SQLiteValue::text(std::string(rawValue(*filter.severity)))});
+    if (filter.code)
+        conditions.add("code = ?", {SQLiteValue::text(std::string(rawValue(*filter.code)))});
+    // instr, not LIKE: the text is matched as it is, with no wildcard of its own.
+    if (filter.urlContains && !filter.urlContains->empty())
+        conditions.add("instr(url, ?) > 0", {SQLiteValue::text(*filter.urlContains)});
+    if (filter.pageIndexability) {
+        std::vector<std::string> urls;
+        for (const auto& [url, indexability] : *indexabilityLocked(scanID)) {
+            if (matches(*filter.pageIndexability, &indexability))
+                urls.push_back(url);
+        }
+        conditions.addPages(std::move(urls));
+    }
+    if (filter.pageIndexingStatus) {
+        std::vector<std::string> urls;
+        for (const auto& [url, status] : *indexingStatusesLocked(scanID)) {
+            if (status.status == *filter.pageIndexingStatus)
+                urls.push_back(url);
+        }
+        conditions.addPages(std::move(urls));
+    }
+
+    FindingPage page;
+    const auto counted = m_db.query("SELECT count(*) FROM findings WHERE " + conditions.text(),
+                                    conditions.parameters());
+    page.total = counted.empty() ? 0 : StoredRows::integerField(counted.front().values.at(0));
+
+    // A cursor is only an id threshold: row ids only grow, so it stays
+    // meaningful across calls; one from another query simply starts elsewhere.
+    std::int64_t lastID = 0;
+    std::string where = conditions.text();
+    auto parameters = conditions.parameters();
+    if (cursor) {
+        const auto decoded = decodeCursor(*cursor);
+        if (!decoded)
+            throw ScanStoreError::invalidCursor();
+        lastID = *decoded;
+        where += " AND id > ?";
+        parameters.push_back(SQLiteValue::integer(lastID));
+    }
+
+    // One row more than the page shows whether another page follows. The
+    // limit is kept below the largest integer so that the extra row fits.
+    const std::int64_t pageSize =
+        std::clamp<std::int64_t>(limit, 1, std::numeric_limits<std::int64_t>::max() - 1);
+    parameters.push_back(SQLiteValue::integer(pageSize + 1));
+    const auto rows = m_db.query(std::string("SELECT ") + StoredRows::findingColumns +
+                                     " FROM findings WHERE " + where + " ORDER BY id LIMIT ?",
+                                 parameters);
+    const std::size_t shown =
+        std::min<std::size_t>(rows.size(), static_cast<std::size_t>(pageSize));
+    for (std::size_t i = 0; i < shown; ++i) {
+        lastID = StoredRows::integerField(rows[i].values.at(0));
+        if (auto finding = StoredRows::finding(rows[i]))
+            page.findings.push_back(std::move(*finding));
+    }
+    if (rows.size() > shown)
+        page.nextCursor = encodeCursor(lastID);
+    return page;
+}
+
+std::vector<Finding> ScanStore::allFindings(const std::string& scanID) {
+    std::lock_guard lock(m_mutex);
+    return allFindingsLocked(scanID);
+}
+
+std::vector<Finding> ScanStore::allFindingsLocked(const std::string& scanID) {
+    std::vector<Finding> all;
+    std::optional<std::string> cursor;
+    do {
+        FindingPage page = findingsLocked(scanID, {}, cursor, allFindingsPageSize);
+        std::move(page.findings.begin(), page.findings.end(), std::back_inserter(all));
+        cursor = std::move(page.nextCursor);
+    } while (cursor);
+    return all;
+}
+
+} // namespace vantorel

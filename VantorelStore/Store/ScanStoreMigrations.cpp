@@ -1,0 +1,83 @@
+#include <VantorelStore/SQLite/SQLiteError.h>
+#include <VantorelStore/Store/ScanStore.h>
+
+namespace vantorel {
+
+// Never edit a script once released: a database records only how many ran.
+const std::array<std::string_view, 4> ScanStore::migrations = {
+    R"sql(CREATE TABLE projects (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    start_url TEXT NOT NULL UNIQUE,
+    created_at REAL NOT NULL
+);
+CREATE TABLE scans (
+    id TEXT PRIMARY KEY,
+    project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+    start_url TEXT NOT NULL,
+    scope TEXT NOT NULL,
+    max_pages INTEGER NOT NULL,
+    render_javascript INTEGER NOT NULL,
+    status TEXT NOT NULL,
+    stop_reason TEXT,
+    error TEXT,
+    started_at REAL NOT NULL,
+    finished_at REAL,
+    pages_analyzed INTEGER,
+    critical INTEGER,
+    warning INTEGER,
+    info INTEGER,
+    counts_by_code TEXT,
+    facts TEXT
+);
+CREATE INDEX scans_project ON scans(project_id, started_at DESC);
+CREATE TABLE pages (
+    scan_id TEXT NOT NULL REFERENCES scans(id) ON DELETE CASCADE,
+    url TEXT NOT NULL,
+    status_code INTEGER NOT NULL,
+    snapshot TEXT NOT NULL,
+    PRIMARY KEY (scan_id, url)
+);
+CREATE TABLE findings (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    scan_id TEXT NOT NULL REFERENCES scans(id) ON DELETE CASCADE,
+    code TEXT NOT NULL,
+    severity TEXT NOT NULL,
+    url TEXT NOT NULL,
+    subject TEXT NOT NULL,
+    detail TEXT NOT NULL
+);
+CREATE INDEX findings_scan ON findings(scan_id, id);
+CREATE INDEX findings_scan_url ON findings(scan_id, url);
+)sql",
+    "ALTER TABLE findings ADD COLUMN source TEXT;\n"
+    "ALTER TABLE scans ADD COLUMN javascript_dependency TEXT;",
+    "ALTER TABLE findings ADD COLUMN evidence TEXT;",
+    "ALTER TABLE scans ADD COLUMN high INTEGER;",
+};
+
+static_assert(std::tuple_size_v<decltype(ScanStore::migrations)> ==
+              ScanStore::supportedSchemaVersion);
+
+void ScanStore::migrate() {
+    const std::int64_t version = m_db.userVersion();
+    if (version == supportedSchemaVersion)
+        return;
+    // No release writes a negative version; such a file is not ours to change.
+    if (version > supportedSchemaVersion || version < 0)
+        throw ScanStoreError::databaseFromNewerVersion(version, supportedSchemaVersion);
+    // DDL is transactional in SQLite: a failing script takes the earlier
+    // ones of this run back with it, and the version moves only at the end.
+    m_db.execute("BEGIN IMMEDIATE");
+    try {
+        for (std::int64_t next = version + 1; next <= supportedSchemaVersion; ++next)
+            m_db.execute(std::string(migrations[static_cast<std::size_t>(next - 1)]));
+        m_db.setUserVersion(supportedSchemaVersion);
+        m_db.execute("COMMIT");
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+} // namespace vantorel

@@ -1,0 +1,121 @@
+#include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/JSON/JSONText.h>
+#include <VantorelStore/Store/StoredRows.h>
+
+namespace vantorel::StoredRows {
+
+namespace {
+
+// A JSON column's document, or nothing for a column without bytes.
+std::optional<Json> document(const SQLiteRow& row, std::size_t index) {
+    const auto bytes = row.data(index);
+    if (!bytes)
+        return std::nullopt;
+    return parseStoredJSON(*bytes);
+}
+
+template <RawValueEnum E>
+std::optional<E> enumField(const SQLiteValue& value) {
+    const auto* text = value.asText();
+    return text ? fromRawValue<E>(*text) : std::nullopt;
+}
+
+} // namespace
+
+std::string textField(const SQLiteValue& value) {
+    const auto* text = value.asText();
+    return text ? *text : std::string();
+}
+
+std::optional<std::string> optionalTextField(const SQLiteValue& value) {
+    const auto* text = value.asText();
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+std::int64_t integerField(const SQLiteValue& value) {
+    const auto* integer = value.asInteger();
+    return integer ? *integer : 0;
+}
+
+bool truthField(const SQLiteValue& value) {
+    const auto* integer = value.asInteger();
+    return integer && *integer == 1;
+}
+
+std::optional<Date> optionalDateField(const SQLiteValue& value) {
+    if (const auto* integer = value.asInteger())
+        return dateFromSecondsSince1970(static_cast<double>(*integer));
+    if (const auto* real = value.asReal())
+        return dateFromSecondsSince1970(*real);
+    return std::nullopt;
+}
+
+Date dateField(const SQLiteValue& value) {
+    return optionalDateField(value).value_or(Date{});
+}
+
+SQLiteValue dateValue(Date date) {
+    return SQLiteValue::real(secondsSince1970(date));
+}
+
+std::string jsonText(const Json& value) {
+    return writeJSON(value, {.escapeSlashes = true});
+}
+
+Project project(const SQLiteRow& row) {
+    const auto& v = row.values;
+    return {textField(v.at(0)), textField(v.at(1)), textField(v.at(2)), dateField(v.at(3))};
+}
+
+ScanRecord scan(const SQLiteRow& row) {
+    const auto& v = row.values;
+    ScanRecord record;
+    record.id = textField(v.at(0));
+    record.projectID = textField(v.at(1));
+    record.startURL = textField(v.at(2));
+    record.scope = enumField<CrawlScope>(v.at(3)).value_or(CrawlScope::host);
+    record.maxPages = integerField(v.at(4));
+    record.renderJavaScript = truthField(v.at(5));
+    record.status = enumField<ScanStatus>(v.at(6)).value_or(ScanStatus::failed);
+    record.stopReason = optionalTextField(v.at(7));
+    record.error = optionalTextField(v.at(8));
+    record.startedAt = dateField(v.at(9));
+    record.finishedAt = optionalDateField(v.at(10));
+    if (const auto* pagesAnalyzed = v.at(11).asInteger()) {
+        ScanSummary summary;
+        summary.pagesAnalyzed = *pagesAnalyzed;
+        summary.critical = integerField(v.at(12));
+        summary.warning = integerField(v.at(13));
+        summary.info = integerField(v.at(14));
+        summary.high = integerField(v.at(17)); // NULL in rows saved before it existed
+        if (const auto counts = document(row, 15))
+            summary.countsByCode = json::decode<decltype(summary.countsByCode)>(*counts);
+        record.summary = std::move(summary);
+    }
+    // An unreadable dependency summary only hides that summary, never the scan.
+    try {
+        if (const auto dependency = document(row, 16))
+            record.javaScriptDependency = json::decode<JavaScriptDependency>(*dependency);
+    } catch (const DecodeError&) {
+        record.javaScriptDependency.reset();
+    }
+    return record;
+}
+
+std::optional<Finding> finding(const SQLiteRow& row) {
+    const auto& v = row.values;
+    const auto* codeText = v.at(1).asText();
+    const auto code = codeText ? issueCodeFromRawValue(*codeText) : std::nullopt;
+    if (!code)
+        return std::nullopt;
+    // Only codes that allow a choice keep the stored severity; for the others
+    // the catalog's severity holds, whatever the row says.
+    std::optional<Severity> severity;
+    if (allowedSeverities(*code).size() >= 2)
+        severity = enumField<Severity>(v.at(7));
+    return Finding::make(*code, textField(v.at(2)), textField(v.at(3)), textField(v.at(4)),
+                         enumField<EvidenceSource>(v.at(5)),
+                         FindingEvidence::fromJSONText(optionalTextField(v.at(6))), severity);
+}
+
+} // namespace vantorel::StoredRows

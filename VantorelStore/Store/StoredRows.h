@@ -1,0 +1,51 @@
+#pragma once
+
+// How a database row becomes a record. Unexpected values never fail a read
+// (an unknown status reads as failed, an unknown scope as host, anything but
+// 1 as false), with one exception: a counts_by_code document that does not
+// read as an object of integers fails the scan's read with DecodeError.
+
+#include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/Support/Date.h>
+#include <VantorelStore/SQLite/SQLiteRow.h>
+#include <VantorelStore/SQLite/SQLiteValue.h>
+#include <VantorelStore/Store/Project.h>
+#include <VantorelStore/Store/ScanRecord.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vantorel::StoredRows {
+
+// The columns each reader expects, in its order.
+inline constexpr const char* projectColumns = "id, name, start_url, created_at";
+inline constexpr const char* scanColumns =
+    "id, project_id, start_url, scope, max_pages, render_javascript, status, stop_reason, error, "
+    "started_at, finished_at, pages_analyzed, critical, warning, info, counts_by_code, "
+    "javascript_dependency, high";
+inline constexpr const char* findingColumns =
+    "id, code, url, subject, detail, source, evidence, severity";
+
+std::string textField(const SQLiteValue& value);
+std::optional<std::string> optionalTextField(const SQLiteValue& value);
+std::int64_t integerField(const SQLiteValue& value);
+bool truthField(const SQLiteValue& value);
+// Seconds since 1970, integer or real; 1970 itself for anything else.
+Date dateField(const SQLiteValue& value);
+std::optional<Date> optionalDateField(const SQLiteValue& value);
+
+// A point in time as the date columns keep it.
+SQLiteValue dateValue(Date date);
+
+// The form of the snapshot, counts_by_code, facts and javascript_dependency
+// columns: sorted keys, compact, "/" escaped.
+std::string jsonText(const Json& value);
+
+Project project(const SQLiteRow& row);
+ScanRecord scan(const SQLiteRow& row);
+// Nothing for a code the catalog does not know.
+std::optional<Finding> finding(const SQLiteRow& row);
+
+} // namespace vantorel::StoredRows
