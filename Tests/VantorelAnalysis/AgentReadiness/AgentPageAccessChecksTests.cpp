@@ -1,6 +1,7 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceCatalogAssertions.h>
 #include <Tests/Support/EvidenceText.h>
+#include <Tests/VantorelAnalysis/AgentReadiness/AgentEvidenceFixtures.h>
 #include <VantorelAnalysis/AgentReadiness/AgentPageAccess.h>
 #include <VantorelAnalysis/AgentReadiness/AgentPageAccessChecks.h>
 #include <VantorelCore/Agents/AgentRegistry.h>
@@ -15,6 +16,7 @@ namespace {
 
 using testing::itemsOf;
 using testing::itemsText;
+using testing::robotsTxtEvidence;
 using Origin = EvidenceOrigin;
 using Role = EvidenceRole;
 using Scalar = EvidenceScalar;
@@ -109,57 +111,52 @@ TEST(AgentPageAccessChecks, ASiteThatKeepsSomeAISearchAgentsOut) {
               "(line 10, User-agent: perplexitybot). Not asked to stay away: meta-webindexer "
               "(Meta), DuckAssistBot (DuckDuckGo), MistralAI-Index (Mistral AI)." +
                   amazon + tail);
-
-    const auto robots = [](std::string key, std::string label, Role role, Value value,
-                           std::optional<EvidenceUnit> unit = std::nullopt) {
-        return EvidenceItem::make(std::move(key), std::move(label), role, Origin::robotsTxt,
-                                  std::move(value), unit);
-    };
     EXPECT_EQ(
         itemsText(itemsOf(findings[0])),
         itemsText({
-            robots(
+            robotsTxtEvidence(
                 "disallowed_agents", "AI search agents robots.txt asks not to crawl this page",
                 Role::observed,
                 Value::records({verdictRecord("claude-searchbot", "Claude-SearchBot", "Anthropic",
                                               Scalar::text("claude-searchbot"), "own",
                                               Scalar::text("Disallow: /"), Scalar::integer(13))})),
-            robots("allowed_agents", "AI search agents it doesn't ask to stay away from this page",
-                   Role::observed,
-                   Value::records({
-                       verdictRecord("oai-searchbot", "OAI-SearchBot", "OpenAI",
-                                     Scalar::text("oai-searchbot"), "own", Scalar::null(),
-                                     Scalar::null()),
-                       verdictRecord("perplexitybot", "PerplexityBot", "Perplexity",
-                                     Scalar::text("perplexitybot"), "own", Scalar::null(),
-                                     Scalar::null()),
-                       starAllowed("meta-webindexer", "meta-webindexer", "Meta"),
-                       starAllowed("duckassistbot", "DuckAssistBot", "DuckDuckGo"),
-                       starAllowed("mistralai-index", "MistralAI-Index", "Mistral AI"),
-                   })),
-            robots("undetermined_agents",
-                   "AI search agents whose documented fallback can't be computed (the * group's "
-                   "answer)",
-                   Role::observed, Value::records({[] {
-                       EvidenceRecord record =
-                           starAllowed("amzn-searchbot", "Amzn-SearchBot", "Amazon");
-                       record["star_allowed"] = Scalar::boolean(true);
-                       return record;
-                   }()})),
-            robots("googlebot_verdict", "Googlebot's verdict for this page", Role::observed,
-                   Value::records({{{"group", Scalar::text("googlebot")},
-                                    {"text", Scalar::text("Allow: /")},
-                                    {"line", Scalar::integer(5)},
-                                    {"allowed", Scalar::boolean(true)}}})),
-            robots("disallowed_count", "Asked not to crawl this page", Role::measured,
-                   Value::integer(1), EvidenceUnit::items),
-            robots("agent_count", "Documented AI search agents", Role::measured, Value::integer(7),
-                   EvidenceUnit::items),
+            robotsTxtEvidence("allowed_agents",
+                              "AI search agents it doesn't ask to stay away from this page",
+                              Role::observed,
+                              Value::records({
+                                  verdictRecord("oai-searchbot", "OAI-SearchBot", "OpenAI",
+                                                Scalar::text("oai-searchbot"), "own",
+                                                Scalar::null(), Scalar::null()),
+                                  verdictRecord("perplexitybot", "PerplexityBot", "Perplexity",
+                                                Scalar::text("perplexitybot"), "own",
+                                                Scalar::null(), Scalar::null()),
+                                  starAllowed("meta-webindexer", "meta-webindexer", "Meta"),
+                                  starAllowed("duckassistbot", "DuckAssistBot", "DuckDuckGo"),
+                                  starAllowed("mistralai-index", "MistralAI-Index", "Mistral AI"),
+                              })),
+            robotsTxtEvidence(
+                "undetermined_agents",
+                "AI search agents whose documented fallback can't be computed (the * group's "
+                "answer)",
+                Role::observed, Value::records({[] {
+                    EvidenceRecord record =
+                        starAllowed("amzn-searchbot", "Amzn-SearchBot", "Amazon");
+                    record["star_allowed"] = Scalar::boolean(true);
+                    return record;
+                }()})),
+            robotsTxtEvidence("googlebot_verdict", "Googlebot's verdict for this page",
+                              Role::observed,
+                              Value::records({{{"group", Scalar::text("googlebot")},
+                                               {"text", Scalar::text("Allow: /")},
+                                               {"line", Scalar::integer(5)},
+                                               {"allowed", Scalar::boolean(true)}}})),
+            robotsTxtEvidence("disallowed_count", "Asked not to crawl this page", Role::measured,
+                              Value::integer(1), EvidenceUnit::items),
+            robotsTxtEvidence("agent_count", "Documented AI search agents", Role::measured,
+                              Value::integer(7), EvidenceUnit::items),
             EvidenceItem::make("robots_url", "robots.txt", Role::reference, Origin::url,
                                Value::url("https://a.example/robots.txt")),
-            EvidenceItem::make("agent_registry_date", "Agent registry date", Role::reference,
-                               Origin::agentRegistry,
-                               Value::text(std::string(AgentRegistry::date))),
+            testing::registryDateItem(),
         }));
 }
 
@@ -339,12 +336,6 @@ TEST(AgentPageAccessChecks, TrainingPolicyControlTokenWording) {
               "Google-Extended (Google), CCBot (Common Crawl). Google-Extended is a control token: "
               "it sends no requests and governs how content other crawlers fetched may be used. "
               "This is what robots.txt asks, not what the agents do.");
-
-    const auto robots = [](std::string key, std::string label, Role role, Value value,
-                           std::optional<EvidenceUnit> unit = std::nullopt) {
-        return EvidenceItem::make(std::move(key), std::move(label), role, Origin::robotsTxt,
-                                  std::move(value), unit);
-    };
     const auto record = [](std::string id, std::string name, std::string op, std::string agentClass,
                            Scalar group, Scalar match, Scalar rule, Scalar line) {
         return EvidenceRecord{{"agent_id", Scalar::text(std::move(id))},
@@ -368,23 +359,22 @@ TEST(AgentPageAccessChecks, TrainingPolicyControlTokenWording) {
         record("ccbot", "CCBot", "Common Crawl", "ai_training", Scalar::text("*"),
                Scalar::text("star"), Scalar::null(), Scalar::null());
     ccbot["access"] = Scalar::text("allowed");
-    EXPECT_EQ(
-        itemsText(itemsOf(findings[0])),
-        itemsText({
-            robots("disallowed_agents", "Training agents and control tokens robots.txt opts out",
-                   Role::observed, Value::records({gptbot})),
-            robots("allowed_agents", "Training agents and control tokens it doesn't opt out",
-                   Role::observed, Value::records({extended, ccbot})),
-            robots("disallowed_count", "Opted out", Role::measured, Value::integer(1),
-                   EvidenceUnit::items),
-            robots("agent_count", "Documented training agents and control tokens", Role::measured,
-                   Value::integer(3), EvidenceUnit::items),
-            EvidenceItem::make("start_url", "Start URL", Role::reference, Origin::url,
-                               Value::url("https://a.example/")),
-            EvidenceItem::make("agent_registry_date", "Agent registry date", Role::reference,
-                               Origin::agentRegistry,
-                               Value::text(std::string(AgentRegistry::date))),
-        }));
+    EXPECT_EQ(itemsText(itemsOf(findings[0])),
+              itemsText({
+                  robotsTxtEvidence("disallowed_agents",
+                                    "Training agents and control tokens robots.txt opts out",
+                                    Role::observed, Value::records({gptbot})),
+                  robotsTxtEvidence("allowed_agents",
+                                    "Training agents and control tokens it doesn't opt out",
+                                    Role::observed, Value::records({extended, ccbot})),
+                  robotsTxtEvidence("disallowed_count", "Opted out", Role::measured,
+                                    Value::integer(1), EvidenceUnit::items),
+                  robotsTxtEvidence("agent_count", "Documented training agents and control tokens",
+                                    Role::measured, Value::integer(3), EvidenceUnit::items),
+                  EvidenceItem::make("start_url", "Start URL", Role::reference, Origin::url,
+                                     Value::url("https://a.example/")),
+                  testing::registryDateItem(),
+              }));
 
     // No control token among the considered agents: the sentence is left out.
     report.agents.erase(report.agents.begin() + 1);

@@ -1,5 +1,6 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceText.h>
+#include <Tests/VantorelAnalysis/AgentReadiness/AgentEvidenceFixtures.h>
 #include <VantorelAnalysis/AgentReadiness/AgentPageAccess.h>
 #include <VantorelCore/Agents/AgentRegistry.h>
 
@@ -13,6 +14,7 @@ namespace {
 
 using testing::itemsText;
 using testing::keysOf;
+using testing::robotsTxtEvidence;
 using Classified = AgentPageAccess::ClassifiedAgent;
 using Origin = EvidenceOrigin;
 using Role = EvidenceRole;
@@ -247,51 +249,45 @@ TEST(AgentPageAccess, EvidenceLeavesOutEmptyLists) {
                    "perplexitybot", AgentGroupMatch::own);
     const Classified amazon =
         classified("amzn-searchbot", true, std::nullopt, "*", AgentGroupMatch::star, false);
-
-    const auto robots = [](std::string key, std::string label, Role role, Value value,
-                           std::optional<EvidenceUnit> unit = std::nullopt) {
-        return EvidenceItem::make(std::move(key), std::move(label), role, Origin::robotsTxt,
-                                  std::move(value), unit);
-    };
-    EXPECT_EQ(
-        itemsText(AgentPageAccess::evidence({perplexity}, {}, {amazon}, googlebot)),
-        itemsText({
-            robots("disallowed_agents", "AI search agents robots.txt asks not to crawl this page",
-                   Role::observed,
-                   Value::records({{{"agent_id", Scalar::text("perplexitybot")},
-                                    {"agent_name", Scalar::text("PerplexityBot")},
-                                    {"operator", Scalar::text("Perplexity")},
-                                    {"group", Scalar::text("perplexitybot")},
-                                    {"group_match", Scalar::text("own")},
-                                    {"rule", Scalar::text("Disallow: /")},
-                                    {"line", Scalar::integer(4)}}})),
-            robots("undetermined_agents",
-                   "AI search agents whose documented fallback can't be computed (the * group's "
-                   "answer)",
-                   Role::observed,
-                   Value::records({{{"agent_id", Scalar::text("amzn-searchbot")},
-                                    {"agent_name", Scalar::text("Amzn-SearchBot")},
-                                    {"operator", Scalar::text("Amazon")},
-                                    {"group", Scalar::text("*")},
-                                    {"group_match", Scalar::text("star")},
-                                    {"rule", Scalar::null()},
-                                    {"line", Scalar::null()},
-                                    {"star_allowed", Scalar::boolean(true)}}})),
-            robots("googlebot_verdict", "Googlebot's verdict for this page", Role::observed,
-                   Value::records({{{"group", Scalar::text("*")},
-                                    {"text", Scalar::null()},
-                                    {"line", Scalar::null()},
-                                    {"allowed", Scalar::boolean(true)}}})),
-            robots("disallowed_count", "Asked not to crawl this page", Role::measured,
-                   Value::integer(1), EvidenceUnit::items),
-            robots("agent_count", "Documented AI search agents", Role::measured, Value::integer(2),
-                   EvidenceUnit::items),
-            EvidenceItem::make("robots_url", "robots.txt", Role::reference, Origin::url,
-                               Value::url("https://a.example/robots.txt")),
-            EvidenceItem::make("agent_registry_date", "Agent registry date", Role::reference,
-                               Origin::agentRegistry,
-                               Value::text(std::string(AgentRegistry::date))),
-        }));
+    EXPECT_EQ(itemsText(AgentPageAccess::evidence({perplexity}, {}, {amazon}, googlebot)),
+              itemsText({
+                  robotsTxtEvidence("disallowed_agents",
+                                    "AI search agents robots.txt asks not to crawl this page",
+                                    Role::observed,
+                                    Value::records({{{"agent_id", Scalar::text("perplexitybot")},
+                                                     {"agent_name", Scalar::text("PerplexityBot")},
+                                                     {"operator", Scalar::text("Perplexity")},
+                                                     {"group", Scalar::text("perplexitybot")},
+                                                     {"group_match", Scalar::text("own")},
+                                                     {"rule", Scalar::text("Disallow: /")},
+                                                     {"line", Scalar::integer(4)}}})),
+                  robotsTxtEvidence(
+                      "undetermined_agents",
+                      "AI search agents whose documented fallback can't be computed (the * group's "
+                      "answer)",
+                      Role::observed,
+                      Value::records({{{"agent_id", Scalar::text("amzn-searchbot")},
+                                       {"agent_name", Scalar::text("Amzn-SearchBot")},
+                                       {"operator", Scalar::text("Amazon")},
+                                       {"group", Scalar::text("*")},
+                                       {"group_match", Scalar::text("star")},
+                                       {"rule", Scalar::null()},
+                                       {"line", Scalar::null()},
+                                       {"star_allowed", Scalar::boolean(true)}}})),
+                  robotsTxtEvidence("googlebot_verdict", "Googlebot's verdict for this page",
+                                    Role::observed,
+                                    Value::records({{{"group", Scalar::text("*")},
+                                                     {"text", Scalar::null()},
+                                                     {"line", Scalar::null()},
+                                                     {"allowed", Scalar::boolean(true)}}})),
+                  robotsTxtEvidence("disallowed_count", "Asked not to crawl this page",
+                                    Role::measured, Value::integer(1), EvidenceUnit::items),
+                  robotsTxtEvidence("agent_count", "Documented AI search agents", Role::measured,
+                                    Value::integer(2), EvidenceUnit::items),
+                  EvidenceItem::make("robots_url", "robots.txt", Role::reference, Origin::url,
+                                     Value::url("https://a.example/robots.txt")),
+                  testing::registryDateItem(),
+              }));
     EXPECT_EQ(
         keysOf(AgentPageAccess::evidence({perplexity}, {}, {}, googlebot)),
         (std::vector<std::string>{"disallowed_agents", "googlebot_verdict", "disallowed_count",

@@ -1,6 +1,7 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceCatalogAssertions.h>
 #include <Tests/Support/EvidenceText.h>
+#include <Tests/VantorelAnalysis/AgentReadiness/AgentEvidenceFixtures.h>
 #include <VantorelAnalysis/AgentReadiness/AgentDiscoveryChecks.h>
 #include <VantorelAnalysis/AgentReadiness/AgentPageAccessChecks.h>
 #include <VantorelAnalysis/AgentReadiness/AgentRobotsChecks.h>
@@ -20,6 +21,7 @@ namespace {
 using testing::itemsOf;
 using testing::itemsText;
 using testing::keysOf;
+using testing::robotsTxtEvidence;
 using Agent = AgentReadinessReport::Agent;
 using Origin = EvidenceOrigin;
 using Role = EvidenceRole;
@@ -67,11 +69,6 @@ std::vector<std::string> subjects(const std::vector<Finding>& findings) {
     for (const auto& finding : findings)
         result.push_back(finding.subject);
     return result;
-}
-
-EvidenceItem robots(std::string key, std::string label, Value value, Role role = Role::observed) {
-    return EvidenceItem::make(std::move(key), std::move(label), role, Origin::robotsTxt,
-                              std::move(value));
 }
 
 // --- Signals of one file ---------------------------------------------------------
@@ -129,8 +126,8 @@ TEST(AgentRobotsChecks, ContentSignalLines) {
                                   "Content-Signal: ai-train=no, x=1\nDisallow: /\n");
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(itemsText(itemsOf(findings[0])),
-              itemsText({robots(
-                  "content_signals", "Content-Signal lines",
+              itemsText({robotsTxtEvidence(
+                  "content_signals", "Content-Signal lines", Role::observed,
                   Value::records({{{"line", Scalar::integer(1)},
                                    {"text", Scalar::text("Content-Signal: search=yes")},
                                    {"user_agents", Scalar::null()},
@@ -169,10 +166,11 @@ TEST(AgentRobotsChecks, TrainingSignalGroup) {
         EXPECT_EQ(findings[0].detail, c.detail);
     }
     EXPECT_EQ(itemsText(itemsOf(signals("User-agent: __usage_ai-training\nDisallow: /\n")[0])),
-              itemsText({robots("group_line", "Group's line", Value::integer(1)),
-                         robots("rules", "Rules of the group",
-                                Value::records({{{"text", Scalar::text("Disallow: /")},
-                                                 {"line", Scalar::integer(2)}}}))}));
+              itemsText({robotsTxtEvidence("group_line", "Group's line", Role::observed,
+                                           Value::integer(1)),
+                         robotsTxtEvidence("rules", "Rules of the group", Role::observed,
+                                           Value::records({{{"text", Scalar::text("Disallow: /")},
+                                                            {"line", Scalar::integer(2)}}}))}));
 }
 
 TEST(AgentRobotsChecks, ManagedBlockMarkers) {
@@ -380,10 +378,12 @@ TEST(AgentRobotsChecks, DisallowedAgentCodesAndGooglebot) {
                                Value::text("OAI-SearchBot")),
             EvidenceItem::make("operator", "Operator", Role::reference, Origin::agentRegistry,
                                Value::text("OpenAI")),
-            robots("group", "User-agent group it follows", Value::text("oai-searchbot")),
-            robots("rule_text", "Rule", Value::text("Disallow: /")),
-            robots("line", "Line", Value::integer(5)),
-            robots("scope", "Applies to the whole origin", Value::text("origin"), Role::measured),
+            robotsTxtEvidence("group", "User-agent group it follows", Role::observed,
+                              Value::text("oai-searchbot")),
+            robotsTxtEvidence("rule_text", "Rule", Role::observed, Value::text("Disallow: /")),
+            robotsTxtEvidence("line", "Line", Role::observed, Value::integer(5)),
+            robotsTxtEvidence("scope", "Applies to the whole origin", Role::measured,
+                              Value::text("origin")),
             EvidenceItem::make("start_url", "Start URL", Role::reference, Origin::url,
                                Value::url("https://a.example/")),
         }));
@@ -458,10 +458,11 @@ TEST(AgentRobotsChecks, OperatorConsistency) {
         itemsText(itemsOf(findings[1])),
         itemsText({EvidenceItem::make("agent_id", "Token following the * group", Role::reference,
                                       Origin::agentRegistry, Value::text("oai-searchbot")),
-                   robots("named_agent_id", "Same operator's token with its own group",
-                          Value::text("gptbot")),
-                   robots("star_rule_text", "Inherited * rule", Value::text("Disallow: /")),
-                   robots("line", "Line", Value::integer(6))}));
+                   robotsTxtEvidence("named_agent_id", "Same operator's token with its own group",
+                                     Role::observed, Value::text("gptbot")),
+                   robotsTxtEvidence("star_rule_text", "Inherited * rule", Role::observed,
+                                     Value::text("Disallow: /")),
+                   robotsTxtEvidence("line", "Line", Role::observed, Value::integer(6))}));
 
     // The star group lets the search bot in: nothing.
     EXPECT_TRUE(checkOperatorConsistency(site("User-agent: GPTBot\nDisallow: /\n").report).empty());
@@ -535,18 +536,21 @@ TEST(AgentRobotsChecks, ApplebotFallback) {
         site("User-agent: Googlebot\nDisallow: /private/\n", "https://a.example/private/");
     const auto findings = checkApplebotFallback(s.report, s.facts, s.start);
     ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(itemsText(itemsOf(findings[0])),
-              itemsText({robots("googlebot_rule",
-                                "Googlebot group's verdict for the start URL (Applebot follows it)",
-                                Value::records({{{"group", Scalar::text("googlebot")},
-                                                 {"text", Scalar::text("Disallow: /private/")},
-                                                 {"line", Scalar::integer(2)},
-                                                 {"allowed", Scalar::boolean(false)}}})),
-                         robots("star_rule", "* group's verdict for the start URL",
-                                Value::records({{{"group", Scalar::null()},
-                                                 {"text", Scalar::null()},
-                                                 {"line", Scalar::null()},
-                                                 {"allowed", Scalar::boolean(true)}}}))}));
+    EXPECT_EQ(
+        itemsText(itemsOf(findings[0])),
+        itemsText(
+            {robotsTxtEvidence("googlebot_rule",
+                               "Googlebot group's verdict for the start URL (Applebot follows it)",
+                               Role::observed,
+                               Value::records({{{"group", Scalar::text("googlebot")},
+                                                {"text", Scalar::text("Disallow: /private/")},
+                                                {"line", Scalar::integer(2)},
+                                                {"allowed", Scalar::boolean(false)}}})),
+             robotsTxtEvidence("star_rule", "* group's verdict for the start URL", Role::observed,
+                               Value::records({{{"group", Scalar::null()},
+                                                {"text", Scalar::null()},
+                                                {"line", Scalar::null()},
+                                                {"allowed", Scalar::boolean(true)}}}))}));
 }
 
 TEST(AgentRobotsChecks, ContentSignalConflicts) {
@@ -599,29 +603,34 @@ TEST(AgentRobotsChecks, ContentSignalConflicts) {
     const Site s = site("Content-Signal: search=no, ai-train=no\nUser-agent: GPTBot\nAllow: /\n");
     const auto findings = checkContentSignalConflicts(s.report, s.facts, s.start);
     ASSERT_EQ(findings.size(), 2u);
-    const auto line = robots("signal_line", "Content-Signal line", Value::integer(1));
-    const auto text = robots("signal_text", "Content-Signal as written",
-                             Value::text("Content-Signal: search=no, ai-train=no"));
+    const auto line =
+        robotsTxtEvidence("signal_line", "Content-Signal line", Role::observed, Value::integer(1));
+    const auto text = robotsTxtEvidence("signal_text", "Content-Signal as written", Role::observed,
+                                        Value::text("Content-Signal: search=no, ai-train=no"));
     EXPECT_EQ(itemsText(itemsOf(findings[0])),
               itemsText({line, text,
-                         robots("allowed_agents",
-                                "Training agents named in their own group, with no Disallow rule",
-                                Value::records({{{"agent_id", Scalar::text("gptbot")},
-                                                 {"agent_name", Scalar::text("GPTBot")},
-                                                 {"operator", Scalar::text("OpenAI")},
-                                                 {"group", Scalar::text("gptbot")},
-                                                 {"rule", Scalar::text("Allow: /")},
-                                                 {"line", Scalar::integer(3)}}}))}));
-    EXPECT_EQ(itemsText(itemsOf(findings[1])),
-              itemsText({line, text,
-                         robots("googlebot_verdict", "Googlebot's verdict for the start URL",
-                                Value::records({{{"crawler", Scalar::text("googlebot")},
-                                                 {"allowed", Scalar::boolean(true)},
-                                                 {"rule", Scalar::null()},
-                                                 {"line", Scalar::null()},
-                                                 {"group", Scalar::null()},
-                                                 {"robots_url", Scalar::text(robotsURL)},
-                                                 {"unreachable", Scalar::boolean(false)}}}))}));
+                         robotsTxtEvidence(
+                             "allowed_agents",
+                             "Training agents named in their own group, with no Disallow rule",
+                             Role::observed,
+                             Value::records({{{"agent_id", Scalar::text("gptbot")},
+                                              {"agent_name", Scalar::text("GPTBot")},
+                                              {"operator", Scalar::text("OpenAI")},
+                                              {"group", Scalar::text("gptbot")},
+                                              {"rule", Scalar::text("Allow: /")},
+                                              {"line", Scalar::integer(3)}}}))}));
+    EXPECT_EQ(
+        itemsText(itemsOf(findings[1])),
+        itemsText({line, text,
+                   robotsTxtEvidence(
+                       "googlebot_verdict", "Googlebot's verdict for the start URL", Role::observed,
+                       Value::records({{{"crawler", Scalar::text("googlebot")},
+                                        {"allowed", Scalar::boolean(true)},
+                                        {"rule", Scalar::null()},
+                                        {"line", Scalar::null()},
+                                        {"group", Scalar::null()},
+                                        {"robots_url", Scalar::text(robotsURL)},
+                                        {"unreachable", Scalar::boolean(false)}}}))}));
 }
 
 TEST(AgentRobotsChecks, StepsInOrder) {

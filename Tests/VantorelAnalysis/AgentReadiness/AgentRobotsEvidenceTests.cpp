@@ -1,5 +1,6 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceText.h>
+#include <Tests/VantorelAnalysis/AgentReadiness/AgentEvidenceFixtures.h>
 #include <VantorelAnalysis/AgentReadiness/AgentRobotsEvidence.h>
 #include <VantorelCore/Agents/AgentRegistry.h>
 
@@ -15,6 +16,7 @@ using testing::itemsText;
 using testing::keysOf;
 using testing::recordsText;
 using testing::recordText;
+using testing::robotsTxtEvidence;
 using Agent = AgentReadinessReport::Agent;
 using Origin = EvidenceOrigin;
 using Role = EvidenceRole;
@@ -185,18 +187,16 @@ TEST(AgentRobotsEvidence, DisallowedAgentItems) {
         EvidenceItem::make("operator", "Operator", Role::reference, Origin::agentRegistry,
                            Value::text("OpenAI")),
     };
-    const auto robots = [](std::string key, std::string label, Value value) {
-        return EvidenceItem::make(std::move(key), std::move(label), Role::observed,
-                                  Origin::robotsTxt, std::move(value));
-    };
     const EvidenceItem startItem = EvidenceItem::make(
         "start_url", "Start URL", Role::reference, Origin::url, Value::url("https://a.example/"));
 
     // The whole origin: group and rule come from the disallow-everything rule.
     auto expected = identity;
-    expected.push_back(robots("group", "User-agent group it follows", Value::text("*")));
-    expected.push_back(robots("rule_text", "Rule", Value::text("Disallow: /")));
-    expected.push_back(robots("line", "Line", Value::integer(2)));
+    expected.push_back(robotsTxtEvidence("group", "User-agent group it follows", Role::observed,
+                                         Value::text("*")));
+    expected.push_back(
+        robotsTxtEvidence("rule_text", "Rule", Role::observed, Value::text("Disallow: /")));
+    expected.push_back(robotsTxtEvidence("line", "Line", Role::observed, Value::integer(2)));
     expected.push_back(EvidenceItem::make("scope", "Applies to the whole origin", Role::measured,
                                           Origin::robotsTxt, Value::text("origin")));
     expected.push_back(startItem);
@@ -211,8 +211,10 @@ TEST(AgentRobotsEvidence, DisallowedAgentItems) {
 
     // The start URL, by a rule without a line number: no "line" item.
     expected = identity;
-    expected.push_back(robots("group", "User-agent group it follows", Value::text("gptbot")));
-    expected.push_back(robots("rule_text", "Rule", Value::text("Disallow: /")));
+    expected.push_back(robotsTxtEvidence("group", "User-agent group it follows", Role::observed,
+                                         Value::text("gptbot")));
+    expected.push_back(
+        robotsTxtEvidence("rule_text", "Rule", Role::observed, Value::text("Disallow: /")));
     expected.push_back(EvidenceItem::make("scope", "Applies to the start URL", Role::measured,
                                           Origin::robotsTxt, Value::text("start_url")));
     expected.push_back(startItem);
@@ -226,28 +228,29 @@ TEST(AgentRobotsEvidence, DisallowedAgentItems) {
 }
 
 TEST(AgentRobotsEvidence, GroupAndMarkerItems) {
-    const auto robots = [](std::string key, std::string label, Value value) {
-        return EvidenceItem::make(std::move(key), std::move(label), Role::observed,
-                                  Origin::robotsTxt, std::move(value));
-    };
     EXPECT_EQ(
         itemsText(trainingSignalGroupEvidence({disallowAll, allowAll}, 5)),
         itemsText(
-            {robots("group_line", "Group's line", Value::integer(5)),
-             robots("rules", "Rules of the group",
-                    Value::records(
-                        {{{"text", Scalar::text("Disallow: /")}, {"line", Scalar::integer(2)}},
-                         {{"text", Scalar::text("Allow: /")}, {"line", Scalar::null()}}}))}));
+            {robotsTxtEvidence("group_line", "Group's line", Role::observed, Value::integer(5)),
+             robotsTxtEvidence(
+                 "rules", "Rules of the group", Role::observed,
+                 Value::records(
+                     {{{"text", Scalar::text("Disallow: /")}, {"line", Scalar::integer(2)}},
+                      {{"text", Scalar::text("Allow: /")}, {"line", Scalar::null()}}}))}));
     EXPECT_EQ(keysOf(trainingSignalGroupEvidence({}, std::nullopt)),
               (std::vector<std::string>{"rules"}));
 
     EXPECT_EQ(itemsText(managedBlockEvidence(CloudflareManagedMarkers{.endLine = 40})),
-              itemsText({robots("end_line", "Managed block ends", Value::integer(40))}));
+              itemsText({robotsTxtEvidence("end_line", "Managed block ends", Role::observed,
+                                           Value::integer(40))}));
     EXPECT_EQ(itemsText(managedBlockEvidence(
                   CloudflareManagedMarkers{.policyLine = 1, .beginLine = 3, .endLine = 40})),
-              itemsText({robots("policy_line", "Content Signals Policy line", Value::integer(1)),
-                         robots("begin_line", "Managed block begins", Value::integer(3)),
-                         robots("end_line", "Managed block ends", Value::integer(40))}));
+              itemsText({robotsTxtEvidence("policy_line", "Content Signals Policy line",
+                                           Role::observed, Value::integer(1)),
+                         robotsTxtEvidence("begin_line", "Managed block begins", Role::observed,
+                                           Value::integer(3)),
+                         robotsTxtEvidence("end_line", "Managed block ends", Role::observed,
+                                           Value::integer(40))}));
 }
 
 } // namespace
