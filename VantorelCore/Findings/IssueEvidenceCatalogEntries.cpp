@@ -151,15 +151,6 @@ const SliceRow sliceRows[] = {
       IssueCode::pageLinkedOnlyFromNoindexPages}},
     {"site analyzer: URL variant check", {IssueCode::urlDuplicateVariant}},
     {"site analyzer: HTTP pages without HTTPS redirect", {IssueCode::httpPageWithoutHTTPSRedirect}},
-    {"agent-readiness checks",
-     {IssueCode::agentAISearchDisallowed, IssueCode::agentUserFetchDisallowed,
-      IssueCode::agentTrainingDisallowed, IssueCode::agentPreviewFetcherDisallowed,
-      IssueCode::agentPolicyInconsistentWithinOperator,
-      IssueCode::agentApplebotFollowsGooglebotGroup, IssueCode::agentContentSignalFound,
-      IssueCode::agentContentSignalConflictsWithRules, IssueCode::agentTrainingSignalFound,
-      IssueCode::agentLlmsTxtFound, IssueCode::agentLlmsTxtFormatUnrecognized,
-      IssueCode::agentMarkdownNegotiationSupported, IssueCode::agentAPICatalogFound,
-      IssueCode::agentAICatalogFound, IssueCode::agentTrainingPolicyMixed}},
     {"rendered-content checks",
      {IssueCode::jsNoindexRemovedByJavaScript, IssueCode::jsNoindexAddedByJavaScript,
       IssueCode::jsCanonicalChanged, IssueCode::jsCanonicalRenderedOnly,
@@ -277,6 +268,8 @@ const std::map<IssueCode, std::vector<std::set<std::string>>>& alternativeKeyGro
 const std::map<IssueCode, std::set<std::string>>& atLeastOneOfKeys() {
     static const std::map<IssueCode, std::set<std::string>> table{
         {IssueCode::agentCloudflareManagedRobots, {"policy_line", "begin_line", "end_line"}},
+        // The "some" finding names agents robots.txt lets in or can't judge exactly.
+        {IssueCode::agentPageAISearchDisallowedSome, {"allowed_agents", "undetermined_agents"}},
     };
     return table;
 }
