@@ -23,26 +23,46 @@ using OrderedJson = nlohmann::ordered_json;
 
 constexpr std::int64_t summaryValueLimit = 40;
 
-struct TooDeep {};
+// Whether containers nest more than `maxDepth` deep, in one pass over the
+// text; strings are skipped. The JSON library's own depth hook would be
+// called back for every value and makes its reader scan each enclosing
+// container again, which costs the square of a long array's length.
+bool nestsDeeperThan(std::string_view text, std::size_t maxDepth) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
 
 // Outside input: any fault, nesting beyond the shared cap and numbers such as
 // 1e400 included, reads as no JSON.
 std::optional<OrderedJson> parseBlock(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos)
-        return std::nullopt; // the parser would stop reading there
-    const OrderedJson::parser_callback_t limitDepth =
-        [](int depth, OrderedJson::parse_event_t event, OrderedJson&) {
-            const bool opens = event == OrderedJson::parse_event_t::object_start ||
-                               event == OrderedJson::parse_event_t::array_start;
-            if (opens && static_cast<std::size_t>(depth) >= untrustedJSONMaxDepth)
-                throw TooDeep{};
-            return true;
-        };
-    try {
-        return OrderedJson::parse(text.begin(), text.end(), limitDepth, true, false);
-    } catch (const OrderedJson::exception&) {
+    // The parser would stop reading at a NUL byte.
+    if (text.find('\0') != std::string_view::npos || nestsDeeperThan(text, untrustedJSONMaxDepth))
         return std::nullopt;
-    } catch (const TooDeep&) {
+    try {
+        OrderedJson json = OrderedJson::parse(text.begin(), text.end(), nullptr, false, false);
+        if (json.is_discarded())
+            return std::nullopt;
+        return json;
+    } catch (const OrderedJson::exception&) {
         return std::nullopt;
     }
 }
