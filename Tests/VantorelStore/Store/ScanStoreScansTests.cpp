@@ -280,6 +280,29 @@ TEST(ScanStoreScans, MarksRunningScansInterruptedAndDeletesScans) {
               ScanStoreError::projectNotFound("nope"));
 }
 
+TEST(ScanStoreScans, MarksOneScanInterruptedOnlyWhileItRuns) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ScanRecord stuck = fixture.runningScan();
+    const ScanRecord other = fixture.runningScan();
+    const ScanRecord done = fixture.runningScan();
+    store.saveResults(done.id, ScanStatus::completed, "completed", {}, {}, {}, std::nullopt);
+    fixture.clock().advance(std::chrono::seconds(3));
+
+    EXPECT_TRUE(store.markScanInterrupted(stuck.id));
+    const ScanRecord marked = store.scan(stuck.id);
+    EXPECT_EQ(marked.status, ScanStatus::interrupted);
+    EXPECT_EQ(marked.finishedAt, fixture.clock().now());
+    EXPECT_EQ(store.scan(other.id).status, ScanStatus::running);
+
+    // A finished scan, an interrupted one and an unknown id stay as they are.
+    const ScanRecord doneBefore = store.scan(done.id);
+    EXPECT_FALSE(store.markScanInterrupted(done.id));
+    EXPECT_EQ(store.scan(done.id), doneBefore);
+    EXPECT_FALSE(store.markScanInterrupted(stuck.id));
+    EXPECT_FALSE(store.markScanInterrupted("nope"));
+}
+
 TEST(ScanStoreScans, ListsScansNewestFirstByProjectOrHost) {
     StoreFixture fixture;
     auto& store = fixture.store();
