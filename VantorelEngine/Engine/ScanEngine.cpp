@@ -155,14 +155,14 @@ StartedScan ScanEngine::runStart(const ResolvedStart& start) {
         RunningScan& running = m_running[record.id];
         running = RunningScan{start.normalizedURL, progress, {}, endedFuture};
         try {
-            thread = std::jthread([this, scanID = record.id, scanCrawler,
-                                   analyzer = std::move(analyzer), url = start.url,
-                                   scope = start.scope, progress,
-                                   ended = std::move(ended)](std::stop_token stop) mutable {
-                runScan(scanID, *scanCrawler, std::move(analyzer), url, scope, *progress, stop);
-                scanEnded(scanID);
-                ended.set_value();
-            });
+            thread =
+                std::jthread([this, scanID = record.id, scanCrawler, analyzer = std::move(analyzer),
+                              url = start.url, scope = start.scope, progress,
+                              ended = std::move(ended)](std::stop_token stop) mutable {
+                    runScan(scanID, *scanCrawler, std::move(analyzer), url, scope, *progress, stop);
+                    scanEnded(scanID);
+                    ended.set_value();
+                });
         } catch (...) {
             m_running.erase(record.id);
             m_threads.erase(record.id);

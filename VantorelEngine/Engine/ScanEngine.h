@@ -75,8 +75,8 @@ public:
     // rendering is refused; without a resource transport the page transport
     // fetches resources too. A limit below 2 allows one scan.
     ScanEngine(std::shared_ptr<ScanStore> store, std::shared_ptr<HTTPTransport> transport,
-               ScanDefaults defaults, SiteAnalyzer analyzer,
-               std::shared_ptr<HTMLRenderer> renderer, std::int64_t maxConcurrentScans,
+               ScanDefaults defaults, SiteAnalyzer analyzer, std::shared_ptr<HTMLRenderer> renderer,
+               std::int64_t maxConcurrentScans,
                std::shared_ptr<HTTPTransport> resourceTransport = nullptr);
     ~ScanEngine();
 
@@ -130,7 +130,8 @@ public:
     // its pages, checks the resources behind their resource findings again,
     // runs the whole analysis with the settings that scan used and compares
     // the findings with its stored ones. Nothing is stored.
-    VerificationReport verify(const std::vector<URL>& urls, const std::optional<std::string>& scanID,
+    VerificationReport verify(const std::vector<URL>& urls,
+                              const std::optional<std::string>& scanID,
                               std::optional<bool> renderJavaScript, std::stop_token stop = {});
 
     // One outcome per URL, in order; cancelled where the fetch never
@@ -142,10 +143,11 @@ public:
     // requested addresses: the finding's own URL for codes about a resource,
     // the page's matching broken or redirected references for codes about a
     // page's resources; each once, in finding order.
-    static std::vector<ResourceCandidate>
-    resourceCandidates(const std::vector<std::string>& urls, const std::vector<Finding>& findings,
-                       const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-                       const URL& startURL, CrawlScope scope);
+    static std::vector<ResourceCandidate> resourceCandidates(const std::vector<std::string>& urls,
+                                                             const std::vector<Finding>& findings,
+                                                             const std::vector<PageSnapshot>& pages,
+                                                             const CrawlFacts& facts,
+                                                             const URL& startURL, CrawlScope scope);
 
 private:
     struct RunningScan {

@@ -57,8 +57,7 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
                                       : ScanStatus::completed;
         try {
             m_store->saveResults(scanID, status, std::string(rawValue(result.stopReason)),
-                                 result.pages, facts, report.findings,
-                                 report.javaScriptDependency);
+                                 result.pages, facts, report.findings, report.javaScriptDependency);
         } catch (...) {
             recordFailure("Saving the scan failed: " + describe(std::current_exception()));
         }

@@ -55,8 +55,7 @@ void dropLinkHeaderAlternates(std::vector<HreflangAlternate>& alternates) {
 } // namespace
 
 std::vector<URLCheck::Outcome> ScanEngine::fetchPages(const std::vector<URL>& urls,
-                                                      bool renderJavaScript,
-                                                      std::stop_token stop) {
+                                                      bool renderJavaScript, std::stop_token stop) {
     CrawlConfiguration configuration = defaults().crawl;
     configuration.renderJavaScript = renderJavaScript;
     return fetchPages(urls, std::move(configuration), std::move(stop));
@@ -87,8 +86,8 @@ URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScrip
     CrawlConfiguration configuration = current.crawl;
     configuration.renderJavaScript = render;
     URLCheck check{.url = address.absoluteString(),
-                   .outcome = fetchPages({address}, std::move(configuration), std::move(stop))
-                                  .front()};
+                   .outcome =
+                       fetchPages({address}, std::move(configuration), std::move(stop)).front()};
     if (const PageSnapshot* page = check.outcome.page())
         check.findings = Finding::sorted(configuredAnalyzer().pageAnalyzer.analyze(*page));
     return check;
@@ -96,8 +95,7 @@ URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScrip
 
 VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
                                       const std::optional<std::string>& scanID,
-                                      std::optional<bool> renderJavaScript,
-                                      std::stop_token stop) {
+                                      std::optional<bool> renderJavaScript, std::stop_token stop) {
     const ScanDefaults current = defaults();
     const bool render = resolveRendering(renderJavaScript, current.renderJavaScript);
 
@@ -233,8 +231,7 @@ std::vector<PageSnapshot> ScanEngine::mergedPages(std::vector<PageSnapshot> page
 
 SiteAnalyzer ScanEngine::analyzerMatching(SiteAnalyzer analyzer, const CrawlFacts& facts) {
     AnalyzerConfiguration& configuration = analyzer.pageAnalyzer.configuration;
-    configuration.contentLength =
-        facts.contentLength.value_or(ContentLengthHeuristics{0, 0, 0});
+    configuration.contentLength = facts.contentLength.value_or(ContentLengthHeuristics{0, 0, 0});
     configuration.linkGraph = facts.linkGraph;
     configuration.urlHygiene = facts.urlHygiene;
     configuration.responseSize = facts.responseSize;
@@ -253,10 +250,11 @@ SiteAnalyzer ScanEngine::analyzerMatching(SiteAnalyzer analyzer, const CrawlFact
     return analyzer;
 }
 
-std::vector<ResourceCandidate> ScanEngine::resourceCandidates(
-    const std::vector<std::string>& urls, const std::vector<Finding>& findings,
-    const std::vector<PageSnapshot>& pages, const CrawlFacts& facts, const URL& startURL,
-    CrawlScope scope) {
+std::vector<ResourceCandidate>
+ScanEngine::resourceCandidates(const std::vector<std::string>& urls,
+                               const std::vector<Finding>& findings,
+                               const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+                               const URL& startURL, CrawlScope scope) {
     if (!facts.resourceChecks || !facts.resourceChecks->limits.enabled)
         return {};
     std::vector<ResourceCheckCoverage::Page> coveragePages;
@@ -278,7 +276,8 @@ std::vector<ResourceCandidate> ScanEngine::resourceCandidates(
         if (!resource || !requested.contains(finding.url))
             continue;
         if (!resource->pageLevel) {
-            if (const auto result = coverage.byURL.find(finding.url); result != coverage.byURL.end())
+            if (const auto result = coverage.byURL.find(finding.url);
+                result != coverage.byURL.end())
                 take(result->second);
             continue;
         }
