@@ -190,9 +190,10 @@ private:
 
     SiteAnalyzer configuredAnalyzerLocked() const;
     Crawler crawler(CrawlConfiguration configuration, bool withRenderer) const;
-    std::vector<URLCheck::Outcome> fetchPages(const std::vector<URL>& urls,
-                                              CrawlConfiguration configuration,
-                                              std::stop_token stop) const;
+    // fetchPages with a crawl configuration already taken from the defaults.
+    std::vector<URLCheck::Outcome> fetchWith(const std::vector<URL>& urls,
+                                             CrawlConfiguration configuration,
+                                             std::stop_token stop) const;
     // The fresh page of each fetched URL in place of its stored page.
     static std::vector<PageSnapshot> mergedPages(std::vector<PageSnapshot> stored,
                                                  const std::vector<URLCheck::Outcome>& outcomes,

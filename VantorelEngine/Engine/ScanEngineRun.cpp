@@ -20,6 +20,28 @@ std::string describe(const std::exception_ptr& error) {
     }
 }
 
+// The analysis switches a scan records in its crawl facts, each beside the
+// configuration switch of the same name: written after a crawl, read back
+// when a verification analyses as the stored scan did. The hreflang-cluster
+// switch depends on the crawl as well and is handled on its own.
+struct AnalysisSwitch {
+    bool AnalyzerConfiguration::*configuration;
+    std::optional<bool> CrawlFacts::*facts;
+};
+constexpr AnalysisSwitch analysisSwitches[] = {
+    {&AnalyzerConfiguration::directiveVariants, &CrawlFacts::directiveVariants},
+    {&AnalyzerConfiguration::redirectClassification, &CrawlFacts::redirectClassification},
+    {&AnalyzerConfiguration::sitemapCompleteness, &CrawlFacts::sitemapCompleteness},
+    {&AnalyzerConfiguration::sitemapEntries, &CrawlFacts::sitemapEntries},
+    {&AnalyzerConfiguration::mixedContent, &CrawlFacts::mixedContent},
+    {&AnalyzerConfiguration::structuredDataTypes, &CrawlFacts::structuredDataTypes},
+    {&AnalyzerConfiguration::agentPageAggregation, &CrawlFacts::agentPageAggregation},
+    {&AnalyzerConfiguration::linkCrawlability, &CrawlFacts::linkCrawlability},
+    {&AnalyzerConfiguration::structuredDataPolicies, &CrawlFacts::structuredDataPolicies},
+    {&AnalyzerConfiguration::pageHygiene, &CrawlFacts::pageHygiene},
+    {&AnalyzerConfiguration::mixedContentSubresources, &CrawlFacts::mixedContentSubresources},
+};
+
 } // namespace
 
 void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, SiteAnalyzer analyzer,
@@ -77,11 +99,6 @@ CrawlFacts ScanEngine::completedFacts(const CrawlResult& crawl, SiteAnalyzer& an
     if (configuration.linkGraph)
         facts.linkGraph = LinkGraphHeuristics{
             LinkGraphHeuristics::clamped(configuration.linkGraph->maxSingleLinkFollowedPages)};
-    facts.crawlStoppedEarly = crawl.stopReason != CrawlResult::StopReason::completed;
-    facts.directiveVariants = configuration.directiveVariants;
-    facts.redirectClassification = configuration.redirectClassification;
-    facts.sitemapCompleteness = configuration.sitemapCompleteness;
-    facts.sitemapEntries = configuration.sitemapEntries;
     facts.urlHygiene = std::nullopt;
     if (configuration.urlHygiene)
         facts.urlHygiene = URLHygieneHeuristics{
@@ -89,19 +106,28 @@ CrawlFacts ScanEngine::completedFacts(const CrawlResult& crawl, SiteAnalyzer& an
     facts.responseSize = std::nullopt;
     if (configuration.responseSize)
         facts.responseSize = ResponseSizeHeuristics(configuration.responseSize->largeHTMLKilobytes);
+    facts.crawlStoppedEarly = crawl.stopReason != CrawlResult::StopReason::completed;
+    for (const AnalysisSwitch& analysisSwitch : analysisSwitches)
+        facts.*analysisSwitch.facts = configuration.*analysisSwitch.configuration;
     // The cluster checks need the alternates the crawl queued.
     const bool hreflangCluster =
         configuration.hreflangCluster && crawl.facts.hreflangCluster.value_or(false);
     facts.hreflangCluster = hreflangCluster;
     configuration.hreflangCluster = hreflangCluster;
-    facts.mixedContent = configuration.mixedContent;
-    facts.structuredDataTypes = configuration.structuredDataTypes;
-    facts.agentPageAggregation = configuration.agentPageAggregation;
-    facts.linkCrawlability = configuration.linkCrawlability;
-    facts.structuredDataPolicies = configuration.structuredDataPolicies;
-    facts.pageHygiene = configuration.pageHygiene;
-    facts.mixedContentSubresources = configuration.mixedContentSubresources;
     return facts;
+}
+
+SiteAnalyzer ScanEngine::analyzerMatching(SiteAnalyzer analyzer, const CrawlFacts& facts) {
+    AnalyzerConfiguration& configuration = analyzer.pageAnalyzer.configuration;
+    configuration.contentLength = facts.contentLength.value_or(ContentLengthHeuristics{0, 0, 0});
+    configuration.linkGraph = facts.linkGraph;
+    configuration.urlHygiene = facts.urlHygiene;
+    configuration.responseSize = facts.responseSize;
+    // A switch the scan did not record was not on.
+    for (const AnalysisSwitch& analysisSwitch : analysisSwitches)
+        configuration.*analysisSwitch.configuration = (facts.*analysisSwitch.facts).value_or(false);
+    configuration.hreflangCluster = facts.hreflangCluster.value_or(false);
+    return analyzer;
 }
 
 SiteAnalyzer ScanEngine::configuredAnalyzer() const {

@@ -58,12 +58,12 @@ std::vector<URLCheck::Outcome> ScanEngine::fetchPages(const std::vector<URL>& ur
                                                       bool renderJavaScript, std::stop_token stop) {
     CrawlConfiguration configuration = defaults().crawl;
     configuration.renderJavaScript = renderJavaScript;
-    return fetchPages(urls, std::move(configuration), std::move(stop));
+    return fetchWith(urls, std::move(configuration), std::move(stop));
 }
 
-std::vector<URLCheck::Outcome> ScanEngine::fetchPages(const std::vector<URL>& urls,
-                                                      CrawlConfiguration configuration,
-                                                      std::stop_token stop) const {
+std::vector<URLCheck::Outcome> ScanEngine::fetchWith(const std::vector<URL>& urls,
+                                                     CrawlConfiguration configuration,
+                                                     std::stop_token stop) const {
     const std::size_t width =
         static_cast<std::size_t>(std::max<std::int64_t>(1, configuration.concurrency));
     const Crawler pageCrawler = crawler(std::move(configuration), true);
@@ -87,7 +87,7 @@ URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScrip
     configuration.renderJavaScript = render;
     URLCheck check{.url = address.absoluteString(),
                    .outcome =
-                       fetchPages({address}, std::move(configuration), std::move(stop)).front()};
+                       fetchWith({address}, std::move(configuration), std::move(stop)).front()};
     if (const PageSnapshot* page = check.outcome.page())
         check.findings = Finding::sorted(configuredAnalyzer().pageAnalyzer.analyze(*page));
     return check;
@@ -114,7 +114,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
 
     VerificationReport report;
     if (!scanID) {
-        const auto outcomes = fetchPages(addresses, std::move(pageConfiguration), std::move(stop));
+        const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), std::move(stop));
         const SiteAnalyzer analyzer = configuredAnalyzer();
         for (std::size_t index = 0; index < addresses.size(); ++index) {
             URLCheck check{.url = texts[index], .outcome = outcomes[index]};
@@ -142,7 +142,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
 
     const std::vector<ResourceCandidate> candidates =
         resourceCandidates(texts, oldFindings, storedPages, facts, *startURL, record.scope);
-    const auto outcomes = fetchPages(addresses, std::move(pageConfiguration), stop);
+    const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), stop);
     const std::vector<PageSnapshot> pages = mergedPages(storedPages, outcomes, facts);
 
     if (facts.resourceChecks && !candidates.empty() && current.crawl.resourceChecks.enabled) {
@@ -227,27 +227,6 @@ std::vector<PageSnapshot> ScanEngine::mergedPages(std::vector<PageSnapshot> page
         pages.push_back(std::move(page));
     }
     return pages;
-}
-
-SiteAnalyzer ScanEngine::analyzerMatching(SiteAnalyzer analyzer, const CrawlFacts& facts) {
-    AnalyzerConfiguration& configuration = analyzer.pageAnalyzer.configuration;
-    configuration.contentLength = facts.contentLength.value_or(ContentLengthHeuristics{0, 0, 0});
-    configuration.linkGraph = facts.linkGraph;
-    configuration.urlHygiene = facts.urlHygiene;
-    configuration.responseSize = facts.responseSize;
-    configuration.directiveVariants = facts.directiveVariants.value_or(false);
-    configuration.redirectClassification = facts.redirectClassification.value_or(false);
-    configuration.sitemapCompleteness = facts.sitemapCompleteness.value_or(false);
-    configuration.sitemapEntries = facts.sitemapEntries.value_or(false);
-    configuration.hreflangCluster = facts.hreflangCluster.value_or(false);
-    configuration.mixedContent = facts.mixedContent.value_or(false);
-    configuration.structuredDataTypes = facts.structuredDataTypes.value_or(false);
-    configuration.agentPageAggregation = facts.agentPageAggregation.value_or(false);
-    configuration.linkCrawlability = facts.linkCrawlability.value_or(false);
-    configuration.structuredDataPolicies = facts.structuredDataPolicies.value_or(false);
-    configuration.pageHygiene = facts.pageHygiene.value_or(false);
-    configuration.mixedContentSubresources = facts.mixedContentSubresources.value_or(false);
-    return analyzer;
 }
 
 std::vector<ResourceCandidate>

@@ -6,6 +6,7 @@
 
 #include <Tests/Support/LocalHTTPServer.h>
 #include <Tests/Support/TemporaryDirectory.h>
+#include <Tests/Support/ThrownError.h>
 #include <VantorelCrawler/Transport/CurlTransport.h>
 #include <VantorelEngine/Engine/ScanEngine.h>
 
@@ -96,17 +97,6 @@ private:
 
 // A 200 HTML page with the title and the links.
 Reply page(const std::string& title, const std::vector<std::string>& links = {});
-
-// The error a call throws; fails the test when it throws none or another.
-template <typename E>
-E errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& error) {
-        return error;
-    }
-    throw std::runtime_error("the expected error was not thrown");
-}
 
 // The findings' identity keys, for readable comparisons.
 std::vector<std::string> keysOf(const std::vector<Finding>& findings);

@@ -195,6 +195,27 @@ TEST(ScanEngineVerify, ComparesTheFreshFindingsWithTheStoredScan) {
     EXPECT_EQ(fixture.store().page(scan.id, a)->title, std::nullopt);
 }
 
+TEST(ScanEngineVerify, AnalysesWithTheSwitchesTheStoredScanUsed) {
+    EngineFixture fixture;
+    fixture.server().route(
+        "/n", Reply::html("<title>N</title><meta name=robots content=noindex><p>Hidden</p>"));
+    const std::string n = fixture.server().url("/n");
+    const std::string noindexFollow = key(IssueCode::pageNoindexFollow, n);
+    ScanEngine& engine = fixture.engine();
+    // The current settings have every switch on.
+    EXPECT_THAT(keysOf(engine.inspect(*URL::parse(n), false).findings), Contains(noindexFollow));
+
+    CrawlFacts switchedOn;
+    switchedOn.directiveVariants = true;
+    const ScanRecord withSwitch = storedScan(fixture, {storedPage(n, "N")}, {}, switchedOn);
+    // An older scan that did not record the switch ran without it.
+    const ScanRecord withoutSwitch = storedScan(fixture, {storedPage(n, "N")}, {});
+    EXPECT_THAT(keysOf(engine.verify({*URL::parse(n)}, withSwitch.id, false).checks[0].introduced),
+                Contains(noindexFollow));
+    EXPECT_THAT(keysOf(engine.verify({*URL::parse(n)}, withoutSwitch.id, false).checks[0].findings),
+                Not(Contains(noindexFollow)));
+}
+
 TEST(ScanEngineVerify, WithNoAddressesReanalysesTheStoredPages) {
     EngineFixture fixture;
     const std::string a = fixture.server().url("/a");

@@ -1,3 +1,4 @@
+#include <Tests/Support/ThrownError.h>
 #include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
 #include <Tests/VantorelStore/Store/StoreTesting.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
@@ -9,19 +10,10 @@
 namespace vantorel {
 namespace {
 
+using testing::errorOf;
 using testing::finding;
 using testing::htmlPage;
 using testing::StoreFixture;
-
-template <typename E>
-E errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& error) {
-        return error;
-    }
-    throw std::runtime_error("the expected error was not thrown");
-}
 
 SQLiteValue single(SQLiteConnection& db, const std::string& sql) {
     return db.query(sql).at(0).values.at(0);
