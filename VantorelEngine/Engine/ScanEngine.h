@@ -9,7 +9,8 @@
 //
 // Which calls block: start() waits for the store (finding the project,
 // creating the scan row) and, when another caller is starting the same
-// site, for that start; waitForScan() waits until the scan's thread is
+// site, for that start; the two that mark scans interrupted wait for the
+// store; waitForScan() waits until the scan's thread is
 // done; inspect(), verify() and fetchPages() fetch (and render) on the
 // caller's thread and its helpers, and verify() runs a whole site analysis
 // there. These run on worker threads, never on the UI thread. The other
