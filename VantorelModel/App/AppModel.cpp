@@ -51,12 +51,12 @@ void AppModel::setSection(Section section) {
 
 void AppModel::pinScan(const std::string& projectID, const std::string& scanID) {
     m_pinnedScanID.insert_or_assign(projectID, scanID);
-    changed.emit(Property::pinnedScanID);
+    changed.notify(Property::pinnedScanID);
 }
 
 void AppModel::unpinScan(const std::string& projectID) {
     if (m_pinnedScanID.erase(projectID) > 0)
-        changed.emit(Property::pinnedScanID);
+        changed.notify(Property::pinnedScanID);
 }
 
 void AppModel::setIssueScope(IssueScope scope) {
@@ -95,12 +95,12 @@ void AppModel::setProgress(std::map<std::string, ScanProgress> progress) {
 void AppModel::setContent(const std::string& scanID, std::shared_ptr<const ScanContent> content) {
     // Always told: a result that reads the same may still be a new load.
     m_contents.insert_or_assign(scanID, std::move(content));
-    changed.emit(Property::contents);
+    changed.notify(Property::contents);
 }
 
 void AppModel::removeContent(const std::string& scanID) {
     if (m_contents.erase(scanID) > 0)
-        changed.emit(Property::contents);
+        changed.notify(Property::contents);
 }
 
 // --- Launch and lists -------------------------------------------------------------

@@ -50,7 +50,7 @@ void AppModel::startScan(const std::string& address, std::optional<ScanOptions> 
                     model->setSelectedProjectID(record.projectID);
                     model->m_progress.insert_or_assign(
                         record.id, model->m_engine->progress(record.id).value_or(ScanProgress{}));
-                    model->changed.emit(Property::progress);
+                    model->changed.notify(Property::progress);
                     model->updatePolling();
                     finish(record.id);
                 });
@@ -137,7 +137,7 @@ void AppModel::updatePolling() {
     if (!listedRunning(m_scansByProject).empty()) {
         if (!m_pollTask) {
             m_pollTask = std::make_shared<PollTask>();
-            changed.emit(Property::pollTask);
+            changed.notify(Property::pollTask);
             schedulePollPass(m_pollTask, std::chrono::milliseconds(0));
         }
         return;
@@ -145,10 +145,10 @@ void AppModel::updatePolling() {
     if (m_pollTask) {
         m_pollTask->cancelled = true;
         m_pollTask.reset();
-        changed.emit(Property::pollTask);
+        changed.notify(Property::pollTask);
     }
     m_progress.clear();
-    changed.emit(Property::progress);
+    changed.notify(Property::progress);
 }
 
 void AppModel::schedulePollPass(std::shared_ptr<PollTask> task, std::chrono::milliseconds delay) {

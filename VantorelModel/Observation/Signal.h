@@ -6,7 +6,7 @@
 // lock.
 //
 // A slot may connect or disconnect slots, and may destroy its own
-// Connection, while the signal is emitted: a slot connected during an
+// Connection, while the signal notifies: a slot connected during an
 // emission is called from the next one on, a slot disconnected during an
 // emission is not called any more.
 
@@ -66,7 +66,7 @@ public:
         });
     }
 
-    void emit(const Args&... args) {
+    void notify(const Args&... args) {
         // A copy, so that slots may change the list while it is walked.
         const auto entries = m_entries;
         for (const auto& entry : entries) {
@@ -99,7 +99,7 @@ void assignNotifying(T& field, T value, Signal<Property>& signal, Property prope
     if (field == value)
         return;
     field = std::move(value);
-    signal.emit(property);
+    signal.notify(property);
 }
 
 } // namespace vantorel

@@ -226,7 +226,7 @@ void CrawlerSettings::save() {
 
 void CrawlerSettings::setOnChange(ChangeHandler handler) {
     m_onChange = std::move(handler);
-    changed.emit(Property::onChange);
+    changed.notify(Property::onChange);
 }
 
 std::string CrawlerSettings::userAgent() {
