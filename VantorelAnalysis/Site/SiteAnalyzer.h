@@ -101,6 +101,9 @@ struct SiteAnalyzer {
     // The URLs in ascending order: the first three joined with ", ", then
     // " and N more" when there are more.
     static std::string exampleList(const std::set<std::string>& urls);
+    // The root of the start URL's origin, then the start URL when it is
+    // another, both normalised; what the start-URL checks judge.
+    static std::vector<std::string> startURLCandidates(const URL& startURL);
     // How the scan found a sitemap: "discovered_via", then "declared_in" and
     // "listed_in_indexes" when they apply.
     static std::vector<EvidenceItem>

@@ -121,8 +121,7 @@ std::string SiteAnalyzer::exampleList(const std::set<std::string>& urls) {
     return Text::joinedWithRest(sortedList(urls), 3);
 }
 
-std::vector<Finding> SiteAnalyzer::checkRobotsStartURL(const CrawlFacts& facts,
-                                                       const URL& startURL) const {
+std::vector<std::string> SiteAnalyzer::startURLCandidates(const URL& startURL) {
     std::vector<std::string> candidates;
     if (const auto root = SiteURL::resolve("/", startURL)) {
         if (auto normalized = SiteURL::normalizedString(*root))
@@ -132,7 +131,12 @@ std::vector<Finding> SiteAnalyzer::checkRobotsStartURL(const CrawlFacts& facts,
         if (std::find(candidates.begin(), candidates.end(), *start) == candidates.end())
             candidates.push_back(std::move(*start));
     }
+    return candidates;
+}
 
+std::vector<Finding> SiteAnalyzer::checkRobotsStartURL(const CrawlFacts& facts,
+                                                       const URL& startURL) const {
+    const std::vector<std::string> candidates = startURLCandidates(startURL);
     std::vector<Finding> findings;
     for (const auto& candidate : candidates) {
         for (const auto& verdict : blockingRobotsVerdicts(facts, candidate)) {

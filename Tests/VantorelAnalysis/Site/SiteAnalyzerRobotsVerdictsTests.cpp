@@ -1,7 +1,7 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceCatalogAssertions.h>
 #include <Tests/Support/EvidenceText.h>
-#include <Tests/VantorelAnalysis/Site/ReportedFindings.h>
+#include <Tests/VantorelAnalysis/Site/SiteCheckTesting.h>
 #include <VantorelAnalysis/Evidence/CanonicalEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 
@@ -13,6 +13,7 @@
 namespace vantorel {
 namespace {
 
+using testing::checked;
 using testing::htmlPage;
 using testing::itemsText;
 using testing::Reported;
@@ -31,13 +32,6 @@ const std::string bothBlocked =
 
 CrawlFacts facts(std::string_view robots) {
     return testing::crawlFacts(site, robots);
-}
-
-template <typename Check>
-std::vector<Finding> checked(Check check) {
-    auto findings = check(SiteAnalyzer{});
-    EXPECT_TRUE(testing::allMatchEvidenceCatalog(findings));
-    return findings;
 }
 
 PageSnapshot linking(std::string url, std::vector<std::string> hrefs) {

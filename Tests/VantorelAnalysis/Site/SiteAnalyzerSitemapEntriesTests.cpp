@@ -1,7 +1,7 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceCatalogAssertions.h>
 #include <Tests/Support/EvidenceText.h>
-#include <Tests/VantorelAnalysis/Site/ReportedFindings.h>
+#include <Tests/VantorelAnalysis/Site/SiteCheckTesting.h>
 #include <VantorelAnalysis/Evidence/SitemapEntryEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 

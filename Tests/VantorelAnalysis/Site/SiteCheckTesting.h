@@ -1,10 +1,15 @@
 #pragma once
 
-// The four fields a site check test compares first: code, URL, subject and
-// detail, printed readably when a table row fails.
+// What the site check tests share: the four fields they compare first
+// (code, URL, subject and detail, printed readably when a table row fails),
+// and a run of one check on a default analyzer whose findings must match
+// the evidence catalog.
 
+#include <Tests/Support/EvidenceCatalogAssertions.h>
+#include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/Findings/Finding.h>
 
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +36,14 @@ inline std::vector<Reported> reported(const std::vector<Finding>& findings) {
     for (const auto& finding : findings)
         result.push_back({finding.code, finding.url, finding.subject, finding.detail});
     return result;
+}
+
+// `check(analyzer)` with a default analyzer.
+template <typename Check>
+std::vector<Finding> checked(Check check) {
+    auto findings = check(SiteAnalyzer{});
+    EXPECT_TRUE(allMatchEvidenceCatalog(findings));
+    return findings;
 }
 
 } // namespace vantorel::testing
