@@ -44,17 +44,31 @@ bool isHTMLPage(const PageSnapshot& page) {
     return page.isSuccess() && page.isHTML();
 }
 
-// An internal link the checks follow: not to the e-mail protection path, a
-// URL, inside the crawl.
-std::optional<URL> internalTarget(const PageSnapshot::Link& link, const URL& startURL,
-                                  CrawlScope scope) {
-    if (link.isEmailProtectionLink())
-        return std::nullopt;
-    auto target = URL::parseLenient(link.href);
-    if (!target || !contains(scope, *target, startURL))
-        return std::nullopt;
-    return target;
-}
+// Whether a link is one the checks follow: not to the e-mail protection
+// path, a URL, inside the crawl. Decided once per href text, since most
+// links of a site repeat the same few hundred targets.
+class InternalTargets {
+public:
+    InternalTargets(const URL& startURL, CrawlScope scope)
+        : m_startURL(startURL)
+        , m_scope(scope) {}
+
+    bool contains(const PageSnapshot::Link& link) {
+        const auto found = m_decided.find(link.href);
+        if (found != m_decided.end())
+            return found->second;
+        const auto target =
+            link.isEmailProtectionLink() ? std::nullopt : URL::parseLenient(link.href);
+        const bool internal = target && vantorel::contains(m_scope, *target, m_startURL);
+        m_decided.emplace(link.href, internal);
+        return internal;
+    }
+
+private:
+    const URL& m_startURL;
+    CrawlScope m_scope;
+    std::unordered_map<std::string_view, bool> m_decided;
+};
 
 // The blocking verdicts of each URL, worked out once: a URL that many pages
 // point at is judged only the first time.
@@ -161,6 +175,7 @@ SiteAnalyzer::checkRobotsBlockedURLsLinked(const CrawlFacts& facts,
     // Only URLs that robots.txt blocks get a reference entry: the verdict of
     // each URL is looked up once, and the rest need no page lists.
     BlockingVerdicts verdicts(facts);
+    InternalTargets internal(startURL, scope);
     std::unordered_map<std::string, References> references;
     const auto entry = [&](const std::string& url) -> References* {
         if (verdicts.of(url).empty())
@@ -174,7 +189,7 @@ SiteAnalyzer::checkRobotsBlockedURLsLinked(const CrawlFacts& facts,
             return url == page.url || url == page.finalURL;
         };
         for (const auto& link : page.links) {
-            if (isSelf(link.href) || !internalTarget(link, startURL, scope))
+            if (isSelf(link.href) || !internal.contains(link))
                 continue;
             if (References* found = entry(link.href))
                 found->links.insert(page.url);
@@ -304,6 +319,7 @@ SiteAnalyzer::checkRobotsCrawlerVerdicts(const CrawlFacts& facts,
     if (!hasParsedRobotsRules(facts))
         return {};
 
+    InternalTargets internal(startURL, scope);
     std::unordered_set<std::string_view> seen;
     std::vector<std::string_view> urls;
     const auto add = [&](std::string_view url) {
@@ -318,7 +334,7 @@ SiteAnalyzer::checkRobotsCrawlerVerdicts(const CrawlFacts& facts,
         if (!isHTMLPage(page))
             continue;
         for (const auto& link : page.links) {
-            if (internalTarget(link, startURL, scope))
+            if (internal.contains(link))
                 add(link.href);
         }
     }
