@@ -33,4 +33,20 @@ std::vector<EvidenceItem> itemsOf(const Finding& finding) {
     return finding.evidence ? finding.evidence->items : std::vector<EvidenceItem>{};
 }
 
+std::vector<std::string> codesOf(const std::vector<Finding>& findings) {
+    std::vector<std::string> codes;
+    codes.reserve(findings.size());
+    for (const auto& finding : findings)
+        codes.emplace_back(rawValue(finding.code));
+    return codes;
+}
+
+std::vector<std::string> codeNames(const std::vector<IssueCode>& codes) {
+    std::vector<std::string> names;
+    names.reserve(codes.size());
+    for (const IssueCode code : codes)
+        names.emplace_back(rawValue(code));
+    return names;
+}
+
 } // namespace vantorel::testing

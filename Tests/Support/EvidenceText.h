@@ -23,4 +23,9 @@ std::vector<std::string> keysOf(const std::vector<EvidenceItem>& items);
 // The evidence items of a finding; empty without evidence.
 std::vector<EvidenceItem> itemsOf(const Finding& finding);
 
+// The findings' codes as raw values, and codes written as raw values, so a
+// failing comparison names them: EXPECT_EQ(codesOf(findings), codeNames({…})).
+std::vector<std::string> codesOf(const std::vector<Finding>& findings);
+std::vector<std::string> codeNames(const std::vector<IssueCode>& codes);
+
 } // namespace vantorel::testing

@@ -13,12 +13,6 @@ namespace vantorel {
 
 namespace {
 
-EvidenceItem item(std::string key, std::string label, EvidenceRole role, EvidenceOrigin origin,
-                  EvidenceValue value, std::optional<EvidenceUnit> unit = std::nullopt) {
-    return EvidenceItem::make(std::move(key), std::move(label), role, origin, std::move(value),
-                              unit);
-}
-
 // Hrefs are shown as written, but never with a user name or password in them.
 std::string shownHref(std::string_view href) {
     return HreflangValue::removingCredentialsKeepingText(href);
@@ -70,19 +64,19 @@ std::optional<std::vector<EvidenceItem>> missingItems(const std::vector<Canonica
     }
     if (records.empty())
         return std::nullopt;
-    return std::vector<EvidenceItem>{
-        item("ignored_canonicals", "Canonical tags search engines ignore", EvidenceRole::observed,
-             htmlOrigin(page), EvidenceValue::records(std::move(records)))};
+    return std::vector<EvidenceItem>{EvidenceItem::make(
+        "ignored_canonicals", "Canonical tags search engines ignore", EvidenceRole::observed,
+        htmlOrigin(page), EvidenceValue::records(std::move(records)))};
 }
 
 std::vector<EvidenceItem> duplicateTagItems(std::string_view href, std::int64_t count,
                                             const PageSnapshot& page) {
     const EvidenceOrigin o = htmlOrigin(page);
     return {
-        item("canonical_href", "Canonical tag (as written)", EvidenceRole::observed, o,
-             EvidenceValue::text(shownHref(href))),
-        item("tag_count", "Canonical tags", EvidenceRole::measured, o,
-             EvidenceValue::integer(count), EvidenceUnit::items),
+        EvidenceItem::make("canonical_href", "Canonical tag (as written)", EvidenceRole::observed,
+                           o, EvidenceValue::text(shownHref(href))),
+        EvidenceItem::make("tag_count", "Canonical tags", EvidenceRole::measured, o,
+                           EvidenceValue::integer(count), EvidenceUnit::items),
     };
 }
 
@@ -90,10 +84,11 @@ std::vector<EvidenceItem> headerConflictItems(const std::vector<std::string>& he
                                               const std::vector<std::string>& htmlTargets,
                                               const PageSnapshot& page) {
     return {
-        item("header_canonicals", "Canonical Link header targets", EvidenceRole::observed,
-             EvidenceOrigin::httpHeader, EvidenceValue::textList(headerTargets)),
-        item("html_canonicals", "Canonical tag targets", EvidenceRole::observed, htmlOrigin(page),
-             EvidenceValue::textList(htmlTargets)),
+        EvidenceItem::make("header_canonicals", "Canonical Link header targets",
+                           EvidenceRole::observed, EvidenceOrigin::httpHeader,
+                           EvidenceValue::textList(headerTargets)),
+        EvidenceItem::make("html_canonicals", "Canonical tag targets", EvidenceRole::observed,
+                           htmlOrigin(page), EvidenceValue::textList(htmlTargets)),
     };
 }
 
@@ -103,18 +98,20 @@ std::vector<EvidenceItem> declarationItems(std::string_view href,
                                            const PageSnapshot& page) {
     const EvidenceOrigin d = origin(declarations, page);
     std::vector<EvidenceItem> items;
-    items.push_back(item("canonical_href", "Canonical (as written)", EvidenceRole::observed, d,
-                         EvidenceValue::text(shownHref(href))));
+    items.push_back(EvidenceItem::make("canonical_href", "Canonical (as written)",
+                                       EvidenceRole::observed, d,
+                                       EvidenceValue::text(shownHref(href))));
     if (target) {
-        items.push_back(item("canonical_target", "Resolves to", EvidenceRole::measured,
-                             EvidenceOrigin::url, EvidenceValue::url(*target)));
+        items.push_back(EvidenceItem::make("canonical_target", "Resolves to",
+                                           EvidenceRole::measured, EvidenceOrigin::url,
+                                           EvidenceValue::url(*target)));
     }
     std::vector<std::string> declared;
     declared.reserve(declarations.size());
     for (const Declaration declaration : declarations)
         declared.emplace_back(rawValue(declaration));
-    items.push_back(item("canonical_origin", "Declared in", EvidenceRole::observed, d,
-                         EvidenceValue::textList(std::move(declared))));
+    items.push_back(EvidenceItem::make("canonical_origin", "Declared in", EvidenceRole::observed, d,
+                                       EvidenceValue::textList(std::move(declared))));
     return items;
 }
 
@@ -132,18 +129,18 @@ ignoredAttributeItems(const std::vector<std::string>& names,
         }
         records.push_back({{"name", EvidenceScalar::text(name)}, {"value", std::move(value)}});
     }
-    return {item("ignored_attributes", "Attributes that make Google ignore the tag",
-                 EvidenceRole::observed, htmlOrigin(page),
-                 EvidenceValue::records(std::move(records)))};
+    return {EvidenceItem::make("ignored_attributes", "Attributes that make Google ignore the tag",
+                               EvidenceRole::observed, htmlOrigin(page),
+                               EvidenceValue::records(std::move(records)))};
 }
 
 std::vector<EvidenceItem> paginationItems(std::string_view target, std::int64_t pageNumber,
                                           const PageSnapshot& page) {
     return {
-        item("canonical_target", "Canonical", EvidenceRole::observed, origin(target, page),
-             EvidenceValue::url(std::string(target))),
-        item("page_number", "Page number in this URL", EvidenceRole::measured, EvidenceOrigin::url,
-             EvidenceValue::integer(pageNumber)),
+        EvidenceItem::make("canonical_target", "Canonical", EvidenceRole::observed,
+                           origin(target, page), EvidenceValue::url(std::string(target))),
+        EvidenceItem::make("page_number", "Page number in this URL", EvidenceRole::measured,
+                           EvidenceOrigin::url, EvidenceValue::integer(pageNumber)),
     };
 }
 

@@ -14,12 +14,6 @@ namespace {
 // characters plus "…".
 constexpr std::int64_t maxLocationLength = RedirectLimits::maxLocationLength;
 
-EvidenceItem item(std::string key, std::string label, EvidenceRole role, EvidenceOrigin origin,
-                  EvidenceValue value, std::optional<EvidenceUnit> unit = std::nullopt) {
-    return EvidenceItem::make(std::move(key), std::move(label), role, origin, std::move(value),
-                              unit);
-}
-
 std::vector<EvidenceRecord> hopRecords(const std::vector<ResolvedRedirectHop>& hops,
                                        const PageSnapshot& page) {
     std::vector<EvidenceRecord> records;
@@ -57,8 +51,9 @@ bool wasCut(const std::string& text) {
 }
 
 EvidenceItem scanRedirectLimitItem(std::int64_t limit) {
-    return item("scan_redirect_limit", "Redirects this scan follows", EvidenceRole::threshold,
-                EvidenceOrigin::configuration, EvidenceValue::integer(limit), EvidenceUnit::items);
+    return EvidenceItem::make("scan_redirect_limit", "Redirects this scan follows",
+                              EvidenceRole::threshold, EvidenceOrigin::configuration,
+                              EvidenceValue::integer(limit), EvidenceUnit::items);
 }
 
 bool redirectsElsewhere(const std::optional<MetaRefresh>& refresh, const PageSnapshot& page) {
@@ -111,26 +106,29 @@ std::vector<EvidenceItem> responseItems(std::int64_t statusCode, std::string sta
 }
 
 EvidenceItem redirectChainItem(const PageSnapshot& page) {
-    return item("redirect_chain", "Redirect chain (each hop's URL, status and target)",
-                EvidenceRole::observed, EvidenceOrigin::redirectChain,
-                EvidenceValue::records(redirectChainRecords(page)));
+    return EvidenceItem::make("redirect_chain",
+                              "Redirect chain (each hop's URL, status and target)",
+                              EvidenceRole::observed, EvidenceOrigin::redirectChain,
+                              EvidenceValue::records(redirectChainRecords(page)));
 }
 
 EvidenceItem hopCountItem(const PageSnapshot& page) {
-    return item("hop_count", "Redirect responses", EvidenceRole::measured,
-                EvidenceOrigin::redirectChain,
-                EvidenceValue::integer(static_cast<std::int64_t>(page.redirects.size())),
-                EvidenceUnit::items);
+    return EvidenceItem::make(
+        "hop_count", "Redirect responses", EvidenceRole::measured, EvidenceOrigin::redirectChain,
+        EvidenceValue::integer(static_cast<std::int64_t>(page.redirects.size())),
+        EvidenceUnit::items);
 }
 
 EvidenceItem chainResolvedItem(const PageSnapshot& page) {
-    return item("chain_resolved", "A final, non-redirect response arrived", EvidenceRole::observed,
-                EvidenceOrigin::redirectChain, EvidenceValue::boolean(isChainResolved(page)));
+    return EvidenceItem::make("chain_resolved", "A final, non-redirect response arrived",
+                              EvidenceRole::observed, EvidenceOrigin::redirectChain,
+                              EvidenceValue::boolean(isChainResolved(page)));
 }
 
 EvidenceItem stopReasonItem(RedirectStop::Reason reason) {
-    return item("stop_reason", "Why Vantorel stopped", EvidenceRole::observed,
-                EvidenceOrigin::redirectChain, EvidenceValue::text(std::string(rawValue(reason))));
+    return EvidenceItem::make("stop_reason", "Why Vantorel stopped", EvidenceRole::observed,
+                              EvidenceOrigin::redirectChain,
+                              EvidenceValue::text(std::string(rawValue(reason))));
 }
 
 std::string normalizationValue(const std::set<RedirectNormalization>& normalizations) {
@@ -146,12 +144,14 @@ std::string normalizationValue(const std::set<RedirectNormalization>& normalizat
 std::vector<EvidenceItem> redirectStopItems(const PageSnapshot& page) {
     std::vector<EvidenceItem> items;
     items.push_back(redirectChainItem(page));
-    items.push_back(item("stopped_at_url", "Where the chain stopped", EvidenceRole::observed,
-                         EvidenceOrigin::redirectChain, EvidenceValue::url(page.finalURL)));
+    items.push_back(EvidenceItem::make("stopped_at_url", "Where the chain stopped",
+                                       EvidenceRole::observed, EvidenceOrigin::redirectChain,
+                                       EvidenceValue::url(page.finalURL)));
     if (page.redirectStop)
         items.push_back(stopReasonItem(page.redirectStop->reason));
-    items.push_back(item("stop_status_code", "Status it stopped on", EvidenceRole::observed,
-                         EvidenceOrigin::httpResponse, EvidenceValue::integer(page.statusCode)));
+    items.push_back(EvidenceItem::make("stop_status_code", "Status it stopped on",
+                                       EvidenceRole::observed, EvidenceOrigin::httpResponse,
+                                       EvidenceValue::integer(page.statusCode)));
     if (page.redirectStop && page.redirectStop->limit)
         items.push_back(scanRedirectLimitItem(*page.redirectStop->limit));
     return items;
@@ -160,14 +160,16 @@ std::vector<EvidenceItem> redirectStopItems(const PageSnapshot& page) {
 std::vector<EvidenceItem> redirectLoopItems(const PageSnapshot& page) {
     std::vector<EvidenceItem> items;
     items.push_back(redirectChainItem(page));
-    items.push_back(item("loop_url", "URL the chain points back to", EvidenceRole::observed,
-                         EvidenceOrigin::redirectChain, EvidenceValue::url(page.finalURL)));
+    items.push_back(EvidenceItem::make("loop_url", "URL the chain points back to",
+                                       EvidenceRole::observed, EvidenceOrigin::redirectChain,
+                                       EvidenceValue::url(page.finalURL)));
     for (std::size_t i = 0; i < page.redirects.size(); ++i) {
         if (page.redirects[i].url != page.finalURL)
             continue;
-        items.push_back(item("loop_returns_to_hop", "Hop that URL first answered",
-                             EvidenceRole::measured, EvidenceOrigin::redirectChain,
-                             EvidenceValue::integer(static_cast<std::int64_t>(i + 1))));
+        items.push_back(
+            EvidenceItem::make("loop_returns_to_hop", "Hop that URL first answered",
+                               EvidenceRole::measured, EvidenceOrigin::redirectChain,
+                               EvidenceValue::integer(static_cast<std::int64_t>(i + 1))));
         break;
     }
     return items;
@@ -177,13 +179,13 @@ std::vector<EvidenceItem> redirectChainItems(const PageSnapshot& page) {
     std::vector<EvidenceItem> items;
     items.push_back(redirectChainItem(page));
     items.push_back(hopCountItem(page));
-    items.push_back(item("final_status_code", "Final status (0: no response)",
-                         EvidenceRole::observed, EvidenceOrigin::httpResponse,
-                         EvidenceValue::integer(page.statusCode)));
-    items.push_back(item("google_hop_limit", "Redirect hops Google's crawlers follow",
-                         EvidenceRole::threshold, EvidenceOrigin::configuration,
-                         EvidenceValue::integer(RedirectLimits::googleHopLimit),
-                         EvidenceUnit::items));
+    items.push_back(EvidenceItem::make("final_status_code", "Final status (0: no response)",
+                                       EvidenceRole::observed, EvidenceOrigin::httpResponse,
+                                       EvidenceValue::integer(page.statusCode)));
+    items.push_back(EvidenceItem::make("google_hop_limit", "Redirect hops Google's crawlers follow",
+                                       EvidenceRole::threshold, EvidenceOrigin::configuration,
+                                       EvidenceValue::integer(RedirectLimits::googleHopLimit),
+                                       EvidenceUnit::items));
     if (page.redirectStop && page.redirectStop->reason == RedirectStop::Reason::hopLimit &&
         page.redirectStop->limit)
         items.push_back(scanRedirectLimitItem(*page.redirectStop->limit));
@@ -195,10 +197,10 @@ std::vector<EvidenceItem> longChainItems(const PageSnapshot& page, bool includeT
     items.push_back(redirectChainItem(page));
     items.push_back(hopCountItem(page));
     if (includeThreshold) {
-        items.push_back(item("long_chain_threshold", "Hops from which a chain is long",
-                             EvidenceRole::threshold, EvidenceOrigin::configuration,
-                             EvidenceValue::integer(RedirectLimits::longChainHops),
-                             EvidenceUnit::items));
+        items.push_back(EvidenceItem::make(
+            "long_chain_threshold", "Hops from which a chain is long", EvidenceRole::threshold,
+            EvidenceOrigin::configuration, EvidenceValue::integer(RedirectLimits::longChainHops),
+            EvidenceUnit::items));
     }
     return items;
 }
@@ -212,22 +214,25 @@ std::vector<EvidenceItem> invalidLocationItems(const PageSnapshot& page,
     else if (location)
         state = "empty";
     std::vector<EvidenceItem> items;
-    items.push_back(item("location_state", "Location header", EvidenceRole::observed,
-                         EvidenceOrigin::httpHeader, EvidenceValue::text(std::move(state))));
+    items.push_back(EvidenceItem::make("location_state", "Location header", EvidenceRole::observed,
+                                       EvidenceOrigin::httpHeader,
+                                       EvidenceValue::text(std::move(state))));
     if (location) {
-        items.push_back(item(
+        items.push_back(EvidenceItem::make(
             "location_header",
             "Location value (as received, credentials removed, first 300 characters)",
             EvidenceRole::observed, EvidenceOrigin::httpHeader, EvidenceValue::text(*location)));
-        items.push_back(item("location_header_cut", "Location value was longer than 300 characters",
-                             EvidenceRole::measured, EvidenceOrigin::httpHeader,
-                             EvidenceValue::boolean(wasCut(*location))));
+        items.push_back(EvidenceItem::make("location_header_cut",
+                                           "Location value was longer than 300 characters",
+                                           EvidenceRole::measured, EvidenceOrigin::httpHeader,
+                                           EvidenceValue::boolean(wasCut(*location))));
     }
-    items.push_back(item("status_code", "HTTP status", EvidenceRole::observed,
-                         EvidenceOrigin::httpResponse, EvidenceValue::integer(page.statusCode)));
-    items.push_back(item("response_url", "URL that answered with the redirect",
-                         EvidenceRole::observed, EvidenceOrigin::httpResponse,
-                         EvidenceValue::url(page.finalURL)));
+    items.push_back(EvidenceItem::make("status_code", "HTTP status", EvidenceRole::observed,
+                                       EvidenceOrigin::httpResponse,
+                                       EvidenceValue::integer(page.statusCode)));
+    items.push_back(EvidenceItem::make("response_url", "URL that answered with the redirect",
+                                       EvidenceRole::observed, EvidenceOrigin::httpResponse,
+                                       EvidenceValue::url(page.finalURL)));
     items.push_back(redirectChainItem(page));
     return items;
 }
@@ -246,20 +251,22 @@ std::vector<EvidenceItem> longTargetItems(const std::vector<ResolvedRedirectHop>
         records.push_back(std::move(record));
     }
     return {
-        item("hops", "Hops with a long target (stored up to 8,192 characters)",
-             EvidenceRole::observed, EvidenceOrigin::redirectChain,
-             EvidenceValue::records(std::move(records))),
-        item("max_target_length", "Longest target", EvidenceRole::threshold,
-             EvidenceOrigin::configuration, EvidenceValue::integer(RedirectLimits::maxTargetLength),
-             EvidenceUnit::characters),
+        EvidenceItem::make("hops", "Hops with a long target (stored up to 8,192 characters)",
+                           EvidenceRole::observed, EvidenceOrigin::redirectChain,
+                           EvidenceValue::records(std::move(records))),
+        EvidenceItem::make("max_target_length", "Longest target", EvidenceRole::threshold,
+                           EvidenceOrigin::configuration,
+                           EvidenceValue::integer(RedirectLimits::maxTargetLength),
+                           EvidenceUnit::characters),
     };
 }
 
 std::vector<EvidenceItem> downgradeItems(const std::vector<ResolvedRedirectHop>& hops,
                                          const PageSnapshot& page) {
     return {
-        item("downgrade_hops", "Hops from HTTPS to HTTP", EvidenceRole::observed,
-             EvidenceOrigin::redirectChain, EvidenceValue::records(hopRecords(hops, page))),
+        EvidenceItem::make("downgrade_hops", "Hops from HTTPS to HTTP", EvidenceRole::observed,
+                           EvidenceOrigin::redirectChain,
+                           EvidenceValue::records(hopRecords(hops, page))),
         redirectChainItem(page),
     };
 }
@@ -275,20 +282,23 @@ std::vector<EvidenceItem> temporaryNormalizationItems(const std::vector<Resolved
             EvidenceScalar::text(normalizations ? normalizationValue(*normalizations) : "");
         records.push_back(std::move(record));
     }
-    return {item("hops", "Temporary redirects that only normalize the URL", EvidenceRole::observed,
-                 EvidenceOrigin::redirectChain, EvidenceValue::records(std::move(records)))};
+    return {EvidenceItem::make("hops", "Temporary redirects that only normalize the URL",
+                               EvidenceRole::observed, EvidenceOrigin::redirectChain,
+                               EvidenceValue::records(std::move(records)))};
 }
 
 std::vector<EvidenceItem> browserLimitItems(const ResolvedRedirectHop& hop,
                                             const PageSnapshot& page) {
     return {
-        item("failing_hop", "Redirect where Chrome fails", EvidenceRole::observed,
-             EvidenceOrigin::redirectChain, EvidenceValue::records({redirectHopRecord(hop, page)})),
+        EvidenceItem::make("failing_hop", "Redirect where Chrome fails", EvidenceRole::observed,
+                           EvidenceOrigin::redirectChain,
+                           EvidenceValue::records({redirectHopRecord(hop, page)})),
         hopCountItem(page),
         chainResolvedItem(page),
-        item("chrome_redirect_limit", "Redirect response where Chrome fails",
-             EvidenceRole::threshold, EvidenceOrigin::configuration,
-             EvidenceValue::integer(RedirectLimits::chromeFailingHop), EvidenceUnit::items),
+        EvidenceItem::make("chrome_redirect_limit", "Redirect response where Chrome fails",
+                           EvidenceRole::threshold, EvidenceOrigin::configuration,
+                           EvidenceValue::integer(RedirectLimits::chromeFailingHop),
+                           EvidenceUnit::items),
         redirectChainItem(page),
     };
 }
@@ -310,29 +320,30 @@ std::vector<EvidenceItem> metaRefreshItems(const MetaRefresh& refresh, std::stri
     }
 
     std::vector<EvidenceItem> items;
-    items.push_back(
-        item("meta_refresh_content",
-             "content attribute (as written, credentials removed, first 300 characters)",
-             EvidenceRole::observed, itemOrigin, EvidenceValue::text(refresh.content)));
-    items.push_back(item("meta_refresh_content_cut", "content was longer than 300 characters",
-                         EvidenceRole::measured, itemOrigin,
-                         EvidenceValue::boolean(wasCut(refresh.content))));
-    items.push_back(item("delay", "Delay", EvidenceRole::observed, itemOrigin,
-                         EvidenceValue::integer(refresh.delay), EvidenceUnit::seconds));
-    items.push_back(item("target", "Target (resolved, stored up to 8,192 characters)",
-                         EvidenceRole::observed, itemOrigin,
-                         EvidenceValue::url(std::string(target))));
-    items.push_back(item("in_head", "In <head>", EvidenceRole::observed, itemOrigin,
-                         EvidenceValue::boolean(refresh.inHead)));
-    items.push_back(item("found_in", "HTML versions that redirect with a meta refresh",
-                         EvidenceRole::observed, EvidenceOrigin::rawVsRendered,
-                         EvidenceValue::textList(std::move(versions))));
+    items.push_back(EvidenceItem::make(
+        "meta_refresh_content",
+        "content attribute (as written, credentials removed, first 300 characters)",
+        EvidenceRole::observed, itemOrigin, EvidenceValue::text(refresh.content)));
+    items.push_back(EvidenceItem::make(
+        "meta_refresh_content_cut", "content was longer than 300 characters",
+        EvidenceRole::measured, itemOrigin, EvidenceValue::boolean(wasCut(refresh.content))));
+    items.push_back(EvidenceItem::make("delay", "Delay", EvidenceRole::observed, itemOrigin,
+                                       EvidenceValue::integer(refresh.delay),
+                                       EvidenceUnit::seconds));
+    items.push_back(EvidenceItem::make("target", "Target (resolved, stored up to 8,192 characters)",
+                                       EvidenceRole::observed, itemOrigin,
+                                       EvidenceValue::url(std::string(target))));
+    items.push_back(EvidenceItem::make("in_head", "In <head>", EvidenceRole::observed, itemOrigin,
+                                       EvidenceValue::boolean(refresh.inHead)));
+    items.push_back(EvidenceItem::make(
+        "found_in", "HTML versions that redirect with a meta refresh", EvidenceRole::observed,
+        EvidenceOrigin::rawVsRendered, EvidenceValue::textList(std::move(versions))));
     if (renderedRedirects && page.raw->metaRefresh && *page.raw->metaRefresh != refresh) {
-        items.push_back(
-            item("raw_content",
-                 "Served HTML's content attribute (its refresh differs in content or placement)",
-                 EvidenceRole::observed, EvidenceOrigin::rawHTML,
-                 EvidenceValue::text(page.raw->metaRefresh->content)));
+        items.push_back(EvidenceItem::make(
+            "raw_content",
+            "Served HTML's content attribute (its refresh differs in content or placement)",
+            EvidenceRole::observed, EvidenceOrigin::rawHTML,
+            EvidenceValue::text(page.raw->metaRefresh->content)));
     }
     return items;
 }

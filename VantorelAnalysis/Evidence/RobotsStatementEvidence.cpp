@@ -91,6 +91,23 @@ NoindexEvidenceDirectives noindexEvidenceDirectives(const PageSnapshot& page) {
             servedRobotsMetaTagsRecorded(page)};
 }
 
+std::vector<RobotsStatement> statementsCarrying(const RobotsDirectives& directives,
+                                                std::initializer_list<std::string_view> names,
+                                                const std::vector<SearchCrawler>& crawlers) {
+    std::vector<RobotsStatement> found;
+    for (const auto& statement : directives.statements) {
+        const bool carries = std::any_of(names.begin(), names.end(), [&](std::string_view name) {
+            return statement.hasDirective(name);
+        });
+        const bool reaches =
+            std::any_of(crawlers.begin(), crawlers.end(),
+                        [&](SearchCrawler crawler) { return statement.reaches(crawler); });
+        if (carries && reaches)
+            found.push_back(statement);
+    }
+    return found;
+}
+
 std::string_view noindexScopeText(RobotsDirectives::NoindexScope scope) {
     return enumLabel(scope);
 }

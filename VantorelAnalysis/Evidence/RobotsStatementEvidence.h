@@ -12,6 +12,7 @@
 #include <VantorelCore/Robots/SearchCrawler.h>
 #include <VantorelCore/Site/PageSnapshot.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ struct NoindexEvidenceDirectives {
     bool metaTagsRecorded = false;
 };
 NoindexEvidenceDirectives noindexEvidenceDirectives(const PageSnapshot& page);
+
+// The statements, in order, that carry a directive with one of the names
+// and reach at least one of the crawlers.
+std::vector<RobotsStatement> statementsCarrying(const RobotsDirectives& directives,
+                                                std::initializer_list<std::string_view> names,
+                                                const std::vector<SearchCrawler>& crawlers);
 
 // "all search engines", "Google and Bing", … / "all_search_engines", ….
 std::string_view noindexScopeText(RobotsDirectives::NoindexScope scope);

@@ -22,6 +22,7 @@
 #include <VantorelCore/SiteModel/MissingPageTemplate.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +44,8 @@ struct PageAnalyzer {
 
     // --- Every page ---------------------------------------------------------
     std::vector<Finding> checkStatus(const PageSnapshot& page) const;
-    std::vector<Finding> checkRedirectStop(const PageSnapshot& page) const;
+    // Exactly one finding; for a page whose final status is 300 to 399.
+    Finding checkRedirectStop(const PageSnapshot& page) const;
     std::vector<Finding> checkRedirectChain(const PageSnapshot& page) const;
     std::vector<Finding> checkRedirectClassification(const PageSnapshot& page) const;
     std::vector<Finding> checkURL(const PageSnapshot& page) const;
@@ -81,5 +83,9 @@ struct PageAnalyzer {
     // "/", "?" or "#".
     static bool hasURLScheme(std::string_view href);
 };
+
+// " Reached after 2 redirects: … ." for a page reached through redirects,
+// empty otherwise; it begins with a space so that it can follow a sentence.
+std::string redirectReachNote(const PageSnapshot& page);
 
 } // namespace vantorel

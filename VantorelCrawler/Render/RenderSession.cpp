@@ -56,7 +56,7 @@ RenderedDocument RenderSession::run(const std::string& html, const URL& baseURL,
             {"responseCode", 200},
             {"responseHeaders",
              Json::array({Json{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
-            {"body", Text::encodeBase64(html)},
+            {"body", Text::base64Encoded(html)},
         };
     }
     try {
