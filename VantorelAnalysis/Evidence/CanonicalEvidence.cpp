@@ -228,8 +228,8 @@ std::optional<EvidenceRecord> robotsVerdictRecords(std::string_view url, const C
 }
 
 EvidenceItem targetItem(const std::string& target, const PageSnapshot& page) {
-    return item("canonical_target", "Canonical", EvidenceRole::observed, origin(target, page),
-                EvidenceValue::url(target));
+    return EvidenceItem::make("canonical_target", "Canonical", EvidenceRole::observed,
+                              origin(target, page), EvidenceValue::url(target));
 }
 
 std::vector<EvidenceItem> targetErrorItems(const std::string& target,
@@ -237,13 +237,14 @@ std::vector<EvidenceItem> targetErrorItems(const std::string& target,
                                            const PageSnapshot& page) {
     std::vector<EvidenceItem> items{targetItem(target, page)};
     if (targetPage.statusCode != 0) {
-        items.push_back(item("target_status_code", "Canonical's HTTP status",
-                             EvidenceRole::observed, EvidenceOrigin::httpResponse,
-                             EvidenceValue::integer(targetPage.statusCode)));
+        items.push_back(EvidenceItem::make("target_status_code", "Canonical's HTTP status",
+                                           EvidenceRole::observed, EvidenceOrigin::httpResponse,
+                                           EvidenceValue::integer(targetPage.statusCode)));
     } else {
-        items.push_back(item("target_fetch_error", "Why the canonical didn't load",
-                             EvidenceRole::observed, EvidenceOrigin::transport,
-                             EvidenceValue::text(targetPage.fetchError.value_or("no response"))));
+        items.push_back(
+            EvidenceItem::make("target_fetch_error", "Why the canonical didn't load",
+                               EvidenceRole::observed, EvidenceOrigin::transport,
+                               EvidenceValue::text(targetPage.fetchError.value_or("no response"))));
     }
     return items;
 }
@@ -266,12 +267,13 @@ std::vector<EvidenceItem> targetRedirectItems(const std::string& target,
     }
     return {
         targetItem(target, page),
-        item("target_redirect_chain", "Canonical's redirects", EvidenceRole::observed,
-             EvidenceOrigin::redirectChain, EvidenceValue::records(std::move(hops))),
-        item("target_final_url", "Where the redirects ended", EvidenceRole::observed,
-             EvidenceOrigin::redirectChain, EvidenceValue::url(targetPage.finalURL)),
-        item("target_status_code", "Final HTTP status", EvidenceRole::observed,
-             EvidenceOrigin::httpResponse, EvidenceValue::integer(targetPage.statusCode)),
+        EvidenceItem::make("target_redirect_chain", "Canonical's redirects", EvidenceRole::observed,
+                           EvidenceOrigin::redirectChain, EvidenceValue::records(std::move(hops))),
+        EvidenceItem::make("target_final_url", "Where the redirects ended", EvidenceRole::observed,
+                           EvidenceOrigin::redirectChain, EvidenceValue::url(targetPage.finalURL)),
+        EvidenceItem::make("target_status_code", "Final HTTP status", EvidenceRole::observed,
+                           EvidenceOrigin::httpResponse,
+                           EvidenceValue::integer(targetPage.statusCode)),
     };
 }
 
@@ -279,9 +281,10 @@ std::vector<EvidenceItem> targetBlockedItems(const std::string& target, const Pa
                                              const CrawlFacts& facts) {
     return {
         targetItem(target, page),
-        item("robots_verdicts", "robots.txt verdicts for the canonical", EvidenceRole::observed,
-             EvidenceOrigin::robotsTxt,
-             EvidenceValue::records(vantorel::robotsVerdictRecords(facts, target, true))),
+        EvidenceItem::make(
+            "robots_verdicts", "robots.txt verdicts for the canonical", EvidenceRole::observed,
+            EvidenceOrigin::robotsTxt,
+            EvidenceValue::records(vantorel::robotsVerdictRecords(facts, target, true))),
     };
 }
 

@@ -89,18 +89,20 @@ std::vector<EvidenceItem> responseItems(std::int64_t statusCode, std::string sta
     const bool answered = statusCode != 0;
     std::vector<EvidenceItem> items;
     if (answered) {
-        items.push_back(item("status_code", std::move(statusLabel), EvidenceRole::observed,
-                             EvidenceOrigin::httpResponse, EvidenceValue::integer(statusCode)));
+        items.push_back(EvidenceItem::make("status_code", std::move(statusLabel),
+                                           EvidenceRole::observed, EvidenceOrigin::httpResponse,
+                                           EvidenceValue::integer(statusCode)));
     } else {
         const TransportFailure failure = transportFailure.value_or(TransportFailure::other);
-        items.push_back(item("transport_failure", "Failure kind (no response)",
-                             EvidenceRole::observed, EvidenceOrigin::transport,
-                             EvidenceValue::text(std::string(rawValue(failure)))));
+        items.push_back(EvidenceItem::make("transport_failure", "Failure kind (no response)",
+                                           EvidenceRole::observed, EvidenceOrigin::transport,
+                                           EvidenceValue::text(std::string(rawValue(failure)))));
     }
     if (fetchError) {
-        items.push_back(item("fetch_error", "Error the request recorded", EvidenceRole::observed,
-                             answered ? EvidenceOrigin::redirectChain : EvidenceOrigin::transport,
-                             EvidenceValue::text(*fetchError)));
+        items.push_back(
+            EvidenceItem::make("fetch_error", "Error the request recorded", EvidenceRole::observed,
+                               answered ? EvidenceOrigin::redirectChain : EvidenceOrigin::transport,
+                               EvidenceValue::text(*fetchError)));
     }
     return items;
 }
