@@ -2,8 +2,8 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
 #include <VantorelAnalysis/Evidence/RobotsVerdictEvidence.h>
-#include <VantorelCore/Agents/JoinedText.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Site/HreflangValue.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Trim.h>
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include <VantorelCore/HTTPFacts/ResolvedRedirectHop.h>
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
 #include <VantorelCore/PageFacts/MetaRefresh.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <optional>
 #include <set>

@@ -5,7 +5,8 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/SitemapEntryEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Page/HreflangTargets.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/Text/Wording.h>

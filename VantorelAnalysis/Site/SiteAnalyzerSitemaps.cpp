@@ -8,10 +8,10 @@
 #include <VantorelAnalysis/Evidence/HTTPEvidence.h>
 #include <VantorelAnalysis/Evidence/RobotsVerdictEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
+#include <VantorelCore/CrawlFacts/SitemapCoverage.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
-#include <VantorelCore/Sitemaps/SitemapCoverage.h>
 #include <VantorelCore/Sitemaps/SitemapFailureSeverity.h>
 #include <VantorelCore/Sitemaps/SitemapMembership.h>
 #include <VantorelCore/Text/Numbers.h>

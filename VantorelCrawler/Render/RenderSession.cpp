@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCore/Text/Base64.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -248,8 +249,7 @@ std::optional<URL> RenderSession::navigationTarget(const URL& baseURL) {
             url = URL::parseLenient(candidate);
         if (!url)
             continue;
-        const std::string scheme = Text::asciiLowercased(url->scheme());
-        if (scheme != "http" && scheme != "https")
+        if (!SiteURL::isHTTPScheme(url->scheme()))
             continue;
         if (withoutFragment(*url) == baseText)
             continue;

@@ -1,4 +1,4 @@
-#include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
+#include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
 #include <Tests/VantorelStore/Store/StoreTesting.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
 
