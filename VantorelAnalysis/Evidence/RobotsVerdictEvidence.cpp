@@ -1,5 +1,6 @@
 #include <VantorelAnalysis/Evidence/CanonicalEvidence.h>
 #include <VantorelAnalysis/Evidence/RobotsVerdictEvidence.h>
+#include <VantorelCore/Text/JoinedText.h>
 
 namespace vantorel {
 
@@ -36,6 +37,14 @@ std::vector<EvidenceRecord> robotsVerdictRecords(const CrawlFacts& facts, std::s
             records.push_back(evidenceRecord(*verdict));
     }
     return records;
+}
+
+std::string verdictExplanations(const std::vector<RobotsVerdict>& verdicts) {
+    std::vector<std::string> sentences;
+    sentences.reserve(verdicts.size());
+    for (const auto& verdict : verdicts)
+        sentences.push_back(verdict.explanation());
+    return joinedText(sentences, "; ");
 }
 
 bool hasParsedRobotsRules(const CrawlFacts& facts) {

@@ -11,6 +11,7 @@
 #include <VantorelCore/Findings/EvidenceValue.h>
 #include <VantorelCore/Robots/RobotsVerdict.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,9 @@ std::vector<RobotsVerdict> blockingRobotsVerdicts(const CrawlFacts& facts, std::
 // allowed and unreachable ones included. Empty when no fact covers the URL.
 std::vector<EvidenceRecord> robotsVerdictRecords(const CrawlFacts& facts, std::string_view url,
                                                  bool includingCanonical);
+
+// The verdicts' explanations joined with "; ".
+std::string verdictExplanations(const std::vector<RobotsVerdict>& verdicts);
 
 // Whether some robots.txt fact holds parsed rules: without one no URL can be
 // blocked and no two crawlers can disagree.

@@ -105,13 +105,6 @@ std::vector<EvidenceItem> noindexLinkedEvidence(const PageSnapshot& page,
     });
 }
 
-std::string explanations(const std::vector<RobotsVerdict>& verdicts) {
-    std::vector<std::string> sentences;
-    for (const auto& verdict : verdicts)
-        sentences.push_back(verdict.explanation());
-    return Text::joinedWithRest(sentences, static_cast<std::int64_t>(sentences.size()), "; ");
-}
-
 Finding noindexLinkedFinding(const std::string& url, const std::set<std::string>& sources,
                              const PageSnapshot& noindexPage) {
     const auto count = static_cast<std::int64_t>(sources.size());
@@ -172,7 +165,7 @@ SiteAnalyzer::checkNoindexBlockedByRobotsTxt(const std::vector<PageSnapshot>& pa
             continue;
         findings.push_back(Finding::make(
             IssueCode::noindexBlockedByRobotsTxt, page.url, "",
-            markupList(directives.noindexStatements()) + ", but " + explanations(kept) +
+            markupList(directives.noindexStatements()) + ", but " + verdictExplanations(kept) +
                 ". That crawler can't fetch the page, so it never sees the noindex.",
             std::nullopt, FindingEvidence{noindexBlockedEvidence(page, facts, crawlers)}));
     }

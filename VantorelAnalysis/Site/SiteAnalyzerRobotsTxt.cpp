@@ -3,6 +3,7 @@
 
 #include <VantorelAnalysis/Evidence/HTTPEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -163,7 +164,7 @@ std::vector<EvidenceItem> disallowAllEvidence(SearchCrawler crawler, const std::
 }
 
 std::string joined(const std::vector<std::string>& entries, std::string_view separator) {
-    return Text::joinedWithRest(entries, static_cast<std::int64_t>(entries.size()), separator);
+    return joinedText(entries, separator);
 }
 
 std::string joinedAgents(const RobotsTxt::Group& group) {

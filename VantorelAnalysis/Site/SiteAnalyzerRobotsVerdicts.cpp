@@ -8,6 +8,7 @@
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
 #include <VantorelCore/Site/SiteURL.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Wording.h>
 
 #include <algorithm>
@@ -30,14 +31,6 @@ EvidenceItem verdictRecordsItem(std::string label, const CrawlFacts& facts, std:
                                 bool includingCanonical) {
     return observed("robots_verdicts", std::move(label), EvidenceOrigin::robotsTxt,
                     EvidenceValue::records(robotsVerdictRecords(facts, url, includingCanonical)));
-}
-
-std::string explanations(const std::vector<RobotsVerdict>& verdicts) {
-    std::vector<std::string> sentences;
-    sentences.reserve(verdicts.size());
-    for (const auto& verdict : verdicts)
-        sentences.push_back(verdict.explanation());
-    return Text::joinedWithRest(sentences, static_cast<std::int64_t>(sentences.size()), "; ");
 }
 
 bool isHTMLPage(const PageSnapshot& page) {
@@ -250,9 +243,9 @@ SiteAnalyzer::checkRobotsBlockedURLsLinked(const CrawlFacts& facts,
             state = FetchState::blockedByRobotsTxt;
         }
 
-        std::string detail =
-            Text::joinedWithRest(reasons, static_cast<std::int64_t>(reasons.size()), "; ") + ". " +
-            explanations(verdicts.of(*url)) + ". " + std::string(fetchStateSentence(state));
+        std::string detail = joinedText(reasons, "; ") + ". " +
+                             verdictExplanations(verdicts.of(*url)) + ". " +
+                             std::string(fetchStateSentence(state));
         std::vector<EvidenceItem> evidence;
         evidence.push_back(observed("linking_pages", "Pages linking to it",
                                     EvidenceOrigin::linkGraph,
@@ -304,7 +297,7 @@ SiteAnalyzer::checkRobotsRenderResources(const CrawlFacts& facts,
             findings.push_back(
                 Finding::make(IssueCode::robotsBlocksRenderResource, page.url, resource.url,
                               "The " + kind + " " + resource.url + " was loaded while rendering. " +
-                                  explanations(blocking) + ".",
+                                  verdictExplanations(blocking) + ".",
                               EvidenceSource::renderedHTML, FindingEvidence{std::move(evidence)}));
         }
     }

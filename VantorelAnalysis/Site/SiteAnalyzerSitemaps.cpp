@@ -14,6 +14,7 @@
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/Sitemaps/SitemapFailureSeverity.h>
 #include <VantorelCore/Sitemaps/SitemapMembership.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Wording.h>
 
@@ -448,10 +449,7 @@ std::vector<Finding> SiteAnalyzer::checkSitemapCoverage(const CrawlFacts& facts,
         if (violations.size() > 1)
             detail +=
                 " and " + integerText(static_cast<std::int64_t>(violations.size() - 1)) + " more";
-        detail +=
-            ", outside " +
-            Text::joinedWithRest(prefixes, static_cast<std::int64_t>(prefixes.size()), " and ") +
-            ".";
+        detail += ", outside " + joinedText(prefixes, " and ") + ".";
         findings.push_back(
             sitemapFinding(IssueCode::sitemapURLOutOfScope, sitemap.url, std::move(detail),
                            outOfScopeEvidence(sitemap, violations, scopes, facts, startURL)));
