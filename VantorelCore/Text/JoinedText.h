@@ -2,6 +2,7 @@
 
 // The pieces of a composed sentence joined with a separator.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ std::string joinedText(const std::vector<Piece>& pieces, std::string_view separa
         text += pieces[i];
     }
     return text;
+}
+
+// For a list written in place: joinedText({a, b, c}, ", ").
+inline std::string joinedText(std::initializer_list<std::string_view> pieces,
+                              std::string_view separator) {
+    return joinedText(std::vector<std::string_view>(pieces), separator);
 }
 
 } // namespace vantorel
