@@ -2,6 +2,11 @@
 
 namespace vantorel {
 
+bool SiteAnalyzer::isInScope(std::string_view url, const URL& startURL, CrawlScope scope) {
+    const auto parsed = URL::parse(url);
+    return parsed && contains(scope, *parsed, startURL);
+}
+
 // Not built yet: reports nothing.
 
 std::vector<Finding> SiteAnalyzer::checkClickDepth(const std::vector<PageSnapshot>&,
