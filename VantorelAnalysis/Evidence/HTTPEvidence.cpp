@@ -79,6 +79,14 @@ EvidenceItem redirectChainItem(const PageSnapshot& page) {
                               EvidenceValue::records(redirectChainRecords(page)));
 }
 
+EvidenceItem targetFinalURLItem(const PageSnapshot& page) {
+    return EvidenceItem::make("target_final_url",
+                              endsOnRedirectStatus(page.statusCode) ? "Where the redirects stopped"
+                                                                    : "Where the redirects lead",
+                              EvidenceRole::observed, EvidenceOrigin::redirectChain,
+                              EvidenceValue::url(page.finalURL));
+}
+
 EvidenceItem hopCountItem(const PageSnapshot& page) {
     return EvidenceItem::make(
         "hop_count", "Redirect responses", EvidenceRole::measured, EvidenceOrigin::redirectChain,

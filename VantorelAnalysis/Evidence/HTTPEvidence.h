@@ -36,6 +36,9 @@ std::vector<EvidenceRecord> redirectChainRecords(const PageSnapshot& page);
 // The two items every chain's evidence shares: "redirect_chain" (the chain
 // records) and "hop_count" (the recorded hops).
 EvidenceItem redirectChainItem(const PageSnapshot& page);
+// "target_final_url": where a redirecting URL's chain stopped (a 3xx at
+// the end) or leads.
+EvidenceItem targetFinalURLItem(const PageSnapshot& page);
 EvidenceItem hopCountItem(const PageSnapshot& page);
 // "chain_resolved" (isChainResolved) and "stop_reason" (the stop's raw value).
 EvidenceItem chainResolvedItem(const PageSnapshot& page);

@@ -161,6 +161,10 @@ struct SiteAnalyzer {
                       CrawlScope scope);
     // The text parses as a URL that lies in the crawl.
     static bool isInScope(std::string_view url, const URL& startURL, CrawlScope scope);
+    // The graph's source for the page's final URL is this page.
+    static bool isGraphSource(const PageSnapshot& page, const InternalLinkGraph& graph);
+    // The pages in ascending order of their URL, pages of one URL in input order.
+    static std::vector<const PageSnapshot*> sortedByURL(const std::vector<PageSnapshot>& pages);
     // The entries of a sorted group of distinct texts other than the
     // excluded ones: the first `limit` of them and how many there are in
     // all, so that every finding of a large group copies only what it shows.

@@ -7,6 +7,7 @@
 // one title stay linear.
 
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
+#include <VantorelAnalysis/Evidence/LinkGraphEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
 #include <VantorelCore/Text/UTF8.h>
@@ -324,9 +325,7 @@ std::vector<Finding> SiteAnalyzer::checkBrokenInternalLinks(const std::vector<Pa
             if (texts != anchorTexts.end())
                 collected = texts->second;
 
-            std::vector<EvidenceItem> items{EvidenceItem::make("link_target", "Link target",
-                                                               EvidenceRole::observed, origin,
-                                                               EvidenceValue::url(link.href))};
+            std::vector<EvidenceItem> items{LinkGraphEvidence::linkTargetItem(link.href, origin)};
             if (status != 0) {
                 items.push_back(EvidenceItem::make(
                     "target_status_code", "Target's HTTP status", EvidenceRole::observed,

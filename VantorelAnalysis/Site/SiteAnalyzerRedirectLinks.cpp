@@ -5,6 +5,7 @@
 #include <VantorelAnalysis/Evidence/HTTPEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/HTTPFacts/RedirectChain.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Wording.h>
 
@@ -22,10 +23,6 @@ constexpr std::int64_t shownLinkingPages = 5;
 
 std::string number(std::int64_t value) {
     return Text::integerText(value);
-}
-
-bool isRedirectStatus(std::int64_t statusCode) {
-    return statusCode >= 300 && statusCode <= 399;
 }
 
 // The redirect's own findings that count as its problems.
@@ -46,7 +43,7 @@ const std::set<IssueCode>& redirectProblemCodeSet() {
 // 2xx, 3xx and 429 pass), or a 3xx without any recorded hop.
 bool redirects(const PageSnapshot& page) {
     if (page.redirects.empty())
-        return isRedirectStatus(page.statusCode);
+        return endsOnRedirectStatus(page.statusCode);
     return page.statusCode != 0 && (page.statusCode < 400 || page.statusCode == 429);
 }
 
@@ -70,7 +67,7 @@ std::string_view stopReasonText(RedirectStop::Reason reason) {
 
 // "redirects (301, 2 hops) to …" or "redirects without reaching a page (…)".
 std::string whereItGoes(const PageSnapshot& target) {
-    if (!isRedirectStatus(target.statusCode) && !target.redirects.empty()) {
+    if (!endsOnRedirectStatus(target.statusCode) && !target.redirects.empty()) {
         const auto hops = static_cast<std::int64_t>(target.redirects.size());
         return "redirects (" + number(target.redirects.front().statusCode) +
                (hops >= 2 ? ", " + number(hops) + " hops" : "") + ") to " + target.finalURL;
@@ -91,11 +88,7 @@ std::vector<EvidenceItem> linkedRedirectEvidence(const PageSnapshot& target,
         EvidenceItem::make("link_count", "Internal links to this URL", EvidenceRole::measured,
                            EvidenceOrigin::linkGraph, EvidenceValue::integer(linkCount),
                            EvidenceUnit::items),
-        EvidenceItem::make("target_final_url",
-                           isRedirectStatus(target.statusCode) ? "Where the redirects stopped"
-                                                               : "Where the redirects lead",
-                           EvidenceRole::observed, EvidenceOrigin::redirectChain,
-                           EvidenceValue::url(target.finalURL)),
+        HTTPEvidence::targetFinalURLItem(target),
         HTTPEvidence::redirectChainItem(target),
     };
     if (!problemCodes.empty()) {
@@ -138,7 +131,7 @@ Finding linkedRedirectFinding(const PageSnapshot& target, std::vector<std::strin
 
 std::vector<IssueCode> SiteAnalyzer::redirectProblemCodes(const PageSnapshot& target) const {
     std::vector<Finding> findings = pageAnalyzer.checkRedirectChain(target);
-    if (isRedirectStatus(target.statusCode))
+    if (endsOnRedirectStatus(target.statusCode))
         findings.push_back(pageAnalyzer.checkRedirectStop(target));
     std::set<IssueCode> codes;
     for (const Finding& finding : findings) {

@@ -501,6 +501,16 @@ const PageSnapshot* InternalLinkGraph::source(std::string_view finalURL) const {
     return &(*m_body->pages)[static_cast<std::size_t>(m_body->sourcePage[*number])];
 }
 
+std::vector<std::string> InternalLinkGraph::sourceURLs() const {
+    std::vector<std::string> urls;
+    for (std::size_t number = 0; number < m_body->texts.size(); ++number) {
+        if (m_body->sourcePage[number] != noPage)
+            urls.emplace_back(m_body->texts[number]);
+    }
+    std::sort(urls.begin(), urls.end());
+    return urls;
+}
+
 bool InternalLinkGraph::isCrawled(std::string_view url) const {
     const auto number = m_body->find(url);
     return number && m_body->pageAt(*number) != noPage;
@@ -652,9 +662,15 @@ std::vector<std::string> InternalLinkGraph::Inbound::nofollowSourcePages() const
 }
 
 std::vector<InternalLinkGraph::Occurrence> InternalLinkGraph::Inbound::occurrences() const {
+    return occurrences(m_entries.size());
+}
+
+std::vector<InternalLinkGraph::Occurrence>
+InternalLinkGraph::Inbound::occurrences(std::size_t limit) const {
+    const std::size_t count = std::min(limit, m_entries.size());
     std::vector<Occurrence> result;
-    result.reserve(m_entries.size());
-    for (const Entry& entry : m_entries)
+    result.reserve(count);
+    for (const Entry& entry : m_entries.first(count))
         result.push_back(m_body->occurrence(entry));
     return result;
 }
