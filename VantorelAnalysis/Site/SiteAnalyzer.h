@@ -133,6 +133,10 @@ struct SiteAnalyzer {
                                                           CrawlScope scope) const;
 
     // --- The link graph -----------------------------------------------------
+    // The link graph group: builds the graph once and runs the four checks
+    // below on it; nothing without link-graph heuristics.
+    std::vector<Finding> checkLinkGraph(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                                        CrawlScope scope, const CrawlFacts& facts) const;
     std::vector<Finding> checkUnlinkedPages(const std::vector<PageSnapshot>& pages,
                                             const InternalLinkGraph& graph, const URL& startURL,
                                             CrawlScope scope, const CrawlFacts& facts) const;

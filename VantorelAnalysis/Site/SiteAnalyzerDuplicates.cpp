@@ -297,33 +297,40 @@ std::vector<Finding> SiteAnalyzer::checkBrokenInternalLinks(const std::vector<Pa
     for (const PageSnapshot& page : pages) {
         if (!page.isSuccess() || !page.isHTML())
             continue;
+        // The broken targets, each at its first link; every test depends on
+        // the href alone, so the cheap ones go first.
+        std::vector<std::pair<const PageSnapshot::Link*, const PageSnapshot*>> broken;
         std::unordered_map<std::string_view, std::vector<std::string>> anchorTexts;
+        for (const auto& link : page.links) {
+            const auto target = byURL.find(link.href);
+            if (target == byURL.end() || !isBrokenStatus(target->second->statusCode) ||
+                anchorTexts.contains(link.href))
+                continue;
+            anchorTexts.try_emplace(link.href);
+            if (!link.isEmailProtectionLink() && isInScope(link.href, startURL, scope))
+                broken.emplace_back(&link, target->second);
+        }
+        if (broken.empty())
+            continue;
+        // Their anchor texts, from every link to them on the page.
         for (const auto& link : page.links) {
             if (!link.anchorText)
                 continue;
-            auto& texts = anchorTexts[link.href];
-            if (std::find(texts.begin(), texts.end(), *link.anchorText) == texts.end())
-                texts.push_back(*link.anchorText);
+            const auto texts = anchorTexts.find(link.href);
+            if (texts != anchorTexts.end() && std::find(texts->second.begin(), texts->second.end(),
+                                                        *link.anchorText) == texts->second.end())
+                texts->second.push_back(*link.anchorText);
         }
 
-        std::unordered_set<std::string_view> seen;
-        for (const auto& link : page.links) {
-            if (!seen.insert(link.href).second)
-                continue;
-            // Every test below depends on the href alone, so the cheap ones go first.
-            const auto target = byURL.find(link.href);
-            if (target == byURL.end() || !isBrokenStatus(target->second->statusCode))
-                continue;
-            if (link.isEmailProtectionLink() || !isInScope(link.href, startURL, scope))
-                continue;
+        for (const auto& [linkPointer, targetPointer] : broken) {
+            const PageSnapshot::Link& link = *linkPointer;
 
-            const PageSnapshot& targetPage = *target->second;
+            const PageSnapshot& targetPage = *targetPointer;
             const std::int64_t status = targetPage.statusCode;
             const EvidenceOrigin origin = linkOrigin(link, page);
-            const auto texts = anchorTexts.find(link.href);
             std::optional<std::vector<std::string>> collected;
-            if (texts != anchorTexts.end())
-                collected = texts->second;
+            if (auto& texts = anchorTexts.at(link.href); !texts.empty())
+                collected = std::move(texts);
 
             std::vector<EvidenceItem> items{LinkGraphEvidence::linkTargetItem(link.href, origin)};
             if (status != 0) {

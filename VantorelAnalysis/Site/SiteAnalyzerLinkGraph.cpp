@@ -33,27 +33,36 @@ std::string plural(std::int64_t count) {
     return std::string(Text::pluralized(count, "", "s"));
 }
 
-// What one href text is, worked out once however many links carry it.
+// What one href text is, worked out once however many links carry it: a
+// million links name some ten thousand URLs.
 struct HrefFacts {
     bool emailProtection = false;
     bool inScope = false;
-    std::optional<std::string> scheme; // lower-cased; absent when the text is no URL
+    std::optional<std::string> scheme;        // lower-cased; absent when the text is no URL
+    const PageSnapshot* crawled = nullptr;    // the page requested at it (the last one)
+    const PageSnapshot* countedFor = nullptr; // the last page that counted it as a target
 };
 
 class HrefTable {
 public:
-    HrefTable(const URL& startURL, CrawlScope scope)
+    HrefTable(const std::vector<PageSnapshot>& pages, const URL& startURL, CrawlScope scope)
         : m_startURL(startURL)
-        , m_scope(scope) {}
+        , m_scope(scope) {
+        for (const PageSnapshot& page : pages)
+            m_crawled.insert_or_assign(page.url, &page);
+    }
 
-    const HrefFacts& operator()(std::string_view href) {
+    HrefFacts& operator()(std::string_view href) {
         auto [entry, isNew] = m_facts.try_emplace(href);
         if (isNew) {
+            HrefFacts& facts = entry->second;
             if (const auto url = URL::parse(href)) {
-                entry->second.emailProtection = CloudflareEmailProtection::isProtectedLinkURL(*url);
-                entry->second.inScope = contains(m_scope, *url, m_startURL);
-                entry->second.scheme = Text::asciiLowercased(url->scheme());
+                facts.emailProtection = CloudflareEmailProtection::isProtectedLinkURL(*url);
+                facts.inScope = contains(m_scope, *url, m_startURL);
+                facts.scheme = Text::asciiLowercased(url->scheme());
             }
+            if (const auto crawled = m_crawled.find(href); crawled != m_crawled.end())
+                facts.crawled = crawled->second;
         }
         return entry->second;
     }
@@ -61,6 +70,7 @@ public:
 private:
     const URL& m_startURL;
     CrawlScope m_scope;
+    std::unordered_map<std::string_view, const PageSnapshot*> m_crawled;
     std::unordered_map<std::string_view, HrefFacts> m_facts;
 };
 
@@ -158,12 +168,9 @@ std::string anchorTexts(const std::vector<const PageSnapshot::Link*>& links) {
 // The outbound check of one source page.
 class OutboundLinks {
 public:
-    OutboundLinks(const std::string& key, const PageSnapshot& page,
-                  const std::unordered_map<std::string_view, const PageSnapshot*>& crawled,
-                  HrefTable& hrefs)
+    OutboundLinks(const std::string& key, const PageSnapshot& page, HrefTable& hrefs)
         : m_key(key)
         , m_page(page)
-        , m_crawled(crawled)
         , m_hrefs(hrefs)
         , m_origin(htmlOrigin(page))
         , m_source(htmlSource(page)) {}
@@ -190,10 +197,12 @@ public:
 
 private:
     // A link that names a crawled URL which redirects back to this page.
-    bool redirectsBack(const std::string& href) const {
-        const auto target = m_crawled.find(href);
-        return target != m_crawled.end() && !target->second->redirects.empty() &&
-               target->second->finalURL == m_key;
+    static bool isRedirect(const HrefFacts& facts) {
+        return facts.crawled && !facts.crawled->redirects.empty();
+    }
+
+    bool redirectsBack(const HrefFacts& facts) const {
+        return isRedirect(facts) && facts.crawled->finalURL == m_key;
     }
 
     bool isSelf(const std::string& href) const {
@@ -212,7 +221,7 @@ private:
                 ++m_emailProtection;
             } else if (isSelf(link.href)) {
                 ++m_selfLinks;
-            } else if (redirectsBack(link.href)) {
+            } else if (redirectsBack(facts)) {
                 ++m_selfLinks;
                 if (facts.inScope) {
                     m_targets[link.href].push_back(position);
@@ -235,10 +244,11 @@ private:
     std::int64_t servedOutgoingLinks() {
         std::int64_t count = 0;
         for (const auto& link : m_page.links) {
-            if (link.source == LinkSource::rendered || m_hrefs(link.href).emailProtection ||
-                isSelf(link.href) || redirectsBack(link.href))
+            if (link.source == LinkSource::rendered)
                 continue;
-            ++count;
+            const HrefFacts& facts = m_hrefs(link.href);
+            if (!facts.emailProtection && !isSelf(link.href) && !redirectsBack(facts))
+                ++count;
         }
         return count;
     }
@@ -321,14 +331,12 @@ private:
     std::optional<Finding> schemeFinding(std::string_view target,
                                          const std::vector<std::size_t>& positions) {
         const auto& pageScheme = m_hrefs(m_key).scheme;
-        const auto& targetScheme = m_hrefs(target).scheme;
+        const HrefFacts& targetFacts = m_hrefs(target);
+        const auto& targetScheme = targetFacts.scheme;
         if (!pageScheme || !targetScheme || *pageScheme == *targetScheme)
             return std::nullopt;
         const auto count = static_cast<std::int64_t>(positions.size());
-        const auto crawled = m_crawled.find(target);
-        const PageSnapshot* redirecting =
-            crawled != m_crawled.end() && !crawled->second->redirects.empty() ? crawled->second
-                                                                              : nullptr;
+        const PageSnapshot* redirecting = isRedirect(targetFacts) ? targetFacts.crawled : nullptr;
         std::string detail = "This " + *pageScheme + ":// page has " + number(count) + " link" +
                              plural(count) + " to " + std::string(target) + ".";
         if (redirecting)
@@ -356,7 +364,6 @@ private:
 
     const std::string& m_key;
     const PageSnapshot& m_page;
-    const std::unordered_map<std::string_view, const PageSnapshot*>& m_crawled;
     HrefTable& m_hrefs;
     EvidenceOrigin m_origin;
     EvidenceSource m_source;
@@ -375,23 +382,24 @@ private:
 std::unordered_map<std::string, std::int64_t>
 SiteAnalyzer::linkingPageCounts(const std::vector<PageSnapshot>& pages, const URL& startURL,
                                 CrawlScope scope) {
-    std::unordered_map<std::string, std::int64_t> counts;
-    HrefTable hrefs(startURL, scope);
+    HrefTable hrefs(pages, startURL, scope);
+    std::unordered_map<std::string_view, std::int64_t> counts;
     for (const PageSnapshot& page : pages) {
         if (!isSuccessfulHTML(page))
             continue;
-        std::unordered_set<std::string_view> seen;
         for (const auto& link : page.links) {
             if (link.href == page.url || link.href == page.finalURL)
                 continue;
-            if (!seen.insert(link.href).second)
+            HrefFacts& facts = hrefs(link.href);
+            // Each page counts once per target.
+            if (facts.countedFor == &page)
                 continue;
-            const HrefFacts& facts = hrefs(link.href);
+            facts.countedFor = &page;
             if (!facts.emailProtection && facts.inScope)
                 ++counts[link.href];
         }
     }
-    return counts;
+    return {counts.begin(), counts.end()};
 }
 
 std::vector<Finding> SiteAnalyzer::checkUnlinkedPages(const std::vector<PageSnapshot>& pages,
@@ -516,13 +524,10 @@ std::vector<Finding> SiteAnalyzer::checkInboundLinks(const std::vector<PageSnaps
 std::vector<Finding>
 SiteAnalyzer::checkOutboundLinks(const InternalLinkGraph& graph, const URL& startURL,
                                  CrawlScope scope, const std::vector<PageSnapshot>& pages) const {
-    std::unordered_map<std::string_view, const PageSnapshot*> crawled;
-    for (const PageSnapshot& page : pages)
-        crawled.insert_or_assign(page.url, &page);
-    HrefTable hrefs(startURL, scope);
+    HrefTable hrefs(pages, startURL, scope);
     std::vector<Finding> findings;
     for (const std::string& key : graph.sourceURLs())
-        OutboundLinks(key, *graph.source(key), crawled, hrefs).run(findings);
+        OutboundLinks(key, *graph.source(key), hrefs).run(findings);
     return findings;
 }
 

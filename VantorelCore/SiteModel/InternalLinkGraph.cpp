@@ -477,6 +477,16 @@ InternalLinkGraph::InternalLinkGraph(const std::vector<PageSnapshot>& pages, con
     : InternalLinkGraph(std::make_shared<const std::vector<PageSnapshot>>(pages), startURL, scope,
                         sitemaps, includeHreflangTargets) {}
 
+InternalLinkGraph InternalLinkGraph::borrowing(const std::vector<PageSnapshot>& pages,
+                                               const URL& startURL, CrawlScope scope,
+                                               const std::vector<SitemapFact>& sitemaps,
+                                               bool includeHreflangTargets) {
+    // An owner-less pointer: the caller's vector stays the caller's.
+    std::shared_ptr<const std::vector<PageSnapshot>> borrowed(std::shared_ptr<void>(), &pages);
+    return InternalLinkGraph(std::move(borrowed), startURL, scope, sitemaps,
+                             includeHreflangTargets);
+}
+
 const std::string& InternalLinkGraph::start() const {
     return m_body->start;
 }

@@ -154,6 +154,12 @@ public:
     // The same with a copy of the pages.
     InternalLinkGraph(const std::vector<PageSnapshot>& pages, const URL& startURL, CrawlScope scope,
                       const std::vector<SitemapFact>& sitemaps, bool includeHreflangTargets);
+    // The same over the caller's pages without copying them, for a graph
+    // used within one call: the pages must outlive the graph and every
+    // Inbound taken from it.
+    static InternalLinkGraph borrowing(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                                       CrawlScope scope, const std::vector<SitemapFact>& sitemaps,
+                                       bool includeHreflangTargets);
 
     // The normalised start URL (its absolute text when it has no normal form).
     const std::string& start() const;
