@@ -266,6 +266,16 @@ TEST(InternalLinkGraph, SourcePages) {
     EXPECT_EQ(graph.sourceURLs(), (std::vector<std::string>{at("/"), at("/final"), at("/xhtml")}));
 }
 
+TEST(InternalLinkGraph, ABorrowingGraphReadsTheCallersPages) {
+    const std::vector<PageSnapshot> pages{pageLinkingTo("/", {"/a"}), pageLinkingTo("/a", {"/"})};
+    const auto graph = InternalLinkGraph::borrowing(pages, *URL::parse("https://Example.com"),
+                                                    CrawlScope::host, {}, false);
+    EXPECT_EQ(graph.source(at("/a")), &pages[1]);
+    EXPECT_EQ(graph.inbound(at("/a")).occurrences(),
+              graphOf(pages).inbound(at("/a")).occurrences());
+    EXPECT_EQ(graph.clickDepths(), graphOf(pages).clickDepths());
+}
+
 TEST(InternalLinkGraph, StartPages) {
     // The start page redirected to the other scheme: both are roots.
     auto start = redirectedPage("http://example.com/", "https://example.com/");
