@@ -9,16 +9,15 @@
 #include <VantorelCrawler/HTML/HTMLTokenizer.h>
 #include <VantorelCrawler/HTML/TextEncoding.h>
 
+#include <Benchmarks/HTMLCorpus.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gumbo.h>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,45 +25,19 @@ namespace {
 
 using namespace vantorel;
 
-struct Page {
-    std::string body;
-    URL url;
-};
+using benchmarks::CorpusPage;
 
-std::vector<Page>& corpus() {
-    static std::vector<Page> pages;
+std::vector<CorpusPage>& corpus() {
+    static std::vector<CorpusPage> pages;
     return pages;
 }
 
 std::int64_t corpusBytes() {
-    std::int64_t total = 0;
-    for (const auto& page : corpus())
-        total += static_cast<std::int64_t>(page.body.size());
-    return total;
+    return benchmarks::corpusBytes(corpus());
 }
 
 bool loadCorpus(const std::filesystem::path& directory) {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(directory, error), end;
-         !error && it != end; it.increment(error)) {
-        const auto& path = it->path();
-        if (it->is_regular_file() && path.extension() == ".html" &&
-            path.string().find("/_sources/") == std::string::npos)
-            files.push_back(path);
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        std::ifstream stream(file, std::ios::binary);
-        std::ostringstream content;
-        content << stream.rdbuf();
-        const std::string relative = std::filesystem::relative(file, directory).generic_string();
-        auto url = URL::parse("https://docs.python.org/3.11/" + relative);
-        if (!url)
-            continue;
-        corpus().push_back({content.str(), std::move(*url)});
-    }
-    return !corpus().empty();
+    return benchmarks::loadHTMLCorpus(directory, "https://docs.python.org/3.11/", corpus()) > 0;
 }
 
 void BM_Tokenizer(benchmark::State& state) {

@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
 
 #include <Benchmarks/SyntheticSite.h>

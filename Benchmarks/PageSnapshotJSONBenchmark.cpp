@@ -1,5 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <benchmark/benchmark.h>

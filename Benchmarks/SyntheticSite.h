@@ -7,7 +7,7 @@
 // point at random pages, or, as a site template's do, at three account
 // pages.
 
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/WordCounter.h>
+#include <VantorelCore/Page/WordCounter.h>
 #include <VantorelCore/Text/Graphemes.h>
 
 #include <benchmark/benchmark.h>

@@ -22,6 +22,8 @@ if(VANTOREL_BUILD_TESTS)
 endif()
 if(VANTOREL_BUILD_BENCHMARKS)
     find_package(benchmark REQUIRED)
+    # Only the HTML benchmark's yardstick parses with Gumbo.
+    pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 endif()
 if(VANTOREL_BUILD_APP)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg)

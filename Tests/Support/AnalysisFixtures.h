@@ -10,7 +10,7 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Robots/RobotsTxt.h>
 #include <VantorelCore/Robots/RobotsTxtFact.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Sitemaps/SitemapFact.h>
 #include <VantorelCore/Support/Date.h>
 #include <VantorelCore/URL/URL.h>

@@ -6,7 +6,7 @@
 
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/PageFacts/RobotsStatement.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <optional>
 #include <string_view>

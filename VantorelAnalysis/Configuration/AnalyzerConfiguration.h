@@ -8,7 +8,7 @@
 #include <VantorelCore/CrawlFacts/ContentLengthHeuristics.h>
 #include <VantorelCore/HTTPFacts/ResponseSizeHeuristics.h>
 #include <VantorelCore/Site/URLHygieneHeuristics.h>
-#include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
+#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
 #include <VantorelCore/Support/Date.h>
 
 #include <cstdint>

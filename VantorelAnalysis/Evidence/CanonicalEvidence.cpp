@@ -1,8 +1,8 @@
 #include <VantorelAnalysis/Evidence/CanonicalEvidence.h>
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
-#include <VantorelCore/Agents/JoinedText.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Text/JoinedText.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Text/Trim.h>
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include <VantorelCore/PageFacts/CanonicalLink.h>
 #include <VantorelCore/PageFacts/RobotsDirectives.h>
 #include <VantorelCore/Robots/RobotsVerdict.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Findings/EvidenceSource.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 namespace vantorel {
 

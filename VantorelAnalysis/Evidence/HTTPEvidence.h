@@ -5,15 +5,15 @@
 // status, redirect, network-failure and internal-link findings. Pure
 // functions of the page record; none fails.
 
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Findings/EvidenceSource.h>
 #include <VantorelCore/HTTPFacts/RedirectNormalization.h>
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
 #include <VantorelCore/HTTPFacts/ResolvedRedirectHop.h>
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/MetaRefresh.h>
-#include <VantorelCore/Site/PageSnapshot.h>
-#include <VantorelCore/SiteModel/MissingPageProbe.h>
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include <VantorelAnalysis/Evidence/HreflangProblemEvidence.h>
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
-#include <VantorelCore/SiteModel/HreflangRegistry.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Site/HreflangRegistry.h>
+#include <VantorelCore/Site/HreflangValue.h>
 
 #include <algorithm>
 #include <string>

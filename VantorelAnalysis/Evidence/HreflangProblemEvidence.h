@@ -6,7 +6,7 @@
 
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
-#include <VantorelCore/SiteModel/HreflangProblem.h>
+#include <VantorelCore/Site/HreflangProblem.h>
 
 #include <optional>
 #include <vector>

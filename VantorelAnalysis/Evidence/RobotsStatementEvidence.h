@@ -10,7 +10,7 @@
 #include <VantorelCore/PageFacts/RobotsDirectives.h>
 #include <VantorelCore/PageFacts/RobotsStatement.h>
 #include <VantorelCore/Robots/SearchCrawler.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <initializer_list>
 #include <optional>

@@ -3,9 +3,10 @@
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
 #include <VantorelAnalysis/Hreflang/HreflangClusterChecks.h>
 #include <VantorelAnalysis/Hreflang/HreflangValueChecks.h>
-#include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Page/HreflangTargets.h>
+#include <VantorelCore/Site/HreflangValue.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/Text/Wording.h>

@@ -1,10 +1,11 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/HreflangProblemEvidence.h>
 #include <VantorelAnalysis/Hreflang/HreflangValueChecks.h>
-#include <VantorelCore/Agents/JoinedText.h>
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Page/HreflangTargets.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/Text/Wording.h>

@@ -8,8 +8,8 @@
 #include <VantorelAnalysis/Configuration/AnalyzerConfiguration.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Site/PageSnapshot.h>
-#include <VantorelCore/SiteModel/HreflangProblem.h>
+#include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/Site/HreflangProblem.h>
 
 #include <string>
 #include <string_view>

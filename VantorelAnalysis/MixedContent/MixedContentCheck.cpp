@@ -1,5 +1,5 @@
 #include <VantorelAnalysis/MixedContent/MixedContentCheck.h>
-#include <VantorelCore/Agents/JoinedText.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/HTTPFacts/MixedContent.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -137,7 +137,7 @@ bool isHTTPSURL(std::string_view text) {
 // A frame or other subresource whose URL names a host other than this machine.
 bool isRemoteReference(std::string_view text) {
     const auto url = URL::parse(text);
-    return url && url->host() && !url->host()->empty() && !MixedContent::isLocalHost(*url->host());
+    return url && url->host() && !url->host()->empty() && !MixedContent::isLoopbackHost(*url->host());
 }
 
 // Frames have no upgradeable form: only the page's policy upgrades them.

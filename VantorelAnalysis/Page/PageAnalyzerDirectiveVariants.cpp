@@ -7,7 +7,7 @@
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/Agents/AgentPageDirectives.h>
-#include <VantorelCore/Agents/JoinedText.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/PageFacts/DirectiveRedundancy.h>
 
 #include <algorithm>

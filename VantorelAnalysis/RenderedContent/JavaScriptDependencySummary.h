@@ -6,7 +6,7 @@
 
 #include <VantorelAnalysis/Configuration/AnalyzerConfiguration.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/URL/URL.h>
 

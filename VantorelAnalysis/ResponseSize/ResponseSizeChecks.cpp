@@ -1,7 +1,7 @@
 #include <VantorelAnalysis/ResponseSize/ResponseSizeChecks.h>
-#include <VantorelCore/Agents/JoinedText.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/HTTPFacts/GooglebotFetchLimit.h>
-#include <VantorelCore/HTTPFacts/NumberText.h>
+#include <VantorelCore/Text/NumberText.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Numbers.h>
 

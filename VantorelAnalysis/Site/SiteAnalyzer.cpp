@@ -8,8 +8,8 @@
 #include <VantorelAnalysis/StructuredData/BlockedPageStructuredData.h>
 #include <VantorelAnalysis/StructuredData/OrganizationCheck.h>
 #include <VantorelAnalysis/Subresources/SubresourceChecks.h>
-#include <VantorelCore/SiteModel/MissingPageProbe.h>
-#include <VantorelCore/SiteModel/Soft404.h>
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
+#include <VantorelCore/Page/Soft404.h>
 
 #include <iterator>
 #include <utility>

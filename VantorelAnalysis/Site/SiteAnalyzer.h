@@ -21,7 +21,7 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Robots/RobotsTxtFact.h>
 #include <VantorelCore/Site/CrawlScope.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/URL/URL.h>

@@ -4,7 +4,7 @@
 
 #include <VantorelAnalysis/Configuration/AnalyzerConfiguration.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 
 #include <VantorelAnalysis/Configuration/AnalyzerConfiguration.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <vector>

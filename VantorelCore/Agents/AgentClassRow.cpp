@@ -1,5 +1,5 @@
 #include <VantorelCore/Agents/AgentClassRow.h>
-#include <VantorelCore/Agents/JoinedText.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 
 namespace vantorel {

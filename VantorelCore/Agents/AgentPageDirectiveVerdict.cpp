@@ -1,7 +1,7 @@
 #include <VantorelCore/Agents/AgentPageDirectiveVerdict.h>
 #include <VantorelCore/Agents/AgentPageDirectives.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/RobotsMetaTag.h>
-#include <VantorelCore/Site/PageSnapshot.h>
 
 #include <algorithm>
 #include <unordered_set>

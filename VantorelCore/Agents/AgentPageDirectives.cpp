@@ -1,8 +1,8 @@
 #include <VantorelCore/Agents/AgentDocumentation.h>
 #include <VantorelCore/Agents/AgentPageDirectives.h>
-#include <VantorelCore/Agents/JoinedText.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/RobotsMetaTag.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Text/JoinedText.h>
 
 #include <algorithm>
 

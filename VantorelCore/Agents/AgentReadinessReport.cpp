@@ -1,6 +1,6 @@
 #include <VantorelCore/Agents/AgentReadinessReport.h>
 #include <VantorelCore/Agents/AgentRegistry.h>
-#include <VantorelCore/Agents/JoinedText.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <algorithm>

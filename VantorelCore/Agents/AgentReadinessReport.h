@@ -9,7 +9,7 @@
 #include <VantorelCore/Agents/AgentClassRow.h>
 #include <VantorelCore/Agents/AgentEntry.h>
 #include <VantorelCore/Agents/AgentRobotsVerdict.h>
-#include <VantorelCore/Agents/ContentSignal.h>
+#include <VantorelCore/Robots/ContentSignal.h>
 #include <VantorelCore/Robots/RobotsTxt.h>
 #include <VantorelCore/Robots/RobotsTxtFact.h>
 #include <VantorelCore/Support/RawValueEnum.h>

@@ -1,5 +1,5 @@
 #include <VantorelCore/Agents/ContentSignalHeader.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 namespace vantorel {
 

@@ -3,7 +3,7 @@
 // The Content-Signal response header of a page: read as a Content-Signal
 // statement that belongs to no robots.txt group, and shown on the page detail.
 
-#include <VantorelCore/Agents/ContentSignal.h>
+#include <VantorelCore/Robots/ContentSignal.h>
 
 #include <optional>
 #include <string>

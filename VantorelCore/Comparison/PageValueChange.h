@@ -7,7 +7,7 @@
 #include <VantorelCore/Comparison/PageValueField.h>
 #include <VantorelCore/Comparison/PageValueRecording.h>
 #include <VantorelCore/Findings/EvidenceSource.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstdint>

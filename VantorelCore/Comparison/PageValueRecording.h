@@ -4,7 +4,7 @@
 // snapshot recorded canonical link elements or robots meta tags one by one
 // cannot tell a missing canonical or noindex from one they did not record.
 
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 #include <VantorelCore/Comparison/RobotsFileChange.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Text/StandardOrder.h>
 #include <VantorelCore/Text/Unicode.h>
 

@@ -12,7 +12,7 @@
 #include <VantorelCore/Comparison/RobotsTxtChanges.h>
 #include <VantorelCore/Comparison/SitemapChanges.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
 #include <VantorelCore/Comparison/ValueChangeDisplay.h>
-#include <VantorelCore/Findings/EvidenceDisplay.h>
+#include <VantorelCore/Display/EvidenceDisplay.h>
 #include <VantorelCore/Support/Saturating.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Numbers.h>

@@ -6,6 +6,7 @@
 // within fixed bounds, and the crawl facts keep the values a scan used.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/Support/HashCombine.h>
 
 #include <cstdint>
 #include <functional>
@@ -76,8 +77,7 @@ struct std::hash<vantorel::ContentLengthHeuristics> {
     std::size_t operator()(const vantorel::ContentLengthHeuristics& value) const noexcept {
         std::size_t seed = std::hash<std::int64_t>{}(value.minTitleLength);
         for (const std::int64_t field : {value.minDescriptionLength, value.minWordCount})
-            seed ^= std::hash<std::int64_t>{}(field) + 0x9e3779b97f4a7c15ULL + (seed << 6) +
-                    (seed >> 2);
+            vantorel::hashCombineValue(seed, field);
         return seed;
     }
 };

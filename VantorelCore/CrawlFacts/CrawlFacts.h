@@ -10,6 +10,8 @@
 
 #include <VantorelCore/Agents/AgentDiscoveryFacts.h>
 #include <VantorelCore/CrawlFacts/ContentLengthHeuristics.h>
+#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckReport.h>
 #include <VantorelCore/HTTPFacts/ResponseSizeHeuristics.h>
 #include <VantorelCore/JSON/JSON.h>
@@ -18,8 +20,6 @@
 #include <VantorelCore/Robots/RobotsVerdict.h>
 #include <VantorelCore/Robots/SearchCrawler.h>
 #include <VantorelCore/Site/URLHygieneHeuristics.h>
-#include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
-#include <VantorelCore/SiteModel/MissingPageProbe.h>
 #include <VantorelCore/Sitemaps/SitemapFact.h>
 #include <VantorelCore/Sitemaps/SitemapReference.h>
 #include <VantorelCore/URL/URL.h>

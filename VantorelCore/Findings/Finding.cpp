@@ -1,6 +1,6 @@
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Findings/HashCombine.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/Support/HashCombine.h>
 #include <VantorelCore/Text/Unicode.h>
 
 #include <algorithm>

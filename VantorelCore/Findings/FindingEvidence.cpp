@@ -1,6 +1,6 @@
 #include <VantorelCore/Findings/FindingEvidence.h>
-#include <VantorelCore/Findings/HashCombine.h>
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Support/HashCombine.h>
 
 #include <algorithm>
 

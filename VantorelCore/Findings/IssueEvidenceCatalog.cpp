@@ -1,5 +1,5 @@
-#include <VantorelCore/Findings/HashCombine.h>
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
+#include <VantorelCore/Support/HashCombine.h>
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/Trim.h>
 

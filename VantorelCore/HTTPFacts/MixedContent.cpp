@@ -46,10 +46,10 @@ bool isMixed(std::string_view referenceURL, std::string_view pageURL) {
     if (!reference || Text::asciiLowercased(reference->scheme()) != "http")
         return false;
     const auto& host = reference->host();
-    return host && !host->empty() && !isLocalHost(*host);
+    return host && !host->empty() && !isLoopbackHost(*host);
 }
 
-bool isLocalHost(std::string_view host) {
+bool isLoopbackHost(std::string_view host) {
     const auto lowered = Text::lowercased(host);
     std::string_view name = trimmingCharacters(lowered, "[]");
     if (name.ends_with('.'))

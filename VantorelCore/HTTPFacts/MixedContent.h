@@ -54,7 +54,7 @@ bool isMixed(std::string_view referenceURL, std::string_view pageURL);
 // localhost and its subdomains, 127.0.0.0/8 in every IPv4 spelling, and the
 // IPv6 loopback address. Not a private-network guard: it knows nothing of
 // other private ranges on purpose.
-bool isLocalHost(std::string_view host);
+bool isLoopbackHost(std::string_view host);
 
 // An IPv6 literal, or a host that browsers read as an IPv4 address.
 bool isIPAddressHost(std::string_view host);

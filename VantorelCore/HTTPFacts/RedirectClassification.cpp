@@ -1,4 +1,5 @@
 #include <VantorelCore/HTTPFacts/RedirectClassification.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/URLParser.h>
@@ -9,9 +10,9 @@ std::optional<std::string> webScheme(std::string_view urlText) {
     const auto components = URLParser::parse(urlText);
     if (!components || !components->scheme)
         return std::nullopt;
-    auto scheme = Text::lowercased(*components->scheme);
-    if (scheme != "http" && scheme != "https")
+    if (!SiteURL::isHTTPScheme(*components->scheme))
         return std::nullopt;
+    auto scheme = Text::lowercased(*components->scheme);
     if (!components->host || components->host->empty())
         return std::nullopt;
     return scheme;

@@ -1,12 +1,13 @@
 #include <VantorelCore/HTTPFacts/ResourceOrigin.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Unicode.h>
 
 namespace vantorel::ResourceOrigin {
 
 std::optional<std::string> key(const URL& url) {
-    const auto scheme = Text::asciiLowercased(url.scheme());
-    if (scheme != "http" && scheme != "https")
+    if (!SiteURL::isHTTPScheme(url.scheme()))
         return std::nullopt;
+    const auto scheme = Text::asciiLowercased(url.scheme());
     if (!url.host() || url.host()->empty())
         return std::nullopt;
     const auto port = url.port().value_or(scheme == "https" ? 443 : 80);

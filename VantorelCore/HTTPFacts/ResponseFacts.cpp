@@ -1,9 +1,10 @@
 #include <VantorelCore/HTTPFacts/GooglebotFetchLimit.h>
-#include <VantorelCore/HTTPFacts/NumberText.h>
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/Support/Saturating.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/NumberText.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
 
@@ -17,19 +18,6 @@ std::optional<std::string> cutHeaderValue(std::optional<std::string> value) {
     if (value && value->size() > ResponseFacts::maxHeaderValueBytes)
         return Text::cutToUTF8Bytes(*value, ResponseFacts::maxHeaderValueBytes);
     return value;
-}
-
-// Splits at `separator`, leaving out empty pieces.
-std::vector<std::string_view> splitOmittingEmpty(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
 }
 
 // The q value of one parameter ("q=0.5"), or none for another parameter.
@@ -79,7 +67,7 @@ std::vector<std::string> contentCodings(std::optional<std::string_view> headerVa
     std::vector<std::string> codings;
     if (!headerValue)
         return codings;
-    for (const auto piece : splitOmittingEmpty(*headerValue, ',')) {
+    for (const auto piece : splitDroppingEmpty(*headerValue, ',')) {
         const auto coding = Text::trimSpacesAndTabs(piece);
         if (!coding.empty())
             codings.push_back(Text::lowercased(coding));
@@ -103,8 +91,8 @@ std::vector<std::string> ResponseFacts::acceptedCodings() const {
     std::vector<std::string> accepted;
     if (!acceptEncoding)
         return accepted;
-    for (const auto piece : splitOmittingEmpty(*acceptEncoding, ',')) {
-        const auto parts = splitOmittingEmpty(piece, ';');
+    for (const auto piece : splitDroppingEmpty(*acceptEncoding, ',')) {
+        const auto parts = splitDroppingEmpty(piece, ';');
         if (parts.empty())
             continue;
         const auto coding = Text::lowercased(Text::trimSpacesAndTabs(parts.front()));

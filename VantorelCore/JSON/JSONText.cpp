@@ -45,6 +45,10 @@ std::string writeJSON(const Json& value, JSONWriteOptions options) {
 }
 
 std::optional<Json> parseUntrustedJSON(std::string_view text, std::size_t maxDepth) {
+    return parseUntrustedJSONExplained(text, maxDepth).value;
+}
+
+UntrustedJSONParse parseUntrustedJSONExplained(std::string_view text, std::size_t maxDepth) {
     const Json::parser_callback_t limitDepth = [maxDepth](int depth, Json::parse_event_t event,
                                                           Json&) {
         if ((event == Json::parse_event_t::object_start ||
@@ -56,13 +60,13 @@ std::optional<Json> parseUntrustedJSON(std::string_view text, std::size_t maxDep
     // The parser takes a NUL byte for the end of the input; JSON text never
     // holds one, so whatever follows it would otherwise pass unread.
     if (text.find('\0') != std::string_view::npos)
-        return std::nullopt;
+        return {std::nullopt, "The text holds a NUL byte."};
     try {
-        return Json::parse(text.begin(), text.end(), limitDepth, true, false);
-    } catch (const Json::exception&) {
-        return std::nullopt;
+        return {Json::parse(text.begin(), text.end(), limitDepth, true, false), {}};
+    } catch (const Json::exception& error) {
+        return {std::nullopt, error.what()};
     } catch (const TooDeep&) {
-        return std::nullopt;
+        return {std::nullopt, "Nested deeper than " + std::to_string(maxDepth) + " levels."};
     }
 }
 

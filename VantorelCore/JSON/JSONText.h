@@ -32,6 +32,15 @@ inline constexpr std::size_t untrustedJSONMaxDepth = 512;
 // 1e400, gives nullopt; nothing is thrown.
 std::optional<Json> parseUntrustedJSON(std::string_view text,
                                        std::size_t maxDepth = untrustedJSONMaxDepth);
+// The same, with the reason a text is refused: the parser's own message, or
+// a sentence on the depth limit or a NUL byte. `error` is empty exactly when
+// `value` is present.
+struct UntrustedJSONParse {
+    std::optional<Json> value;
+    std::string error;
+};
+UntrustedJSONParse parseUntrustedJSONExplained(std::string_view text,
+                                               std::size_t maxDepth = untrustedJSONMaxDepth);
 
 // Reads JSON the system stored itself; a text that does not parse throws DecodeError.
 Json parseStoredJSON(std::string_view text);

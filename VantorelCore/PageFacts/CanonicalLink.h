@@ -4,7 +4,6 @@
 // elements (in <head>, none of the ignored attributes) count as canonical
 // declarations anywhere in the system.
 
-#include <VantorelCore/Findings/EvidenceDisplay.h>
 #include <VantorelCore/JSON/JSON.h>
 
 #include <array>
@@ -30,10 +29,10 @@ struct CanonicalLink {
                                                                            "media", "type"};
 
     // The detail of the missing-canonical finding for a page that declares
-    // no canonical at all. The evidence display compares details with it, so
-    // the text is the display's own constant, not a copy of it.
+    // no canonical at all. The evidence display recognises that finding by
+    // it, so this is the one place the text is written.
     static constexpr std::string_view missingDetail =
-        EvidenceDisplay::canonicalMissingWithoutDeclarationDetail;
+        "No <link rel=\"canonical\"> and no canonical Link header.";
 
     bool isHonored() const { return !inBody && ignoredAttributes.empty(); }
 

@@ -1,6 +1,7 @@
 #include <VantorelCore/PageFacts/RobotsDate.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -46,20 +47,6 @@ std::optional<Date> formDate(const DateFields& fields) {
     const std::int64_t seconds = days * 86400 + fields.hour * 3600 + fields.minute * 60 +
                                  fields.second - fields.offsetSeconds;
     return Date(microseconds(seconds * 1'000'000));
-}
-
-std::vector<std::string_view> splitDroppingEmpty(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (end > start)
-            parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
 }
 
 std::vector<std::string_view> splitAtWhiteSpace(std::string_view text) {

@@ -1,4 +1,5 @@
 #include <VantorelCore/PageFacts/RobotsStatement.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -16,16 +17,6 @@ bool containsWhiteSpaceCharacter(std::string_view text) {
             return true;
     }
     return false;
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string result;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            result += separator;
-        result += parts[i];
-    }
-    return result;
 }
 
 // Parses one X-Robots-Tag value with fresh state.
@@ -63,7 +54,7 @@ private:
     void close() {
         if (m_directives.empty())
             return;
-        std::string text = joined(m_itemTexts, ", ");
+        std::string text = joinedText(m_itemTexts, ", ");
         if (m_agent)
             text = *m_agent + ": " + text;
         m_out.push_back(RobotsStatement{

@@ -1,5 +1,6 @@
 #include <VantorelCore/Robots/RobotsTxt.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Site/HreflangValue.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
@@ -78,8 +79,7 @@ bool isHTTPSitemap(std::string_view value) {
     const auto url = URL::parseLenient(value);
     if (!url)
         return false;
-    const std::string scheme = Text::asciiLowercased(url->scheme());
-    return scheme == "http" || scheme == "https";
+    return SiteURL::isHTTPScheme(url->scheme());
 }
 
 std::optional<RobotsTxt::Rule> ignoredRule(std::string_view segment, std::int64_t lineNumber) {

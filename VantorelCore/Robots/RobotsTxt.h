@@ -6,9 +6,9 @@
 // never fails; what cannot be used is kept as a line problem. Values are
 // plain records, safe to share across threads once built.
 
-#include <VantorelCore/Agents/ContentSignal.h>
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/Robots/CloudflareManagedMarkers.h>
+#include <VantorelCore/Robots/ContentSignal.h>
 #include <VantorelCore/Robots/SearchCrawler.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelCore/URL/URL.h>

@@ -35,8 +35,7 @@ bool contains(CrawlScope scope, const URL& url, const URL& start) {
     const auto host = scopeHost(url);
     if (!startHost || !host)
         return false;
-    const std::string scheme = Text::asciiLowercased(url.scheme());
-    if (scheme != "http" && scheme != "https")
+    if (!SiteURL::isHTTPScheme(url.scheme()))
         return false;
     if (SiteURL::effectivePort(url) != SiteURL::effectivePort(start))
         return false;

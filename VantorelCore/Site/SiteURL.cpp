@@ -33,10 +33,6 @@ std::string describe(ParseError::Case errorCase, const std::string& scheme) {
     return "malformed";
 }
 
-bool isHTTPScheme(std::string_view lowerCasedScheme) {
-    return lowerCasedScheme == "http" || lowerCasedScheme == "https";
-}
-
 std::string_view trimBrackets(std::string_view host) {
     while (!host.empty() && (host.front() == '[' || host.front() == ']'))
         host.remove_prefix(1);
@@ -116,6 +112,11 @@ URL parse(std::string_view address) {
     if (!normalized)
         throw ParseError::malformed();
     return std::move(*normalized);
+}
+
+bool isHTTPScheme(std::string_view scheme) {
+    return Text::equalsIgnoringASCIICase(scheme, "http") ||
+           Text::equalsIgnoringASCIICase(scheme, "https");
 }
 
 bool isLocalHost(std::string_view host) {

@@ -45,6 +45,10 @@ private:
 // The normalised start URL of a typed address. Throws ParseError.
 URL parse(std::string_view address);
 
+// "http" or "https" in any letter case: the only schemes the system fetches,
+// stores or links to.
+bool isHTTPScheme(std::string_view scheme);
+
 // localhost, *.localhost, 127.0.0.1, ::1, *.test and *.local (brackets and
 // case ignored).
 bool isLocalHost(std::string_view host);

@@ -1,7 +1,7 @@
+#include <VantorelCore/Page/HreflangTargets.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
-#include <VantorelCore/Site/PageSnapshot.h>
 #include <VantorelCore/Site/SiteURL.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
 #include <VantorelCore/Sitemaps/SitemapMembership.h>
 

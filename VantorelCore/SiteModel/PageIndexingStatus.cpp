@@ -1,10 +1,11 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/PageContext.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
+#include <VantorelCore/Text/JoinedText.h>
 
 #include <algorithm>
 
@@ -127,17 +128,6 @@ std::optional<Status> responseStatus(std::int64_t statusCode) {
         break;
     }
     return Status::notEvaluated;
-}
-
-template <typename T>
-std::string joined(const std::vector<T>& values, std::string_view separator) {
-    std::string text;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += values[i];
-    }
-    return text;
 }
 
 } // namespace
@@ -311,12 +301,12 @@ std::string PageIndexingStatus::summary() const {
     for (Qualifier qualifier : qualifiers)
         others.push_back(label(qualifier));
     if (!others.empty())
-        text += " (also: " + joined(others, "; ") + ")";
+        text += " (also: " + joinedText(others, "; ") + ")";
     if (!notEvaluated.empty()) {
         std::vector<std::string_view> checks;
         for (Check check : notEvaluated)
             checks.push_back(rawValue(check));
-        text += " \u00B7 not evaluated: " + joined(checks, ", ");
+        text += " \u00B7 not evaluated: " + joinedText(checks, ", ");
     }
     return text;
 }

@@ -1,3 +1,4 @@
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Sitemaps/SitemapScope.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -9,9 +10,9 @@ std::optional<SitemapScope::Parts> SitemapScope::Parts::parse(std::string_view u
     const auto components = URLParser::parse(url);
     if (!components || !components->scheme)
         return std::nullopt;
-    std::string scheme = Text::asciiLowercased(*components->scheme);
-    if (scheme != "http" && scheme != "https")
+    if (!SiteURL::isHTTPScheme(*components->scheme))
         return std::nullopt;
+    std::string scheme = Text::asciiLowercased(*components->scheme);
     if (!components->host || components->host->empty())
         return std::nullopt;
     const std::int64_t defaultPort = scheme == "https" ? 443 : 80;

@@ -1,4 +1,5 @@
 #include <VantorelCore/StructuredData/Decimal38.h>
+#include <VantorelCore/Support/HashCombine.h>
 
 #include <algorithm>
 #include <functional>
@@ -138,10 +139,8 @@ std::size_t Decimal38::hash() const {
     const auto low = static_cast<unsigned long long>(m_coefficient);
     const auto high = static_cast<unsigned long long>(m_coefficient >> 64);
     std::size_t seed = std::hash<unsigned long long>{}(low);
-    seed ^=
-        std::hash<unsigned long long>{}(high) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    seed ^= std::hash<int>{}(m_exponent * 2 + (m_negative ? 1 : 0)) + 0x9e3779b97f4a7c15ULL +
-            (seed << 6) + (seed >> 2);
+    hashCombineValue(seed, high);
+    hashCombineValue(seed, m_exponent * 2 + (m_negative ? 1 : 0));
     return seed;
 }
 

@@ -1,3 +1,4 @@
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/StructuredData/SelfServingReviews.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/URL.h>
@@ -57,8 +58,7 @@ bool isSiteHomeURL(std::string_view url, std::string_view siteHost, std::string_
     const auto address = resolved(url, siteURL);
     if (!address)
         return false;
-    const std::string scheme = Text::lowercased(address->scheme());
-    if (scheme != "http" && scheme != "https")
+    if (!SiteURL::isHTTPScheme(address->scheme()))
         return false;
     const auto host = lowercasedHost(address);
     if (!host || withoutLeadingWWW(*host) != siteHost)

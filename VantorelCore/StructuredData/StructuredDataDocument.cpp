@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/StructuredData/StructuredDataDocument.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
@@ -61,8 +62,7 @@ bool isSchemaOrgContextAddress(std::string_view text) {
     const auto address = URL::parse(Text::trimWhitespaceAndNewlines(text));
     if (!address)
         return false;
-    const std::string scheme = Text::asciiLowercased(address->scheme());
-    if (scheme != "http" && scheme != "https")
+    if (!SiteURL::isHTTPScheme(address->scheme()))
         return false;
     if (!address->host())
         return false;

@@ -7,82 +7,87 @@ namespace vantorel::Text {
 
 namespace {
 
-constexpr std::string_view alphabet =
+constexpr std::string_view standardAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::int8_t notInAlphabet = -1;
-
-constexpr std::array<std::int8_t, 256> makeDecodingTable() {
-    std::array<std::int8_t, 256> table{};
-    table.fill(notInAlphabet);
-    for (std::size_t i = 0; i < alphabet.size(); ++i)
-        table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
-    return table;
-}
-
-constexpr auto decodingTable = makeDecodingTable();
+// The value of each standard character; -1 for every other byte.
+constexpr std::array<int, 256> standardValues = [] {
+    std::array<int, 256> values{};
+    values.fill(-1);
+    for (std::size_t i = 0; i < standardAlphabet.size(); ++i)
+        values[static_cast<unsigned char>(standardAlphabet[i])] = static_cast<int>(i);
+    return values;
+}();
 
 } // namespace
 
-std::string encodeBase64(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+std::string base64Encoded(std::string_view bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const std::uint32_t group =
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-            static_cast<unsigned char>(bytes[i + 2]);
-        out += alphabet[(group >> 18) & 0x3F];
-        out += alphabet[(group >> 12) & 0x3F];
-        out += alphabet[(group >> 6) & 0x3F];
-        out += alphabet[group & 0x3F];
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t group = (static_cast<unsigned char>(bytes[i]) << 16) |
+                                    (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                                    static_cast<unsigned char>(bytes[i + 2]);
+        text += standardAlphabet[(group >> 18) & 0x3F];
+        text += standardAlphabet[(group >> 12) & 0x3F];
+        text += standardAlphabet[(group >> 6) & 0x3F];
+        text += standardAlphabet[group & 0x3F];
     }
-    const std::size_t left = bytes.size() - i;
-    if (left == 1) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        out += alphabet[a >> 2];
-        out += alphabet[(a & 0x03) << 4];
-        out += "==";
-    } else if (left == 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        out += alphabet[a >> 2];
-        out += alphabet[((a & 0x03) << 4) | (b >> 4)];
-        out += alphabet[(b & 0x0F) << 2];
-        out += '=';
+    const std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (rest == 2)
+            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        text += standardAlphabet[(group >> 18) & 0x3F];
+        text += standardAlphabet[(group >> 12) & 0x3F];
+        text += rest == 2 ? standardAlphabet[(group >> 6) & 0x3F] : '=';
+        text += '=';
     }
-    return out;
+    return text;
 }
 
-std::optional<Bytes> decodeBase64(std::string_view text) {
+std::optional<Bytes> base64Decoded(std::string_view text) {
     if (text.size() % 4 != 0)
         return std::nullopt;
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=')
         padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-    Bytes out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const std::size_t digits = last ? 4 - padding : 4;
-        std::uint32_t group = 0;
-        for (std::size_t j = 0; j < 4; ++j) {
-            std::int8_t value = 0;
-            if (j < digits) {
-                value = decodingTable[static_cast<unsigned char>(text[i + j])];
-                if (value == notInAlphabet)
-                    return std::nullopt;
-            }
-            group = group << 6 | static_cast<std::uint32_t>(value);
+    Bytes bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    const std::size_t dataLength = text.size() - padding;
+    std::uint32_t group = 0;
+    int bits = 0;
+    for (std::size_t i = 0; i < dataLength; ++i) {
+        const int value = standardValues[static_cast<unsigned char>(text[i])];
+        if (value < 0)
+            return std::nullopt;
+        group = (group << 6) | static_cast<std::uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>((group >> bits) & 0xFF);
         }
-        out += static_cast<char>((group >> 16) & 0xFF);
-        if (digits > 2)
-            out += static_cast<char>((group >> 8) & 0xFF);
-        if (digits > 3)
-            out += static_cast<char>(group & 0xFF);
     }
-    return out;
+    return bytes;
+}
+
+std::string base64URLEncoded(std::string_view bytes) {
+    std::string text = base64Encoded(bytes);
+    while (!text.empty() && text.back() == '=')
+        text.pop_back();
+    for (char& c : text) {
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
+    }
+    return text;
+}
+
+bool isBase64URLCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
 }
 
 } // namespace vantorel::Text

@@ -1,10 +1,10 @@
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/ICUFailure.h>
 #include <VantorelCore/Text/UTF8UText.h>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <utility>
@@ -50,7 +50,7 @@ private:
         std::unique_ptr<icu::BreakIterator> iterator(
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status) || !iterator)
-            throw std::runtime_error("ICU's character break iterator is unavailable");
+            throw ICUFailure("ICU's character break iterator is unavailable");
         return iterator;
     }
 
@@ -106,7 +106,7 @@ void visitGraphemes(std::string_view text, Visit&& visit) {
         if (utext.isOpen())
             iterator.setText(utext.get(), status);
         if (!utext.isOpen() || U_FAILURE(status))
-            throw std::runtime_error("ICU could not take the text to split into characters");
+            throw ICUFailure("ICU could not take the text to split into characters");
 
         std::size_t previous = 0;
         for (int32_t next = iterator.next(); next != icu::BreakIterator::DONE;

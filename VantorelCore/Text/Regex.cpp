@@ -1,7 +1,7 @@
+#include <VantorelCore/Text/ICUFailure.h>
 #include <VantorelCore/Text/Regex.h>
 #include <VantorelCore/Text/UTF8UText.h>
 
-#include <stdexcept>
 #include <unicode/regex.h>
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
@@ -32,7 +32,7 @@ std::unique_ptr<icu::RegexMatcher> limitedMatcher(const icu::RegexPattern& patte
     if (U_SUCCESS(status) && matcher)
         matcher->setTimeLimit(Regex::searchTimeLimit, status);
     if (U_FAILURE(status) || !matcher)
-        throw std::runtime_error("ICU could not make a regular expression matcher");
+        throw ICUFailure("ICU could not make a regular expression matcher");
     return matcher;
 }
 
@@ -43,7 +43,7 @@ public:
         : m_text(text)
         , m_matcher(limitedMatcher(pattern)) {
         if (!m_text.isOpen())
-            throw std::runtime_error("ICU could not take the text to search");
+            throw ICUFailure("ICU could not take the text to search");
         m_matcher->reset(m_text.get());
     }
 

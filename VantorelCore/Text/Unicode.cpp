@@ -1,8 +1,8 @@
+#include <VantorelCore/Text/ICUFailure.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 #include <unicode/normalizer2.h>
@@ -28,7 +28,7 @@ icu::StringPiece piece(std::string_view text) {
 
 void check(UErrorCode status, const char* what) {
     if (U_FAILURE(status))
-        throw std::runtime_error(std::string("ICU failed to ") + what + ": " + u_errorName(status));
+        throw ICUFailure(std::string("ICU failed to ") + what + ": " + u_errorName(status));
 }
 
 // The root locale: no language tailoring.

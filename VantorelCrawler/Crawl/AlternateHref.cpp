@@ -1,6 +1,6 @@
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Site/SiteURL.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
 #include <VantorelCrawler/Crawl/AlternateHref.h>
 
 namespace vantorel {

@@ -2,7 +2,7 @@
 
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/JSON/JSON.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCrawler/Crawl/Crawler.h>
-#include <VantorelCrawler/Sitemaps/SitemapParserReader.h>
+#include <VantorelCrawler/Crawl/SitemapParserReader.h>
 
 #include <algorithm>
 #include <chrono>

@@ -11,12 +11,12 @@
 // takes a FetchContext whose stop token ends it early.
 
 #include <VantorelCore/Agents/AgentDiscoveryFacts.h>
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckReport.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/HTTPSCheck.h>
 #include <VantorelCore/Robots/RobotsTxt.h>
 #include <VantorelCore/Robots/RobotsTxtFact.h>
-#include <VantorelCore/Site/PageSnapshot.h>
-#include <VantorelCore/SiteModel/MissingPageProbe.h>
 #include <VantorelCore/Sitemaps/SitemapFact.h>
 #include <VantorelCore/Sitemaps/SitemapReference.h>
 #include <VantorelCore/Support/Clock.h>

@@ -6,10 +6,10 @@
 // own thread, between waits for the next finished visit; visits share only
 // the robots.txt cache and the rate limiter, both guarded objects.
 
+#include <VantorelCore/Page/HreflangTargets.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
 #include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/Site/SiteURL.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCrawler/Crawl/CrawlURLs.h>
 #include <VantorelCrawler/Crawl/Crawler.h>

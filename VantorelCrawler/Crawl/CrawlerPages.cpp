@@ -12,6 +12,7 @@
 #include <VantorelCrawler/Crawl/AlternateHref.h>
 #include <VantorelCrawler/Crawl/CrawlURLs.h>
 #include <VantorelCrawler/Crawl/Crawler.h>
+#include <VantorelCrawler/Crawl/ExtractedFacts.h>
 #include <VantorelCrawler/Crawl/ServedPage.h>
 #include <VantorelCrawler/HTML/CredentialRemoval.h>
 #include <VantorelCrawler/HTML/TextEncoding.h>
@@ -198,31 +199,11 @@ PageOutcome Crawler::finishServedPage(ServedPage served) const {
         snapshot.truncated =
             std::vector<Truncation>(served.truncated.begin(), served.truncated.end());
 
-    snapshot.title = std::move(extract.title);
-    snapshot.metaDescription = std::move(extract.metaDescription);
-    snapshot.robotsMeta = std::move(extract.robotsMeta);
-    snapshot.robotsMetaTags = std::move(extract.robotsMetaTags);
-    snapshot.canonicalHrefs = std::move(extract.canonicalHrefs);
-    snapshot.canonicalLinks = std::move(extract.canonicalLinks);
-    snapshot.openGraph = std::move(extract.openGraph);
-    snapshot.headings = std::move(extract.headings);
-    snapshot.images = std::move(extract.images);
+    takeExtractedFacts(snapshot, extract, served.headerAlternates);
     snapshot.links = std::move(extract.links);
-    snapshot.jsonLD = std::move(extract.jsonLD);
-    snapshot.textLength = extract.textLength;
-    snapshot.contentHash = std::move(extract.contentHash);
-    snapshot.emailProtection = std::move(extract.emailProtection);
-    snapshot.metaRefresh = std::move(extract.metaRefresh);
-    snapshot.documentFacts = std::move(extract.documentFacts);
-    snapshot.socialTags = std::move(extract.socialTags);
-    snapshot.wordCount = std::move(extract.wordCount);
     snapshot.navigationElements = std::move(extract.navigation);
     snapshot.httpSubresources = std::move(extract.httpSubresources);
     snapshot.resourceReferences = std::move(extract.resources);
-
-    snapshot.hreflang = std::move(extract.hreflang);
-    snapshot.hreflang.insert(snapshot.hreflang.end(), served.headerAlternates.begin(),
-                             served.headerAlternates.end());
 
     PageTypeFacts pageTypeFacts = std::move(extract.pageTypeFacts);
     pageTypeFacts.recordJSONLDTypes(snapshot.jsonLD);
@@ -231,14 +212,10 @@ PageOutcome Crawler::finishServedPage(ServedPage served) const {
         pageTypeFacts.visibility.reset();
     snapshot.pageTypeFacts = std::move(pageTypeFacts);
 
-    std::vector<RelPaginationLink> pagination = std::move(extract.relPagination);
-    pagination.insert(pagination.end(), served.headerPagination.begin(),
-                      served.headerPagination.end());
-    if (static_cast<std::int64_t>(pagination.size()) > RelPaginationLink::maxPerPage)
-        pagination.resize(RelPaginationLink::maxPerPage);
-    snapshot.pageHygiene = PageHygieneFacts{.relPagination = std::move(pagination),
-                                            .loadMoreControls = std::move(extract.loadMoreControls),
-                                            .httpFrames = std::move(extract.httpFrames)};
+    snapshot.pageHygiene =
+        PageHygieneFacts{.relPagination = takePagination(extract, served.headerPagination),
+                         .loadMoreControls = std::move(extract.loadMoreControls),
+                         .httpFrames = std::move(extract.httpFrames)};
     return PageOutcome::page(std::move(snapshot));
 }
 

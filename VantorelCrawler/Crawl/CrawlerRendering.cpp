@@ -10,6 +10,7 @@
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCrawler/Crawl/CrawlURLs.h>
 #include <VantorelCrawler/Crawl/Crawler.h>
+#include <VantorelCrawler/Crawl/ExtractedFacts.h>
 #include <VantorelCrawler/Crawl/ServedPage.h>
 #include <VantorelCrawler/Render/HTMLRenderFailure.h>
 
@@ -65,8 +66,7 @@ std::vector<RenderResource> Crawler::renderResources(const std::vector<RenderRes
         const std::optional<URL> url = URL::parse(resource.url);
         if (!url)
             continue;
-        const std::string scheme = Text::asciiLowercased(url->scheme());
-        if (scheme != "http" && scheme != "https")
+        if (!SiteURL::isHTTPScheme(url->scheme()))
             continue;
         std::string key = SiteURL::normalizedString(*url).value_or(resource.url);
         if (!seen.insert(key).second)
@@ -110,7 +110,7 @@ PageOutcome Crawler::finishRenderedPage(ServedPage served, const FetchContext& c
     served.truncated.insert(rendered.truncated.begin(), rendered.truncated.end());
 
     PageSnapshot& snapshot = served.snapshot;
-    const HTMLExtractor::Extract& raw = served.extract;
+    HTMLExtractor::Extract& raw = served.extract;
 
     snapshot.links = mergeLinks(raw.links, rendered.links, limits.links, served.truncated);
     snapshot.resourceReferences =
@@ -127,27 +127,10 @@ PageOutcome Crawler::finishRenderedPage(ServedPage served, const FetchContext& c
     snapshot.httpSubresources = HTTPSubresource::merge(
         raw.httpSubresources, rendered.httpSubresources, raw.upgradesInsecureRequests);
 
-    std::vector<HreflangAlternate> servedHreflang = raw.hreflang;
-    servedHreflang.insert(servedHreflang.end(), served.headerAlternates.begin(),
-                          served.headerAlternates.end());
-    snapshot.raw = PageSnapshot::RawHTML{
-        .title = raw.title,
-        .metaDescription = raw.metaDescription,
-        .robotsMeta = raw.robotsMeta,
-        .canonicalHrefs = raw.canonicalHrefs,
-        .headings = raw.headings,
-        .hreflang = std::move(servedHreflang),
-        .jsonLD = raw.jsonLD,
-        .linkCount = static_cast<std::int64_t>(raw.links.size()),
-        .textLength = raw.textLength,
-        .emailProtection = raw.emailProtection,
-        .canonicalLinks = raw.canonicalLinks,
-        .robotsMetaTags = raw.robotsMetaTags,
-        .metaRefresh = raw.metaRefresh,
-        .documentFacts = raw.documentFacts,
-        .socialTags = raw.socialTags,
-        .wordCount = raw.wordCount,
-    };
+    PageSnapshot::RawHTML servedHTML;
+    servedHTML.linkCount = static_cast<std::int64_t>(raw.links.size());
+    takeExtractedFacts(servedHTML, raw, served.headerAlternates);
+    snapshot.raw = std::move(servedHTML);
 
     if (document->navigatedTo) {
         const std::optional<std::string> navigated =
@@ -158,34 +141,10 @@ PageOutcome Crawler::finishRenderedPage(ServedPage served, const FetchContext& c
     if (document->resources)
         snapshot.renderResources = renderResources(*document->resources);
 
-    snapshot.title = std::move(rendered.title);
-    snapshot.metaDescription = std::move(rendered.metaDescription);
-    snapshot.robotsMeta = std::move(rendered.robotsMeta);
-    snapshot.robotsMetaTags = std::move(rendered.robotsMetaTags);
-    snapshot.canonicalHrefs = std::move(rendered.canonicalHrefs);
-    snapshot.canonicalLinks = std::move(rendered.canonicalLinks);
-    snapshot.openGraph = std::move(rendered.openGraph);
-    snapshot.headings = std::move(rendered.headings);
-    snapshot.images = std::move(rendered.images);
-    snapshot.jsonLD = std::move(rendered.jsonLD);
-    snapshot.textLength = rendered.textLength;
-    snapshot.contentHash = std::move(rendered.contentHash);
-    snapshot.emailProtection = std::move(rendered.emailProtection);
-    snapshot.metaRefresh = std::move(rendered.metaRefresh);
-    snapshot.documentFacts = std::move(rendered.documentFacts);
-    snapshot.socialTags = std::move(rendered.socialTags);
-    snapshot.wordCount = std::move(rendered.wordCount);
-    snapshot.hreflang = std::move(rendered.hreflang);
-    snapshot.hreflang.insert(snapshot.hreflang.end(), served.headerAlternates.begin(),
-                             served.headerAlternates.end());
+    takeExtractedFacts(snapshot, rendered, served.headerAlternates);
 
-    std::vector<RelPaginationLink> pagination = std::move(rendered.relPagination);
-    pagination.insert(pagination.end(), served.headerPagination.begin(),
-                      served.headerPagination.end());
-    if (static_cast<std::int64_t>(pagination.size()) > RelPaginationLink::maxPerPage)
-        pagination.resize(RelPaginationLink::maxPerPage);
     snapshot.pageHygiene = PageHygieneFacts{
-        .relPagination = std::move(pagination),
+        .relPagination = takePagination(rendered, served.headerPagination),
         .loadMoreControls = LoadMoreControl::merge(raw.loadMoreControls, rendered.loadMoreControls),
         .httpFrames = FrameReference::merge(raw.httpFrames, rendered.httpFrames,
                                             raw.upgradesInsecureRequests),

@@ -3,7 +3,7 @@
 // very large pages, carried out in Resources/.
 
 #include <VantorelCrawler/Crawl/Crawler.h>
-#include <VantorelCrawler/Resources/CrawlerResourceServices.h>
+#include <VantorelCrawler/Crawl/CrawlerResourceServices.h>
 #include <VantorelCrawler/Resources/MarkupPositionScan.h>
 
 namespace vantorel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <string>
 #include <variant>

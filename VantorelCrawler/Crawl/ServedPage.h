@@ -3,8 +3,8 @@
 // A fetched HTML page between its served extraction and its snapshot: what
 // the served half of the page fetch hands to the rendered half.
 
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/RelPaginationLink.h>
-#include <VantorelCore/Site/PageSnapshot.h>
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 
 #include <set>

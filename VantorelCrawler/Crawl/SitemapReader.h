@@ -6,7 +6,7 @@
 // turns the result into a SitemapFact.
 
 #include <VantorelCore/Support/Bytes.h>
-#include <VantorelCrawler/Sitemaps/SitemapParser.h>
+#include <VantorelCrawler/Sitemaps/SitemapRead.h>
 
 #include <cstdint>
 #include <optional>

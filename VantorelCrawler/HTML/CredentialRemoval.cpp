@@ -1,4 +1,4 @@
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCrawler/HTML/CredentialRemoval.h>
 
 namespace vantorel::HTMLExtractor {

@@ -13,7 +13,7 @@
 // resources, subresources, frames, CSS) and DocumentWalkPageType.cpp
 // (JSON-LD and page-type signals).
 
-#include <VantorelCore/Site/WordCounter.h>
+#include <VantorelCore/Page/WordCounter.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/HTML/CappedText.h>
 #include <VantorelCrawler/HTML/ExtractorText.h>

@@ -84,8 +84,7 @@ void DocumentWalk::baseElement(const Attributes& attributes) {
     const auto base = URL::parse(trimmed(*href), m_pageURL);
     if (base && base->host() && !base->host()->empty() &&
         base->absoluteString().size() <= maxURLBytes) {
-        const std::string scheme = Text::asciiLowercased(base->scheme());
-        if (scheme == "http" || scheme == "https") {
+        if (SiteURL::isHTTPScheme(base->scheme())) {
             m_references.setDocumentBase(*base);
             return;
         }

@@ -6,6 +6,10 @@
 // for the rendered document of a rendered page, with the same limits.
 
 #include <VantorelCore/HTTPFacts/ResourceReference.h>
+#include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/Page/PageTypeFacts.h>
+#include <VantorelCore/Page/SocialTag.h>
+#include <VantorelCore/Page/WordCount.h>
 #include <VantorelCore/PageFacts/CanonicalLink.h>
 #include <VantorelCore/PageFacts/DocumentFacts.h>
 #include <VantorelCore/PageFacts/EmailProtectionMarkup.h>
@@ -16,10 +20,6 @@
 #include <VantorelCore/PageFacts/NavigationElement.h>
 #include <VantorelCore/PageFacts/RelPaginationLink.h>
 #include <VantorelCore/PageFacts/RobotsMetaTag.h>
-#include <VantorelCore/Site/PageSnapshot.h>
-#include <VantorelCore/Site/PageTypeFacts.h>
-#include <VantorelCore/Site/SocialTag.h>
-#include <VantorelCore/Site/WordCount.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <cstdint>

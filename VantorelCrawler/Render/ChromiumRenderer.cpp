@@ -81,8 +81,7 @@ RenderedDocument ChromiumRenderer::renderDocument(const std::string& html, const
             throw Cancelled();
         if (blocking && !PrivateNetworkRules::available())
             throw HTMLRenderFailure(unavailableText);
-        const std::string scheme = Text::asciiLowercased(baseURL.scheme());
-        if (scheme != "http" && scheme != "https")
+        if (!SiteURL::isHTTPScheme(baseURL.scheme()))
             throw HTMLRenderFailure(couldNotRenderText);
         auto session = std::make_shared<RenderSession>(
             browser(deadline),

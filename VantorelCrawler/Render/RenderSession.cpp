@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCore/Text/Base64.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -56,7 +57,7 @@ RenderedDocument RenderSession::run(const std::string& html, const URL& baseURL,
             {"responseCode", 200},
             {"responseHeaders",
              Json::array({Json{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
-            {"body", Text::encodeBase64(html)},
+            {"body", Text::base64Encoded(html)},
         };
     }
     try {
@@ -248,8 +249,7 @@ std::optional<URL> RenderSession::navigationTarget(const URL& baseURL) {
             url = URL::parseLenient(candidate);
         if (!url)
             continue;
-        const std::string scheme = Text::asciiLowercased(url->scheme());
-        if (scheme != "http" && scheme != "https")
+        if (!SiteURL::isHTTPScheme(url->scheme()))
             continue;
         if (withoutFragment(*url) == baseText)
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VantorelCore/Site/RenderResource.h>
+#include <VantorelCore/Page/RenderResource.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <optional>

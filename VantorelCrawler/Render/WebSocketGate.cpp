@@ -12,7 +12,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -73,14 +72,22 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        // A constructor that throws runs no destructor, so the socket is
+        // closed here.
+        const auto unavailable = [this] {
+            if (m_listener >= 0)
+                close(m_listener);
+            return Unavailable();
+        };
+        if (m_listener < 0 ||
+            bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             listen(m_listener, 64) != 0)
-            throw std::runtime_error("the WebSocket gate cannot listen");
+            throw unavailable();
         socklen_t length = sizeof address;
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
         if (pipe2(m_wake, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe2");
+            throw unavailable();
         m_acceptor = std::thread([this] { acceptLoop(); });
     }
 

@@ -8,6 +8,8 @@
 // any byte reaches the target when its host is private or local by the
 // private-network rules, or when the name resolves only to such addresses.
 
+#include <VantorelCore/Support/Error.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,10 +19,19 @@ namespace vantorel {
 
 class WebSocketGate {
 public:
+    // The gate could not listen on loopback, so the browser that needs it
+    // cannot start.
+    class Unavailable : public Error {
+    public:
+        Unavailable()
+            : Error("Chromium could not be started.") {}
+    };
+
     // Opens a connection for an allowed target: a connected socket, or -1.
     using Connector = std::function<int(const std::string& host, std::uint16_t port)>;
 
-    // Checks hosts by the private-network rules and connects itself.
+    // Checks hosts by the private-network rules and connects itself. Both
+    // constructors throw Unavailable.
     WebSocketGate();
     // Tests hand in their own connector; the host check still applies.
     explicit WebSocketGate(Connector connector);

@@ -6,10 +6,10 @@
 // whose script then navigates to an address that answers 404 is recorded as
 // such. Origins are probed one after another, one request at a time.
 
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Robots/RobotsTxt.h>
 #include <VantorelCore/Site/CrawlScope.h>
-#include <VantorelCore/Site/PageSnapshot.h>
-#include <VantorelCore/SiteModel/MissingPageProbe.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include <VantorelCore/HTTPFacts/ResourceCheckLimits.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckOutcome.h>
 #include <VantorelCore/HTTPFacts/ResourceReference.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Site/CrawlScope.h>
-#include <VantorelCore/Site/PageSnapshot.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <cstdint>

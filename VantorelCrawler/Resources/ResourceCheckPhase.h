@@ -7,8 +7,8 @@
 // checks that never finished are recorded as out of time or cancelled.
 
 #include <VantorelCore/HTTPFacts/ResourceCheckReport.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Site/CrawlScope.h>
-#include <VantorelCore/Site/PageSnapshot.h>
 #include <VantorelCrawler/Resources/ResourceCandidate.h>
 #include <VantorelCrawler/Resources/ResourceChecker.h>
 

@@ -25,11 +25,6 @@ std::string urlKey(const URL& url) {
     return SiteURL::normalizedString(url).value_or(url.absoluteString());
 }
 
-bool isHTTPScheme(const URL& url) {
-    const auto scheme = Text::asciiLowercased(url.scheme());
-    return scheme == "http" || scheme == "https";
-}
-
 bool isPrivateHost(const URL& url) {
     return SiteURL::isPrivateOrLocalHost(url.host().value_or(""));
 }
@@ -139,7 +134,7 @@ ResourceCheck ResourceChecker::check(const ResourceCandidate& candidate,
 
     // Only http and https ever reach the transport, whatever a re-check passes.
     const auto candidateURL = URL::parse(candidate.url);
-    if (!candidateURL || !isHTTPScheme(*candidateURL))
+    if (!candidateURL || !SiteURL::isHTTPScheme(candidateURL->scheme()))
         return end(ResourceCheckOutcome::connectionError);
     if (!startHostIsPrivate && isPrivateHost(*candidateURL))
         return end(ResourceCheckOutcome::stoppedPrivate);

@@ -1,3 +1,4 @@
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
@@ -189,8 +190,7 @@ bool isFullHTTPURL(std::string_view text) {
     const auto url = URL::parse(text);
     if (!url)
         return false;
-    const auto scheme = Text::asciiLowercased(url->scheme());
-    return (scheme == "http" || scheme == "https") && url->host() && !url->host()->empty();
+    return SiteURL::isHTTPScheme(url->scheme()) && url->host() && !url->host()->empty();
 }
 
 std::optional<std::string> declaredEncoding(std::string_view data) {

@@ -1,3 +1,4 @@
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
@@ -473,8 +474,7 @@ std::shared_ptr<CurlTransport> CurlTransport::rejectingCredentials(double resour
 CurlTransport::~CurlTransport() = default;
 
 HTTPResponse CurlTransport::get(const HTTPRequest& request, std::stop_token stop) {
-    const std::string scheme = Text::asciiLowercased(request.url.scheme());
-    if (scheme != "http" && scheme != "https")
+    if (!SiteURL::isHTTPScheme(request.url.scheme()))
         throw TransportError(unsupportedSchemeText, std::nullopt);
     if (isInvalidName(request.url.host().value_or("")))
         throw TransportError::failure(TransportFailure::dns);

@@ -213,6 +213,14 @@ std::int64_t ScanStore::markRunningScansInterrupted() {
                      SQLiteValue::text(std::string(rawValue(ScanStatus::running)))});
 }
 
+bool ScanStore::markScanInterrupted(const std::string& id) {
+    std::lock_guard lock(m_mutex);
+    return m_db.run("UPDATE scans SET status = ?, finished_at = ? WHERE id = ? AND status = ?",
+                    {SQLiteValue::text(std::string(rawValue(ScanStatus::interrupted))),
+                     StoredRows::dateValue(m_clock->now()), SQLiteValue::text(id),
+                     SQLiteValue::text(std::string(rawValue(ScanStatus::running)))}) == 1;
+}
+
 void ScanStore::deleteScan(const std::string& id) {
     std::lock_guard lock(m_mutex);
     // Pages and findings go by cascade.

@@ -27,7 +27,7 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Site/CrawlScope.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
@@ -105,6 +105,9 @@ public:
     void failScan(const std::string& id, const std::string& error);
     // Every scan still running becomes interrupted; returns how many did.
     std::int64_t markRunningScansInterrupted();
+    // The same for one scan: true when it was still running and now is
+    // interrupted; false, changing nothing, for any other status or id.
+    bool markScanInterrupted(const std::string& id);
     // With its pages and findings. Throws scanNotFound.
     void deleteScan(const std::string& id);
     // Throws scanNotFound.

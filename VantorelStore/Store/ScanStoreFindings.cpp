@@ -73,11 +73,11 @@ private:
 } // namespace
 
 std::string ScanStore::encodeCursor(std::int64_t rowID) {
-    return Text::encodeBase64(std::string(cursorPrefix) + Text::integerText(rowID));
+    return Text::base64Encoded(std::string(cursorPrefix) + Text::integerText(rowID));
 }
 
 std::optional<std::int64_t> ScanStore::decodeCursor(std::string_view cursor) {
-    const auto bytes = Text::decodeBase64(cursor);
+    const auto bytes = Text::base64Decoded(cursor);
     if (!bytes)
         return std::nullopt;
     const std::string text = Text::decodeUTF8Replacing(*bytes);

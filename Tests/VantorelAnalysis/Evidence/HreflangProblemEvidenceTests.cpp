@@ -1,3 +1,4 @@
+#include <Tests/Support/EvidenceText.h>
 #include <VantorelAnalysis/Evidence/HreflangProblemEvidence.h>
 
 #include <gtest/gtest.h>
@@ -8,14 +9,8 @@
 namespace vantorel {
 namespace {
 
+using testing::keysOf;
 using Problems = std::optional<std::vector<HreflangProblem>>;
-
-std::vector<std::string> keysOf(const std::vector<EvidenceItem>& items) {
-    std::vector<std::string> keys;
-    for (const auto& item : items)
-        keys.push_back(item.key);
-    return keys;
-}
 
 HreflangAlternate alternate(std::string lang, std::string href,
                             std::optional<std::string> writtenHref = std::nullopt) {
@@ -81,7 +76,7 @@ TEST(HreflangProblemEvidence, ItemsCarryTheirLabelsRolesAndOrigins) {
             EvidenceOrigin::configuration,
             EvidenceValue::text("iso-codes 4.16.0: ISO 639-1, ISO 15924, ISO 3166-1 alpha-2")),
     };
-    EXPECT_EQ(items, expected);
+    EXPECT_EQ(testing::itemsText(items), testing::itemsText(expected));
 }
 
 TEST(HreflangProblemEvidence, HrefIsRedactedAndCutUnlessOnlyTheSyntaxWasJudged) {

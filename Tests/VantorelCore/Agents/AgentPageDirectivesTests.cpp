@@ -1,6 +1,6 @@
 #include <VantorelCore/Agents/AgentPageDirectives.h>
 #include <VantorelCore/Agents/ContentSignalHeader.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <Tests/Support/StoredFormAssertions.h>
 #include <VantorelCore/Agents/AgentDiscoveryFacts.h>
 #include <VantorelCore/Agents/AgentEntry.h>
-#include <VantorelCore/Agents/CapturedHeader.h>
-#include <VantorelCore/Agents/ContentSignal.h>
+#include <VantorelCore/HTTPFacts/CapturedHeader.h>
+#include <VantorelCore/Robots/ContentSignal.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <VantorelCore/Comparison/PageValueChange.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <optional>
 #include <ostream>

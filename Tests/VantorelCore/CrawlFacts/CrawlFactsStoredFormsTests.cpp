@@ -2,7 +2,7 @@
 // in them, key by key.
 
 #include <Tests/Support/StoredFormAssertions.h>
-#include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
+#include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 
 #include <gtest/gtest.h>

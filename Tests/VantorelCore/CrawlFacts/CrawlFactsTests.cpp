@@ -1,4 +1,4 @@
-#include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
+#include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/JSON/JSONText.h>
 

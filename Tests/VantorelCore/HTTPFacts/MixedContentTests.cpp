@@ -103,7 +103,7 @@ TEST(MixedContent, Classification) {
 TEST(MixedContent, HostTests) {
     struct Case {
         const char* host;
-        bool local;
+        bool loopback;
         bool ipAddress;
     };
     const Case cases[] = {
@@ -128,7 +128,7 @@ TEST(MixedContent, HostTests) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
-        EXPECT_EQ(MixedContent::isLocalHost(c.host), c.local);
+        EXPECT_EQ(MixedContent::isLoopbackHost(c.host), c.loopback);
         EXPECT_EQ(MixedContent::isIPAddressHost(c.host), c.ipAddress);
     }
 }

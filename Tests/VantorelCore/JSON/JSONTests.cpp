@@ -128,5 +128,19 @@ TEST(JSONText, UntrustedInputNeverThrows) {
     EXPECT_FALSE(parseUntrustedJSON(depth(untrustedJSONMaxDepth + 1)));
 }
 
+TEST(JSONText, UntrustedInputRefusedSaysWhy) {
+    const auto trailingComma = parseUntrustedJSONExplained("[1,]");
+    EXPECT_FALSE(trailingComma.value);
+    EXPECT_NE(trailingComma.error.find("parse error"), std::string::npos) << trailingComma.error;
+    EXPECT_EQ(parseUntrustedJSONExplained(std::string("[1]\0", 4)).error,
+              "The text holds a NUL byte.");
+    EXPECT_EQ(parseUntrustedJSONExplained("[[[1]]]", 2).error, "Nested deeper than 2 levels.");
+
+    const auto scalar = parseUntrustedJSONExplained("null");
+    ASSERT_TRUE(scalar.value);
+    EXPECT_TRUE(scalar.value->is_null());
+    EXPECT_EQ(scalar.error, "");
+}
+
 } // namespace
 } // namespace vantorel

@@ -2,17 +2,17 @@
 // reading takes a stored value as it stands, even one a builder would never
 // have made, so a record read back is the record that was stored.
 
-#include <VantorelCore/Agents/CapturedHeader.h>
+#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
+#include <VantorelCore/HTTPFacts/CapturedHeader.h>
 #include <VantorelCore/HTTPFacts/RedirectStop.h>
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/HTTPFacts/ResponseSizeHeuristics.h>
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Page/SocialTag.h>
 #include <VantorelCore/PageFacts/MetaRefresh.h>
 #include <VantorelCore/PageFacts/NavigationElement.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
-#include <VantorelCore/Site/SocialTag.h>
-#include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 
 #include <functional>

@@ -1,5 +1,5 @@
-#include <VantorelCore/Agents/ContentSignal.h>
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Robots/ContentSignal.h>
 
 #include <gtest/gtest.h>
 

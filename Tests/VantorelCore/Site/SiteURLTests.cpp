@@ -138,6 +138,16 @@ TEST(SiteURLParseError, DescriptionIsTheCaseName) {
     EXPECT_EQ(base.description(), "empty");
 }
 
+TEST(SiteURL, HTTPSchemeInAnyLetterCase) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http", true}, {"https", true}, {"HTTPS", true},  {"hTtP", true},
+        {"ftp", false}, {"", false},     {"http:", false}, {"httpss", false},
+        {"ws", false},  {"file", false}, {" http", false},
+    };
+    for (const auto& [scheme, expected] : cases)
+        EXPECT_EQ(SiteURL::isHTTPScheme(scheme), expected) << '"' << scheme << '"';
+}
+
 TEST(SiteURL, LocalHostRule) {
     for (const char* host : {"localhost", "LOCALHOST", "dev.localhost", "127.0.0.1", "::1", "[::1]",
                              "[[::1]]", "shop.test", "printer.local", "PRINTER.Local"})

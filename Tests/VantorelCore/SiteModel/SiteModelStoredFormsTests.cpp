@@ -1,10 +1,10 @@
 // The stored forms of the site-model records, key by key.
 
 #include <Tests/Support/StoredFormAssertions.h>
-#include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
+#include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
+#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
-#include <VantorelCore/SiteModel/LinkGraphHeuristics.h>
-#include <VantorelCore/SiteModel/MissingPageProbe.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
 #include <VantorelCore/StructuredData/StructuredDataVisibility.h>

@@ -1,5 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/SiteModel/HreflangValue.h>
+#include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Sitemaps/SitemapEntryFacts.h>
 #include <VantorelCore/Sitemaps/W3CDatetime.h>
 #include <VantorelCore/Text/Graphemes.h>

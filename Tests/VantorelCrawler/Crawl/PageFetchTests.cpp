@@ -123,6 +123,81 @@ TEST(RenderedPageTests, ServedAndRenderedListsAreMerged) {
     EXPECT_FALSE(snapshot.pageTypeFacts->visibility);
 }
 
+// A rendering that changes nothing gives the page the served facts, and the
+// served-HTML record beside it holds the same values: no fact is handed over
+// on one path only.
+TEST(RenderedPageTests, AnUnchangedRenderingKeepsEveryServedFact) {
+    const std::string html =
+        "<!doctype html><html lang=\"en\"><head><title>Shoes</title>"
+        "<meta name=\"description\" content=\"Good shoes\">"
+        "<meta name=\"robots\" content=\"noarchive\">"
+        "<meta http-equiv=\"refresh\" content=\"30\">"
+        "<meta property=\"og:title\" content=\"Shoes\">"
+        "<meta name=\"twitter:card\" content=\"summary\">"
+        "<link rel=\"canonical\" href=\"/shoes\">"
+        "<link rel=\"alternate\" hreflang=\"de\" href=\"/de/shoes\">"
+        "<script type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":\"Shoes\"}"
+        "</script></head><body><h1>Shoes</h1><p>Comfortable shoes for long walks.</p>"
+        "<img src=\"/shoe.png\" alt=\"A shoe\"><a href=\"/boots\">Boots</a>"
+        "<a href=\"/cdn-cgi/l/email-protection#abc\">mail</a></body></html>";
+    ScriptedCrawl servedSite;
+    servedSite.transport->answer(page, ScriptedResponse::html(html));
+    const PageSnapshot served =
+        pageOf(servedSite.crawler().fetchPage(url(page), false, {}, false, {}));
+    ScriptedCrawl renderedSite;
+    renderedSite.transport->answer(page, ScriptedResponse::html(html));
+    auto renderer = std::make_shared<ScriptedRenderer>();
+    renderer->answer(page, RenderedDocument{.html = html});
+    const PageSnapshot rendered =
+        pageOf(renderedSite.crawler({}, renderer).fetchPage(url(page), false, {}, false, {}));
+
+    // Every fact is there to be handed over.
+    EXPECT_TRUE(served.title && served.metaDescription && served.robotsMetaTags &&
+                served.canonicalLinks && served.emailProtection && served.metaRefresh &&
+                served.documentFacts && served.socialTags && served.wordCount &&
+                served.contentHash);
+    EXPECT_FALSE(served.robotsMeta.empty() || served.canonicalHrefs.empty() ||
+                 served.headings.empty() || served.hreflang.empty() || served.jsonLD.empty() ||
+                 served.openGraph.empty() || served.images.empty() || served.links.empty());
+    EXPECT_GT(served.textLength, 0);
+    ASSERT_TRUE(rendered.raw);
+    const PageSnapshot::RawHTML& raw = *rendered.raw;
+    EXPECT_EQ(rendered.title, served.title);
+    EXPECT_EQ(raw.title, served.title);
+    EXPECT_EQ(rendered.metaDescription, served.metaDescription);
+    EXPECT_EQ(raw.metaDescription, served.metaDescription);
+    EXPECT_EQ(rendered.robotsMeta, served.robotsMeta);
+    EXPECT_EQ(raw.robotsMeta, served.robotsMeta);
+    EXPECT_EQ(rendered.robotsMetaTags, served.robotsMetaTags);
+    EXPECT_EQ(raw.robotsMetaTags, served.robotsMetaTags);
+    EXPECT_EQ(rendered.canonicalHrefs, served.canonicalHrefs);
+    EXPECT_EQ(raw.canonicalHrefs, served.canonicalHrefs);
+    EXPECT_EQ(rendered.canonicalLinks, served.canonicalLinks);
+    EXPECT_EQ(raw.canonicalLinks, served.canonicalLinks);
+    EXPECT_EQ(rendered.headings, served.headings);
+    EXPECT_EQ(raw.headings, served.headings);
+    EXPECT_EQ(rendered.hreflang, served.hreflang);
+    EXPECT_EQ(raw.hreflang, served.hreflang);
+    EXPECT_EQ(rendered.jsonLD, served.jsonLD);
+    EXPECT_EQ(raw.jsonLD, served.jsonLD);
+    EXPECT_EQ(rendered.textLength, served.textLength);
+    EXPECT_EQ(raw.textLength, served.textLength);
+    EXPECT_EQ(rendered.emailProtection, served.emailProtection);
+    EXPECT_EQ(raw.emailProtection, served.emailProtection);
+    EXPECT_EQ(rendered.metaRefresh, served.metaRefresh);
+    EXPECT_EQ(raw.metaRefresh, served.metaRefresh);
+    EXPECT_EQ(rendered.documentFacts, served.documentFacts);
+    EXPECT_EQ(raw.documentFacts, served.documentFacts);
+    EXPECT_EQ(rendered.socialTags, served.socialTags);
+    EXPECT_EQ(raw.socialTags, served.socialTags);
+    EXPECT_EQ(rendered.wordCount, served.wordCount);
+    EXPECT_EQ(raw.wordCount, served.wordCount);
+    EXPECT_EQ(raw.linkCount, static_cast<std::int64_t>(served.links.size()));
+    EXPECT_EQ(rendered.openGraph, served.openGraph);
+    EXPECT_EQ(rendered.images, served.images);
+    EXPECT_EQ(rendered.contentHash, served.contentHash);
+}
+
 TEST(RenderedPageTests, FailuresKeepTheServedValues) {
     struct Case {
         ScriptedRender render;

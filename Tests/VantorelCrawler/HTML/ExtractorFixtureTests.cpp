@@ -1,7 +1,8 @@
+#include <Tests/Support/ExtractedPage.h>
 #include <Tests/Support/SourcePaths.h>
 #include <Tests/VantorelCrawler/HTML/ExtractJSON.h>
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/Site/PageSnapshot.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 #include <VantorelCrawler/HTML/TextEncoding.h>
@@ -37,45 +38,6 @@ TEST(ExtractorFixture, ProductPageMatchesItsGoldenExtract) {
     EXPECT_EQ(writeJSON(actual, {.pretty = true}), writeJSON(golden, {.pretty = true}));
 }
 
-// The snapshot the crawler makes of a served page that was not rendered.
-PageSnapshot snapshotOf(const HTMLExtractor::Extract& extract) {
-    std::optional<std::vector<Truncation>> truncated;
-    if (!extract.truncated.empty())
-        truncated.emplace(extract.truncated.begin(), extract.truncated.end());
-    return PageSnapshot{
-        .url = pageURL().absoluteString(),
-        .finalURL = pageURL().absoluteString(),
-        .statusCode = 200,
-        .contentType = "text/html",
-        .title = extract.title,
-        .metaDescription = extract.metaDescription,
-        .robotsMeta = extract.robotsMeta,
-        .canonicalHrefs = extract.canonicalHrefs,
-        .openGraph = extract.openGraph,
-        .headings = extract.headings,
-        .images = extract.images,
-        .links = extract.links,
-        .hreflang = extract.hreflang,
-        .jsonLD = extract.jsonLD,
-        .truncated = truncated,
-        .textLength = extract.textLength,
-        .emailProtection = extract.emailProtection,
-        .canonicalLinks = extract.canonicalLinks,
-        .contentHash = extract.contentHash,
-        .robotsMetaTags = extract.robotsMetaTags,
-        .metaRefresh = extract.metaRefresh,
-        .documentFacts = extract.documentFacts,
-        .socialTags = extract.socialTags,
-        .wordCount = extract.wordCount,
-        .resourceReferences = extract.resources,
-        .pageTypeFacts = extract.pageTypeFacts,
-        .navigationElements = extract.navigation,
-        .pageHygiene =
-            PageHygieneFacts{extract.relPagination, extract.loadMoreControls, extract.httpFrames},
-        .httpSubresources = extract.httpSubresources,
-    };
-}
-
 PageSnapshot roundTripped(const PageSnapshot& snapshot) {
     return PageSnapshot::fromJSON(
         parseStoredJSON(writeJSON(snapshot.toJSON(), {.escapeSlashes = true})));
@@ -84,7 +46,8 @@ PageSnapshot roundTripped(const PageSnapshot& snapshot) {
 TEST(ExtractorFixture, ExtractsSurviveTheSnapshotJSONRoundTrip) {
     const auto directory = testing::sourceDirectory() / fixtures;
     const std::string body = testing::readFile(directory / "product-page.html");
-    const auto product = snapshotOf(HTMLExtractor::extract(body, pageURL()));
+    const auto product =
+        testing::servedPageSnapshot(HTMLExtractor::extract(body, pageURL()), pageURL());
     EXPECT_EQ(roundTripped(product), product);
 
     // Bytes that are not UTF-8, handed to the extractor as they came, still
@@ -95,7 +58,7 @@ TEST(ExtractorFixture, ExtractsSurviveTheSnapshotJSONRoundTrip) {
     const auto extract = HTMLExtractor::extract(invalid, pageURL());
     EXPECT_EQ(extract.title, "caf\uFFFD");
     EXPECT_EQ(extract.metaDescription, "\uFFFD\uFFFD");
-    const auto snapshot = snapshotOf(extract);
+    const auto snapshot = testing::servedPageSnapshot(extract, pageURL());
     EXPECT_TRUE(Text::isValidUTF8(writeJSON(snapshot.toJSON())));
     EXPECT_EQ(roundTripped(snapshot), snapshot);
 }

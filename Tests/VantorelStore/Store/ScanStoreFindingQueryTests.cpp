@@ -208,17 +208,17 @@ TEST(FindingCursor, EncodesTheRowIdAndRefusesEverythingElse) {
          {std::int64_t{0}, std::int64_t{1}, std::int64_t{-1},
           std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()})
         EXPECT_EQ(ScanStore::decodeCursor(ScanStore::encodeCursor(id)), id);
-    EXPECT_EQ(ScanStore::decodeCursor(Text::encodeBase64("f:+7")), 7);
+    EXPECT_EQ(ScanStore::decodeCursor(Text::base64Encoded("f:+7")), 7);
 
     for (const std::string& text : {
-             Text::encodeBase64("f:"),
-             Text::encodeBase64("f:abc"),
-             Text::encodeBase64("g:42"),
-             Text::encodeBase64("F:42"),
-             Text::encodeBase64("f: 42"),
-             Text::encodeBase64("f:42 "),
-             Text::encodeBase64("f:9223372036854775808"),
-             Text::encodeBase64("x f:42"),
+             Text::base64Encoded("f:"),
+             Text::base64Encoded("f:abc"),
+             Text::base64Encoded("g:42"),
+             Text::base64Encoded("F:42"),
+             Text::base64Encoded("f: 42"),
+             Text::base64Encoded("f:42 "),
+             Text::base64Encoded("f:9223372036854775808"),
+             Text::base64Encoded("x f:42"),
              std::string("Zjo0Mg"),     // padding missing
              std::string("Zjo0Mg==\n"), // a line break
              std::string("not a cursor"),

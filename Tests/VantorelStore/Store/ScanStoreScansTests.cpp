@@ -1,4 +1,5 @@
-#include <Tests/VantorelCore/Site/PageSnapshotFixtures.h>
+#include <Tests/Support/ThrownError.h>
+#include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
 #include <Tests/VantorelStore/Store/StoreTesting.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
 
@@ -9,19 +10,10 @@
 namespace vantorel {
 namespace {
 
+using testing::errorOf;
 using testing::finding;
 using testing::htmlPage;
 using testing::StoreFixture;
-
-template <typename E>
-E errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& error) {
-        return error;
-    }
-    throw std::runtime_error("the expected error was not thrown");
-}
 
 SQLiteValue single(SQLiteConnection& db, const std::string& sql) {
     return db.query(sql).at(0).values.at(0);
@@ -278,6 +270,29 @@ TEST(ScanStoreScans, MarksRunningScansInterruptedAndDeletesScans) {
               ScanStoreError::scanNotFound(first.id));
     EXPECT_EQ(errorOf<ScanStoreError>([&] { store.deleteProject("nope"); }),
               ScanStoreError::projectNotFound("nope"));
+}
+
+TEST(ScanStoreScans, MarksOneScanInterruptedOnlyWhileItRuns) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ScanRecord stuck = fixture.runningScan();
+    const ScanRecord other = fixture.runningScan();
+    const ScanRecord done = fixture.runningScan();
+    store.saveResults(done.id, ScanStatus::completed, "completed", {}, {}, {}, std::nullopt);
+    fixture.clock().advance(std::chrono::seconds(3));
+
+    EXPECT_TRUE(store.markScanInterrupted(stuck.id));
+    const ScanRecord marked = store.scan(stuck.id);
+    EXPECT_EQ(marked.status, ScanStatus::interrupted);
+    EXPECT_EQ(marked.finishedAt, fixture.clock().now());
+    EXPECT_EQ(store.scan(other.id).status, ScanStatus::running);
+
+    // A finished scan, an interrupted one and an unknown id stay as they are.
+    const ScanRecord doneBefore = store.scan(done.id);
+    EXPECT_FALSE(store.markScanInterrupted(done.id));
+    EXPECT_EQ(store.scan(done.id), doneBefore);
+    EXPECT_FALSE(store.markScanInterrupted(stuck.id));
+    EXPECT_FALSE(store.markScanInterrupted("nope"));
 }
 
 TEST(ScanStoreScans, ListsScansNewestFirstByProjectOrHost) {

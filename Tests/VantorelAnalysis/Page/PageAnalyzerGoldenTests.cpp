@@ -1,0 +1,78 @@
+#include <Tests/Support/AnalysisFixtures.h>
+#include <Tests/Support/EvidenceCatalogAssertions.h>
+#include <Tests/Support/ScriptedTransport.h>
+#include <Tests/Support/SourcePaths.h>
+#include <VantorelAnalysis/Page/PageAnalyzer.h>
+#include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCrawler/Crawl/Crawler.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vantorel {
+namespace {
+
+const std::filesystem::path fixtures = "Tests/VantorelAnalysis/Page/Fixtures";
+
+constexpr std::string_view pageAddress =
+    "https://www.greencorner.example/blog/repotting-monstera?utm_source=newsletter&utm_medium="
+    "email&utm_campaign=spring&ref=home";
+
+// The page as the crawler records it: fetched through the crawler's own
+// path from a transport that serves the fixture, robots.txt missing.
+PageSnapshot crawledFixture(const std::string& body) {
+    auto transport = std::make_shared<testing::ScriptedTransport>();
+    transport->answer(std::string(pageAddress),
+                      testing::ScriptedResponse::html(body).header("cache-control", "max-age=600"));
+    const Crawler crawler(CrawlConfiguration{}, transport);
+    const PageOutcome outcome =
+        crawler.withRateLimiter(std::stop_token{}, [&](const auto& context) {
+            return crawler.inspectPage(testing::url(pageAddress), context);
+        });
+    const PageSnapshot* snapshot = outcome.snapshot();
+    EXPECT_NE(snapshot, nullptr);
+    return snapshot ? *snapshot : PageSnapshot{};
+}
+
+// What a reviewer reads: each finding's code, subject, detail and source,
+// in report order.
+Json findingsJSON(const std::vector<Finding>& findings) {
+    Json list = Json::array();
+    for (const auto& finding : findings) {
+        Json entry = Json::object();
+        entry["code"] = rawValue(finding.code);
+        entry["subject"] = finding.subject;
+        entry["detail"] = finding.detail;
+        entry["source"] = finding.source ? Json(rawValue(*finding.source)) : Json();
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+// A realistic blog article through the whole page analysis, against its
+// reviewed findings. With VANTOREL_UPDATE_GOLDEN set the golden file is
+// rewritten instead, to be reviewed before it is committed.
+TEST(PageAnalyzerGolden, BlogArticleMatchesItsReviewedFindings) {
+    const auto directory = testing::sourceDirectory() / fixtures;
+    const PageSnapshot page = crawledFixture(testing::readFile(directory / "blog-article.html"));
+    ASSERT_EQ(page.statusCode, 200);
+
+    AnalyzerConfiguration configuration;
+    configuration.referenceDate = testing::referenceDate();
+    const auto findings = PageAnalyzer(configuration).analyze(page);
+    EXPECT_TRUE(testing::allMatchEvidenceCatalog(findings));
+
+    const Json actual = findingsJSON(findings);
+    const auto goldenPath = directory / "blog-article.findings.json";
+    if (std::getenv("VANTOREL_UPDATE_GOLDEN")) {
+        std::ofstream(goldenPath) << writeJSON(actual, {.pretty = true}) << "\n";
+        FAIL() << "rewrote " << goldenPath << "; review it and run again without the variable";
+    }
+    const Json golden = parseStoredJSON(testing::readFile(goldenPath));
+    EXPECT_EQ(writeJSON(actual, {.pretty = true}), writeJSON(golden, {.pretty = true}));
+}
+
+} // namespace
+} // namespace vantorel

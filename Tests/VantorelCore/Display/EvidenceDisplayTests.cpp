@@ -1,0 +1,198 @@
+#include <VantorelCore/Display/EvidenceDisplay.h>
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+namespace {
+
+namespace Display = EvidenceDisplay;
+
+EvidenceItem item(EvidenceValue value, std::optional<EvidenceUnit> unit = std::nullopt,
+                  EvidenceRole role = EvidenceRole::measured, std::string key = "key") {
+    return EvidenceItem::make(std::move(key), "Label", role, EvidenceOrigin::rawHTML,
+                              std::move(value), unit);
+}
+
+// What a row shows for each kind of value.
+TEST(EvidenceDisplay, RowsPerValueKind) {
+    struct Case {
+        const char* name;
+        EvidenceItem item;
+        std::string full;
+        std::string copy;
+        bool isEmpty;
+    };
+    const Case cases[] = {
+        {"one word", item(EvidenceValue::integer(1), EvidenceUnit::words), "1 word", "1", false},
+        {"two words", item(EvidenceValue::integer(2), EvidenceUnit::words), "2 words", "2", false},
+        {"one byte keeps the plural", item(EvidenceValue::integer(1), EvidenceUnit::bytes),
+         "1 bytes", "1", false},
+        {"minimum threshold",
+         item(EvidenceValue::integer(300), EvidenceUnit::words, EvidenceRole::threshold,
+              "min_word_count"),
+         "\u2265 300 words", "300", false},
+        {"maximum threshold without unit",
+         item(EvidenceValue::integer(60), std::nullopt, EvidenceRole::threshold,
+              "max_title_length"),
+         "\u2264 60", "60", false},
+        {"measured min_ key has no sign",
+         item(EvidenceValue::integer(300), EvidenceUnit::words, EvidenceRole::measured,
+              "min_word_count"),
+         "300 words", "300", false},
+        {"whole number", item(EvidenceValue::number(1.0)), "1.0", "1.0", false},
+        {"fraction", item(EvidenceValue::number(0.25), EvidenceUnit::seconds), "0.25 seconds",
+         "0.25", false},
+        {"bool", item(EvidenceValue::boolean(true), EvidenceUnit::items), "yes", "true", false},
+        {"false", item(EvidenceValue::boolean(false)), "no", "false", false},
+        {"empty text", item(EvidenceValue::text("")), "(empty)", "", true},
+        {"empty URL", item(EvidenceValue::url("")), "(empty)", "", true},
+        {"empty URL list", item(EvidenceValue::urlList({})), "(none)", "", true},
+        {"empty records", item(EvidenceValue::records({})), "(none)", "", true},
+        {"list with an empty entry", item(EvidenceValue::textList({"a", "", "b"})), "a\n(empty)\nb",
+         "a\n\nb", false},
+        {"records sorted by cell name",
+         item(EvidenceValue::records(
+             {{{"status", EvidenceScalar::integer(404)},
+               {"url", EvidenceScalar::text("/a")},
+               {"note", EvidenceScalar::null()}},
+              {{"ok", EvidenceScalar::boolean(false)}, {"empty", EvidenceScalar::text("")}}})),
+         "note: \u2014; status: 404; url: /a\nempty: (empty); ok: no",
+         "note: \u2014; status: 404; url: /a\nempty: (empty); ok: no", false},
+        {"control characters are shown, copied as they are",
+         item(EvidenceValue::text("a\tb\u200Bc")), "a\u2409b\u27E8U+200B\u27E9c", "a\tb\u200Bc",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto row = Display::Row::make(c.item, 0);
+        EXPECT_EQ(row.full, c.full);
+        EXPECT_EQ(row.copyValue, c.copy);
+        EXPECT_EQ(row.isEmpty, c.isEmpty);
+        EXPECT_FALSE(row.storageNote);
+    }
+}
+
+TEST(EvidenceDisplay, StorageNotes) {
+    auto marked = [](EvidenceValue value, std::optional<std::int64_t> length) {
+        auto entry = item(std::move(value));
+        entry.truncated = true;
+        entry.length = length;
+        return Display::Row::make(entry, 0).storageNote;
+    };
+    EXPECT_EQ(marked(EvidenceValue::textList(std::vector<std::string>(100, "x")), 250),
+              "Only the first 100 of 250 entries were stored; long entries may be shortened.");
+    EXPECT_EQ(marked(EvidenceValue::textList(std::vector<std::string>(100, "x")), std::nullopt),
+              "Long entries were shortened to 16384 bytes each.");
+    EXPECT_EQ(marked(EvidenceValue::text("x"), 20000),
+              "Only the first 16384 bytes were stored; the value had 20000 characters.");
+    EXPECT_EQ(marked(EvidenceValue::url("x"), std::nullopt),
+              "Only the first 16384 bytes were stored; the value had 0 characters.");
+
+    auto notMarked = item(EvidenceValue::text("x"));
+    notMarked.truncated = false;
+    notMarked.length = 99;
+    EXPECT_FALSE(Display::Row::make(notMarked, 0).storageNote);
+}
+
+TEST(EvidenceDisplay, Preview) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string preview;
+        bool shortened;
+    };
+    const std::string line75(75, 'x');
+    const std::string fourLines301 = line75 + "\n" + line75 + "\n" + line75 + "\n" + line75 + "xx";
+    const Case cases[] = {
+        {"short", "abc", "abc", false},
+        {"six lines", "1\n2\n3\n4\n5\n6", "1\n2\n3\n4\u2026", true},
+        {"four lines", "1\n2\n3\n4", "1\n2\n3\n4", false},
+        {"empty lines count", "\n\n\n\n\n", "\n\n\n\u2026", true},
+        {"301 characters in four lines", fourLines301, fourLines301.substr(0, 300) + "\u2026",
+         true},
+        {"exactly 300 characters", std::string(300, 'y'), std::string(300, 'y'), false},
+        {"characters, not bytes", std::string(300, 'y') + "\u00e9",
+         std::string(300, 'y') + "\u2026", true},
+        {"empty", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto preview = Display::preview(c.text);
+        EXPECT_EQ(preview.text, c.preview);
+        EXPECT_EQ(preview.shortened, c.shortened);
+    }
+    const auto row =
+        Display::Row::make(item(EvidenceValue::textList({"a", "b", "c", "d", "e", "f"})), 0);
+    EXPECT_EQ(row.preview, "a\nb\nc\nd\u2026");
+    EXPECT_TRUE(row.isPreviewShortened);
+}
+
+TEST(EvidenceDisplay, VisualizingControlCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"line\nfeed", "line\nfeed"},
+        {std::string("nul\0", 4), "nul\u2400"},
+        {"tab\t", "tab\u2409"},
+        {"cr\r", "cr\u240D"},
+        {"\x1F", "\u241F"},
+        {"del\x7F", "del\u2421"},
+        {"\u0085next line", "\u27E8U+0085\u27E9next line"},
+        {"\u009F", "\u27E8U+009F\u27E9"},
+        {"soft\u00ADhyphen", "soft\u27E8U+00AD\u27E9hyphen"},
+        {"\u200E\u200F\u202E", "\u27E8U+200E\u27E9\u27E8U+200F\u27E9\u27E8U+202E\u27E9"},
+        {"\u2028\u2029", "\u27E8U+2028\u27E9\u27E8U+2029\u27E9"},
+        {"\u2064\u2065\u2066", "\u27E8U+2064\u27E9\u2065\u27E8U+2066\u27E9"},
+        {"\uFEFFbom", "\u27E8U+FEFF\u27E9bom"},
+        {"\uFFFB\uFFFC", "\u27E8U+FFFB\u27E9\uFFFC"},
+        {"\u00e9\u0301 kept", "\u00e9\u0301 kept"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(Display::visualizingControlCharacters(text), shown) << text;
+}
+
+Finding findingOf(IssueCode code, std::optional<FindingEvidence> evidence = std::nullopt,
+                  std::string detail = "detail") {
+    return Finding::make(code, "https://a.test/", "", std::move(detail), std::nullopt,
+                         std::move(evidence));
+}
+
+TEST(EvidenceDisplay, StateOfAFinding) {
+    using State = Display::State;
+    const FindingEvidence someEvidence{{item(EvidenceValue::integer(3))}};
+    const std::string missingDetail(Display::canonicalMissingWithoutDeclarationDetail);
+    EXPECT_TRUE(std::holds_alternative<State::Items>(
+        Display::state(findingOf(IssueCode::titleMissing, someEvidence)).storage));
+    EXPECT_EQ(Display::state(findingOf(IssueCode::titleMissing)), State{State::None{}});
+    EXPECT_EQ(Display::state(findingOf(IssueCode::titleTooLong)), State{State::NotRecorded{}});
+    EXPECT_EQ(Display::state(findingOf(IssueCode::titleTooLong, FindingEvidence{})),
+              State{State::NotRecorded{}});
+    EXPECT_EQ(Display::state(findingOf(IssueCode::canonicalMissing, std::nullopt, missingDetail)),
+              State{State::None{}});
+    EXPECT_EQ(Display::state(findingOf(IssueCode::canonicalMissing)), State{State::NotRecorded{}});
+    EXPECT_EQ(missingDetail, "No <link rel=\"canonical\"> and no canonical Link header.");
+}
+
+TEST(EvidenceDisplay, RowsFollowDisplayOrder) {
+    const FindingEvidence evidence{{
+        EvidenceItem::make("rule", "Rule", EvidenceRole::reference, EvidenceOrigin::configuration,
+                           EvidenceValue::text("r")),
+        EvidenceItem::make("seen", "Seen", EvidenceRole::observed, EvidenceOrigin::rawHTML,
+                           EvidenceValue::text("s")),
+        EvidenceItem::make("size", "Size", EvidenceRole::measured, EvidenceOrigin::rawHTML,
+                           EvidenceValue::integer(2), EvidenceUnit::bytes),
+    }};
+    const auto rows = Display::rows(evidence);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].id(), "0:seen");
+    EXPECT_EQ(rows[1].sourceLabel, "Measured \u00B7 Raw HTML");
+    EXPECT_EQ(rows[2].id(), "2:rule");
+    EXPECT_EQ(rows[2].sourceLabel, "Reference \u00B7 Vantorel setting");
+    EXPECT_EQ(Display::entryCount(EvidenceValue::urlList({"a", "b"})), 2);
+    EXPECT_EQ(Display::entryCount(EvidenceValue::text("abc")), 1);
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,311 @@
+// Whole scans of a site on the local server, through libcurl into a SQLite
+// file: progress, the stop reasons, cancelling, saving and its failures.
+
+#include <Tests/Support/ChromiumTesting.h>
+#include <Tests/VantorelEngine/Engine/EngineTesting.h>
+#include <VantorelStore/SQLite/SQLiteError.h>
+
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using ::testing::Contains;
+using testing::EngineFixture;
+using testing::keysOf;
+using testing::page;
+using testing::Reply;
+
+std::vector<std::string> pageURLs(const std::vector<PageSnapshot>& pages) {
+    std::vector<std::string> urls;
+    for (const auto& stored : pages)
+        urls.push_back(stored.url);
+    return urls;
+}
+
+TEST(ScanEngineScan, CrawlsAnalysesAndSavesWhileProgressCanBePolled) {
+    EngineFixture fixture;
+    auto& server = fixture.server();
+    server.route("/", page("Home", {"/a", "/missing"}));
+    server.route("/a", page("A", {"/"}));
+    fixture.holdRoute("/robots.txt", Reply::text("User-agent: *\nAllow: /\n", "text/plain"));
+    fixture.routeGate().close();
+    ScanEngine& engine = fixture.engine();
+
+    const StartedScan started = fixture.start("/");
+    const std::string id = started.record.id;
+    EXPECT_EQ(started.record.status, ScanStatus::running);
+    EXPECT_EQ(started.record.startURL, server.url("/"));
+    EXPECT_EQ(fixture.store().scan(id), started.record);
+    EXPECT_EQ(engine.progress(id), ScanProgress{});
+    EXPECT_EQ(engine.runningScanIDs(), std::vector<std::string>{id});
+
+    // The save asks the store's clock for the finish time: hold it there.
+    fixture.clock().gate.close();
+    fixture.routeGate().open();
+    ASSERT_TRUE(fixture.clock().gate.waitForArrivals(3)); // project, scan, save
+    EXPECT_EQ(engine.progress(id), (ScanProgress{ScanProgress::Phase::saving, 3, 3, std::nullopt}));
+    fixture.clock().gate.open();
+
+    engine.waitForScan(id);
+    EXPECT_EQ(engine.progress(id), std::nullopt);
+    EXPECT_TRUE(engine.runningScanIDs().empty());
+    EXPECT_FALSE(engine.cancel(id));
+
+    const ScanRecord record = fixture.store().scan(id);
+    EXPECT_EQ(record.status, ScanStatus::completed);
+    EXPECT_EQ(record.stopReason, "completed");
+    EXPECT_EQ(record.error, std::nullopt);
+    EXPECT_TRUE(record.finishedAt);
+    ASSERT_TRUE(record.summary);
+    EXPECT_EQ(record.summary->pagesAnalyzed, 3);
+    EXPECT_EQ(
+        pageURLs(fixture.store().pages(id)),
+        (std::vector<std::string>{server.url("/"), server.url("/a"), server.url("/missing")}));
+    EXPECT_THAT(keysOf(fixture.store().allFindings(id)),
+                Contains("http_client_error|" + server.url("/missing") + "|"));
+
+    // The facts say which analysis settings the scan used.
+    const CrawlFacts facts = fixture.store().facts(id);
+    ASSERT_TRUE(facts.robotsTxt);
+    EXPECT_EQ(facts.contentLength, ContentLengthHeuristics{});
+    EXPECT_EQ(facts.linkGraph, LinkGraphHeuristics{});
+    EXPECT_EQ(facts.crawlStoppedEarly, false);
+    EXPECT_EQ(facts.directiveVariants, true);
+    EXPECT_EQ(facts.mixedContentSubresources, true);
+    // The crawl queued hreflang targets, so the cluster checks ran.
+    EXPECT_EQ(facts.hreflangCluster, true);
+}
+
+TEST(ScanEngineScan, StoresWhyTheCrawlStopped) {
+    const struct {
+        const char* name;
+        Reply robotsTxt;
+        std::int64_t maxPages;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"page limit", Reply::text("User-agent: *\nAllow: /\n", "text/plain"), 2, {"/", "/a"}},
+        // A server error for robots.txt stops the crawl before any page.
+        {"robots.txt unreachable", Reply::text("Down", "text/plain", 500), 10, {}},
+    };
+    const std::vector<std::string> expectedReasons{"page_limit_reached", "blocked_by_robots_txt"};
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const auto& row = cases[index];
+        SCOPED_TRACE(row.name);
+        EngineFixture fixture;
+        auto& server = fixture.server();
+        server.route("/robots.txt", row.robotsTxt);
+        server.route("/", page("Home", {"/a", "/b", "/c"}));
+        for (const char* path : {"/a", "/b", "/c"})
+            server.route(path, page(path));
+
+        const ScanRecord record =
+            fixture.scanToEnd(ScanRequest{fixture.url("/"), std::nullopt, row.maxPages, false});
+        EXPECT_EQ(record.status, ScanStatus::completed);
+        EXPECT_EQ(record.stopReason, expectedReasons[index]);
+        std::vector<std::string> expectedPages;
+        for (const auto& path : row.pages)
+            expectedPages.push_back(server.url(path));
+        EXPECT_EQ(pageURLs(fixture.store().pages(record.id)), expectedPages);
+        EXPECT_EQ(fixture.store().facts(record.id).crawlStoppedEarly, true);
+        EXPECT_EQ(server.requestCount("/b") + server.requestCount("/c"), 0u);
+    }
+}
+
+TEST(ScanEngineScan, ACancelledScanIsAnalysedAndSavedWithThePagesSoFar) {
+    EngineFixture fixture;
+    fixture.server().route("/", page("Home", {"/slow"}));
+    fixture.holdRoute("/slow", page("Slow"));
+    fixture.routeGate().close();
+    ScanEngine& engine = fixture.engine();
+    const std::string id = fixture.start("/").record.id;
+    ASSERT_TRUE(fixture.routeGate().waitForArrivals(1));
+    const ScanProgress crawling = *engine.progress(id);
+    EXPECT_EQ(crawling.phase, ScanProgress::Phase::crawling);
+    EXPECT_EQ(crawling.fetched, 1);
+
+    EXPECT_TRUE(engine.cancel(id));
+    engine.waitForScan(id);
+    EXPECT_FALSE(engine.cancel(id));
+    const ScanRecord record = fixture.store().scan(id);
+    EXPECT_EQ(record.status, ScanStatus::cancelled);
+    EXPECT_EQ(record.stopReason, "cancelled");
+    ASSERT_TRUE(record.summary);
+    EXPECT_EQ(record.summary->pagesAnalyzed, 1);
+    EXPECT_EQ(pageURLs(fixture.store().pages(id)),
+              std::vector<std::string>{fixture.server().url("/")});
+    EXPECT_EQ(fixture.store().facts(id).crawlStoppedEarly, true);
+}
+
+TEST(ScanEngineScan, AFailedSaveEndsTheScanFailedWithNothingOfItsResults) {
+    EngineFixture fixture;
+    fixture.server().route("/", page("Home"));
+    {
+        SQLiteConnection side(fixture.databasePath());
+        side.execute("CREATE TRIGGER refuse_pages BEFORE INSERT ON pages "
+                     "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    }
+    const ScanRecord record =
+        fixture.scanToEnd(ScanRequest{fixture.url("/"), std::nullopt, std::nullopt, false});
+    EXPECT_EQ(record.status, ScanStatus::failed);
+    EXPECT_EQ(record.error, "Saving the scan failed: SQLite error 19: the disk is full");
+    EXPECT_EQ(record.stopReason, std::nullopt);
+    EXPECT_EQ(record.summary, std::nullopt);
+    EXPECT_TRUE(record.finishedAt);
+    EXPECT_TRUE(fixture.store().pages(record.id).empty());
+    EXPECT_TRUE(fixture.store().allFindings(record.id).empty());
+}
+
+TEST(ScanEngineScan, ASaveForARowNoLongerRunningStoresNothing) {
+    EngineFixture fixture;
+    fixture.server().route("/", page("Home"));
+    fixture.holdRoute("/robots.txt", Reply::text("", "text/plain"));
+    fixture.routeGate().close();
+    ScanEngine& engine = fixture.engine();
+    const std::string id = fixture.start("/").record.id;
+    // What a second launch of the application would do to a live scan.
+    engine.markInterruptedScans();
+    fixture.routeGate().open();
+    engine.waitForScan(id);
+
+    const ScanRecord record = fixture.store().scan(id);
+    EXPECT_EQ(record.status, ScanStatus::interrupted);
+    EXPECT_EQ(record.error, std::nullopt);
+    EXPECT_EQ(record.summary, std::nullopt);
+    EXPECT_TRUE(fixture.store().pages(id).empty());
+}
+
+TEST(ScanEngineScan, AScanRowLeftRunningIsMarkedInterruptedOnlyWhenNothingLiveOwnsIt) {
+    EngineFixture fixture;
+    fixture.server().route("/", page("Home"));
+    fixture.holdRoute("/robots.txt", Reply::text("", "text/plain"));
+    ScanEngine& engine = fixture.engine();
+    SQLiteConnection side(fixture.databasePath());
+    // Saving fails, and so does marking the scan failed.
+    side.execute("CREATE TRIGGER refuse_pages BEFORE INSERT ON pages "
+                 "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;"
+                 "CREATE TRIGGER refuse_failure BEFORE UPDATE ON scans "
+                 "WHEN NEW.status = 'failed' BEGIN SELECT RAISE(ABORT, 'still full'); END");
+    const StartedScan stuck = fixture.start("/");
+    engine.waitForScan(stuck.record.id);
+    EXPECT_EQ(fixture.store().scan(stuck.record.id).status, ScanStatus::running);
+    EXPECT_TRUE(engine.runningScanIDs().empty());
+    side.execute("DROP TRIGGER refuse_pages; DROP TRIGGER refuse_failure");
+
+    // A start of the same site in progress leaves every row of the site alone.
+    fixture.routeGate().close();
+    fixture.idGate().close();
+    const std::size_t idsSoFar = 2;
+    auto starting = std::async(std::launch::async, [&] { return fixture.start("/"); });
+    ASSERT_TRUE(fixture.idGate().waitForArrivals(idsSoFar + 1)); // the new scan's id
+    EXPECT_FALSE(engine.markInterruptedIfStuck(stuck.record.id, stuck.record.startURL));
+    fixture.idGate().open();
+    const StartedScan live = starting.get();
+    EXPECT_FALSE(live.alreadyRunning);
+
+    // A live scan is never touched; the stuck one is, once.
+    EXPECT_FALSE(engine.markInterruptedIfStuck(live.record.id, live.record.startURL));
+    EXPECT_TRUE(engine.markInterruptedIfStuck(stuck.record.id, stuck.record.startURL));
+    EXPECT_FALSE(engine.markInterruptedIfStuck(stuck.record.id, stuck.record.startURL));
+    EXPECT_EQ(fixture.store().scan(stuck.record.id).status, ScanStatus::interrupted);
+    EXPECT_EQ(fixture.store().scan(live.record.id).status, ScanStatus::running);
+    fixture.routeGate().open();
+    engine.waitForScan(live.record.id);
+    EXPECT_EQ(fixture.store().scan(live.record.id).status, ScanStatus::completed);
+}
+
+TEST(ScanEngineScan, KeepsTheDefaultsItStartedWithAndClampsTheNewOnes) {
+    EngineFixture fixture;
+    fixture.server().route("/", page("Home"));
+    fixture.holdRoute("/robots.txt", Reply::text("", "text/plain"));
+    fixture.routeGate().close();
+    ScanDefaults before = EngineFixture::quickDefaults();
+    before.contentLength = ContentLengthHeuristics{20, 60, 100};
+    before.maxPages = 40;
+    fixture.makeEngine(before);
+    ScanEngine& engine = fixture.engine();
+    const std::string first = fixture.start("/").record.id;
+
+    ScanDefaults after = before;
+    after.maxPages = 7;
+    after.contentLength = ContentLengthHeuristics{70, -3, 20'000};
+    after.linkGraph = LinkGraphHeuristics{50};
+    after.urlHygiene = URLHygieneHeuristics{-1};
+    after.responseSize = ResponseSizeHeuristics();
+    after.responseSize->largeHTMLKilobytes = 9'999;
+    engine.setDefaults(after);
+    EXPECT_EQ(engine.defaults(), after);
+    fixture.routeGate().open();
+    engine.waitForScan(first);
+
+    const CrawlFacts firstFacts = fixture.store().facts(first);
+    EXPECT_EQ(fixture.store().scan(first).maxPages, 40);
+    EXPECT_EQ(firstFacts.contentLength, (ContentLengthHeuristics{20, 60, 100}));
+    EXPECT_EQ(firstFacts.linkGraph, LinkGraphHeuristics{});
+    EXPECT_EQ(firstFacts.urlHygiene, URLHygieneHeuristics{});
+    EXPECT_EQ(firstFacts.responseSize, ResponseSizeHeuristics{});
+
+    const ScanRecord second =
+        fixture.scanToEnd(ScanRequest{fixture.url("/"), std::nullopt, std::nullopt, false});
+    const CrawlFacts secondFacts = fixture.store().facts(second.id);
+    EXPECT_EQ(second.maxPages, 7);
+    EXPECT_EQ(secondFacts.contentLength, (ContentLengthHeuristics{60, 0, 10'000}));
+    EXPECT_EQ(secondFacts.linkGraph, LinkGraphHeuristics{10});
+    EXPECT_EQ(secondFacts.urlHygiene, URLHygieneHeuristics{0});
+    EXPECT_EQ(secondFacts.responseSize, ResponseSizeHeuristics(5'000));
+    EXPECT_EQ(engine.configuredAnalyzer().configuration().contentLength,
+              (ContentLengthHeuristics{60, 0, 10'000}));
+}
+
+TEST(ScanEngineScan, RunsTwoSitesAtOnceAndListsThemInTextOrder) {
+    EngineFixture fixture;
+    fixture.server().route("/", page("Home", {"/docs/"}));
+    fixture.server().route("/docs/", page("Docs"));
+    fixture.holdRoute("/robots.txt", Reply::text("", "text/plain"));
+    fixture.routeGate().close();
+    ScanEngine& engine = fixture.engine();
+    const std::string first = fixture.start("/").record.id;
+    const std::string second =
+        engine.start(ScanRequest{fixture.url("/docs/"), CrawlScope::path, std::nullopt, false})
+            .record.id;
+    // The store's ids count down: the later scan sorts first.
+    ASSERT_LT(second, first);
+    EXPECT_EQ(engine.runningScanIDs(), (std::vector<std::string>{second, first}));
+
+    fixture.routeGate().open();
+    engine.waitForScan(first);
+    engine.waitForScan(second);
+    EXPECT_EQ(
+        pageURLs(fixture.store().pages(first)),
+        (std::vector<std::string>{fixture.server().url("/"), fixture.server().url("/docs/")}));
+    EXPECT_EQ(pageURLs(fixture.store().pages(second)),
+              std::vector<std::string>{fixture.server().url("/docs/")});
+    for (const auto& id : {first, second})
+        EXPECT_EQ(fixture.store().scan(id).status, ScanStatus::completed);
+}
+
+TEST(ScanEngineScan, RendersPagesInChromiumWhenTheDefaultsSaySo) {
+    EngineFixture fixture;
+    fixture.server().route(
+        "/", Reply::html("<!DOCTYPE html><html><head><title>Served</title></head><body>"
+                         "<script>document.title = 'Rendered';</script></body></html>"));
+    ScanDefaults defaults = EngineFixture::quickDefaults();
+    defaults.renderJavaScript = true;
+    fixture.makeEngine(defaults, testing::offlineRenderer());
+    ASSERT_TRUE(fixture.engine().supportsJavaScriptRendering());
+
+    const ScanRecord record =
+        fixture.scanToEnd(ScanRequest{fixture.url("/"), std::nullopt, 1, std::nullopt});
+    EXPECT_TRUE(record.renderJavaScript);
+    EXPECT_EQ(record.status, ScanStatus::completed);
+    const auto pages = fixture.store().pages(record.id);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(pages[0].wasRendered()) << pages[0].renderError.value_or("");
+    EXPECT_EQ(pages[0].title, "Rendered");
+    EXPECT_EQ(pages[0].raw->title, "Served");
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,119 @@
+#include <VantorelMCP/JSON/JSONValue.h>
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <unordered_set>
+
+namespace vantorel {
+namespace {
+
+using Kind = JSONValue::Kind;
+
+TEST(JSONValue, DecodingKeepsIntegersApartFromNumbers) {
+    const struct {
+        const char* text;
+        JSONValue expected;
+    } cases[] = {
+        {"7", 7},
+        {"-7", -7},
+        {"7.5", 7.5},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"9223372036854775808", 9223372036854775808.0},
+        {"1.0", 1.0},
+        {"1e2", 100.0},
+        {"true", true},
+        {"\"7\"", "7"},
+        {"null", nullptr},
+        {"[1,[2.5,\"x\"],{}]",
+         JSONValue::array({1, JSONValue::array({2.5, "x"}), JSONValue::Object{}})},
+        {" {\"b\": {\"c\": null}, \"a\": false} ",
+         JSONValue::object({{"a", false}, {"b", JSONValue::object({{"c", nullptr}})}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto decoded = JSONValue::decode(c.text);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->kind(), c.expected.kind());
+        EXPECT_EQ(*decoded, c.expected);
+    }
+}
+
+TEST(JSONValue, DecodingRefusesWhatIsNotOneValue) {
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
+    for (const std::string& text :
+         {std::string(), std::string("  "), std::string("{"), std::string("1 2"),
+          std::string("[1,]"), std::string("'x'"), std::string("1e400"), std::string("nul"),
+          std::string("\"a\0b\"", 5), deep}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        EXPECT_EQ(JSONValue::decode(text), std::nullopt);
+    }
+    const std::string allowed = std::string(500, '[') + std::string(500, ']');
+    EXPECT_TRUE(JSONValue::decode(allowed));
+}
+
+TEST(JSONValue, WritesCompactSortedAndUnescaped) {
+    const struct {
+        JSONValue value;
+        const char* text;
+    } cases[] = {
+        {JSONValue::object({{"b", 1}, {"a", 2}}), "{\"a\":2,\"b\":1}"},
+        {JSONValue::object({{"url", "https://example.com/a"}}),
+         "{\"url\":\"https://example.com/a\"}"},
+        {JSONValue::object({{"x", std::nan("")}}), "{\"x\":null}"},
+        {JSONValue::array({1, std::numeric_limits<double>::infinity(), -0.5}), "[1,null,-0.5]"},
+        {JSONValue("caf\xC3\xA9 \xE2\x80\xA6"), "\"caf\xC3\xA9 \xE2\x80\xA6\""},
+        {JSONValue("bad \xFF byte"), "\"bad \xEF\xBF\xBD byte\""},
+        {JSONValue(std::int64_t{1}), "1"},
+        {JSONValue(1.0), "1.0"},
+        {JSONValue(), "null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.value.jsonData(), c.text);
+    }
+}
+
+TEST(JSONValue, EqualityFollowsCaseAndPayload) {
+    const double nan = std::nan("");
+    EXPECT_NE(JSONValue(1), JSONValue(1.0));
+    EXPECT_NE(JSONValue(nan), JSONValue(nan));
+    EXPECT_EQ(JSONValue(0.0), JSONValue(-0.0));
+    EXPECT_NE(JSONValue(true), JSONValue(1));
+    EXPECT_NE(JSONValue(nullptr), JSONValue(false));
+    // Canonically equivalent texts: precomposed and decomposed é.
+    EXPECT_EQ(JSONValue("caf\xC3\xA9"), JSONValue("cafe\xCC\x81"));
+    EXPECT_NE(JSONValue("cafe"), JSONValue("caf\xC3\xA9"));
+    EXPECT_NE(JSONValue::array({1, 2}), JSONValue::array({2, 1}));
+    EXPECT_NE(JSONValue::object({{"a", 1}}), JSONValue::object({{"a", 1}, {"b", 2}}));
+}
+
+TEST(JSONValue, HashAgreesWithEquality) {
+    const auto decodedA = JSONValue::decode("{\"a\":1,\"b\":[true,\"caf\xC3\xA9\"]}");
+    const auto decodedB = JSONValue::decode("{\"b\":[true,\"cafe\xCC\x81\"],\"a\":1}");
+    ASSERT_TRUE(decodedA && decodedB);
+    EXPECT_EQ(*decodedA, *decodedB);
+    EXPECT_EQ(decodedA->hash(), decodedB->hash());
+    EXPECT_EQ(JSONValue(0.0).hash(), JSONValue(-0.0).hash());
+    std::unordered_set<JSONValue> set{JSONValue(1), JSONValue(1.0), JSONValue("1"),
+                                      JSONValue(true)};
+    EXPECT_EQ(set.size(), 4u);
+}
+
+TEST(JSONValue, MemberAccessOnlyOnObjects) {
+    const auto object = JSONValue::object({{"k", "v"}});
+    ASSERT_NE(object["k"], nullptr);
+    EXPECT_EQ(*object["k"], JSONValue("v"));
+    EXPECT_EQ(object["missing"], nullptr);
+    for (const auto& other :
+         {JSONValue::array({JSONValue::object({{"k", 1}})}), JSONValue("k"), JSONValue()}) {
+        EXPECT_EQ(other["k"], nullptr);
+        EXPECT_EQ(other.objectValue(), nullptr);
+    }
+    EXPECT_EQ(JSONValue(3).stringValue(), nullptr);
+    EXPECT_THROW(JSONValue::object({{"a", 1}, {"a", 2}}), std::invalid_argument);
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,422 @@
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
+#include <Tests/VantorelMCP/Support/RawHTTPClient.h>
+#include <VantorelCore/Text/Numbers.h>
+#include <VantorelMCP/Network/LoopbackPortProbe.h>
+#include <VantorelMCP/Network/MCPListener.h>
+
+#include <arpa/inet.h>
+#include <future>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vantorel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ListenerSetup;
+using testing::RawHTTPClient;
+using testing::rawPost;
+using testing::RunningListener;
+
+// The Host every test request names: the policy's port, not the one bound.
+constexpr std::uint16_t policyPort = 18472;
+
+std::string message(const std::string& method, const std::string& params = "{}") {
+    return "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"" + method + "\",\"params\":" + params + "}";
+}
+
+std::string initializeRequest(std::string_view extra = {}) {
+    return rawPost(policyPort, message("initialize"), extra);
+}
+
+std::string sessionRequest(const std::string& session, const std::string& method,
+                           const std::string& params = "{}", std::string_view extra = {}) {
+    return rawPost(policyPort, message(method, params),
+                   "Mcp-Session-Id: " + session + "\r\n" + std::string(extra));
+}
+
+MCPListener::Limits shortIdle(double seconds) {
+    MCPListener::Limits limits;
+    limits.idleTimeout = std::chrono::duration<double>(seconds);
+    return limits;
+}
+
+TEST(MCPListener, ServesASessionOverOneKeepAliveConnection) {
+    RunningListener running;
+    const auto& phases = running.phases().phases();
+    ASSERT_GE(phases.size(), 2u);
+    EXPECT_EQ(phases[0], MCPServerPhase{MCPServerPhase::Starting{}});
+    RawHTTPClient client(running.port());
+    client.send(initializeRequest());
+    auto initialized = client.readResponse();
+    ASSERT_TRUE(initialized);
+    EXPECT_EQ(initialized->status, 200);
+    EXPECT_EQ(initialized->headers["connection"], "keep-alive");
+    EXPECT_EQ(initialized->headers["cache-control"], "no-store");
+    const auto session = initialized->headers["mcp-session-id"];
+    ASSERT_EQ(session.size(), 32u);
+
+    client.send(sessionRequest(session, "tools/list"));
+    const auto listed = client.readResponse();
+    ASSERT_TRUE(listed);
+    EXPECT_NE(listed->body.find("\"name\":\"compare_scans\""), std::string::npos);
+
+    client.send(sessionRequest(session, "tools/call",
+                               "{\"name\":\"list_scans\",\"arguments\":{\"limit\":3}}"));
+    const auto called = client.readResponse();
+    ASSERT_TRUE(called);
+    EXPECT_NE(called->body.find("\"structuredContent\":{\"arguments\":{\"limit\":3}"),
+              std::string::npos);
+    ASSERT_EQ(running.tools().calls().size(), 1u);
+    EXPECT_EQ(running.tools().calls()[0].name, "list_scans");
+}
+
+TEST(MCPListener, PipelinedRequestsAreAnsweredInOrder) {
+    RunningListener running;
+    RawHTTPClient client(running.port());
+    // Two requests in one write; the second waits behind the first.
+    client.send(
+        rawPost(policyPort, "{\"jsonrpc\":\"2.0\",\"id\":\"first\",\"method\":\"initialize\"}") +
+        rawPost(policyPort, "{\"jsonrpc\":\"2.0\",\"id\":\"second\",\"method\":\"initialize\"}"));
+    const auto first = client.readResponse();
+    const auto second = client.readResponse();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->body.find("\"id\":\"first\""), std::string::npos);
+    EXPECT_NE(second->body.find("\"id\":\"second\""), std::string::npos);
+}
+
+TEST(MCPListener, ClosesAfterAResponseWithoutKeepAlive) {
+    RunningListener running;
+    for (const auto* extra : {"Connection: close\r\n", ""}) {
+        SCOPED_TRACE(extra);
+        RawHTTPClient client(running.port());
+        std::string request = initializeRequest(extra);
+        if (std::string_view(extra).empty())
+            request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
+        client.send(request);
+        auto response = client.readResponse();
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 200);
+        EXPECT_EQ(response->headers["connection"], "close");
+        EXPECT_TRUE(client.closedByPeer());
+    }
+}
+
+TEST(MCPListener, ARejectionIsSentAndTheConnectionClosed) {
+    RunningListener running;
+    RawHTTPClient client(running.port());
+    client.send("POST /mcp HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                "5\r\nhello\r\n0\r\n\r\n" +
+                initializeRequest());
+    auto response = client.readResponse();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 501);
+    EXPECT_EQ(response->head.substr(0, 28), "HTTP/1.1 501 Not Implemented");
+    EXPECT_EQ(response->headers["connection"], "close");
+    EXPECT_EQ(response->body, "Transfer-Encoding is not supported; send Content-Length\n");
+    EXPECT_TRUE(client.closedByPeer());
+
+    // A head beyond the limit, still being sent, gets its 431 as well.
+    RawHTTPClient large(running.port());
+    large.send("GET /mcp HTTP/1.1\r\nX: " + std::string(40000, 'a'));
+    const auto tooLarge = large.readResponse();
+    ASSERT_TRUE(tooLarge);
+    EXPECT_EQ(tooLarge->status, 431);
+    EXPECT_TRUE(large.closedByPeer());
+}
+
+TEST(MCPListener, ExpectContinueBeforeTheBody) {
+    RunningListener running;
+    RawHTTPClient client(running.port());
+    const std::string body = message("initialize");
+    client.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:18472\r\nContent-Type: application/json\r\n"
+                "Expect: 100-continue\r\nContent-Length: " +
+                Text::integerText(static_cast<std::int64_t>(body.size())) + "\r\n\r\n");
+    EXPECT_EQ(client.readBytes(25), "HTTP/1.1 100 Continue\r\n\r\n");
+    client.send(body);
+    auto response = client.readResponse();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+}
+
+TEST(MCPListener, AHalfClosedPeerStillGetsItsResponse) {
+    RunningListener running;
+    RawHTTPClient client(running.port());
+    client.send(initializeRequest());
+    client.shutdownWrite();
+    auto response = client.readResponse();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+    EXPECT_TRUE(client.closedByPeer());
+}
+
+TEST(MCPListener, IdleConnectionsClose) {
+    RunningListener running({.limits = shortIdle(0.4)});
+    // Nothing sent.
+    RawHTTPClient silent(running.port());
+    EXPECT_TRUE(silent.closedByPeer(5s));
+    // A request trickling in gets one idle period in all, however recently
+    // bytes arrived.
+    RawHTTPClient trickle(running.port());
+    const auto request = initializeRequest();
+    bool closed = false;
+    for (std::size_t i = 0; i < 40 && !closed; ++i) {
+        trickle.send(request.substr(i, 1));
+        closed = trickle.closedByPeer(100ms);
+    }
+    EXPECT_TRUE(closed);
+    // After a keep-alive response a new period starts.
+    RawHTTPClient kept(running.port());
+    std::this_thread::sleep_for(250ms);
+    kept.send(initializeRequest());
+    ASSERT_TRUE(kept.readResponse());
+    std::this_thread::sleep_for(250ms);
+    kept.send(initializeRequest());
+    EXPECT_TRUE(kept.readResponse());
+    EXPECT_TRUE(kept.closedByPeer(5s));
+}
+
+TEST(MCPListener, NoIdleCloseWhileARequestIsAnswered) {
+    RunningListener running({.limits = shortIdle(0.3)});
+    RawHTTPClient client(running.port());
+    client.send(initializeRequest());
+    const auto session = client.readResponse()->headers["mcp-session-id"];
+    running.tools().hold();
+    client.send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
+    ASSERT_TRUE(running.tools().waitForHeldCalls(1));
+    std::this_thread::sleep_for(900ms);
+    running.tools().release();
+    auto response = client.readResponse();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+}
+
+TEST(MCPListener, TheConnectionBeyondTheLimitIsClosedAtOnce) {
+    RunningListener running;
+    std::vector<std::unique_ptr<RawHTTPClient>> open;
+    for (int i = 0; i < 32; ++i)
+        open.push_back(std::make_unique<RawHTTPClient>(running.port()));
+    // The first one awaits a response that is held; it still counts.
+    open[0]->send(initializeRequest());
+    const auto session = open[0]->readResponse()->headers["mcp-session-id"];
+    running.tools().hold();
+    open[0]->send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
+    ASSERT_TRUE(running.tools().waitForHeldCalls(1));
+    RawHTTPClient extra(running.port());
+    EXPECT_TRUE(extra.closedByPeer(5s));
+    // The others are still served.
+    open[31]->send(initializeRequest());
+    EXPECT_TRUE(open[31]->readResponse());
+    running.tools().release();
+    EXPECT_TRUE(open[0]->readResponse());
+    // Once one closes, a new connection is accepted.
+    open[5].reset();
+    std::this_thread::sleep_for(200ms);
+    RawHTTPClient next(running.port());
+    next.send(initializeRequest());
+    EXPECT_TRUE(next.readResponse());
+}
+
+TEST(MCPListener, FiveSlowToolCallsGiveOneBusyAnswer) {
+    RunningListener running;
+    RawHTTPClient opener(running.port());
+    opener.send(initializeRequest());
+    const auto session = opener.readResponse()->headers["mcp-session-id"];
+    running.tools().hold();
+    std::vector<std::unique_ptr<RawHTTPClient>> callers;
+    for (int i = 0; i < 4; ++i) {
+        callers.push_back(std::make_unique<RawHTTPClient>(running.port()));
+        callers.back()->send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
+    }
+    ASSERT_TRUE(running.tools().waitForHeldCalls(4));
+    RawHTTPClient fifth(running.port());
+    fifth.send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
+    const auto busy = fifth.readResponse(5s);
+    ASSERT_TRUE(busy);
+    EXPECT_NE(busy->body.find("Vantorel is busy with other requests. Retry in a few seconds."),
+              std::string::npos);
+    EXPECT_NE(busy->body.find("\"isError\":true"), std::string::npos);
+    running.tools().release();
+    for (auto& caller : callers) {
+        auto response = caller->readResponse();
+        ASSERT_TRUE(response);
+        EXPECT_NE(response->body.find("\"isError\":false"), std::string::npos);
+    }
+}
+
+TEST(MCPListener, StopClosesEverythingAndDropsPendingResponses) {
+    RunningListener running;
+    RawHTTPClient idle(running.port());
+    RawHTTPClient waiting(running.port());
+    waiting.send(initializeRequest());
+    const auto session = waiting.readResponse()->headers["mcp-session-id"];
+    running.tools().hold();
+    waiting.send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
+    ASSERT_TRUE(running.tools().waitForHeldCalls(1));
+    running.listener().stop();
+    ASSERT_TRUE(running.phases().waitFor<MCPServerPhase::Stopped>());
+    EXPECT_TRUE(idle.closedByPeer());
+    running.tools().release();
+    EXPECT_TRUE(waiting.closedByPeer());
+    // Nothing listens any more (closed connections may linger in TIME_WAIT).
+    EXPECT_TRUE(LoopbackPortProbe::canBind(running.port(), true));
+}
+
+TEST(MCPListener, QuietStopRunsItsCompletionAndReportsNothing) {
+    RunningListener running;
+    std::promise<bool> done;
+    running.listener().stop(
+        [&] { done.set_value(LoopbackPortProbe::canBind(running.port(), true)); });
+    auto result = done.get_future();
+    ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(result.get());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(running.phases().waitFor<MCPServerPhase::Stopped>(100ms));
+    // Without a port held, the completion runs as well.
+    std::promise<void> again;
+    running.listener().stop([&] { again.set_value(); });
+    EXPECT_EQ(again.get_future().wait_for(5s), std::future_status::ready);
+}
+
+TEST(MCPListener, StartingTwiceChangesNothing) {
+    RunningListener running;
+    const auto before = running.phases().phases().size();
+    running.listener().start();
+    RawHTTPClient client(running.port());
+    client.send(initializeRequest());
+    EXPECT_TRUE(client.readResponse());
+    EXPECT_EQ(running.phases().phases().size(), before);
+}
+
+TEST(MCPListener, AHeldPortIsReportedInUse) {
+    RunningListener first;
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network" : "loopback");
+        ListenerSetup setup;
+        setup.access = {first.port(), false, network};
+        setup.listenPort = first.port();
+        testing::PhaseRecorder phases;
+        auto server = std::make_shared<MCPServer>(MCPServerConfiguration{}, std::nullopt,
+                                                  std::make_shared<testing::ScriptedToolHandler>());
+        auto second = MCPListener::create(server, first.port(), setup.access.bindScope(), {},
+                                          phases.handler());
+        second->start();
+        EXPECT_EQ(phases.waitFor<MCPServerPhase::PortInUse>(),
+                  MCPServerPhase::PortInUse{first.port()});
+    }
+}
+
+TEST(MCPListener, TheNetworkScopeListensOnBothFamilies) {
+    const auto token = MCPAccessToken::generate();
+    RunningListener running({.access = {policyPort, false, true}, .token = token});
+    const std::string authorization = "Authorization: Bearer " + token.rawValue() + "\r\n";
+    for (const bool ipv6 : {false, true}) {
+        SCOPED_TRACE(ipv6 ? "::1" : "127.0.0.1");
+        RawHTTPClient client(running.port(), ipv6);
+        client.send(initializeRequest(authorization));
+        auto response = client.readResponse();
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 200);
+        client.send(initializeRequest());
+        EXPECT_EQ(client.readResponse()->status, 401);
+    }
+}
+
+TEST(MCPListener, AThrowingHandlerStillGetsAnAnswer) {
+    struct Throwing : MCPToolHandler {
+        MCPToolResult callTool(const std::string&, const JSONValue::Object&) override {
+            throw std::runtime_error("broken promise");
+        }
+    };
+    testing::PhaseRecorder phases;
+    MCPServerConfiguration configuration;
+    configuration.access = {policyPort, false, false};
+    auto server =
+        std::make_shared<MCPServer>(configuration, std::nullopt, std::make_shared<Throwing>());
+    auto listener =
+        MCPListener::create(server, 0, MCPAccessPolicy::BindScope::loopback, {}, phases.handler());
+    listener->start();
+    const auto listening = phases.waitFor<MCPServerPhase::Listening>();
+    ASSERT_TRUE(listening);
+    RawHTTPClient client(listening->port);
+    client.send(initializeRequest());
+    const auto session = client.readResponse()->headers["mcp-session-id"];
+    client.send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
+    auto response = client.readResponse();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 500);
+    EXPECT_TRUE(client.closedByPeer());
+    EXPECT_EQ(server->activeToolCalls(), 0);
+}
+
+TEST(MCPListener, LoopbackPeersAndFailureTexts) {
+    const std::pair<const char*, bool> cases[] = {
+        {"127.0.0.1", true},        {"127.255.0.9", true}, {"::1", true},
+        {"::ffff:127.0.0.1", true}, {"10.0.0.1", false},   {"::ffff:10.0.0.1", false},
+        {"fe80::1", false},         {"0.0.0.0", false},    {"::", false},
+    };
+    for (const auto& [text, loopback] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(MCPListener::isLoopbackPeer(asio::ip::make_address(text)), loopback);
+    }
+    EXPECT_EQ(MCPListener::failureMessage(std::error_code(EACCES, std::system_category())),
+              "The system did not allow Vantorel to accept local connections.");
+    EXPECT_EQ(MCPListener::failureMessage(std::error_code(EADDRNOTAVAIL, std::system_category())),
+              "The MCP server could not start (Cannot assign requested address, errno 99).");
+}
+
+// Connects as another user (a forked child that drops to "nobody") and
+// tells whether any response came back.
+bool anotherUserGetsAnAnswer(std::uint16_t port, const std::string& request) {
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        char answered = 'n';
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            RawHTTPClient client(port);
+            client.send(request);
+            answered = client.readResponse(5s) ? 'y' : 'n';
+        } else {
+            answered = 'e';
+        }
+        [[maybe_unused]] const auto written = ::write(ready[1], &answered, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answered = 'x';
+    [[maybe_unused]] const auto got = ::read(ready[0], &answered, 1);
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_NE(answered, 'e') << "acting as another user needs root";
+    return answered == 'y';
+}
+
+TEST(MCPListener, AnotherLocalUserIsRefusedWhenNoTokenIsAsked) {
+    RunningListener open;
+    EXPECT_FALSE(anotherUserGetsAnAnswer(open.port(), initializeRequest()));
+    // This user's own connections are served.
+    RawHTTPClient own(open.port());
+    own.send(initializeRequest());
+    EXPECT_TRUE(own.readResponse());
+    // With a token required the token decides, for every user.
+    RunningListener guarded(
+        {.access = {policyPort, true, false}, .token = MCPAccessToken::generate()});
+    EXPECT_TRUE(anotherUserGetsAnAnswer(guarded.port(), initializeRequest()));
+    // A peer whose owner cannot be told is refused too.
+    RunningListener unknown({.peerOwner = [](const sockaddr_storage&, const sockaddr_storage&) {
+        return std::optional<uid_t>();
+    }});
+    RawHTTPClient refused(unknown.port());
+    refused.send(initializeRequest());
+    EXPECT_TRUE(refused.closedByPeer());
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,103 @@
+#include <VantorelCore/Page/PageTypeFacts.h>
+#include <VantorelCore/StructuredData/StructuredDataDocument.h>
+#include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/Trim.h>
+#include <VantorelCore/Text/Unicode.h>
+
+#include <algorithm>
+#include <set>
+
+namespace vantorel {
+
+namespace {
+
+// Only the start of an action is looked at, so a huge attribute costs little.
+constexpr std::int64_t actionPrefixLength = 2048;
+constexpr std::int64_t minQuestionLength = 6;
+
+} // namespace
+
+void PageTypeFacts::recordJSONLDTypes(const std::vector<std::string>& jsonLD) {
+    StructuredDataDocument::withDocument(
+        jsonLD, std::nullopt, [this](const StructuredDataDocument& document) {
+            std::set<std::string> distinct; // sorted by plain text comparison
+            for (const auto& node : document.nodes())
+                distinct.insert(node.types.begin(), node.types.end());
+            std::vector<std::string> types;
+            types.reserve(std::min<std::size_t>(distinct.size(), maxTypes));
+            for (const auto& type : distinct) {
+                if (static_cast<std::int64_t>(types.size()) == maxTypes)
+                    break;
+                types.push_back(type);
+            }
+            jsonLDCapped =
+                document.isPartial() || static_cast<std::int64_t>(distinct.size()) > maxTypes;
+            jsonLDTypes = std::move(types);
+        });
+}
+
+bool PageTypeFacts::isAddToCartAction(std::string_view action) {
+    const std::string text = Text::lowercased(Text::graphemePrefix(action, actionPrefixLength));
+
+    // The path part is the first non-empty piece between "?" and "#".
+    std::string_view pathPart;
+    const std::string_view whole = text;
+    for (std::size_t begin = 0; begin <= whole.size();) {
+        const std::size_t end = std::min(whole.find_first_of("?#", begin), whole.size());
+        if (end > begin) {
+            pathPart = whole.substr(begin, end - begin);
+            break;
+        }
+        begin = end + 1;
+    }
+    if (pathPart.ends_with("/cart/add") || pathPart.ends_with("/cart/add/") ||
+        pathPart.ends_with("/cart/add.js"))
+        return true;
+    return text.find("?add-to-cart=") != std::string::npos ||
+           text.find("&add-to-cart=") != std::string::npos;
+}
+
+bool PageTypeFacts::looksLikeQuestion(std::string_view text) {
+    const std::string_view trimmed = Text::trimWhitespaceAndNewlines(text);
+    if (Text::graphemeCount(trimmed) < minQuestionLength)
+        return false;
+    return trimmed.ends_with("?") || trimmed.ends_with("\uFF1F");
+}
+
+Json PageTypeFacts::toJSON() const {
+    Json json = Json::object();
+    json::put(json, "microdata_types", microdataTypes);
+    json::put(json, "rdfa_types", rdfaTypes);
+    json::put(json, "types_capped", typesCapped);
+    json::put(json, "price_meta", priceMeta);
+    json::put(json, "add_to_cart_forms", addToCartForms);
+    json::put(json, "article_published_meta", articlePublishedMeta);
+    json::put(json, "article_elements", articleElements);
+    json::put(json, "article_time", articleTime);
+    json::put(json, "byline", byline);
+    json::put(json, "question_elements", questionElements);
+    json::putIfPresent(json, "json_ld_types", jsonLDTypes);
+    json::putIfPresent(json, "json_ld_capped", jsonLDCapped);
+    json::putIfPresent(json, "visibility", visibility);
+    return json;
+}
+
+PageTypeFacts PageTypeFacts::fromJSON(const Json& json) {
+    return {
+        .microdataTypes = json::required<std::vector<std::string>>(json, "microdata_types"),
+        .rdfaTypes = json::required<std::vector<std::string>>(json, "rdfa_types"),
+        .typesCapped = json::required<bool>(json, "types_capped"),
+        .priceMeta = json::required<bool>(json, "price_meta"),
+        .addToCartForms = json::required<std::int64_t>(json, "add_to_cart_forms"),
+        .articlePublishedMeta = json::required<bool>(json, "article_published_meta"),
+        .articleElements = json::required<std::int64_t>(json, "article_elements"),
+        .articleTime = json::required<bool>(json, "article_time"),
+        .byline = json::required<bool>(json, "byline"),
+        .questionElements = json::required<std::int64_t>(json, "question_elements"),
+        .jsonLDTypes = json::optional<std::vector<std::string>>(json, "json_ld_types"),
+        .jsonLDCapped = json::optional<bool>(json, "json_ld_capped"),
+        .visibility = json::optional<StructuredDataVisibility>(json, "visibility"),
+    };
+}
+
+} // namespace vantorel

@@ -1,0 +1,45 @@
+#include <VantorelCore/Page/WordCount.h>
+#include <VantorelCore/Text/Numbers.h>
+
+#include <vector>
+
+namespace vantorel {
+
+std::string WordCount::summaryText() const {
+    std::string text = Text::integerText(words) + (words == 1 ? " word" : " words");
+    std::vector<std::string> parts;
+    if (ideographs >= 1)
+        parts.push_back(Text::integerText(ideographs) +
+                        " Chinese/Japanese characters counted one each");
+    if (unsegmentedRuns >= 1)
+        parts.push_back(Text::integerText(unsegmentedRuns) +
+                        " Thai/Lao/Khmer/Myanmar runs counted one each");
+    if (!parts.empty()) {
+        text += " (";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                text += "; ";
+            text += parts[i];
+        }
+        text += ")";
+    }
+    return text;
+}
+
+Json WordCount::toJSON() const {
+    Json json = Json::object();
+    json::put(json, "words", words);
+    json::put(json, "ideographs", ideographs);
+    json::put(json, "unsegmentedRuns", unsegmentedRuns);
+    return json;
+}
+
+WordCount WordCount::fromJSON(const Json& json) {
+    return {
+        .words = json::required<std::int64_t>(json, "words"),
+        .ideographs = json::required<std::int64_t>(json, "ideographs"),
+        .unsegmentedRuns = json::required<std::int64_t>(json, "unsegmentedRuns"),
+    };
+}
+
+} // namespace vantorel

@@ -1,0 +1,190 @@
+#include <VantorelCore/Page/WordCounter.h>
+#include <VantorelCore/Support/Saturating.h>
+#include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/UTF8.h>
+#include <VantorelCore/Text/Unicode.h>
+
+#include <array>
+#include <unicode/uchar.h>
+#include <utility>
+
+namespace vantorel {
+
+namespace {
+
+using Range = std::pair<char32_t, char32_t>; // bounds included
+
+// CJK radicals, kana and their supplements, bopomofo, the unified ideographs
+// with their extensions and the compatibility ideographs.
+constexpr std::array<Range, 9> ideographRanges{{
+    {0x2E80, 0x2FDF},
+    {0x3000, 0x312F},
+    {0x3190, 0x31FF},
+    {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},
+    {0xF900, 0xFAFF},
+    {0xFF66, 0xFF9F},
+    {0x1AFF0, 0x1B16F},
+    {0x20000, 0x3FFFF},
+}};
+
+// Thai and Lao, Myanmar, Khmer, Tai Le with New Tai Lue and the Khmer
+// symbols, Tai Tham, Myanmar Extended-B, Myanmar Extended-A with Tai Viet.
+constexpr std::array<Range, 7> unsegmentedRanges{{
+    {0x0E00, 0x0EFF},
+    {0x1000, 0x109F},
+    {0x1780, 0x17FF},
+    {0x1950, 0x19FF},
+    {0x1A20, 0x1AAF},
+    {0xA9E0, 0xA9FF},
+    {0xAA60, 0xAADF},
+}};
+
+template <std::size_t N>
+bool inRanges(char32_t codePoint, const std::array<Range, N>& ranges) {
+    for (const auto& [low, high] : ranges) {
+        if (codePoint >= low && codePoint <= high)
+            return true;
+    }
+    return false;
+}
+
+// Emoji forms of digits, letters and symbols: they count nothing and split words.
+constexpr char32_t combiningEnclosingKeycap = 0x20E3;
+constexpr char32_t emojiPresentationSelector = 0xFE0F;
+
+bool hasEmojiPresentation(std::string_view character) {
+    std::size_t offset = 0;
+    while (const auto codePoint = Text::nextCodePoint(character, offset)) {
+        if (*codePoint == combiningEnclosingKeycap || *codePoint == emojiPresentationSelector)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+WordCounter::CharacterClass WordCounter::classify(char32_t codePoint) {
+    if (Text::isWhiteSpaceProperty(codePoint))
+        return CharacterClass::separator;
+    switch (codePoint) {
+    case 0x0027: // apostrophe
+    case 0x002D: // hyphen-minus
+    case 0x002E: // full stop
+    case 0x005F: // low line
+    case 0x00B7: // middle dot
+    case 0x2010: // hyphen
+    case 0x2011: // non-breaking hyphen
+    case 0x2019: // right single quotation mark
+        return CharacterClass::joinerAny;
+    case 0x002C: // comma
+    case 0x066B: // Arabic decimal separator
+    case 0x066C: // Arabic thousands separator
+        return CharacterClass::joinerDigits;
+    case 0x200B: // zero width space
+        return CharacterClass::separator;
+    default:
+        break;
+    }
+
+    const auto category = U_GET_GC_MASK(static_cast<UChar32>(codePoint));
+    CharacterClass wordClass;
+    if (category & (U_GC_L_MASK | U_GC_M_MASK | U_GC_NL_MASK | U_GC_NO_MASK))
+        wordClass = CharacterClass::wordCharacter;
+    else if (category & U_GC_ND_MASK)
+        wordClass = CharacterClass::digit;
+    else if (category & U_GC_CF_MASK)
+        return CharacterClass::ignorable;
+    else
+        return CharacterClass::separator;
+
+    if (inRanges(codePoint, ideographRanges))
+        return CharacterClass::ideograph;
+    if (inRanges(codePoint, unsegmentedRanges))
+        return CharacterClass::unsegmented;
+    return wordClass;
+}
+
+void WordCounter::feed(std::string_view text) {
+    Text::forEachGrapheme(text, [this](std::string_view character) {
+        consume(character);
+        return true;
+    });
+}
+
+void WordCounter::consume(std::string_view character) {
+    if (character.empty())
+        return;
+    CharacterClass characterClass;
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+        // Most visible text is ASCII; its classes never change.
+        static const std::array<CharacterClass, 128> asciiClasses = [] {
+            std::array<CharacterClass, 128> classes{};
+            for (char32_t c = 0; c < 128; ++c)
+                classes[c] = classify(c);
+            return classes;
+        }();
+        characterClass = asciiClasses[static_cast<unsigned char>(character[0])];
+    } else {
+        if (hasEmojiPresentation(character)) {
+            endRun();
+            return;
+        }
+        std::size_t offset = 0;
+        characterClass = classify(*Text::nextCodePoint(character, offset));
+    }
+
+    switch (characterClass) {
+    case CharacterClass::separator:
+        endRun();
+        break;
+    case CharacterClass::ignorable:
+        break;
+    case CharacterClass::joinerAny:
+        if (m_state == State::word && !m_pending)
+            m_pending = Joiner::any;
+        else
+            endRun();
+        break;
+    case CharacterClass::joinerDigits:
+        if (m_state == State::word && !m_pending && m_lastWasDigit)
+            m_pending = Joiner::digits;
+        else
+            endRun();
+        break;
+    case CharacterClass::wordCharacter:
+    case CharacterClass::digit: {
+        const bool isDigit = characterClass == CharacterClass::digit;
+        if (m_state != State::word || (m_pending == Joiner::digits && !isDigit))
+            countWord();
+        m_state = State::word;
+        m_pending.reset();
+        m_lastWasDigit = isDigit;
+        break;
+    }
+    case CharacterClass::ideograph:
+        countWord();
+        m_result.ideographs = saturatingAdd<std::int64_t>(m_result.ideographs, 1);
+        endRun();
+        break;
+    case CharacterClass::unsegmented:
+        if (m_state != State::unsegmented) {
+            countWord();
+            m_result.unsegmentedRuns = saturatingAdd<std::int64_t>(m_result.unsegmentedRuns, 1);
+        }
+        m_state = State::unsegmented;
+        m_pending.reset();
+        break;
+    }
+}
+
+void WordCounter::endRun() {
+    m_state = State::none;
+    m_pending.reset();
+}
+
+void WordCounter::countWord() {
+    m_result.words = saturatingAdd<std::int64_t>(m_result.words, 1);
+}
+
+} // namespace vantorel

@@ -1,0 +1,223 @@
+#pragma once
+
+// The one object that runs scans: it checks a request, finds or creates the
+// website's project and the scan row, and returns at once while the scan
+// crawls, analyses and saves on a thread of its own. The same engine
+// fetches single URLs again to inspect them or to verify a fix. The
+// application model and the MCP tool handler share it for the life of the
+// process.
+//
+// Which calls block: start() waits for the store (finding the project,
+// creating the scan row) and, when another caller is starting the same
+// site, for that start; the two that mark scans interrupted wait for the
+// store; waitForScan() waits until the scan's thread is
+// done; inspect(), verify() and fetchPages() fetch (and render) on the
+// caller's thread and its helpers, and verify() runs a whole site analysis
+// there. These run on worker threads, never on the UI thread. The other
+// calls only copy or change the engine's tables and return at once, so the
+// UI thread may poll progress(), runningScanIDs() and cancel().
+//
+// Threads: every call is safe from any thread. The tables sit behind a
+// private mutex that is held only to read or change them; the store, the
+// crawl, the analysis and stop requests all run with it released. A scan's
+// progress lives in its own ProgressBox, written by the crawl's threads.
+//
+// Errors: start(), inspect() and verify() throw ScanEngineError for a
+// request they refuse, with the text every caller shows; store errors
+// (ScanStoreError, SQLiteError, DecodeError) pass through unchanged. A
+// running scan never throws to anyone: transport failures become page facts
+// and findings, and a failed save becomes the stored scan error "Saving the
+// scan failed: …" with status failed.
+//
+// Cancellation: cancel() requests a stop on the scan's stop source, which
+// the crawl, its fetches and renders watch. The crawl then ends early and
+// the scan still analyses and saves what it has, stored as cancelled.
+// inspect(), verify() and fetchPages() take a stop token of their own.
+// Destroying the engine stops every running scan and waits for its thread,
+// so each is stored as cancelled.
+
+#include <VantorelAnalysis/Site/SiteAnalyzer.h>
+#include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/Site/CrawlScope.h>
+#include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/URL/URL.h>
+#include <VantorelCrawler/Crawl/CrawlResult.h>
+#include <VantorelCrawler/Crawl/Crawler.h>
+#include <VantorelCrawler/Render/HTMLRenderer.h>
+#include <VantorelCrawler/Resources/ResourceCandidate.h>
+#include <VantorelCrawler/Transport/HTTPTransport.h>
+#include <VantorelEngine/Engine/ProgressBox.h>
+#include <VantorelEngine/Engine/ScanDefaults.h>
+#include <VantorelEngine/Engine/ScanEngineError.h>
+#include <VantorelEngine/Engine/ScanProgress.h>
+#include <VantorelEngine/Engine/ScanRequest.h>
+#include <VantorelEngine/Engine/StartedScan.h>
+#include <VantorelEngine/Engine/URLCheck.h>
+#include <VantorelEngine/Engine/VerificationReport.h>
+#include <VantorelStore/Store/ScanStore.h>
+
+#include <cstdint>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantorel {
+
+class ScanEngine {
+public:
+    // Without a renderer nothing is rendered and a request that asks for
+    // rendering is refused; without a resource transport the page transport
+    // fetches resources too. A limit below 2 allows one scan.
+    ScanEngine(std::shared_ptr<ScanStore> store, std::shared_ptr<HTTPTransport> transport,
+               ScanDefaults defaults, SiteAnalyzer analyzer, std::shared_ptr<HTMLRenderer> renderer,
+               std::int64_t maxConcurrentScans,
+               std::shared_ptr<HTTPTransport> resourceTransport = nullptr);
+    ~ScanEngine();
+
+    ScanEngine(const ScanEngine&) = delete;
+    ScanEngine& operator=(const ScanEngine&) = delete;
+
+    // Fixed at creation; callers use it directly, without the engine's lock.
+    ScanStore& store() const { return *m_store; }
+    bool supportsJavaScriptRendering() const { return m_renderer != nullptr; }
+    std::int64_t maxConcurrentScans() const { return m_maxConcurrentScans; }
+
+    ScanDefaults defaults() const;
+    // Scans already running keep the defaults they started with.
+    void setDefaults(ScanDefaults defaults);
+
+    // Every stored scan still running becomes interrupted, also one this
+    // engine runs: called once at launch, before any scan starts.
+    void markInterruptedScans();
+
+    // A stored scan left running without a live scan here (its save failed
+    // and so did marking it failed) becomes interrupted, so the site can be
+    // scanned again. Does nothing, and answers false, while the scan runs
+    // or a start for its address is in progress; otherwise answers whether
+    // the store changed the row.
+    bool markInterruptedIfStuck(const std::string& scanID, const std::string& startURL);
+
+    // Checks the request, then starts the scan, or returns the scan of the
+    // same site that is already running or being started.
+    StartedScan start(const ScanRequest& request);
+
+    // Nothing when no running scan has the id.
+    std::optional<ScanProgress> progress(const std::string& scanID) const;
+    // Ascending in plain text order.
+    std::vector<std::string> runningScanIDs() const;
+    // Asks the scan to stop and answers true, or answers false when no
+    // running scan has the id. The scan stays listed until it has saved.
+    bool cancel(const std::string& scanID);
+    // Returns once the scan's thread is done; at once when it is not running.
+    void waitForScan(const std::string& scanID);
+
+    // The base analyzer with the defaults' heuristics, clamped.
+    SiteAnalyzer configuredAnalyzer() const;
+
+    // --- Single URLs ----------------------------------------------------------
+
+    // Fetches any http or https URL now and runs the page-level checks on it.
+    URLCheck inspect(const URL& url, std::optional<bool> renderJavaScript,
+                     std::stop_token stop = {});
+
+    // Fetches the URLs again. With a stored scan, puts the fresh pages into
+    // its pages, checks the resources behind their resource findings again,
+    // runs the whole analysis with the settings that scan used and compares
+    // the findings with its stored ones. Nothing is stored.
+    VerificationReport verify(const std::vector<URL>& urls,
+                              const std::optional<std::string>& scanID,
+                              std::optional<bool> renderJavaScript, std::stop_token stop = {});
+
+    // One outcome per URL, in order; cancelled where the fetch never
+    // reported. Never throws.
+    std::vector<URLCheck::Outcome> fetchPages(const std::vector<URL>& urls, bool renderJavaScript,
+                                              std::stop_token stop = {});
+
+    // The stored resources to check again for resource findings of the
+    // requested addresses: the finding's own URL for codes about a resource,
+    // the page's matching broken or redirected references for codes about a
+    // page's resources; each once, in finding order.
+    static std::vector<ResourceCandidate> resourceCandidates(const std::vector<std::string>& urls,
+                                                             const std::vector<Finding>& findings,
+                                                             const std::vector<PageSnapshot>& pages,
+                                                             const CrawlFacts& facts,
+                                                             const URL& startURL, CrawlScope scope);
+
+private:
+    struct RunningScan {
+        // The normalised start address.
+        std::string startURL;
+        std::shared_ptr<ProgressBox> progress;
+        std::stop_source stop;
+        // Ready once the scan's thread has left the running table.
+        std::shared_future<void> ended;
+    };
+
+    struct ResolvedStart {
+        std::string normalizedURL;
+        URL url;
+        CrawlScope scope;
+        std::int64_t maxPages;
+        bool renderJavaScript;
+    };
+
+    // Whether to render, for a request that may not say: refuses rendering
+    // when there is no renderer.
+    bool resolveRendering(std::optional<bool> wish, bool defaultsRender) const;
+
+    // The first caller's part of a start: the project and the scan row,
+    // then the scan's thread. Removes the start from `starting` whatever
+    // happens.
+    StartedScan runStart(const ResolvedStart& start);
+
+    // The body of a scan's thread.
+    void runScan(const std::string& scanID, const Crawler& crawler, SiteAnalyzer analyzer,
+                 const URL& startURL, CrawlScope scope, ProgressBox& progress,
+                 std::stop_token stop);
+    // Removes the scan from the running table and keeps its thread for joining.
+    void scanEnded(const std::string& scanID);
+    // The crawl's facts with the analysis settings the scan used: its
+    // thresholds (clamped), its switches, and whether it stopped early. The
+    // hreflang-cluster switch holds only when the crawl queued hreflang
+    // targets; the analyzer's switch is set the same way.
+    static CrawlFacts completedFacts(const CrawlResult& crawl, SiteAnalyzer& analyzer);
+
+    SiteAnalyzer configuredAnalyzerLocked() const;
+    Crawler crawler(CrawlConfiguration configuration, bool withRenderer) const;
+    // fetchPages with a crawl configuration already taken from the defaults.
+    std::vector<URLCheck::Outcome> fetchWith(const std::vector<URL>& urls,
+                                             CrawlConfiguration configuration,
+                                             std::stop_token stop) const;
+    // The fresh page of each fetched URL in place of its stored page.
+    static std::vector<PageSnapshot> mergedPages(std::vector<PageSnapshot> stored,
+                                                 const std::vector<URLCheck::Outcome>& outcomes,
+                                                 const CrawlFacts& facts);
+    // The configured analyzer with the thresholds and switches a stored scan used.
+    static SiteAnalyzer analyzerMatching(SiteAnalyzer analyzer, const CrawlFacts& facts);
+
+    const std::shared_ptr<ScanStore> m_store;
+    const std::shared_ptr<HTTPTransport> m_transport;
+    const std::shared_ptr<HTTPTransport> m_resourceTransport;
+    const std::shared_ptr<HTMLRenderer> m_renderer;
+    const SiteAnalyzer m_analyzer;
+    const std::int64_t m_maxConcurrentScans;
+
+    mutable std::mutex m_mutex;
+    ScanDefaults m_defaults;
+    std::map<std::string, RunningScan> m_running;
+    // By normalised start address, while a start creates the scan row.
+    std::map<std::string, std::shared_future<StartedScan>> m_starting;
+    // The threads of the running scans by scan id, and those of ended scans
+    // not yet joined.
+    std::map<std::string, std::jthread> m_threads;
+    std::vector<std::jthread> m_endedThreads;
+};
+
+} // namespace vantorel

@@ -1,0 +1,280 @@
+#include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
+#include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
+#include <VantorelCore/Site/SiteURL.h>
+#include <VantorelCore/Support/BoundedTaskGroup.h>
+#include <VantorelCrawler/Crawl/CrawlerResourceServices.h>
+#include <VantorelEngine/Engine/ScanEngine.h>
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+#include <utility>
+
+namespace vantorel {
+
+namespace {
+
+// Reported on whichever page showed them, but about the whole site: a
+// verification keeps them out of every URL's own lists.
+bool isSiteLevelNetworkCode(IssueCode code) {
+    return code == IssueCode::siteTLSError || code == IssueCode::siteDNSFailure ||
+           code == IssueCode::siteNetworkErrors || code == IssueCode::siteMissingPagesReturn200;
+}
+
+URLCheck::Outcome checkOutcome(const PageOutcome& outcome) {
+    if (const PageSnapshot* page = outcome.snapshot())
+        return URLCheck::Outcome::fetched(*page);
+    if (outcome.isCancelled())
+        return URLCheck::Outcome::cancelled();
+    return URLCheck::Outcome::blockedByRobotsTxt();
+}
+
+// The normalised URL of an address, or invalidURL with the address's text.
+URL normalized(const URL& url) {
+    const std::optional<std::string> text = SiteURL::normalizedString(url);
+    std::optional<URL> parsed = text ? URL::parse(*text) : std::nullopt;
+    if (!parsed)
+        throw ScanEngineError::invalidURL(url.absoluteString());
+    return std::move(*parsed);
+}
+
+std::unordered_set<std::string> identityKeys(const std::vector<Finding>& findings) {
+    std::unordered_set<std::string> keys;
+    keys.reserve(findings.size());
+    for (const Finding& finding : findings)
+        keys.insert(finding.identityKey());
+    return keys;
+}
+
+void dropLinkHeaderAlternates(std::vector<HreflangAlternate>& alternates) {
+    std::erase_if(alternates, [](const HreflangAlternate& alternate) {
+        return alternate.source == HreflangAlternate::Source::httpLinkHeader;
+    });
+}
+
+} // namespace
+
+std::vector<URLCheck::Outcome> ScanEngine::fetchPages(const std::vector<URL>& urls,
+                                                      bool renderJavaScript, std::stop_token stop) {
+    CrawlConfiguration configuration = defaults().crawl;
+    configuration.renderJavaScript = renderJavaScript;
+    return fetchWith(urls, std::move(configuration), std::move(stop));
+}
+
+std::vector<URLCheck::Outcome> ScanEngine::fetchWith(const std::vector<URL>& urls,
+                                                     CrawlConfiguration configuration,
+                                                     std::stop_token stop) const {
+    const std::size_t width =
+        static_cast<std::size_t>(std::max<std::int64_t>(1, configuration.concurrency));
+    const Crawler pageCrawler = crawler(std::move(configuration), true);
+    // A position whose fetch never reported stays cancelled.
+    std::vector<URLCheck::Outcome> outcomes(urls.size(), URLCheck::Outcome::cancelled());
+    pageCrawler.withRateLimiter(std::move(stop), [&](const FetchContext& context) {
+        parallelForEach(urls.size(), width, context.stop, [&](std::size_t index, std::stop_token) {
+            outcomes[index] = checkOutcome(pageCrawler.inspectPage(urls[index], context));
+        });
+    });
+    return outcomes;
+}
+
+URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScript,
+                             std::stop_token stop) {
+    const ScanDefaults current = defaults();
+    const bool render = resolveRendering(renderJavaScript, current.renderJavaScript);
+    const URL address = normalized(url);
+
+    CrawlConfiguration configuration = current.crawl;
+    configuration.renderJavaScript = render;
+    URLCheck check{.url = address.absoluteString(),
+                   .outcome =
+                       fetchWith({address}, std::move(configuration), std::move(stop)).front()};
+    if (const PageSnapshot* page = check.outcome.page())
+        check.findings = Finding::sorted(configuredAnalyzer().pageAnalyzer.analyze(*page));
+    return check;
+}
+
+VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
+                                      const std::optional<std::string>& scanID,
+                                      std::optional<bool> renderJavaScript, std::stop_token stop) {
+    const ScanDefaults current = defaults();
+    const bool render = resolveRendering(renderJavaScript, current.renderJavaScript);
+
+    // Each address once, in the order of first appearance.
+    std::vector<URL> addresses;
+    std::vector<std::string> texts;
+    for (const URL& url : urls) {
+        URL address = normalized(url);
+        if (std::ranges::find(texts, address.absoluteString()) != texts.end())
+            continue;
+        texts.push_back(address.absoluteString());
+        addresses.push_back(std::move(address));
+    }
+    CrawlConfiguration pageConfiguration = current.crawl;
+    pageConfiguration.renderJavaScript = render;
+
+    VerificationReport report;
+    if (!scanID) {
+        const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), std::move(stop));
+        const SiteAnalyzer analyzer = configuredAnalyzer();
+        for (std::size_t index = 0; index < addresses.size(); ++index) {
+            URLCheck check{.url = texts[index], .outcome = outcomes[index]};
+            if (const PageSnapshot* page = check.outcome.page())
+                check.findings = Finding::sorted(analyzer.pageAnalyzer.analyze(*page));
+            report.checks.push_back(std::move(check));
+        }
+        return report;
+    }
+
+    const ScanRecord record = m_store->scan(*scanID);
+    if (record.status == ScanStatus::running)
+        throw ScanEngineError::scanStillRunning(*scanID);
+    const std::optional<URL> startURL = URL::parse(record.startURL);
+    if (!startURL)
+        throw ScanEngineError::invalidURL(record.startURL);
+    // Before anything is fetched.
+    for (const URL& address : addresses) {
+        if (!contains(record.scope, address, *startURL))
+            throw ScanEngineError::urlOutsideScanScope(address.absoluteString());
+    }
+    const std::vector<PageSnapshot> storedPages = m_store->pages(*scanID);
+    CrawlFacts facts = m_store->facts(*scanID);
+    const std::vector<Finding> oldFindings = m_store->allFindings(*scanID);
+
+    const std::vector<ResourceCandidate> candidates =
+        resourceCandidates(texts, oldFindings, storedPages, facts, *startURL, record.scope);
+    const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), stop);
+    const std::vector<PageSnapshot> pages = mergedPages(storedPages, outcomes, facts);
+
+    if (facts.resourceChecks && !candidates.empty() && current.crawl.resourceChecks.enabled) {
+        CrawlConfiguration configuration = current.crawl;
+        configuration.scope = record.scope;
+        const Crawler resourceCrawler = crawler(std::move(configuration), false);
+        const ResourceCheckLimits limits = facts.resourceChecks->limits.clampedForRecheck();
+        report.resourceRechecks =
+            resourceCrawler.withRateLimiter(stop, [&](const FetchContext& context) {
+                return recheckResources(resourceCrawler, candidates, limits, *startURL, context);
+            });
+        facts.resourceChecks = facts.resourceChecks->replacingResults(report.resourceRechecks);
+    }
+
+    const SiteAnalyzer analyzer = analyzerMatching(configuredAnalyzer(), facts);
+    const std::vector<Finding> newFindings =
+        analyzer.analyze(pages, *startURL, record.scope, facts).findings;
+
+    const auto oldKeys = identityKeys(oldFindings);
+    const auto newKeys = identityKeys(newFindings);
+    const std::set<std::string> requested(texts.begin(), texts.end());
+    const auto ofURL = [](const std::vector<Finding>& findings, const std::string& url) {
+        std::vector<Finding> selected;
+        for (const Finding& finding : findings) {
+            if (finding.url == url && !isSiteLevelNetworkCode(finding.code))
+                selected.push_back(finding);
+        }
+        return selected;
+    };
+    for (std::size_t index = 0; index < addresses.size(); ++index) {
+        URLCheck check{.url = texts[index], .outcome = outcomes[index]};
+        std::vector<Finding> old = ofURL(oldFindings, texts[index]);
+        if (check.outcome.page()) {
+            check.findings = ofURL(newFindings, texts[index]);
+            for (const Finding& finding : old) {
+                if (!newKeys.contains(finding.identityKey()))
+                    check.resolved.push_back(finding);
+            }
+            for (const Finding& finding : check.findings) {
+                (oldKeys.contains(finding.identityKey()) ? check.remaining : check.introduced)
+                    .push_back(finding);
+            }
+        } else {
+            // Not fetched again: the stored page stands, and so do its findings.
+            check.findings = old;
+            check.remaining = std::move(old);
+        }
+        report.checks.push_back(std::move(check));
+    }
+
+    const auto elsewhere = [&](const Finding& finding) {
+        return !requested.contains(finding.url) || isSiteLevelNetworkCode(finding.code);
+    };
+    for (const Finding& finding : oldFindings) {
+        if (!newKeys.contains(finding.identityKey()) && elsewhere(finding))
+            report.resolvedElsewhere.push_back(finding);
+    }
+    for (const Finding& finding : newFindings) {
+        if (!oldKeys.contains(finding.identityKey()) && elsewhere(finding))
+            report.introducedElsewhere.push_back(finding);
+    }
+    return report;
+}
+
+std::vector<PageSnapshot> ScanEngine::mergedPages(std::vector<PageSnapshot> pages,
+                                                  const std::vector<URLCheck::Outcome>& outcomes,
+                                                  const CrawlFacts& facts) {
+    for (const URLCheck::Outcome& outcome : outcomes) {
+        const PageSnapshot* fetched = outcome.page();
+        if (!fetched)
+            continue;
+        PageSnapshot page = *fetched;
+        // A scan that predates the sitemap-entry facts did not record the
+        // Link header's alternates either; comparing with them would report
+        // changes the site never made.
+        if (facts.sitemapEntries != true) {
+            dropLinkHeaderAlternates(page.hreflang);
+            if (page.raw)
+                dropLinkHeaderAlternates(page.raw->hreflang);
+        }
+        std::erase_if(pages, [&](const PageSnapshot& stored) { return stored.url == page.url; });
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+std::vector<ResourceCandidate>
+ScanEngine::resourceCandidates(const std::vector<std::string>& urls,
+                               const std::vector<Finding>& findings,
+                               const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+                               const URL& startURL, CrawlScope scope) {
+    if (!facts.resourceChecks || !facts.resourceChecks->limits.enabled)
+        return {};
+    std::vector<ResourceCheckCoverage::Page> coveragePages;
+    coveragePages.reserve(pages.size());
+    for (const PageSnapshot& page : pages)
+        coveragePages.push_back(coveragePage(page));
+    // The first stored result of each URL, and the pages the phase covered.
+    const ResourceCheckCoverage coverage(facts.resourceChecks, coveragePages, startURL, scope);
+    const std::set<std::string> requested(urls.begin(), urls.end());
+
+    std::vector<ResourceCandidate> candidates;
+    std::unordered_set<std::string> taken;
+    const auto take = [&](const ResourceCheck& result) {
+        if (taken.insert(result.url).second)
+            candidates.push_back(ResourceCandidate{result.url, result.kinds});
+    };
+    for (const Finding& finding : findings) {
+        const std::optional<ResourceIssueKind> resource = resourceKind(finding.code);
+        if (!resource || !requested.contains(finding.url))
+            continue;
+        if (!resource->pageLevel) {
+            if (const auto result = coverage.byURL.find(finding.url);
+                result != coverage.byURL.end())
+                take(result->second);
+            continue;
+        }
+        const auto page = coverage.pages.find(finding.url);
+        if (page == coverage.pages.end() || !page->second.resourceReferences)
+            continue;
+        const bool broken = finding.code == issueCodes(resource->kind).pageBroken;
+        for (const ResourceReference& reference : *page->second.resourceReferences) {
+            if (reference.kind != resource->kind)
+                continue;
+            const auto result = coverage.byURL.find(reference.url);
+            if (result == coverage.byURL.end())
+                continue;
+            if (broken ? result->second.isBroken() : result->second.isRedirected())
+                take(result->second);
+        }
+    }
+    return candidates;
+}
+
+} // namespace vantorel

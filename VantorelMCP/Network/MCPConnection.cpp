@@ -1,0 +1,183 @@
+#include <VantorelCore/Support/Overloaded.h>
+#include <VantorelMCP/HTTP/HTTP1Response.h>
+#include <VantorelMCP/Network/MCPConnection.h>
+
+#include <asio/write.hpp>
+
+namespace vantorel {
+
+namespace {
+
+constexpr std::size_t receiveSize = 65536;
+constexpr auto lingerTime = std::chrono::seconds(2);
+
+} // namespace
+
+MCPConnection::MCPConnection(asio::ip::tcp::socket socket, Settings settings)
+    : m_socket(std::move(socket))
+    , m_settings(std::move(settings))
+    , m_parser(m_settings.parser)
+    , m_idleTimer(m_socket.get_executor())
+    , m_readBuffer(receiveSize) {}
+
+void MCPConnection::start() {
+    armIdleTimer();
+    if (!m_closed)
+        receive();
+}
+
+void MCPConnection::armIdleTimer() {
+    const auto generation = ++m_idleGeneration;
+    m_idleTimer.expires_after(m_settings.idleTimeout);
+    m_idleTimer.async_wait([weak = weak_from_this(), generation](const asio::error_code& error) {
+        const auto self = weak.lock();
+        if (error || !self || self->m_idleGeneration != generation)
+            return;
+        if (!self->m_busy && !self->m_closed)
+            self->close();
+    });
+}
+
+void MCPConnection::cancelIdleTimer() {
+    ++m_idleGeneration;
+    m_idleTimer.cancel();
+}
+
+void MCPConnection::receive() {
+    if (m_reading)
+        return;
+    m_reading = true;
+    m_socket.async_read_some(
+        asio::buffer(m_readBuffer),
+        [self = shared_from_this()](const asio::error_code& error, std::size_t count) {
+            self->m_reading = false;
+            self->handleReceive(error, count);
+        });
+}
+
+void MCPConnection::handleReceive(const asio::error_code& error, std::size_t count) {
+    if (m_lingering) {
+        // Discarding until the peer is done or the moment is over.
+        if (error)
+            close();
+        else
+            receive();
+        return;
+    }
+    if (m_closed)
+        return;
+    // 1. New bytes go to the parser.
+    if (count > 0) {
+        m_parser.append(std::string_view(m_readBuffer.data(), count));
+        processParserEvents();
+    }
+    // 2, 3. Read on, or close once the peer is done; a pending response is
+    // still sent. The idle timer is not re-armed here, so a request that
+    // trickles in gets one idle period in all.
+    if (m_busy || m_closed)
+        return;
+    if (!error)
+        receive();
+    else
+        close();
+}
+
+void MCPConnection::processParserEvents() {
+    while (!m_busy && !m_closed) {
+        const auto event = m_parser.nextEvent();
+        if (std::holds_alternative<HTTP1RequestParser::NeedMoreData>(event))
+            return;
+        if (const auto* request = std::get_if<HTTP1RequestParser::Request>(&event)) {
+            m_busy = true;
+            cancelIdleTimer();
+            m_settings.dispatch(shared_from_this(), request->request, request->keepAlive);
+            return;
+        }
+        if (const auto* reject = std::get_if<HTTP1RequestParser::Reject>(&event)) {
+            m_busy = true;
+            write({HTTP1Response::serialize(reject->response, false), false});
+            return;
+        }
+        // 100-continue: the interim answer, then the body.
+        write({Bytes(HTTP1Response::continueBytes()), std::nullopt});
+    }
+}
+
+void MCPConnection::send(const MCPHTTPResponse& response, bool keepAlive) {
+    if (m_closed)
+        return;
+    write({HTTP1Response::serialize(response, keepAlive), keepAlive});
+}
+
+void MCPConnection::write(Outgoing outgoing) {
+    m_outgoing.push_back(std::move(outgoing));
+    if (m_outgoing.size() == 1)
+        writeNext();
+}
+
+void MCPConnection::writeNext() {
+    // One write at a time, so an interim answer and a response never mix.
+    asio::async_write(m_socket, asio::buffer(m_outgoing.front().bytes),
+                      [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                          if (self->m_closed)
+                              return;
+                          const auto keepAlive = self->m_outgoing.front().responseKeepAlive;
+                          self->m_outgoing.pop_front();
+                          if (keepAlive)
+                              self->afterSend(*keepAlive, error);
+                          else if (error)
+                              self->close();
+                          if (!self->m_closed && !self->m_lingering && !self->m_outgoing.empty())
+                              self->writeNext();
+                      });
+}
+
+void MCPConnection::afterSend(bool keepAlive, const asio::error_code& error) {
+    m_busy = false;
+    if (error) {
+        close();
+        return;
+    }
+    if (!keepAlive) {
+        closeAfterResponse();
+        return;
+    }
+    armIdleTimer();
+    // A request that came in behind the previous one is answered now.
+    if (m_parser.bufferedByteCount() > 0)
+        processParserEvents();
+    if (!m_busy && !m_closed)
+        receive();
+}
+
+void MCPConnection::closeAfterResponse() {
+    asio::error_code ignored;
+    m_socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    m_lingering = true;
+    m_busy = true;
+    const auto generation = ++m_idleGeneration;
+    m_idleTimer.expires_after(lingerTime);
+    m_idleTimer.async_wait([weak = weak_from_this(), generation](const asio::error_code& error) {
+        const auto self = weak.lock();
+        if (!error && self && self->m_idleGeneration == generation)
+            self->close();
+    });
+    receive();
+}
+
+void MCPConnection::close() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_lingering = false;
+    cancelIdleTimer();
+    asio::error_code ignored;
+    m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    // Writes in flight still point into m_outgoing; it goes with the object.
+    m_socket.close(ignored);
+    // Last: the listener drops its reference here.
+    if (m_settings.onClose)
+        m_settings.onClose(*this);
+}
+
+} // namespace vantorel

@@ -1,0 +1,331 @@
+#include <VantorelCore/Support/BuildInfo.h>
+#include <VantorelCore/Text/Numbers.h>
+#include <VantorelMCP/Network/LoopbackPortProbe.h>
+#include <VantorelMCP/Network/MCPConnection.h>
+#include <VantorelMCP/Network/MCPListener.h>
+#include <VantorelMCP/Network/SocketOwner.h>
+
+#include <asio/ip/v6_only.hpp>
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace vantorel {
+
+namespace {
+
+// Shared by every listener and never torn down: a worker finishing a slow
+// tool call may be the last owner of its listener, so no listener may own
+// the threads it would then have to join.
+asio::thread_pool& requestWorkers() {
+    static auto* workers = new asio::thread_pool(16);
+    return *workers;
+}
+
+constexpr auto acceptPauseTime = std::chrono::milliseconds(100);
+
+std::string threadName() {
+    // The kernel takes at most 15 bytes.
+    return (std::string(BuildInfo::applicationIdentifier) + ".mcp-listener").substr(0, 15);
+}
+
+asio::ip::tcp protocolOf(int family) {
+    return family == AF_INET6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4();
+}
+
+asio::ip::address addressOf(const sockaddr_storage& storage) {
+    if (storage.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(storage);
+        asio::ip::address_v6::bytes_type bytes;
+        std::memcpy(bytes.data(), &v6.sin6_addr, bytes.size());
+        return asio::ip::address_v6(bytes, v6.sin6_scope_id);
+    }
+    if (storage.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(storage);
+        return asio::ip::address_v4(ntohl(v4.sin_addr.s_addr));
+    }
+    return {};
+}
+
+} // namespace
+
+std::shared_ptr<MCPListener> MCPListener::create(std::shared_ptr<MCPServer> server,
+                                                 std::uint16_t port,
+                                                 MCPAccessPolicy::BindScope scope, Limits limits,
+                                                 PhaseHandler onStateChange,
+                                                 PeerOwnerLookup peerOwner) {
+    auto listener = std::make_shared<MCPListener>(Private{}, std::move(server), port, scope, limits,
+                                                  std::move(onStateChange), std::move(peerOwner));
+    listener->m_thread = std::thread([raw = listener.get()] {
+        pthread_setname_np(pthread_self(), threadName().c_str());
+        raw->m_io.run();
+    });
+    return listener;
+}
+
+MCPListener::MCPListener(Private, std::shared_ptr<MCPServer> server, std::uint16_t port,
+                         MCPAccessPolicy::BindScope scope, Limits limits,
+                         PhaseHandler onStateChange, PeerOwnerLookup peerOwner)
+    : m_io(1)
+    , m_work(asio::make_work_guard(m_io))
+    , m_server(std::move(server))
+    , m_port(port)
+    , m_scope(scope)
+    , m_limits(limits)
+    , m_onStateChange(std::move(onStateChange))
+    , m_peerOwner(std::move(peerOwner))
+    , m_acceptor(m_io)
+    , m_acceptPause(m_io) {}
+
+MCPListener::~MCPListener() {
+    // Never on the I/O thread: its handlers hold the listener only by raw
+    // pointer, and the workers that hold it strongly are other threads.
+    asio::post(m_io, [this] { tearDown(false); });
+    m_work.reset();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void MCPListener::start() {
+    asio::post(m_io, [this] { startOnQueue(); });
+}
+
+void MCPListener::stop() {
+    asio::post(m_io, [this] { tearDown(true); });
+}
+
+void MCPListener::stop(std::function<void()> completion) {
+    // Closing a socket lets go of its port at once, so the completion
+    // follows the teardown directly.
+    asio::post(m_io, [this, completion = std::move(completion)] {
+        tearDown(false);
+        if (completion)
+            completion();
+    });
+}
+
+void MCPListener::report(const MCPServerPhase& phase) {
+    if (m_onStateChange)
+        m_onStateChange(phase);
+}
+
+bool MCPListener::isLoopbackPeer(const asio::ip::address& address) {
+    if (address.is_v4())
+        return address.to_v4().is_loopback();
+    if (address.is_v6()) {
+        const auto v6 = address.to_v6();
+        if (v6.is_v4_mapped())
+            return asio::ip::make_address_v4(asio::ip::v4_mapped, v6).is_loopback();
+        return v6.is_loopback();
+    }
+    return false;
+}
+
+std::string MCPListener::failureMessage(const std::error_code& error) {
+    if (error.value() == EACCES || error.value() == EPERM)
+        return "The system did not allow Vantorel to accept local connections.";
+    return "The MCP server could not start (" + error.message() + ", errno " +
+           Text::integerText(error.value()) + ").";
+}
+
+void MCPListener::startOnQueue() {
+    // 1. Once only.
+    if (m_acceptor.is_open())
+        return;
+    // 2. Every 16-bit port is valid here: 0 binds an ephemeral one.
+    report(MCPServerPhase{MCPServerPhase::Starting{}});
+    // 4. All interfaces: the loopback address must be free as well.
+    if (m_scope == MCPAccessPolicy::BindScope::network &&
+        !LoopbackPortProbe::canBind(m_port, true)) {
+        report(MCPServerPhase{MCPServerPhase::PortInUse{m_port}});
+        return;
+    }
+    // 5 to 7. Bind and listen.
+    asio::error_code error;
+    openAcceptor(error);
+    if (error) {
+        asio::error_code ignored;
+        m_acceptor.close(ignored);
+        if (error == asio::error::address_in_use)
+            report(MCPServerPhase{MCPServerPhase::PortInUse{m_port}});
+        else
+            report(MCPServerPhase{MCPServerPhase::Failed{failureMessage(error)}});
+        return;
+    }
+    asio::error_code portError;
+    const auto bound = m_acceptor.local_endpoint(portError);
+    report(MCPServerPhase{MCPServerPhase::Listening{portError ? m_port : bound.port()}});
+    awaitConnection();
+}
+
+void MCPListener::openAcceptor(asio::error_code& error) {
+    const bool loopback = m_scope == MCPAccessPolicy::BindScope::loopback;
+    // The socket is made here rather than by asio, so it is close-on-exec
+    // from the start.
+    int family = loopback ? AF_INET : AF_INET6;
+    int descriptor = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0 && !loopback && errno == EAFNOSUPPORT) {
+        family = AF_INET;
+        descriptor = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    }
+    if (descriptor < 0) {
+        error = asio::error_code(errno, asio::system_category());
+        return;
+    }
+    m_acceptor.assign(protocolOf(family), descriptor, error);
+    if (error) {
+        ::close(descriptor);
+        return;
+    }
+    // Address reuse only, never port sharing.
+    m_acceptor.set_option(asio::socket_base::reuse_address(true), error);
+    if (error)
+        return;
+    asio::ip::address address;
+    if (loopback) {
+        address = asio::ip::address_v4::loopback();
+    } else if (family == AF_INET6) {
+        m_acceptor.set_option(asio::ip::v6_only(false), error);
+        if (error)
+            return;
+        address = asio::ip::address_v6::any();
+    } else {
+        address = asio::ip::address_v4::any();
+    }
+    m_acceptor.bind(asio::ip::tcp::endpoint(address, m_port), error);
+    if (error)
+        return;
+    m_acceptor.listen(asio::socket_base::max_listen_connections, error);
+}
+
+void MCPListener::awaitConnection() {
+    m_acceptor.async_wait(asio::ip::tcp::acceptor::wait_read,
+                          [this](const asio::error_code& error) {
+                              if (error == asio::error::operation_aborted || !m_acceptor.is_open())
+                                  return;
+                              if (error)
+                                  pauseAccepting();
+                              else
+                                  acceptPending();
+                          });
+}
+
+void MCPListener::pauseAccepting() {
+    // A failing accept (no descriptors left) would otherwise spin.
+    m_acceptPause.expires_after(acceptPauseTime);
+    m_acceptPause.async_wait([this](const asio::error_code& error) {
+        if (!error && m_acceptor.is_open())
+            awaitConnection();
+    });
+}
+
+void MCPListener::acceptPending() {
+    while (m_acceptor.is_open()) {
+        sockaddr_storage peer{};
+        socklen_t peerLength = sizeof peer;
+        const int descriptor =
+            ::accept4(m_acceptor.native_handle(), reinterpret_cast<sockaddr*>(&peer), &peerLength,
+                      SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor >= 0) {
+            accept(descriptor, peer, peerLength);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            awaitConnection();
+        else
+            pauseAccepting();
+        return;
+    }
+}
+
+bool MCPListener::isRefusedPeer(int descriptor, const sockaddr_storage& peer) {
+    if (m_scope != MCPAccessPolicy::BindScope::loopback)
+        return false;
+    if (!isLoopbackPeer(addressOf(peer)))
+        return true;
+    if (m_server->configuration().access.requiresToken())
+        return false;
+    // No token: only this user's own programs may connect.
+    sockaddr_storage local{};
+    socklen_t localLength = sizeof local;
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
+        return true;
+    const auto owner = m_peerOwner ? m_peerOwner(peer, local) : tcpSocketOwner(peer, local);
+    return !owner || *owner != ::geteuid();
+}
+
+void MCPListener::accept(int descriptor, const sockaddr_storage& peer, socklen_t) {
+    // 1, 2. Within the limit, and from where the scope allows; refused
+    // connections are closed without a word.
+    if (static_cast<std::int64_t>(m_connections.size()) >= m_limits.maxConnections ||
+        isRefusedPeer(descriptor, peer)) {
+        ::close(descriptor);
+        return;
+    }
+    asio::ip::tcp::socket socket(m_io);
+    asio::error_code error;
+    socket.assign(protocolOf(peer.ss_family), descriptor, error);
+    if (error) {
+        ::close(descriptor);
+        return;
+    }
+    // 3. A connection of its own.
+    MCPConnection::Settings settings;
+    settings.parser = m_limits.parser;
+    settings.idleTimeout =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(m_limits.idleTimeout);
+    settings.dispatch = [this](const std::shared_ptr<MCPConnection>& connection,
+                               MCPHTTPRequest request, bool keepAlive) {
+        dispatch(connection, std::move(request), keepAlive);
+    };
+    settings.onClose = [this](MCPConnection& connection) { m_connections.erase(&connection); };
+    auto connection = std::make_shared<MCPConnection>(std::move(socket), std::move(settings));
+    m_connections.emplace(connection.get(), connection);
+    connection->start();
+}
+
+void MCPListener::dispatch(const std::shared_ptr<MCPConnection>& connection, MCPHTTPRequest request,
+                           bool keepAlive) {
+    auto self = weak_from_this().lock();
+    if (!self)
+        return; // being destroyed
+    std::weak_ptr<MCPConnection> target = connection;
+    asio::post(requestWorkers(),
+               [self = std::move(self), target, request = std::move(request), keepAlive]() mutable {
+                   MCPHTTPResponse response;
+                   try {
+                       response = self->m_server->handle(request);
+                   } catch (...) {
+                       // The server answers everything itself; a tool handler that
+                       // broke its promise not to throw still gets an answer.
+                       response = MCPHTTPResponse{500, {}, {}};
+                       keepAlive = false;
+                   }
+                   // Back on the I/O thread; a connection closed meanwhile drops it.
+                   asio::post(self->m_io, [target, response = std::move(response), keepAlive] {
+                       if (const auto open = target.lock())
+                           open->send(response, keepAlive);
+                   });
+               });
+}
+
+void MCPListener::tearDown(bool notify) {
+    asio::error_code ignored;
+    m_acceptPause.cancel();
+    if (m_acceptor.is_open())
+        m_acceptor.close(ignored);
+    const auto connections = m_connections;
+    for (const auto& [key, connection] : connections)
+        connection->close();
+    m_connections.clear();
+    if (notify)
+        report(MCPServerPhase{MCPServerPhase::Stopped{}});
+}
+
+} // namespace vantorel

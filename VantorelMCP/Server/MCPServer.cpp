@@ -1,0 +1,218 @@
+// Admission, the POST checks, the JSON-RPC envelope and the routing to a
+// protocol mode.
+
+#include <VantorelCore/Support/SecureRandom.h>
+#include <VantorelCore/Text/Trim.h>
+#include <VantorelCore/Text/Unicode.h>
+#include <VantorelMCP/Server/MCPErrorCode.h>
+#include <VantorelMCP/Server/MCPProtocolVersion.h>
+#include <VantorelMCP/Server/MCPServer.h>
+
+namespace vantorel {
+
+MCPServer::MCPServer(MCPServerConfiguration configuration, std::optional<MCPAccessToken> token,
+                     std::shared_ptr<MCPToolHandler> tools, SessionIDMaker makeSessionID)
+    : m_configuration(std::move(configuration))
+    , m_tools(std::move(tools))
+    , m_makeSessionID(std::move(makeSessionID))
+    , m_token(std::move(token)) {}
+
+std::int64_t MCPServer::activeToolCalls() const {
+    std::lock_guard lock(m_mutex);
+    return m_activeToolCalls;
+}
+
+std::size_t MCPServer::legacySessionCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_sessions.size();
+}
+
+void MCPServer::updateToken(std::optional<MCPAccessToken> token) {
+    std::lock_guard lock(m_mutex);
+    m_token = std::move(token);
+    m_sessions.clear();
+}
+
+std::string MCPServer::randomSessionID() {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const char byte : secureRandomBytes(16)) {
+        const auto value = static_cast<unsigned char>(byte);
+        text += digits[value >> 4];
+        text += digits[value & 0x0F];
+    }
+    return text;
+}
+
+JSONValue MCPServer::serverInfo() const {
+    return JSONValue::object({
+        {"name", m_configuration.serverName},
+        {"version", m_configuration.serverVersion},
+    });
+}
+
+std::optional<std::string> MCPServer::bearerToken(const std::optional<std::string>& authorization) {
+    if (!authorization)
+        return std::nullopt;
+    // At most two pieces, empty pieces omitted: the scheme word, then
+    // everything after the space that ends it.
+    const std::string_view value = *authorization;
+    const auto start = value.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    const auto end = value.find(' ', start);
+    if (end == std::string_view::npos || end + 1 == value.size())
+        return std::nullopt;
+    if (Text::lowercased(value.substr(start, end - start)) != "bearer")
+        return std::nullopt;
+    const auto token = Text::trimWhitespace(value.substr(end + 1));
+    if (token.empty())
+        return std::nullopt;
+    return std::string(token);
+}
+
+MCPHTTPResponse MCPServer::errorResponse(std::int64_t status, std::string_view message) {
+    return rpcErrorResponse(status, std::nullopt, MCPErrorCode::invalidRequest, message);
+}
+
+MCPHTTPResponse MCPServer::resultResponse(const std::optional<JSONValue>& id, JSONValue result) {
+    JSONValue::Object body{{"jsonrpc", "2.0"}, {"result", std::move(result)}};
+    if (id)
+        body.emplace("id", *id);
+    return MCPHTTPResponse::json(200, body);
+}
+
+MCPHTTPResponse MCPServer::rpcErrorResponse(std::int64_t status, const std::optional<JSONValue>& id,
+                                            std::int64_t code, std::string_view message,
+                                            const std::optional<JSONValue>& data) {
+    JSONValue::Object error{{"code", code}, {"message", message}};
+    if (data)
+        error.emplace("data", *data);
+    JSONValue::Object body{{"jsonrpc", "2.0"}, {"error", std::move(error)}};
+    if (id)
+        body.emplace("id", *id);
+    return MCPHTTPResponse::json(status, body);
+}
+
+bool MCPServer::isAuthorized(const MCPHTTPRequest& request) const {
+    if (!m_configuration.access.requiresToken())
+        return true;
+    const auto presented = bearerToken(request.header("authorization"));
+    std::lock_guard lock(m_mutex);
+    // Without a token of its own the server refuses everything that needs one.
+    if (!m_token || !presented)
+        return false;
+    return MCPAccessToken::constantTimeEquals(*presented, m_token->rawValue());
+}
+
+MCPHTTPResponse MCPServer::handle(const MCPHTTPRequest& request) {
+    // 1. The one endpoint path, before anything else is looked at.
+    if (request.path != m_configuration.path) {
+        MCPHTTPResponse notFound;
+        notFound.status = 404;
+        return notFound;
+    }
+    // 2. Host: against DNS rebinding.
+    if (!m_configuration.access.allowsHost(request.header("host")))
+        return errorResponse(403, "Host not allowed");
+    // 3. Origin: browsers send one; agents do not.
+    if (!MCPAccessPolicy::allowsOrigin(request.header("origin"), m_configuration.allowedOrigins))
+        return errorResponse(403, "Origin not allowed");
+    // 4. The bearer token, when one is required.
+    if (!isAuthorized(request)) {
+        MCPHTTPResponse unauthorized;
+        unauthorized.status = 401;
+        unauthorized.headers = {
+            {"WWW-Authenticate", "Bearer realm=\"" + m_configuration.serverName + "\""}};
+        return unauthorized;
+    }
+    // 5. The method.
+    if (request.method == "POST")
+        return handlePost(request);
+    if (request.method == "DELETE") {
+        auto ended = endSession(request);
+        ended.body.clear();
+        return ended;
+    }
+    MCPHTTPResponse notAllowed;
+    notAllowed.status = 405;
+    notAllowed.headers = {{"Allow", "POST, DELETE"}};
+    return notAllowed;
+}
+
+MCPHTTPResponse MCPServer::handlePost(const MCPHTTPRequest& request) {
+    // 1. Content type.
+    const auto contentType = request.header("content-type");
+    bool isJSON = false;
+    if (contentType) {
+        const std::string_view value = *contentType;
+        std::size_t start = 0;
+        // The first non-empty piece before a ";".
+        while (start < value.size()) {
+            const auto end = value.find(';', start);
+            const auto piece =
+                value.substr(start, end == std::string_view::npos ? end : end - start);
+            if (!piece.empty()) {
+                isJSON = Text::lowercased(Text::trimWhitespace(piece)) == "application/json";
+                break;
+            }
+            if (end == std::string_view::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    if (!isJSON)
+        return errorResponse(415, "Content-Type must be application/json");
+    // 2. Accept, when given.
+    if (const auto accept = request.header("accept")) {
+        const auto lowered = Text::lowercased(*accept);
+        if (lowered.find("application/json") == std::string::npos &&
+            lowered.find("*/*") == std::string::npos &&
+            lowered.find("application/*") == std::string::npos)
+            return errorResponse(406, "Accept must include application/json");
+    }
+    // 3. Size.
+    if (static_cast<std::int64_t>(request.body.size()) > m_configuration.maxBodyBytes)
+        return errorResponse(413, "Request body too large");
+    // 4. Parse; nesting is capped, so a hostile body cannot exhaust the stack.
+    const auto parsed = JSONValue::decode(request.body);
+    if (!parsed)
+        return rpcErrorResponse(400, std::nullopt, MCPErrorCode::parseError, "Parse error");
+    // 5. The envelope.
+    const auto envelopeError = [](std::string_view message,
+                                  const std::optional<JSONValue>& id = std::nullopt) {
+        return rpcErrorResponse(400, id, MCPErrorCode::invalidRequest, message);
+    };
+    const auto* object = parsed->objectValue();
+    if (!object)
+        return envelopeError("Body must be a single JSON-RPC message; batching is not supported");
+    const auto* version = (*parsed)["jsonrpc"];
+    if (!version || !version->stringValue() || *version->stringValue() != "2.0")
+        return envelopeError("jsonrpc must be \"2.0\"");
+    const auto* method = (*parsed)["method"];
+    if (!method || !method->stringValue())
+        return envelopeError("Clients must send requests or notifications");
+    Message message;
+    message.method = *method->stringValue();
+    if (const auto* id = (*parsed)["id"]) {
+        if (!id->stringValue() && !id->integerValue())
+            return envelopeError("id must be a string or integer");
+        message.id = *id;
+    }
+    if (const auto* params = (*parsed)["params"]) {
+        if (!params->objectValue())
+            return envelopeError("params must be an object", message.id);
+        message.params = *params->objectValue();
+    }
+    // 6. The protocol mode.
+    const auto protocolVersion = request.header("mcp-protocol-version");
+    if (message.method == "initialize")
+        return initialize(message);
+    if (const auto sessionID = request.header("mcp-session-id")) {
+        if (!protocolVersion || MCPProtocolVersion::isLegacy(*protocolVersion))
+            return handleLegacy(message, *sessionID, protocolVersion);
+    }
+    return handleStateless(message, request, protocolVersion);
+}
+
+} // namespace vantorel

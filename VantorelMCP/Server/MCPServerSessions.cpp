@@ -1,0 +1,104 @@
+// The session-based protocol: initialize, requests on a session, DELETE.
+
+#include <VantorelMCP/Server/MCPErrorCode.h>
+#include <VantorelMCP/Server/MCPProtocolVersion.h>
+#include <VantorelMCP/Server/MCPServer.h>
+#include <VantorelMCP/Tools/MCPToolCatalog.h>
+
+#include <algorithm>
+
+namespace vantorel {
+
+MCPHTTPResponse MCPServer::initialize(const Message& message) {
+    // 1. Only as a request.
+    if (!message.id)
+        return rpcErrorResponse(400, std::nullopt, MCPErrorCode::invalidRequest,
+                                "initialize must be a request");
+    // 2. The client's version when it is one of ours, else the newest.
+    std::string version = MCPProtocolVersion::legacy().front();
+    if (const auto it = message.params.find("protocolVersion"); it != message.params.end()) {
+        if (const auto* requested = it->second.stringValue();
+            requested && MCPProtocolVersion::isLegacy(*requested))
+            version = *requested;
+    }
+    // 3, 4. A new session; the least recently used ones beyond the limit go.
+    const auto sessionID = m_makeSessionID();
+    {
+        std::lock_guard lock(m_mutex);
+        m_sessions[sessionID] = LegacySession{version, ++m_clock};
+        const auto limit =
+            static_cast<std::size_t>(std::max<std::int64_t>(m_configuration.maxLegacySessions, 1));
+        while (m_sessions.size() > limit) {
+            const auto oldest = std::min_element(
+                m_sessions.begin(), m_sessions.end(),
+                [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+            m_sessions.erase(oldest);
+        }
+    }
+    // 5, 6. The answer names the session in its header.
+    JSONValue::Object result{
+        {"protocolVersion", version},
+        {"capabilities",
+         JSONValue::object({{"tools", JSONValue::object({{"listChanged", false}})}})},
+        {"serverInfo", serverInfo()},
+    };
+    if (m_configuration.instructions)
+        result.emplace("instructions", *m_configuration.instructions);
+    auto response = resultResponse(message.id, std::move(result));
+    response.headers.emplace("Mcp-Session-Id", sessionID);
+    return response;
+}
+
+MCPHTTPResponse MCPServer::handleLegacy(const Message& message, const std::string& sessionID,
+                                        const std::optional<std::string>& protocolVersion) {
+    {
+        std::lock_guard lock(m_mutex);
+        const auto session = m_sessions.find(sessionID);
+        // 1. An open session; checked before the notification test.
+        if (session == m_sessions.end())
+            return rpcErrorResponse(404, message.id, MCPErrorCode::invalidRequest,
+                                    "Session not found");
+        // 2. The header, when sent, names the negotiated version.
+        if (protocolVersion && *protocolVersion != session->second.protocolVersion)
+            return rpcErrorResponse(400, message.id, MCPErrorCode::invalidRequest,
+                                    "MCP-Protocol-Version does not match the negotiated version");
+        // 3. Touched only once both checks passed.
+        session->second.lastUsed = ++m_clock;
+    }
+    // 4. Notifications are accepted whatever their method.
+    if (!message.id) {
+        MCPHTTPResponse accepted;
+        accepted.status = 202;
+        return accepted;
+    }
+    // 5. Dispatch.
+    if (message.method == "tools/list")
+        return resultResponse(message.id,
+                              JSONValue::object({{"tools", MCPToolCatalog::toolsJSON()}}));
+    if (message.method == "ping")
+        return resultResponse(message.id, JSONValue::Object{});
+    if (message.method == "tools/call") {
+        auto outcome = callTool(message.params);
+        if (auto* result = std::get_if<JSONValue>(&outcome))
+            return resultResponse(message.id, std::move(*result));
+        const auto& error = std::get<ToolCallError>(outcome);
+        return rpcErrorResponse(200, message.id, error.code, error.message);
+    }
+    return rpcErrorResponse(200, message.id, MCPErrorCode::methodNotFound,
+                            "Method not found: " + message.method);
+}
+
+MCPHTTPResponse MCPServer::endSession(const MCPHTTPRequest& request) {
+    MCPHTTPResponse response;
+    const auto sessionID = request.header("mcp-session-id");
+    if (!sessionID) {
+        response.status = 405;
+        response.headers = {{"Allow", "POST"}};
+        return response;
+    }
+    std::lock_guard lock(m_mutex);
+    response.status = m_sessions.erase(*sessionID) > 0 ? 204 : 404;
+    return response;
+}
+
+} // namespace vantorel

@@ -1,0 +1,73 @@
+// "tools/call": checked against the catalog, limited in number, handed to
+// the tool handler, and its result turned into the MCP result object.
+
+#include <VantorelMCP/Server/MCPErrorCode.h>
+#include <VantorelMCP/Server/MCPServer.h>
+#include <VantorelMCP/Tools/MCPToolCatalog.h>
+
+namespace vantorel {
+
+namespace {
+
+constexpr std::string_view busyMessage =
+    "Vantorel is busy with other requests. Retry in a few seconds.";
+
+JSONValue resultObject(const MCPToolResult& result) {
+    JSONValue::Object object{
+        {"content", JSONValue::array({JSONValue::object({
+                        {"type", "text"},
+                        {"text", result.structured.jsonText()},
+                    })})},
+        {"isError", result.isError},
+    };
+    if (result.structured.objectValue())
+        object.emplace("structuredContent", result.structured);
+    return object;
+}
+
+} // namespace
+
+MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) {
+    // 1, 2. A catalog tool, by exact name.
+    const auto name = params.find("name");
+    const auto* nameText = name == params.end() ? nullptr : name->second.stringValue();
+    const auto* definition = nameText ? MCPToolCatalog::definition(*nameText) : nullptr;
+    if (!definition)
+        return ToolCallError{MCPErrorCode::invalidParams, "Unknown tool"};
+    // 3. Arguments: absent or null counts as empty.
+    JSONValue::Object arguments;
+    if (const auto it = params.find("arguments"); it != params.end() && !it->second.isNull()) {
+        const auto* object = it->second.objectValue();
+        if (!object)
+            return ToolCallError{MCPErrorCode::invalidParams, "arguments must be an object"};
+        arguments = *object;
+    }
+    // 4. Required arguments, in the schema's order; null counts as missing.
+    std::string missing;
+    for (const auto& required : definition->requiredArguments()) {
+        const auto it = arguments.find(required);
+        if (it == arguments.end() || it->second.isNull())
+            missing += (missing.empty() ? "" : ", ") + required;
+    }
+    if (!missing.empty())
+        return ToolCallError{MCPErrorCode::invalidParams,
+                             "Missing required argument(s): " + missing};
+    // 5. The limit: check and count in one step; a call beyond it is busy at once.
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_activeToolCalls >= m_configuration.maxConcurrentToolCalls)
+            return resultObject(MCPToolResult::error(std::string(busyMessage)));
+        ++m_activeToolCalls;
+    }
+    struct Release {
+        MCPServer& server;
+        ~Release() {
+            std::lock_guard lock(server.m_mutex);
+            --server.m_activeToolCalls;
+        }
+    } release{*this};
+    // 6. The handler runs without the lock, so other requests go on.
+    return resultObject(m_tools->callTool(*nameText, arguments));
+}
+
+} // namespace vantorel
