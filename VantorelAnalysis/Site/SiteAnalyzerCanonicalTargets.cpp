@@ -1,12 +1,14 @@
 // The canonical target checks: where the canonicals of the crawled HTML
-// pages point, judged by what the crawl learned about those URLs, and
-// sitemaps that list a page whose canonical is another URL.
+// pages point, judged by what the crawl learned about those URLs, sitemaps
+// that list a page whose canonical is another URL, and canonicals no
+// internal link reaches.
 
 #include <VantorelAnalysis/Evidence/CanonicalEvidence.h>
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/Sitemaps/SitemapMembership.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/Wording.h>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -29,10 +31,14 @@ std::string withPeriod(std::string text) {
 
 class CanonicalTargetCheck {
 public:
-    CanonicalTargetCheck(const std::vector<PageSnapshot>& pages, const CrawlFacts& facts)
-        : m_facts(facts)
+    CanonicalTargetCheck(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                         CrawlScope scope, const CrawlFacts& facts)
+        : m_startURL(startURL)
+        , m_scope(scope)
+        , m_facts(facts)
         , m_blocked(facts.blockedByRobots.begin(), facts.blockedByRobots.end())
-        , m_membership(facts.sitemaps) {
+        , m_membership(facts.sitemaps)
+        , m_linkingPages(SiteAnalyzer::linkingPageCounts(pages, startURL, scope)) {
         for (const PageSnapshot& page : pages)
             m_pages[page.url] = &page;
     }
@@ -56,6 +62,25 @@ public:
                 {EvidenceItem::make("listed_in", "Listed in", EvidenceRole::observed,
                                     EvidenceOrigin::sitemap, EvidenceValue::urlList(listedIn)),
                  CanonicalEvidence::targetItem(target, page)}));
+        }
+        // Internal links reach the page but none its canonical. A page
+        // nothing links to says nothing about its canonical's links.
+        const std::int64_t toPage = linkingPages(page.url);
+        if (toPage > 0 && linkingPages(target) == 0 &&
+            SiteAnalyzer::isInScope(target, m_startURL, m_scope)) {
+            const auto measured = [](std::string key, std::string label, std::int64_t value) {
+                return EvidenceItem::make(std::move(key), std::move(label), EvidenceRole::measured,
+                                          EvidenceOrigin::linkGraph, EvidenceValue::integer(value),
+                                          EvidenceUnit::items);
+            };
+            findings.push_back(finding(
+                IssueCode::canonicalTargetNotLinked, page, target,
+                Text::countedText(toPage, "internal link", "internal links") +
+                    std::string(Text::pluralized(toPage, " points", " point")) +
+                    " to this URL; the scan found none to its canonical " + target + ".",
+                {CanonicalEvidence::targetItem(target, page),
+                 measured("inbound_links_to_page", "Pages linking to this URL", toPage),
+                 measured("inbound_links_to_target", "Pages linking to the canonical", 0)}));
         }
     }
 
@@ -131,18 +156,27 @@ private:
                                 EvidenceValue::url(next))});
     }
 
+    // The linking-page count of a URL; 0 for one no page links to.
+    std::int64_t linkingPages(const std::string& url) const {
+        const auto found = m_linkingPages.find(url);
+        return found == m_linkingPages.end() ? 0 : found->second;
+    }
+
+    const URL& m_startURL;
+    CrawlScope m_scope;
     const CrawlFacts& m_facts;
     std::unordered_map<std::string_view, const PageSnapshot*> m_pages;
     std::unordered_set<std::string_view> m_blocked;
     SitemapMembership m_membership;
+    std::unordered_map<std::string, std::int64_t> m_linkingPages;
 };
 
 } // namespace
 
 std::vector<Finding> SiteAnalyzer::checkCanonicalTargets(const std::vector<PageSnapshot>& pages,
-                                                         const URL&, CrawlScope,
+                                                         const URL& startURL, CrawlScope scope,
                                                          const CrawlFacts& facts) const {
-    const CanonicalTargetCheck check(pages, facts);
+    const CanonicalTargetCheck check(pages, startURL, scope, facts);
     std::vector<Finding> findings;
     for (const PageSnapshot& page : pages) {
         if (isHTMLPage(page))

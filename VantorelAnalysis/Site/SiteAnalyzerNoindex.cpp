@@ -226,8 +226,7 @@ SiteAnalyzer::checkNoindexPageLinkedInternally(const std::vector<PageSnapshot>& 
             if (link.nofollow || link.href == source.url || link.href == source.finalURL ||
                 !noindexPages.contains(link.href) || link.isEmailProtectionLink())
                 continue;
-            const auto target = URL::parseLenient(link.href);
-            if (!target || !contains(scope, *target, startURL))
+            if (!isInScope(link.href, startURL, scope))
                 continue;
             linkingPages[noindexPages.find(link.href)->first].insert(source.url);
         }

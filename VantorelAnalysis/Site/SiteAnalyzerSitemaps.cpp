@@ -19,7 +19,6 @@
 #include <VantorelCore/Text/Wording.h>
 
 #include <algorithm>
-#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -483,7 +482,7 @@ std::vector<Finding> SiteAnalyzer::checkSitemapCoverage(const CrawlFacts& facts,
     // judged.
     if (coverage.unreadSitemapsOmitted())
         return findings;
-    std::unique_ptr<InternalLinkGraph> graph;
+    std::optional<InternalLinkGraph> graph;
     for (const PageSnapshot& page : pages) {
         if (!page.isHTML() || !PageIndexability::forPage(page).isIndexable() ||
             !membership.sitemaps(page.url).empty())
@@ -492,8 +491,8 @@ std::vector<Finding> SiteAnalyzer::checkSitemapCoverage(const CrawlFacts& facts,
         if (covering.empty() || !coverage.unreadSitemaps(page.url).empty())
             continue;
         if (!graph) {
-            graph = std::make_unique<InternalLinkGraph>(pages, startURL, scope, facts.sitemaps,
-                                                        facts.hreflangCluster.value_or(false));
+            graph.emplace(InternalLinkGraph::borrowing(pages, startURL, scope, facts.sitemaps,
+                                                       facts.hreflangCluster.value_or(false)));
         }
         const auto count = static_cast<std::int64_t>(covering.size());
         findings.push_back(sitemapFinding(

@@ -97,7 +97,6 @@ const SliceRow sliceRows[] = {
     {"page analyzer: noindex combination, directive placement and AI-answer snippet checks",
      {IssueCode::agentNosnippetLimitsAIAnswers, IssueCode::robotsDirectiveInHTMLAndHeader,
       IssueCode::pageNoindexNofollow, IssueCode::pageNoindexFollow}},
-    {"site analyzer: canonical target checks", {IssueCode::canonicalTargetNotLinked}},
     {"structured-data checks",
      {IssueCode::structuredDataTypeSuggested, IssueCode::structuredDataOrganizationMissing,
       IssueCode::structuredDataOrganizationIncomplete,

@@ -268,5 +268,75 @@ TEST(SiteAnalyzerCanonicalTargets, TargetEvidence) {
     EXPECT_EQ(robotsVerdictRecords(facts, target, true).size(), 3u);
 }
 
+TEST(SiteAnalyzerCanonicalTargets, CanonicalsNoInternalLinkReaches) {
+    auto linking = [](std::string url, std::vector<std::string> hrefs) {
+        PageSnapshot result = htmlPage(std::move(url));
+        for (auto& href : hrefs)
+            result.links.push_back(testing::link(std::move(href)));
+        return result;
+    };
+    struct Case {
+        std::string name;
+        std::vector<PageSnapshot> pages;
+        std::vector<Reported> expected;
+    };
+    const std::string unlinked =
+        " to this URL; the scan found none to its canonical " + target + ".";
+    PageSnapshot two = htmlPage(page);
+    two.canonicalLinks = std::vector<CanonicalLink>{{.href = target}, {.href = site + "b"}};
+    PageSnapshot offSite = withCanonical(htmlPage(page), "https://b.example/canonical");
+    const std::vector<Case> cases{
+        {"three pages link to the page, none to its canonical",
+         {declaring(), linking(site + "a", {page, page}), linking(site + "b", {page}),
+          linking(site + "c", {page}), linking(site + "gone", {target, target})},
+         {{IssueCode::canonicalTargetNotLinked, page, target,
+           "3 internal links point" + unlinked}}},
+        {"one page links to it",
+         {declaring(), linking(site + "a", {page})},
+         {{IssueCode::canonicalTargetNotLinked, page, target,
+           "1 internal link points" + unlinked}}},
+        {"the canonical is linked too",
+         {declaring(), linking(site + "a", {page}), linking(site + "b", {target})},
+         {}},
+        {"nothing links to the page", {declaring(), linking(site + "a", {site + "b"})}, {}},
+        {"a canonical outside the crawl", {offSite, linking(site + "a", {page})}, {}},
+        {"two canonicals", {two, linking(site + "a", {page})}, {}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        // Links from a page that failed count for nobody.
+        for (auto& each : c.pages) {
+            if (each.url == site + "gone")
+                each.statusCode = 500;
+        }
+        EXPECT_EQ(reported(run(c.pages)), c.expected);
+    }
+
+    const auto findings =
+        run({declaring(), linking(site + "a", {page}), linking(site + "b", {page})});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].source, EvidenceSource::rawHTML);
+    EXPECT_EQ(
+        itemsText(testing::itemsOf(findings[0])),
+        itemsText({
+            EvidenceItem::make("canonical_target", "Canonical", Role::observed, Origin::rawHTML,
+                               EvidenceValue::url(target)),
+            EvidenceItem::make("inbound_links_to_page", "Pages linking to this URL", Role::measured,
+                               Origin::linkGraph, EvidenceValue::integer(2), EvidenceUnit::items),
+            EvidenceItem::make("inbound_links_to_target", "Pages linking to the canonical",
+                               Role::measured, Origin::linkGraph, EvidenceValue::integer(0),
+                               EvidenceUnit::items),
+        }));
+
+    // Listed in a sitemap too: that finding first.
+    CrawlFacts facts = testing::crawlFacts(site);
+    facts.sitemaps = {testing::sitemapFact(site + "sitemap.xml", {page})};
+    std::vector<IssueCode> codes;
+    for (const auto& finding : run({declaring(), linking(site + "a", {page})}, facts))
+        codes.push_back(finding.code);
+    EXPECT_EQ(codes, (std::vector<IssueCode>{IssueCode::sitemapURLNotCanonical,
+                                             IssueCode::canonicalTargetNotLinked}));
+}
+
 } // namespace
 } // namespace vantorel
