@@ -235,6 +235,7 @@ void AppModel::loadContent(const std::string& scanID, Done done) {
             content->facts = store.facts(scanID);
             content->indexability = PageIndexability::byURL(content->pages);
             content->javaScriptDependency = record.javaScriptDependency;
+            content->linkMetrics = PageLinkMetrics::byURL(record, content->pages, content->facts);
             content->indexingStatus =
                 PageIndexingStatus::byURL(content->pages, &content->facts, content->findings);
             return content;

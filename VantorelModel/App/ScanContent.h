@@ -6,6 +6,7 @@
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
+#include <VantorelStore/Export/PageLinkMetrics.h>
 
 #include <map>
 #include <optional>
@@ -25,6 +26,7 @@ struct ScanContent {
     CrawlFacts facts;
     std::map<std::string, PageIndexability> indexability;
     std::optional<JavaScriptDependency> javaScriptDependency;
+    std::map<std::string, PageLinkMetrics> linkMetrics;
     std::map<std::string, PageIndexingStatus> indexingStatus;
 
     bool operator==(const ScanContent&) const = default;

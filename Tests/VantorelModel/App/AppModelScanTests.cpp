@@ -68,6 +68,9 @@ TEST(AppModelScans, FollowAScanFromItsStartToTheListsThatShowItsEnd) {
     EXPECT_EQ(content->indexability.size(), 2u);
     EXPECT_TRUE(content->indexability.at(fixture.siteURL("/about")).isIndexable());
     EXPECT_EQ(content->indexingStatus.size(), 2u);
+    // The home page is the start: depth 0, linked from the about page.
+    EXPECT_EQ(content->linkMetrics.at(fixture.siteURL("/")), (PageLinkMetrics{1, 0}));
+    EXPECT_EQ(content->linkMetrics.at(fixture.siteURL("/about")), (PageLinkMetrics{1, 1}));
     EXPECT_TRUE(content->facts.robotsTxt);
 
     // Once cached, the store is not read again: a scan deleted behind the
