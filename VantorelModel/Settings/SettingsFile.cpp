@@ -63,11 +63,7 @@ void SettingsFile::load() {
     std::ostringstream contents;
     contents << file.rdbuf();
     const std::optional<Json> json = parseUntrustedJSON(contents.str());
-    if (!file.good() && !file.eof()) {
-        m_mustMoveAside = true;
-        return;
-    }
-    if (!json || !json->is_object()) {
+    if (file.bad() || !json || !json->is_object()) {
         m_mustMoveAside = true;
         return;
     }
