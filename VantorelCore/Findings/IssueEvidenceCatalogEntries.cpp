@@ -151,17 +151,6 @@ const SliceRow sliceRows[] = {
       IssueCode::pageLinkedOnlyFromNoindexPages}},
     {"site analyzer: URL variant check", {IssueCode::urlDuplicateVariant}},
     {"site analyzer: HTTP pages without HTTPS redirect", {IssueCode::httpPageWithoutHTTPSRedirect}},
-    {"structured-data checks",
-     {IssueCode::structuredDataTypeSuggested, IssueCode::structuredDataOrganizationMissing,
-      IssueCode::structuredDataOrganizationIncomplete,
-      IssueCode::structuredDataMissingRequiredProperty, IssueCode::structuredDataUnknownType,
-      IssueCode::structuredDataUnknownProperty, IssueCode::structuredDataRecommendedPropertyMissing,
-      IssueCode::structuredDataInvalidValue, IssueCode::structuredDataRetiredType,
-      IssueCode::structuredDataSelfServingReview, IssueCode::structuredDataNotVisible}},
-    {"social card checks",
-     {IssueCode::openGraphMissing, IssueCode::openGraphIncomplete,
-      IssueCode::openGraphURLNotCanonical, IssueCode::twitterCardMissing,
-      IssueCode::twitterCardIncomplete}},
 };
 
 std::string_view pendingSlice(IssueCode code) {
