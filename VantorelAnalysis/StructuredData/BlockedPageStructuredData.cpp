@@ -2,7 +2,7 @@
 #include <VantorelAnalysis/Evidence/RobotsRuleEvidence.h>
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
 #include <VantorelAnalysis/StructuredData/BlockedPageStructuredData.h>
-#include <VantorelAnalysis/StructuredData/StructuredDataGroups.h>
+#include <VantorelAnalysis/StructuredData/StructuredDataGroup.h>
 #include <VantorelCore/StructuredData/RetiredTypesAndInvalidValues.h>
 #include <VantorelCore/StructuredData/StructuredDataDocument.h>
 #include <VantorelCore/Text/Graphemes.h>

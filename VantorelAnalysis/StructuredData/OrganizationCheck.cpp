@@ -1,6 +1,6 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/StructuredData/OrganizationCheck.h>
-#include <VantorelAnalysis/StructuredData/StructuredDataGroups.h>
+#include <VantorelAnalysis/StructuredData/StructuredDataGroup.h>
 #include <VantorelAnalysis/StructuredData/StructuredDataTypeChecks.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/StructuredData/GoogleStructuredData.h>

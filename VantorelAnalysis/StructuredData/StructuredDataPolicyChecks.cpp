@@ -1,6 +1,6 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
-#include <VantorelAnalysis/StructuredData/StructuredDataGroups.h>
+#include <VantorelAnalysis/StructuredData/StructuredDataGroup.h>
 #include <VantorelAnalysis/StructuredData/StructuredDataPolicyChecks.h>
 #include <VantorelCore/StructuredData/RetiredTypesAndInvalidValues.h>
 #include <VantorelCore/StructuredData/RichResultRequirements.h>
@@ -171,7 +171,7 @@ std::vector<Finding> selfServingReviewFindings(const StructuredDataDocument& doc
     const EvidenceOrigin origin = htmlOrigin(page);
     std::vector<Finding> findings;
     for (const auto& entry : Google::selfServingReviews(document, page.finalURL)) {
-        if (findings.size() >= maxStructuredDataGroups)
+        if (findings.size() >= maxStructuredDataGroup)
             break;
         const std::string type = entry.types.empty() ? "Organization" : entry.types.front();
         std::string detail = "The " + type + " at " + clippedPath(entry.path) +

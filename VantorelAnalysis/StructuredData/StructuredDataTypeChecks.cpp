@@ -1,5 +1,5 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
-#include <VantorelAnalysis/StructuredData/StructuredDataGroups.h>
+#include <VantorelAnalysis/StructuredData/StructuredDataGroup.h>
 #include <VantorelAnalysis/StructuredData/StructuredDataTypeChecks.h>
 #include <VantorelCore/Page/PageTypeAssessment.h>
 #include <VantorelCore/Page/SuggestedType.h>

@@ -212,7 +212,12 @@ TEST(BlockedPageStructuredData, RenderedPages) {
     PageSnapshot added = testing::rendered(productPage("/private/fern"));
     added.robotsMetaTags = {robotsMeta("noindex", "googlebot")};
 
-    const auto findings = check({removed, added});
+    // The rendered noindex for Bing doesn't reach Googlebot; the served one does.
+    PageSnapshot bingOnly = testing::rendered(productPage("/plants/fern"));
+    bingOnly.robotsMetaTags = {robotsMeta("noindex", "bingbot")};
+    bingOnly.raw->robotsMetaTags = {robotsMeta("noindex")};
+
+    const auto findings = check({removed, added, bingOnly});
     EXPECT_EQ(reported(findings),
               (std::vector<Reported>{
                   {IssueCode::structuredDataOnBlockedPage, "noindex",
@@ -221,8 +226,10 @@ TEST(BlockedPageStructuredData, RenderedPages) {
                    noindexStart + "<meta name=\"googlebot\" content=\"noindex\">."},
                   {IssueCode::structuredDataOnBlockedPage, "robots_txt",
                    disallowedStart + " (Disallow: /private/)."},
+                  {IssueCode::structuredDataOnBlockedPage, "noindex",
+                   noindexStart + "<meta name=\"robots\" content=\"noindex\">."},
               }));
-    ASSERT_EQ(findings.size(), 3u);
+    ASSERT_EQ(findings.size(), 4u);
     const auto statements = [](const Finding& finding) { return itemsOf(finding)[1]; };
     EXPECT_EQ(itemsOf(findings[0])[0].origin, EvidenceOrigin::renderedHTML);
     EXPECT_EQ(statements(findings[0]).origin, EvidenceOrigin::rawHTML);
@@ -237,6 +244,7 @@ TEST(BlockedPageStructuredData, RenderedPages) {
                                           {"origin", EvidenceScalar::text("rendered_html")},
                                       }}))}));
     EXPECT_EQ(findings[2].source, EvidenceSource::renderedHTML);
+    EXPECT_EQ(statements(findings[3]).origin, EvidenceOrigin::rawHTML);
 }
 
 TEST(BlockedPageStructuredData, HeaderOnlyStatementsAndLongTypeLists) {

@@ -24,7 +24,7 @@ inline constexpr std::int64_t structuredDataPathLimit = 120;
 inline constexpr std::int64_t structuredDataValueLimit = 80;
 inline constexpr std::int64_t structuredDataTypeListLimit = 200;
 // Groups per check and page, and the places listed per group.
-inline constexpr std::size_t maxStructuredDataGroups = 50;
+inline constexpr std::size_t maxStructuredDataGroup = 50;
 inline constexpr std::int64_t maxListedPlaces = 50;
 // Type and property names an evidence list shows.
 inline constexpr std::int64_t maxListedNames = 100;
@@ -41,7 +41,7 @@ struct StructuredDataGroup {
 template <typename Item, typename KeyOf>
 std::vector<StructuredDataGroup<Item>>
 groupedByFirstAppearance(const std::vector<Item>& items, KeyOf keyOf,
-                         std::size_t limit = maxStructuredDataGroups) {
+                         std::size_t limit = maxStructuredDataGroup) {
     std::vector<StructuredDataGroup<Item>> groups;
     std::unordered_map<std::string_view, std::size_t> groupOfKey;
     for (const Item& item : items) {

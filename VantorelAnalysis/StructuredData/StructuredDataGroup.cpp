@@ -1,5 +1,5 @@
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
-#include <VantorelAnalysis/StructuredData/StructuredDataGroups.h>
+#include <VantorelAnalysis/StructuredData/StructuredDataGroup.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/StandardOrder.h>
 
