@@ -97,17 +97,6 @@ const SliceRow sliceRows[] = {
     {"page analyzer: noindex combination, directive placement and AI-answer snippet checks",
      {IssueCode::agentNosnippetLimitsAIAnswers, IssueCode::robotsDirectiveInHTMLAndHeader,
       IssueCode::pageNoindexNofollow, IssueCode::pageNoindexFollow}},
-    {"structured-data checks",
-     {IssueCode::structuredDataTypeSuggested, IssueCode::structuredDataOrganizationMissing,
-      IssueCode::structuredDataOrganizationIncomplete,
-      IssueCode::structuredDataMissingRequiredProperty, IssueCode::structuredDataUnknownType,
-      IssueCode::structuredDataUnknownProperty, IssueCode::structuredDataRecommendedPropertyMissing,
-      IssueCode::structuredDataInvalidValue, IssueCode::structuredDataRetiredType,
-      IssueCode::structuredDataSelfServingReview, IssueCode::structuredDataNotVisible}},
-    {"social card checks",
-     {IssueCode::openGraphMissing, IssueCode::openGraphIncomplete,
-      IssueCode::openGraphURLNotCanonical, IssueCode::twitterCardMissing,
-      IssueCode::twitterCardIncomplete}},
 };
 
 std::string_view pendingSlice(IssueCode code) {
