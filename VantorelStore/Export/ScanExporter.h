@@ -10,6 +10,7 @@
 // each finding and page is turned into its export record, so peak memory
 // is the inputs, the output and one record, not a whole document as values.
 
+#include <VantorelCore/SiteModel/InternalLinkGraph.h>
 #include <VantorelCore/Support/Bytes.h>
 
 #include <array>
@@ -23,7 +24,6 @@
 
 namespace vantorel {
 
-class InternalLinkGraph;
 struct CrawlFacts;
 struct Finding;
 struct PageIndexability;
