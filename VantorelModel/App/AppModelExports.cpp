@@ -1,19 +1,11 @@
 // Exports and comparisons from the model.
 
+#include <VantorelCore/Support/AtomicFileWriter.h>
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/App/UserMessages.h>
-#include <VantorelModel/Platform/AtomicFile.h>
+#include <VantorelStore/Export/ScanExporter.h>
 
 namespace vantorel {
-namespace {
-
-// Until the exporter is part of the build, every export fails as an export
-// whose encoding failed.
-[[noreturn]] void exporterUnavailable() {
-    throw Error(Error::unexpectedText);
-}
-
-} // namespace
 
 void AppModel::saveExport(const std::string& suggestedName, FileSaver::ContentType type,
                           std::function<Bytes()> bytes, Done done) {
@@ -30,7 +22,8 @@ void AppModel::saveExport(const std::string& suggestedName, FileSaver::ContentTy
             }
             self->offMain(
                 [bytes, path = *path] {
-                    writeFileAtomically(path, bytes(), 0644);
+                    // Complete or absent; a file already there is replaced.
+                    AtomicFileWriter::write(path, bytes());
                     return true;
                 },
                 [done](AppModel& model, Attempt<bool> written) {
@@ -57,16 +50,18 @@ Bytes AppModel::exportData(const ScanRecord& scan, ExportFormat format) const {
     const std::vector<Finding> findings = store.allFindings(scan.id);
     const std::vector<PageSnapshot> pages = store.pages(scan.id);
     switch (format) {
-    case ExportFormat::json:
-    case ExportFormat::pagesCSV: {
+    case ExportFormat::json: {
         const CrawlFacts facts = store.facts(scan.id);
-        (void)facts;
-        exporterUnavailable();
+        return ScanExporter::json(scan, findings, pages, &facts);
     }
     case ExportFormat::findingsCSV:
-        exporterUnavailable();
+        return ScanExporter::findingsCSV(findings, pages);
+    case ExportFormat::pagesCSV: {
+        const CrawlFacts facts = store.facts(scan.id);
+        return ScanExporter::pagesCSV(pages, &facts, &scan, &findings);
     }
-    exporterUnavailable();
+    }
+    throw Error(Error::unexpectedText);
 }
 
 void AppModel::comparison(
@@ -101,9 +96,8 @@ Bytes AppModel::comparisonExportData(const ScanRecord& base, const ScanRecord& h
     const auto baseIndexability = store.indexability(base.id);
     const auto headIndexability = store.indexability(head.id);
     const ScanValueChanges changes = store.valueChanges(base.id, head.id, 1);
-    (void)comparison;
-    (void)changes;
-    exporterUnavailable();
+    return ScanExporter::comparisonJSON(base, head, comparison, *baseIndexability,
+                                        *headIndexability, changes);
 }
 
 void AppModel::exportComparison(const ScanRecord& base, const ScanRecord& head, Done done) {

@@ -1,6 +1,6 @@
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Support/AtomicFileWriter.h>
 #include <VantorelCore/Text/Numbers.h>
-#include <VantorelModel/Platform/AtomicFile.h>
 #include <VantorelModel/Settings/SettingsFile.h>
 
 #include <cerrno>
@@ -108,7 +108,7 @@ void SettingsFile::write(const Entries& entries) {
                 return;
             m_mustMoveAside = false;
         }
-        writeFileAtomically(m_path, writeJSON(json, {.pretty = true}) + "\n", 0600);
+        AtomicFileWriter::write(m_path, writeJSON(json, {.pretty = true}) + "\n", 0600);
     } catch (const std::exception&) {
         // Settings never stop the application: the values live on in memory
         // and the next change writes them again.

@@ -4,7 +4,9 @@
 #include <Tests/VantorelModel/Support/FileTesting.h>
 #include <Tests/VantorelModel/Support/ModelFixture.h>
 #include <VantorelModel/App/UserMessages.h>
+#include <VantorelStore/Export/ScanExporter.h>
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -33,6 +35,52 @@ TEST(AppModelExport, ProposesANamePerFormatAndWritesNothingWhenCancelled) {
     EXPECT_EQ(fixture.saver->requests[3].type, FileSaver::ContentType::json);
     // A cancelled dialog is no failure.
     EXPECT_EQ(model.lastError(), "kept");
+}
+
+std::string scanSite(ModelFixture& fixture) {
+    std::optional<std::string> id;
+    fixture.model().startScan(fixture.siteURL(), std::nullopt,
+                              [&](std::optional<std::string> started) { id = std::move(started); });
+    fixture.run();
+    fixture.finishScans();
+    return id.value_or("");
+}
+
+TEST(AppModelExport, SavesTheExportersDocumentOverAnOldFile) {
+    ModelFixture fixture;
+    fixture.serveSite();
+    AppModel& model = fixture.model();
+    const ScanRecord scan = fixture.store().scan(scanSite(fixture));
+    ScanStore& store = fixture.store();
+    const auto findings = store.allFindings(scan.id);
+    const auto pages = store.pages(scan.id);
+    const CrawlFacts facts = store.facts(scan.id);
+    ASSERT_FALSE(pages.empty());
+    const std::pair<ExportFormat, Bytes> expected[] = {
+        {ExportFormat::json, ScanExporter::json(scan, findings, pages, &facts)},
+        {ExportFormat::findingsCSV, ScanExporter::findingsCSV(findings, pages)},
+        {ExportFormat::pagesCSV, ScanExporter::pagesCSV(pages, &facts, &scan, &findings)},
+    };
+    testing::TemporaryDirectory folder;
+    for (const auto& [format, bytes] : expected) {
+        SCOPED_TRACE(rawValue(format));
+        const auto path = folder.path() / "export";
+        std::ofstream(path) << "an older, longer file that the export replaces whole";
+        fixture.saver->answer = path;
+        fixture.complete([&](AppModel::Done done) { model.exportScan(scan, format, done); });
+        EXPECT_EQ(model.lastError(), std::nullopt);
+        EXPECT_EQ(testing::contentsOf(path), bytes);
+        EXPECT_EQ(model.exportData(scan, format), bytes);
+    }
+
+    const auto path = folder.path() / "comparison.json";
+    fixture.saver->answer = path;
+    fixture.complete([&](AppModel::Done done) { model.exportComparison(scan, scan, done); });
+    EXPECT_EQ(model.lastError(), std::nullopt);
+    EXPECT_EQ(testing::contentsOf(path),
+              ScanExporter::comparisonJSON(
+                  scan, scan, store.comparison(scan.id, scan.id), *store.indexability(scan.id),
+                  *store.indexability(scan.id), store.valueChanges(scan.id, scan.id, 1)));
 }
 
 TEST(AppModelExport, AScanThatIsGoneCannotBeSaved) {

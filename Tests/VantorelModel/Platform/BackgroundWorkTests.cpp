@@ -1,28 +1,19 @@
-// Handing work between threads: the worker pool, the wait for the main
-// thread, and the atomic file write.
+// Handing work between threads: the worker pool and the wait for the main
+// thread.
 
 #include <Tests/Support/ManualExecutor.h>
-#include <Tests/Support/TemporaryDirectory.h>
-#include <Tests/VantorelModel/Support/FileTesting.h>
-#include <VantorelModel/Platform/AtomicFile.h>
 #include <VantorelModel/Platform/MainThreadWait.h>
 #include <VantorelModel/Platform/WorkerPool.h>
 
 #include <atomic>
-#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <sys/stat.h>
 #include <thread>
 
 namespace vantorel {
 namespace {
 
-using testing::contentsOf;
 using testing::ManualExecutor;
-using testing::modeOf;
-using testing::TemporaryDirectory;
 
 TEST(WorkerPool, RunsJobsOnItsThreadsWhileOthersWait) {
     WorkerPool pool(2);
@@ -65,23 +56,6 @@ TEST(MainThreadWait, ReturnsOnceTheTaskRanOrWasDropped) {
     main.reset();
     abandoned.join();
     EXPECT_FALSE(ran);
-}
-
-TEST(AtomicFile, ReplacesTheWholeFileOrLeavesItAsItWas) {
-    TemporaryDirectory folder;
-    const auto path = folder.path() / "export.json";
-    std::ofstream(path) << "old contents";
-    writeFileAtomically(path, std::string("new\0bytes", 9), 0644);
-    EXPECT_EQ(contentsOf(path), std::string("new\0bytes", 9));
-    EXPECT_EQ(modeOf(path), 0644u);
-
-    // A folder that is a plain file: nothing is written, nothing is left behind.
-    const auto blocked = folder.path() / "export.json" / "inside.json";
-    EXPECT_THROW(writeFileAtomically(blocked, "x"), AtomicFileError);
-    EXPECT_EQ(contentsOf(path), std::string("new\0bytes", 9));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                            std::filesystem::directory_iterator()),
-              1);
 }
 
 } // namespace
