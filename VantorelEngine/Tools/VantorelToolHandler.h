@@ -25,6 +25,7 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/SiteModel/InternalLinkGraph.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
@@ -118,6 +119,21 @@ public:
     // The codes of the findings on exactly this URL, site-wide codes left out.
     static std::set<IssueCode> findingCodes(const std::string& url,
                                             const std::vector<Finding>& findings);
+
+    // --- Scan summary ---------------------------------------------------------
+
+    // One robots.txt file: how it was fetched and, when parsed, what it holds.
+    static JSONValue robotsFileJSON(const RobotsTxtFact& fact);
+    static JSONValue robotsGroupJSON(const RobotsTxt::Group& group);
+    // The ten codes with the most findings outside agent readiness (ties by
+    // code), each with its catalog title and severity.
+    static JSONValue topIssuesJSON(const ScanSummary& summary);
+    // What to call next about a finished scan's findings.
+    static std::string findingsHint(const ScanSummary& summary);
+    // The site's link totals and click depths.
+    static JSONValue linkGraphJSON(const InternalLinkGraph& graph, const CrawlFacts& facts);
+
+    static constexpr std::size_t topIssuesLimit = 10;
 
     // --- Page and URL answers -------------------------------------------------
 
