@@ -14,6 +14,7 @@
 // readiness, subresources, rendered content, structured data) are free
 // functions in their own folders.
 
+#include <VantorelAnalysis/Evidence/HTTPEvidence.h>
 #include <VantorelAnalysis/Hreflang/UncrawledReason.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
@@ -25,10 +26,14 @@
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/URL/URL.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vantorel {
@@ -43,6 +48,16 @@ struct SiteAnalyzer {
 
     // Why an hreflang alternate has no page in the scan.
     using UncrawledReason = vantorel::UncrawledReason;
+
+    // What the network-failure check gathers for one origin: the requests
+    // that got no HTTP response, in gathering order, and how many did.
+    struct Origin {
+        std::vector<std::pair<std::string, TransportFailure>> failures;
+        std::vector<HTTPEvidence::TransportFailureRecord> records; // one per failure
+        std::int64_t answered = 0;
+
+        bool operator==(const Origin&) const = default;
+    };
 
     PageAnalyzer pageAnalyzer;
 
@@ -91,6 +106,9 @@ struct SiteAnalyzer {
                                                   const URL& startURL, CrawlScope scope) const;
     std::vector<Finding> checkInternalLinksToRedirects(const std::vector<PageSnapshot>& pages,
                                                        const URL& startURL, CrawlScope scope) const;
+    // The codes of the redirect's own findings that count as its problems
+    // (loops, too many hops, long chains, downgrades …), by raw value.
+    std::vector<IssueCode> redirectProblemCodes(const PageSnapshot& target) const;
     std::vector<Finding> checkNetworkFailures(const std::vector<PageSnapshot>& pages,
                                               const CrawlFacts& facts, const URL& startURL,
                                               CrawlScope scope) const;
@@ -115,6 +133,10 @@ struct SiteAnalyzer {
                                                           CrawlScope scope) const;
 
     // --- The link graph -----------------------------------------------------
+    // The link graph group: builds the graph once and runs the four checks
+    // below on it; nothing without link-graph heuristics.
+    std::vector<Finding> checkLinkGraph(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                                        CrawlScope scope, const CrawlFacts& facts) const;
     std::vector<Finding> checkUnlinkedPages(const std::vector<PageSnapshot>& pages,
                                             const InternalLinkGraph& graph, const URL& startURL,
                                             CrawlScope scope, const CrawlFacts& facts) const;
@@ -128,6 +150,35 @@ struct SiteAnalyzer {
     std::vector<Finding> checkClickDepth(const std::vector<PageSnapshot>& pages,
                                          const InternalLinkGraph& graph, const URL& startURL,
                                          CrawlScope scope, const CrawlFacts& facts) const;
+
+    // --- Shared by the duplicate, link and link graph checks -----------------
+    // The 2xx HTML pages, in order, that neither the analysed nor the served
+    // robots directives mark noindex.
+    static std::vector<const PageSnapshot*>
+    indexableHTMLPages(const std::vector<PageSnapshot>& pages);
+    // " Anchor text: \"a\", (no text), \"c\" and 2 more."; empty without texts.
+    static std::string anchorTextSuffix(const std::optional<std::vector<std::string>>& texts);
+    // For each in-scope link target, the number of distinct 2xx HTML pages
+    // linking to it (self links and e-mail protection links left out).
+    static std::unordered_map<std::string, std::int64_t>
+    linkingPageCounts(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                      CrawlScope scope);
+    // The text parses as a URL that lies in the crawl.
+    static bool isInScope(std::string_view url, const URL& startURL, CrawlScope scope);
+    // The graph's source for the page's final URL is this page.
+    static bool isGraphSource(const PageSnapshot& page, const InternalLinkGraph& graph);
+    // The pages in ascending order of their URL, pages of one URL in input order.
+    static std::vector<const PageSnapshot*> sortedByURL(const std::vector<PageSnapshot>& pages);
+    // The entries of a sorted group of distinct texts other than the
+    // excluded ones: the first `limit` of them and how many there are in
+    // all, so that every finding of a large group copies only what it shows.
+    struct OtherEntries {
+        std::vector<std::string> first;
+        std::int64_t count = 0;
+    };
+    static OtherEntries otherEntries(const std::vector<std::string_view>& sortedGroup,
+                                     std::initializer_list<std::string_view> excluded,
+                                     std::size_t limit);
 };
 
 } // namespace vantorel
