@@ -18,7 +18,11 @@ MCPToolResult VantorelToolHandler::callTool(const std::string& name, const Argum
     static const std::pair<std::string_view, Body> bodies[] = {
         {"scan_website", &VantorelToolHandler::scanWebsite},
         {"list_scans", &VantorelToolHandler::listScans},
+        {"get_scan_summary", &VantorelToolHandler::getScanSummary},
         {"get_seo_issues", &VantorelToolHandler::getSEOIssues},
+        {"inspect_page", &VantorelToolHandler::inspectPage},
+        {"verify_urls", &VantorelToolHandler::verifyURLs},
+        {"compare_scans", &VantorelToolHandler::compareScans},
     };
     try {
         const Arguments checked = validateArguments(arguments, name);

@@ -34,6 +34,7 @@
 #include <VantorelEngine/Engine/ScanEngine.h>
 #include <VantorelMCP/JSON/JSONValue.h>
 #include <VantorelMCP/Tools/MCPToolHandler.h>
+#include <VantorelStore/Export/ExportJSON.h>
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/ScanStoreError.h>
 
@@ -99,7 +100,13 @@ public:
 
     JSONValue scanWebsite(const Arguments& arguments) const;
     JSONValue listScans(const Arguments& arguments) const;
+    JSONValue getScanSummary(const Arguments& arguments) const;
     JSONValue getSEOIssues(const Arguments& arguments) const;
+    JSONValue inspectPage(const Arguments& arguments) const;
+    JSONValue verifyURLs(const Arguments& arguments) const;
+    JSONValue compareScans(const Arguments& arguments) const;
+
+    static constexpr std::size_t maximumVerifiedURLs = 50;
 
     // --- Answers --------------------------------------------------------------
 
@@ -160,6 +167,11 @@ public:
     // What robots.txt tells each registered agent about the URL; null when
     // none has an answer.
     static JSONValue agentAccessJSON(const std::string& url, const CrawlFacts& facts);
+    // The page's place in the link graph with `limit` of its inbound links
+    // from `offset` on; null when the graph's view is no object. Throws
+    // when a record cannot be written.
+    static JSONValue internalLinksJSON(const PageSnapshot& page, const InternalLinkGraph& graph,
+                                       std::int64_t offset, std::int64_t limit);
 
     static constexpr std::size_t listedHeadingsLimit = 50;
     static constexpr std::size_t renderedOnlyLinksLimit = 50;
@@ -169,10 +181,26 @@ public:
     // a JSONValue. Throws EncodeError when either step fails (a number that
     // is not finite).
     static JSONValue jsonValue(const Json& encoded);
+    template <ExportJSON::View Record>
+    static JSONValue jsonValue(const Record& record) {
+        return jsonValue(record.toJSON());
+    }
+    // Null for an absent record.
+    template <typename Record>
+    static JSONValue jsonValueOrNull(const std::optional<Record>& record) {
+        return record ? jsonValue(ExportJSON::encode(*record)) : JSONValue(nullptr);
+    }
 
     static constexpr std::size_t findingListLimit = 100;
 
 private:
+    // inspect_page without a scan: the URL fetched and checked now.
+    JSONValue liveInspection(const URL& url, std::optional<bool> renderJavaScript) const;
+    // A finished scan's link graph, from the shared cache or built from its
+    // stored pages and then kept; nothing when its start address does not parse.
+    std::optional<InternalLinkGraph> linkGraph(const ScanRecord& record,
+                                               const CrawlFacts& facts) const;
+
     std::shared_ptr<ScanEngine> m_engine;
 };
 

@@ -1,6 +1,17 @@
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelEngine/Tools/ToolAnswerJSON.h>
 #include <VantorelEngine/Tools/VantorelToolHandler.h>
+#include <VantorelStore/Export/AgentPageDirectivesExport.h>
+#include <VantorelStore/Export/DocumentFactsExport.h>
+#include <VantorelStore/Export/HTTPStatusExport.h>
+#include <VantorelStore/Export/LinkCrawlabilityExport.h>
+#include <VantorelStore/Export/MetaRefreshExport.h>
+#include <VantorelStore/Export/RedirectExport.h>
+#include <VantorelStore/Export/ResourceReferencesExport.h>
+#include <VantorelStore/Export/ResponseFactsExport.h>
+#include <VantorelStore/Export/SocialTagsExport.h>
+#include <VantorelStore/Export/StructuredDataExport.h>
+#include <VantorelStore/Export/WordCountExport.h>
 
 #include <algorithm>
 
@@ -38,6 +49,17 @@ JSONValue hreflangJSON(const std::vector<PageSnapshot::HreflangAlternate>& alter
         }));
     }
     return list;
+}
+
+// One export view of the page; null when it cannot be written, so the rest
+// of the page details still stand.
+template <typename Make>
+JSONValue exported(Make&& make) {
+    try {
+        return VantorelToolHandler::jsonValue(make());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -99,6 +121,18 @@ JSONValue VantorelToolHandler::pageJSON(const PageSnapshot& page) {
         {"noindex_sources", noindexSourcesJSON(directives)},
         {"robots_directives", robotsDirectivesJSON(directives)},
         {"robots_follow", rawValue(page.robotsFollow())},
+        {"agent_page_directives", exported([&] { return AgentPageDirectivesExport::make(page); })},
+        {"http_status", exported([&] { return HTTPStatusExport::make(page); })},
+        {"redirect_chain", exported([&] { return RedirectExport::make(page); })},
+        {"meta_refresh", exported([&] { return MetaRefreshExport::make(page); })},
+        {"document_facts", exported([&] { return DocumentFactsExport::make(page); })},
+        {"social_tags", exported([&] { return SocialTagsExport::make(page); })},
+        {"word_count", exported([&] { return WordCountExport::make(page); })},
+        {"response_facts", exported([&] { return ResponseFactsExport::make(page); })},
+        {"resource_references",
+         exported([&] { return ResourceReferencesExport(page, listedResourceReferencesLimit); })},
+        {"structured_data", exported([&] { return StructuredDataExport::make(page); })},
+        {"link_crawlability", exported([&] { return LinkCrawlabilityExport::make(page); })},
         {"headings", headingsJSON(page.headings)},
         {"images", static_cast<std::int64_t>(page.images.size())},
         {"images_missing_alt", missingAlt},

@@ -1,7 +1,13 @@
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelEngine/Tools/ArgumentError.h>
 #include <VantorelEngine/Tools/ToolAnswerJSON.h>
 #include <VantorelEngine/Tools/VantorelToolHandler.h>
+#include <VantorelStore/Export/AgentDiscoveryExport.h>
+#include <VantorelStore/Export/AgentReadinessExport.h>
+#include <VantorelStore/Export/HTTPStatusSummary.h>
+#include <VantorelStore/Export/MissingPageProbeExport.h>
+#include <VantorelStore/Export/ResourceChecksExport.h>
 
 #include <algorithm>
 
@@ -13,6 +19,54 @@ using ToolAnswerJSON::orNull;
 using ToolAnswerJSON::texts;
 
 } // namespace
+
+JSONValue VantorelToolHandler::getScanSummary(const Arguments& arguments) const {
+    const auto scanID = optionalString("scan_id", arguments);
+    if (!scanID)
+        throw ArgumentError("scan_id must not be empty.");
+    auto& store = engine().store();
+    const ScanRecord record = store.scan(*scanID);
+    JSONValue answer = scanJSON(record);
+    auto& object = *answer.objectValue();
+
+    if (record.status == ScanStatus::running) {
+        // A scan that has just ended is no longer reported; the next call sees it finished.
+        if (const auto progress = engine().progress(*scanID)) {
+            object["progress"] = JSONValue::object({
+                {"phase", rawValue(progress->phase)},
+                {"pages_discovered", progress->discovered},
+                {"pages_fetched", progress->fetched},
+                {"current_url", orNull(progress->currentURL)},
+            });
+        }
+        object["hint"] = "Still running. Call get_scan_summary again in a few seconds.";
+    } else {
+        const CrawlFacts facts = store.facts(*scanID);
+        object["robots_txt"] =
+            facts.robotsTxt ? robotsFileJSON(*facts.robotsTxt) : JSONValue(nullptr);
+        JSONValue::Array otherOrigins;
+        for (const auto& fact : facts.additionalRobotsTxt.value_or(std::vector<RobotsTxtFact>{}))
+            otherOrigins.push_back(robotsFileJSON(fact));
+        object["robots_txt_other_origins"] = std::move(otherOrigins);
+        object["blocked_by_robots_txt"] = static_cast<std::int64_t>(facts.blockedByRobots.size());
+        // A record that cannot be written fails the whole answer.
+        object["agent_readiness"] = jsonValueOrNull(AgentReadinessExport::make(record, facts));
+        object["agent_discovery"] = jsonValueOrNull(
+            facts.agentDiscovery ? std::optional(AgentDiscoveryExport::make(*facts.agentDiscovery))
+                                 : std::nullopt);
+        object["missing_page_probes"] = jsonValueOrNull(MissingPageProbeExport::exports(facts));
+        object["resource_checks"] = jsonValueOrNull(ResourceChecksExport::make(facts, false));
+        if (const auto graph = linkGraph(record, facts))
+            object["internal_link_graph"] = linkGraphJSON(*graph, facts);
+        object["http_status"] = jsonValue(HTTPStatusSummary::make(store.statusCodeCounts(*scanID)));
+    }
+    if (const auto& summary = record.summary) {
+        object["top_issues"] = topIssuesJSON(*summary);
+        if (record.status != ScanStatus::running)
+            object["hint"] = findingsHint(*summary);
+    }
+    return answer;
+}
 
 JSONValue VantorelToolHandler::robotsFileJSON(const RobotsTxtFact& fact) {
     JSONValue::Object object{

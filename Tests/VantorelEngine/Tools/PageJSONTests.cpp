@@ -35,7 +35,7 @@ TEST(PageDetails, APageServedAsIs) {
     page.jsonLD = {"{}", "{}"};
 
     const JSONValue details = Handler::pageJSON(page);
-    EXPECT_EQ(testing::keysOf(details).size(), 37u);
+    EXPECT_EQ(testing::keysOf(details).size(), 48u);
     EXPECT_EQ(*details["values_source"], JSONValue("raw_html"));
     EXPECT_EQ(*details["javascript_rendered"], JSONValue(false));
     EXPECT_EQ(*details["link_sources"], JSONValue(nullptr));

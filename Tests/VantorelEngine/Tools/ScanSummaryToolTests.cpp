@@ -1,6 +1,7 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelEngine/Tools/LinkGraphCache.h>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,103 @@ TEST(ScanSummaryHints, AgentReadinessFindingsAreNamedApart) {
         summary.countsByCode = row.countsByCode;
         EXPECT_EQ(Handler::findingsHint(summary), row.hint);
     }
+}
+
+TEST(ScanSummaryTool, ARunningScanAnswersItsProgress) {
+    testing::ToolFixture fixture;
+    fixture.routeGate().close();
+    fixture.holdRoute("/", testing::page("Home"));
+    const JSONValue started = fixture.answer("scan_website", {{"url", fixture.server().url("/")}});
+    const std::string id = *started["scan_id"]->stringValue();
+    ASSERT_TRUE(fixture.routeGate().waitForArrivals(1));
+
+    const JSONValue summary = fixture.answer("get_scan_summary", {{"scan_id", " " + id + " "}});
+    EXPECT_EQ(*summary["status"], JSONValue("running"));
+    EXPECT_EQ(*summary["hint"],
+              JSONValue("Still running. Call get_scan_summary again in a few seconds."));
+    const JSONValue& progress = *summary["progress"];
+    EXPECT_EQ(*progress["phase"], JSONValue("crawling"));
+    EXPECT_EQ(
+        testing::keysOf(progress),
+        (std::vector<std::string>{"current_url", "pages_discovered", "pages_fetched", "phase"}));
+    for (const char* finished : {"robots_txt", "http_status", "internal_link_graph", "top_issues"})
+        EXPECT_EQ(summary[finished], nullptr) << finished;
+    fixture.routeGate().open();
+    fixture.engine().waitForScan(id);
+
+    EXPECT_EQ(fixture.errorText("get_scan_summary"), "scan_id must not be empty.");
+    EXPECT_EQ(fixture.errorText("get_scan_summary", {{"scan_id", 7}}), "scan_id must be a string.");
+    EXPECT_EQ(fixture.errorText("get_scan_summary", {{"scan_id", "nope"}}),
+              "No scan with id nope. Call list_scans to find scan ids.");
+}
+
+TEST(ScanSummaryTool, AFinishedScanAddsItsSiteFacts) {
+    testing::ToolFixture fixture;
+    const std::string home = "https://example.com/";
+    PageSnapshot start = testing::htmlPage(home);
+    start.links = {testing::link(home + "a"), testing::link(home + "a"),
+                   testing::link("https://other.test/")};
+    const std::vector<PageSnapshot> pages{start, testing::htmlPage(home + "a"),
+                                          testing::htmlPage(home + "gone", 404)};
+    CrawlFacts facts;
+    facts.blockedByRobots = {home + "private/1", home + "private/2"};
+    facts.crawlStoppedEarly = false;
+    const ScanRecord scan =
+        fixture.storedScan(pages,
+                           {testing::finding(IssueCode::titleMissing, home),
+                            testing::finding(IssueCode::agentLlmsTxtFound, home)},
+                           facts);
+
+    const JSONValue summary = fixture.answer("get_scan_summary", {{"scan_id", scan.id}});
+    EXPECT_EQ(*summary["status"], JSONValue("completed"));
+    EXPECT_EQ(*summary["robots_txt"], JSONValue(nullptr));
+    EXPECT_EQ(*summary["robots_txt_other_origins"], JSONValue(JSONValue::Array{}));
+    EXPECT_EQ(*summary["blocked_by_robots_txt"], JSONValue(2));
+    for (const char* none :
+         {"agent_readiness", "agent_discovery", "missing_page_probes", "resource_checks"})
+        EXPECT_EQ(*summary[none], JSONValue(nullptr)) << none;
+    EXPECT_EQ(*(*summary["http_status"])["status_codes"],
+              JSONValue::object({{"200", 2}, {"404", 1}}));
+    const JSONValue& graph = *summary["internal_link_graph"];
+    EXPECT_EQ(*graph["source_pages"], JSONValue(2));
+    EXPECT_EQ(*graph["internal_links"], JSONValue(2));
+    EXPECT_EQ(*graph["external_links"], JSONValue(1));
+    EXPECT_EQ(*graph["crawl_stopped_early"], JSONValue(false));
+    EXPECT_EQ(*graph["max_single_link_followed_pages"], JSONValue(nullptr));
+    EXPECT_EQ(*graph["algorithm"], JSONValue("vantorel-link-graph-1"));
+    EXPECT_EQ(*graph["click_depth_algorithm"], JSONValue("vantorel-click-depth-1"));
+    EXPECT_EQ(*summary["top_issues"],
+              JSONValue::array({JSONValue::object(
+                  {{"code", "title_missing"},
+                   {"title", descriptor(IssueCode::titleMissing).title},
+                   {"severity", rawValue(descriptor(IssueCode::titleMissing).severity)},
+                   {"count", 1}})}));
+    EXPECT_EQ(
+        *summary["hint"],
+        JSONValue("Call get_seo_issues with this scan_id (optionally filtered by severity) for "
+                  "details and remediation. Agent readiness: 1 finding, counted separately; "
+                  "call get_seo_issues with category agent_readiness."));
+    // The graph is kept for the next call on this scan.
+    EXPECT_TRUE(LinkGraphCache::shared().graph(scan.id));
+
+    // A scan that failed while saving has no summary to rank or hint from.
+    const ScanRecord failed = fixture.runningScan("https://example.com/");
+    fixture.store().failScan(failed.id, "Saving the scan failed: disk full");
+    const JSONValue failedSummary = fixture.answer("get_scan_summary", {{"scan_id", failed.id}});
+    EXPECT_EQ(*failedSummary["status"], JSONValue("failed"));
+    EXPECT_TRUE(failedSummary["http_status"]);
+    EXPECT_EQ(failedSummary["top_issues"], nullptr);
+    EXPECT_EQ(failedSummary["hint"], nullptr);
+
+    // With robots.txt read, the file and what it means for AI agents.
+    const ScanRecord withRobots =
+        fixture.storedScan({testing::htmlPage(home)}, {},
+                           testing::crawlFacts(home, "User-agent: GPTBot\nDisallow: /\n"));
+    const JSONValue robotsSummary =
+        fixture.answer("get_scan_summary", {{"scan_id", withRobots.id}});
+    EXPECT_EQ(*(*robotsSummary["robots_txt"])["outcome"], JSONValue("parsed"));
+    EXPECT_EQ(*(*robotsSummary["agent_readiness"])["start_url"], JSONValue(home));
+    EXPECT_EQ(*robotsSummary["hint"], JSONValue("No issues found."));
 }
 
 } // namespace
