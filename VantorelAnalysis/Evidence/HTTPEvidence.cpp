@@ -25,6 +25,19 @@ std::vector<EvidenceRecord> hopRecords(const std::vector<ResolvedRedirectHop>& h
     return records;
 }
 
+// The cells of a hop record; the target and its length are null when the hop
+// recorded no Location.
+EvidenceRecord hopRecord(std::int64_t index, const std::string& url, std::int64_t statusCode,
+                         const std::string* target, std::int64_t targetLength) {
+    return EvidenceRecord{
+        {"index", EvidenceScalar::integer(index)},
+        {"url", EvidenceScalar::text(url)},
+        {"status_code", EvidenceScalar::integer(statusCode)},
+        {"target", target ? EvidenceScalar::text(*target) : EvidenceScalar::null()},
+        {"target_length", target ? EvidenceScalar::integer(targetLength) : EvidenceScalar::null()},
+    };
+}
+
 // The recorded hop behind a resolved one; resolved hops are numbered from
 // the recorded list, but a stored record may still be odd.
 const RedirectHop* recordedHop(const ResolvedRedirectHop& hop, const PageSnapshot& page) {
@@ -58,18 +71,42 @@ bool isChainResolved(const PageSnapshot& page) {
 EvidenceRecord redirectHopRecord(const ResolvedRedirectHop& hop, const PageSnapshot& page) {
     const RedirectHop* recorded = recordedHop(hop, page);
     const bool hasLocation = recorded && recorded->target;
-    return EvidenceRecord{
-        {"index", EvidenceScalar::integer(hop.index)},
-        {"url", EvidenceScalar::text(hop.url)},
-        {"status_code", EvidenceScalar::integer(hop.statusCode)},
-        {"target", hasLocation ? EvidenceScalar::text(*recorded->target) : EvidenceScalar::null()},
-        {"target_length",
-         hasLocation ? EvidenceScalar::integer(hop.targetLength) : EvidenceScalar::null()},
-    };
+    return hopRecord(hop.index, hop.url, hop.statusCode, hasLocation ? &*recorded->target : nullptr,
+                     hop.targetLength);
+}
+
+EvidenceRecord redirectHopRecord(const RedirectHop& hop, std::int64_t index) {
+    const std::int64_t length =
+        hop.targetLength ? *hop.targetLength : (hop.target ? Text::graphemeCount(*hop.target) : 0);
+    return hopRecord(index, hop.url, hop.statusCode, hop.target ? &*hop.target : nullptr, length);
 }
 
 std::vector<EvidenceRecord> redirectChainRecords(const PageSnapshot& page) {
     return hopRecords(page.resolvedRedirectHops(), page);
+}
+
+std::vector<EvidenceItem> responseItems(std::int64_t statusCode, std::string statusLabel,
+                                        std::optional<TransportFailure> transportFailure,
+                                        const std::optional<std::string>& fetchError) {
+    const bool answered = statusCode != 0;
+    std::vector<EvidenceItem> items;
+    if (answered) {
+        items.push_back(EvidenceItem::make("status_code", std::move(statusLabel),
+                                           EvidenceRole::observed, EvidenceOrigin::httpResponse,
+                                           EvidenceValue::integer(statusCode)));
+    } else {
+        const TransportFailure failure = transportFailure.value_or(TransportFailure::other);
+        items.push_back(EvidenceItem::make("transport_failure", "Failure kind (no response)",
+                                           EvidenceRole::observed, EvidenceOrigin::transport,
+                                           EvidenceValue::text(std::string(rawValue(failure)))));
+    }
+    if (fetchError) {
+        items.push_back(
+            EvidenceItem::make("fetch_error", "Error the request recorded", EvidenceRole::observed,
+                               answered ? EvidenceOrigin::redirectChain : EvidenceOrigin::transport,
+                               EvidenceValue::text(*fetchError)));
+    }
+    return items;
 }
 
 EvidenceItem redirectChainItem(const PageSnapshot& page) {

@@ -30,8 +30,19 @@ bool isChainResolved(const PageSnapshot& page);
 // "index", "url", "status_code", "target" and "target_length"; the last two
 // are null when the hop recorded no Location.
 EvidenceRecord redirectHopRecord(const ResolvedRedirectHop& hop, const PageSnapshot& page);
+// The same keys for a hop as it was recorded (a robots.txt request's),
+// numbered `index`: the target is the recorded Location and its length the
+// recorded full length, else its character count.
+EvidenceRecord redirectHopRecord(const RedirectHop& hop, std::int64_t index);
 // One record per resolved hop, in order; empty without hops.
 std::vector<EvidenceRecord> redirectChainRecords(const PageSnapshot& page);
+
+// What a request got back: "status_code" (labelled `statusLabel`) when a
+// response came, else "transport_failure" (the kind, "other" when none is
+// known); then "fetch_error" when an error was recorded.
+std::vector<EvidenceItem> responseItems(std::int64_t statusCode, std::string statusLabel,
+                                        std::optional<TransportFailure> transportFailure,
+                                        const std::optional<std::string>& fetchError);
 
 // The two items every chain's evidence shares: "redirect_chain" (the chain
 // records) and "hop_count" (the recorded hops).

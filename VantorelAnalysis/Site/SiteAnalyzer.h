@@ -18,6 +18,7 @@
 #include <VantorelAnalysis/Hreflang/UncrawledReason.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Robots/RobotsTxtFact.h>
 #include <VantorelCore/Site/CrawlScope.h>
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -95,6 +97,32 @@ struct SiteAnalyzer {
     std::vector<Finding> checkSitemapEntries(const CrawlFacts& facts,
                                              const std::vector<PageSnapshot>& pages,
                                              const URL& startURL) const;
+    // Parts of the sitemap entry checks: hreflang alternates of sitemap
+    // entries against the pages', and a site with neither robots.txt nor a
+    // sitemap at the default location.
+    std::vector<Finding> checkHreflangSitemapMismatch(const CrawlFacts& facts,
+                                                      const std::vector<PageSnapshot>& pages) const;
+    std::optional<Finding> checkSitemapNotFound(const CrawlFacts& facts) const;
+
+    // What points at one URL from the crawled pages: the pages that link to
+    // it, name it as their canonical, or list it as an hreflang alternate.
+    struct References {
+        std::set<std::string> links;
+        std::set<std::string> canonicalOf;
+        std::set<std::string> hreflangOf;
+
+        bool operator==(const References&) const = default;
+    };
+    // The URLs in ascending order: the first three joined with ", ", then
+    // " and N more" when there are more.
+    static std::string exampleList(const std::set<std::string>& urls);
+    // The root of the start URL's origin, then the start URL when it is
+    // another, both normalised; what the start-URL checks judge.
+    static std::vector<std::string> startURLCandidates(const URL& startURL);
+    // How the scan found a sitemap: "discovered_via", then "declared_in" and
+    // "listed_in_indexes" when they apply.
+    static std::vector<EvidenceItem>
+    sitemapDiscoveryItems(const SitemapFact& sitemap, const CrawlFacts& facts, const URL& startURL);
 
     // --- Pages against each other -------------------------------------------
     // `value` reads the compared field (the title or the meta description).

@@ -4,6 +4,7 @@
 #include <VantorelStore/Export/ValueChangesExport.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vantorel {
 
