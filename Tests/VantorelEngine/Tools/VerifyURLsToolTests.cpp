@@ -53,10 +53,16 @@ TEST(VerifyURLsTool, ComparesTheFreshPageWithTheStoredScan) {
     const auto resolved = codesIn(*result["resolved"]);
     EXPECT_NE(std::find(resolved.begin(), resolved.end(), "title_missing"), resolved.end());
     // Resolved findings describe the page as stored (noindex); the others as fetched now.
+    // Site-wide codes have no page either way.
+    const auto pageOf = [](const JSONValue& finding, bool indexable) {
+        const auto code = issueCodeFromRawValue(*finding["code"]->stringValue());
+        return code && isSiteWide(*code) ? JSONValue(nullptr) : JSONValue(indexable);
+    };
     for (const auto& finding : *result["resolved"]->arrayValue())
-        EXPECT_EQ(*finding["page_indexable"], JSONValue(false)) << finding.jsonText();
+        EXPECT_EQ(*finding["page_indexable"], pageOf(finding, false)) << finding.jsonText();
     for (const auto& finding : *result["remaining"]->arrayValue())
-        EXPECT_EQ(*finding["page_indexable"], JSONValue(true)) << finding.jsonText();
+        EXPECT_EQ(*finding["page_indexable"], pageOf(finding, true)) << finding.jsonText();
+    EXPECT_FALSE(result["remaining"]->arrayValue()->empty());
     const JSONValue& totals = *answer["totals"];
     EXPECT_EQ(*totals["resolved"], JSONValue(static_cast<std::int64_t>(resolved.size())));
     EXPECT_EQ(*totals["remaining"],
