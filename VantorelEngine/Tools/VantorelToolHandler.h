@@ -191,7 +191,8 @@ public:
         return record ? jsonValue(ExportJSON::encode(*record)) : JSONValue(nullptr);
     }
 
-    static constexpr std::size_t findingListLimit = 100;
+    // The lists of verify_urls and compare_scans stop here; their counts do not.
+    static constexpr std::size_t listedEntriesLimit = 100;
 
 private:
     // inspect_page without a scan: the URL fetched and checked now.

@@ -57,7 +57,7 @@ JSONValue VantorelToolHandler::compareScans(const Arguments& arguments) const {
     });
 
     const ValueChangesExport changes{store.valueChanges(baseID, headID, minimumWordCountChange),
-                                     static_cast<std::int64_t>(findingListLimit), fields};
+                                     static_cast<std::int64_t>(listedEntriesLimit), fields};
     if (const JSONValue encoded = jsonValue(changes.toJSON()); encoded.objectValue()) {
         for (const auto& [key, value] : *encoded.objectValue())
             answer.objectValue()->insert_or_assign(key, value);

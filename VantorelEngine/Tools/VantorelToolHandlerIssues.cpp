@@ -114,7 +114,7 @@ VantorelToolHandler::findingJSON(const Finding& finding,
 JSONValue VantorelToolHandler::findingListJSON(const std::vector<Finding>& findings,
                                                const IndexabilityByURL& pageIndexability) {
     JSONValue::Array list;
-    const std::size_t count = std::min(findings.size(), findingListLimit);
+    const std::size_t count = std::min(findings.size(), listedEntriesLimit);
     list.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         list.push_back(

@@ -43,7 +43,7 @@ JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments) const {
         return JSONValue::object({{"results", std::move(results)}});
 
     JSONValue::Array rechecks;
-    const std::size_t listed = std::min(report.resourceRechecks.size(), findingListLimit);
+    const std::size_t listed = std::min(report.resourceRechecks.size(), listedEntriesLimit);
     for (std::size_t i = 0; i < listed; ++i)
         rechecks.push_back(jsonValue(ResourceCheckExport::toJSON(report.resourceRechecks[i])));
     return JSONValue::object({
