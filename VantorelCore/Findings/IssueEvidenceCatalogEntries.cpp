@@ -1,6 +1,6 @@
 // The evidence catalog's tables. The key list of a code is written down from
-// the checks that raise it, in the order they attach their items; until a
-// code's checks exist, its entry is pending and names the work that adds it.
+// the checks that raise it, in the order they attach their items; a code
+// without a list is pending.
 
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 
@@ -75,40 +75,6 @@ const std::vector<RecordedRow>& recordedRows() {
     return rows;
 }
 
-struct SliceRow {
-    std::string_view slice;
-    std::initializer_list<IssueCode> codes;
-};
-
-// The checks that will record the pending codes' evidence.
-const SliceRow sliceRows[] = {
-    {"page analyzer: redirect and meta refresh checks",
-     {IssueCode::redirectChain, IssueCode::redirectUnresolved, IssueCode::redirectLoop,
-      IssueCode::redirectTooManyHops, IssueCode::redirectChainLong,
-      IssueCode::redirectLocationInvalid, IssueCode::redirectTargetTooLong,
-      IssueCode::redirectHTTPSToHTTP, IssueCode::redirectTemporaryNormalization,
-      IssueCode::redirectBrowserLimit, IssueCode::redirectPresent, IssueCode::redirectTemporary,
-      IssueCode::redirectHTTPToHTTPS, IssueCode::metaRefreshRedirect,
-      IssueCode::metaRefreshDelayed}},
-    {"page analyzer: robots directive checks",
-     {IssueCode::pageNoindex, IssueCode::robotsDirectivesConflict, IssueCode::robotsMetaInBody,
-      IssueCode::pageNofollow, IssueCode::robotsUnavailableAfterPast, IssueCode::robotsNoimageindex,
-      IssueCode::robotsDirectiveIgnoredByGoogle}},
-    {"page analyzer: noindex combination, directive placement and AI-answer snippet checks",
-     {IssueCode::agentNosnippetLimitsAIAnswers, IssueCode::robotsDirectiveInHTMLAndHeader,
-      IssueCode::pageNoindexNofollow, IssueCode::pageNoindexFollow}},
-};
-
-std::string_view pendingSlice(IssueCode code) {
-    for (const auto& row : sliceRows) {
-        for (IssueCode listed : row.codes) {
-            if (listed == code)
-                return row.slice;
-        }
-    }
-    return {};
-}
-
 // What the rules tables already say about a pending code's keys.
 Keys plannedKeys(IssueCode code) {
     Keys keys;
@@ -145,8 +111,7 @@ std::vector<Entry> buildEntries() {
             table.push_back({code, Decision{Recorded{row->keys}}});
             continue;
         }
-        table.push_back(
-            {code, Decision{Pending{std::string(pendingSlice(code)), plannedKeys(code)}}});
+        table.push_back({code, Decision{Pending{std::string(), plannedKeys(code)}}});
     }
     return table;
 }
