@@ -1,24 +1,15 @@
 #include <VantorelCore/Site/SiteURL.h>
-#include <VantorelCore/Text/Numbers.h>
 #include <VantorelEngine/Tools/ArgumentError.h>
 #include <VantorelEngine/Tools/ToolAnswerJSON.h>
 #include <VantorelEngine/Tools/VantorelToolHandler.h>
-
-#include <chrono>
-#include <cmath>
+#include <VantorelStore/Export/ExportJavaScriptDependency.h>
+#include <VantorelStore/Export/ExportScan.h>
 
 namespace vantorel {
 
 namespace {
 
 using ToolAnswerJSON::orNull;
-
-std::string padded(std::int64_t value, std::size_t width) {
-    std::string text = Text::integerText(value);
-    if (text.size() < width)
-        text.insert(0, width - text.size(), '0');
-    return text;
-}
 
 } // namespace
 
@@ -67,17 +58,8 @@ JSONValue VantorelToolHandler::listScans(const Arguments& arguments) const {
 }
 
 std::string VantorelToolHandler::isoDate(Date date) {
-    using namespace std::chrono;
-    // Fractions of a second are dropped, as the exports drop them.
-    const auto seconds = floor<std::chrono::seconds>(date);
-    const auto day = floor<days>(seconds);
-    const year_month_day calendar{day};
-    const hh_mm_ss time{seconds - day};
-    return padded(static_cast<int>(calendar.year()), 4) + "-" +
-           padded(static_cast<unsigned>(calendar.month()), 2) + "-" +
-           padded(static_cast<unsigned>(calendar.day()), 2) + "T" +
-           padded(time.hours().count(), 2) + ":" + padded(time.minutes().count(), 2) + ":" +
-           padded(time.seconds().count(), 2) + "Z";
+    // The exports' form: the fraction of a second dropped.
+    return exportDateText(date);
 }
 
 JSONValue VantorelToolHandler::scanJSON(const ScanRecord& record) {
@@ -112,25 +94,13 @@ JSONValue VantorelToolHandler::scanJSON(const ScanRecord& record) {
 }
 
 JSONValue VantorelToolHandler::javaScriptDependencyJSON(const JavaScriptDependency& dependency) {
-    JSONValue::Array templates;
-    for (const auto& entry : dependency.templates) {
-        templates.push_back(JSONValue::object({
-            {"pattern", entry.pattern},
-            {"compared_pages", entry.comparedPages},
-            {"affected_pages", entry.affectedPages},
-        }));
+    // The exports' record; a threshold that is no number, which no stored
+    // scan holds, would leave it unwritable.
+    try {
+        return jsonValue(ExportJavaScriptDependency::make(dependency));
+    } catch (const EncodeError&) {
+        return nullptr;
     }
-    JSONValue::Array examples(dependency.examples.begin(), dependency.examples.end());
-    return JSONValue::object({
-        {"relies_on_javascript", dependency.reliesOnJavaScript()},
-        {"compared_pages", dependency.comparedPages},
-        {"affected_pages", dependency.affectedPages},
-        // Three decimals, halves away from zero.
-        {"share", std::round(dependency.share() * 1000.0) / 1000.0},
-        {"threshold", dependency.threshold},
-        {"templates", std::move(templates)},
-        {"examples", std::move(examples)},
-    });
 }
 
 } // namespace vantorel
