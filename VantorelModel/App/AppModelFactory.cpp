@@ -5,9 +5,9 @@
 #include <VantorelCrawler/Render/ChromiumRenderer.h>
 #include <VantorelCrawler/Resources/MissingPageProber.h>
 #include <VantorelCrawler/Transport/CurlTransport.h>
+#include <VantorelEngine/Tools/VantorelToolHandler.h>
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/MCP/ObservedToolHandler.h>
-#include <VantorelModel/MCP/UnavailableToolHandler.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
 #include <VantorelModel/Platform/DataFolderLock.h>
 #include <VantorelModel/Platform/MainThreadWait.h>
@@ -68,7 +68,7 @@ std::shared_ptr<AppModel> AppModel::live(std::shared_ptr<MainExecutor> main,
     // model only weakly, so model, controller, handler and hook form no cycle.
     std::weak_ptr<AppModel> weakModel = model;
     auto tools = std::make_shared<ObservedToolHandler>(
-        std::make_shared<UnavailableToolHandler>(), [weakModel, main](const std::string& tool) {
+        std::make_shared<VantorelToolHandler>(engine), [weakModel, main](const std::string& tool) {
             runOnMainAndWait(*main, [weakModel, tool] {
                 auto self = weakModel.lock();
                 if (!self)

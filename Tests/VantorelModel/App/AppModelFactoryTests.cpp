@@ -11,7 +11,6 @@
 #include <Tests/VantorelModel/Support/ModelDoubles.h>
 #include <Tests/VantorelModel/Support/ScopedEnvironment.h>
 #include <VantorelModel/App/AppModel.h>
-#include <VantorelModel/MCP/UnavailableToolHandler.h>
 #include <VantorelModel/Platform/DataFolderLock.h>
 #include <VantorelModel/Settings/SettingsFile.h>
 #include <VantorelStore/SQLite/SQLiteConnection.h>
@@ -148,9 +147,9 @@ TEST_F(AppModelFactory, EveryToolCallIsCountedAndReloadsTheLists) {
     ASSERT_TRUE(served);
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 200);
-    EXPECT_NE(response->body.find(UnavailableToolHandler::internalErrorText("list_scans")),
-              std::string::npos)
-        << response->body;
+    // The engine's tools answer: the scan list, not an error.
+    EXPECT_NE(response->body.find("scans"), std::string::npos) << response->body;
+    EXPECT_EQ(response->body.find("\"isError\":true"), std::string::npos) << response->body;
     EXPECT_EQ(model->mcp()->toolCallCount(), 1);
     EXPECT_EQ(model->mcp()->lastActivity()->tool, "list_scans");
     ASSERT_TRUE(pumpUntil(*main, [&] { return model->projects().size() == 1; }));
