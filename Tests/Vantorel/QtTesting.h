@@ -5,6 +5,8 @@
 // wait that runs its event loop until something happened, and screenshots
 // for review.
 
+#include <Vantorel/Kit/Theme.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,7 +44,7 @@ inline QApplication& application() {
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setPalette(Theme::lightPalette());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         return app;
     }();
