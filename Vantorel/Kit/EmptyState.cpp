@@ -13,11 +13,6 @@ namespace {
 
 constexpr int symbolSize = 48;
 
-QString asButtonText(QString text) {
-    // A button reads "&" as a mnemonic marker.
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 } // namespace
 
 EmptyState::EmptyState(const QString& title, const QString& symbol, const QString& message,
@@ -77,7 +72,7 @@ void EmptyState::setContents(const QString& title, const QString& symbol, const 
     m_message->setVisible(!message.isEmpty());
     m_action = std::move(action);
     const bool hasButton = actionTitle.has_value() && static_cast<bool>(m_action);
-    m_button->setText(hasButton ? asButtonText(*actionTitle) : QString());
+    m_button->setText(hasButton ? Theme::escapedMnemonics(*actionTitle) : QString());
     // A hidden widget takes no room in the layout.
     m_button->setVisible(hasButton);
 }

@@ -22,12 +22,6 @@ QColor mixed(const QColor& from, const QColor& to, double amount) {
         static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * amount));
 }
 
-QString cssColor(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(QString::number(color.red()), QString::number(color.green()),
-             QString::number(color.blue()), QString::number(color.alphaF(), 'f', 3));
-}
-
 } // namespace
 
 QFont Theme::font(TextStyle style, bool monospaced) {
@@ -181,6 +175,16 @@ void Theme::applyButtonStyle(QAbstractButton& button, ButtonStyle style) {
         button.setStyleSheet(QStringLiteral("QPushButton { padding: 7px 18px; }"));
         break;
     }
+}
+
+QString Theme::escapedMnemonics(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString Theme::cssColor(const QColor& color) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(QString::number(color.red()), QString::number(color.green()),
+             QString::number(color.blue()), QString::number(color.alphaF(), 'f', 3));
 }
 
 QPalette Theme::lightPalette() {

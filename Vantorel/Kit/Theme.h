@@ -50,6 +50,11 @@ public:
 
     static void applyButtonStyle(QAbstractButton& button, ButtonStyle style);
 
+    // A button, tab or action reads "&" as a mnemonic marker; this text shows it as written.
+    static QString escapedMnemonics(QString text);
+    // The colour as a style sheet value, alpha kept.
+    static QString cssColor(const QColor& color);
+
     // Fixed palettes close to the desktop's, for tests and screenshots.
     static QPalette lightPalette();
     static QPalette darkPalette();
