@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -70,6 +71,30 @@ TEST(WrappingText, ALongURLWrapsInsideItsColumnInsteadOfWideningIt) {
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->text(), longURL);
     EXPECT_FALSE(copied->hasHtml());
+}
+
+// Inspectors put their content in a scroll area that fits it to its width.
+TEST(WrappingText, GrowsDownwardsInAScrollArea) {
+    application();
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(260, 200);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* text = new WrappingText(longURL + longURL);
+    layout->addWidget(plainLabel(QStringLiteral("URL")));
+    layout->addWidget(text);
+    layout->addWidget(plainLabel(QStringLiteral("Below")));
+    layout->addStretch(1);
+    area.setWidget(content);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QApplication::processEvents();
+    EXPECT_LE(content->width(), area.viewport()->width());
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    // Taller than the view: it scrolls vertically instead of cutting the text.
+    EXPECT_GT(content->height(), area.viewport()->height());
 }
 
 TEST(WrappingText, ShowsMarkupAsWritten) {

@@ -12,6 +12,8 @@ Disclosure::Disclosure(const QString& title, QWidget* content, QWidget* parent)
     m_toggle->setObjectName(QStringLiteral("disclosureToggle"));
     m_toggle->setCheckable(true);
     m_toggle->setAutoRaise(true);
+    // A title with an arrow, not a pressed button, when open.
+    m_toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 2px 0px; }"));
     m_toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toggle->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::LeftArrow : Qt::RightArrow);
     m_toggle->setText(Theme::escapedMnemonics(title));

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace vantorel {
 
@@ -50,7 +51,10 @@ void ElidedLabel::copy() {
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     const QMargins margins = contentsMargins();
-    return {metrics.horizontalAdvance(m_text) + margins.left() + margins.right() + 1,
+    // Capped, so that a long URL never asks its window to be wider; the
+    // label still takes whatever room the layout has.
+    const int full = metrics.horizontalAdvance(m_text) + 1;
+    return {std::min(full, 320) + margins.left() + margins.right(),
             metrics.height() + margins.top() + margins.bottom()};
 }
 
