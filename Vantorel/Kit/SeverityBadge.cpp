@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/Accessibility.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/SeverityBadge.h>
 #include <Vantorel/Kit/Theme.h>
@@ -24,6 +25,9 @@ SeverityBadge::SeverityBadge(Severity severity, bool showsLabel, QWidget* parent
     layout->setSpacing(4);
     layout->addWidget(m_icon, 0, Qt::AlignVCenter);
     layout->addWidget(m_word, 0, Qt::AlignVCenter);
+    // The badge itself carries the word for assistive technologies.
+    Accessibility::hide(*m_icon);
+    Accessibility::hide(*m_word);
     render();
 }
 

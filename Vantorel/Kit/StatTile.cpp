@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/Accessibility.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/StatTile.h>
 #include <Vantorel/Kit/Theme.h>
@@ -43,6 +44,9 @@ StatTile::StatTile(LocaleServices locale, const QString& title, std::int64_t val
     m_valueLabel->setFont(Theme::tileValueFont());
     layout->addWidget(m_valueLabel);
 
+    // The tile is read as one element; its parts would repeat it.
+    for (QLabel* part : findChildren<QLabel*>())
+        Accessibility::hide(*part);
     showSymbol();
     setValue(value);
 }
