@@ -8,10 +8,11 @@ namespace vantorel {
 
 DetailSection::DetailSection(const QString& title, QWidget* content, QWidget* parent)
     : QWidget(parent)
-    , m_title(new QLabel(title, this))
+    , m_title(new QLabel(this))
     , m_layout(new QVBoxLayout(this)) {
     m_title->setObjectName(QStringLiteral("detailSectionTitle"));
     m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(title);
     m_title->setWordWrap(true);
     m_title->setFont(Theme::font(Theme::TextStyle::headline));
     m_layout->setContentsMargins(0, 0, 0, 0);

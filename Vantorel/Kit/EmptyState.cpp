@@ -25,6 +25,7 @@ EmptyState::EmptyState(const QString& title, const QString& symbol, const QStrin
     , m_button(new QPushButton(this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_icon->setObjectName(QStringLiteral("emptyStateSymbol"));
+    m_icon->setTextFormat(Qt::PlainText);
     m_icon->setAlignment(Qt::AlignCenter);
     m_icon->setFixedSize(symbolSize, symbolSize);
     m_title->setObjectName(QStringLiteral("emptyStateTitle"));

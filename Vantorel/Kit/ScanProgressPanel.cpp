@@ -14,9 +14,10 @@ namespace vantorel {
 namespace {
 
 QLabel* plainLabel(QWidget* parent, const QString& name, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     return label;
 }
 

@@ -17,6 +17,7 @@ SeverityBadge::SeverityBadge(Severity severity, bool showsLabel, QWidget* parent
     , m_word(new QLabel(this)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_icon->setObjectName(QStringLiteral("severitySymbol"));
+    m_icon->setTextFormat(Qt::PlainText);
     m_word->setObjectName(QStringLiteral("severityWord"));
     m_word->setTextFormat(Qt::PlainText);
     m_word->setVisible(showsLabel);

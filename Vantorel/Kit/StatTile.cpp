@@ -17,7 +17,7 @@ StatTile::StatTile(LocaleServices locale, const QString& title, std::int64_t val
     , m_value(value)
     , m_symbol(std::move(symbol))
     , m_tint(std::move(tint))
-    , m_title(new QLabel(title, this))
+    , m_title(new QLabel(this))
     , m_valueLabel(new QLabel(this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
@@ -29,10 +29,12 @@ StatTile::StatTile(LocaleServices locale, const QString& title, std::int64_t val
     if (m_symbol) {
         m_icon = new QLabel(this);
         m_icon->setObjectName(QStringLiteral("statTileSymbol"));
+        m_icon->setTextFormat(Qt::PlainText);
         caption->addWidget(m_icon, 0, Qt::AlignVCenter);
     }
     m_title->setObjectName(QStringLiteral("statTileTitle"));
     m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(title);
     m_title->setFont(Theme::font(Theme::TextStyle::callout));
     Theme::setSecondaryText(*m_title);
     caption->addWidget(m_title, 0, Qt::AlignVCenter);
