@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QFontInfo>
 #include <QLayout>
 #include <QLocale>
 #include <QPixmap>
@@ -50,6 +51,9 @@ inline QApplication& application() {
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        // Sizes and screenshots depend on it (fonts-dejavu-core, scripts/bootstrap).
+        if (QFontInfo(QApplication::font()).family() != QStringLiteral("DejaVu Sans"))
+            ADD_FAILURE() << "the font DejaVu Sans is not installed";
         QApplication::setPalette(Theme::lightPalette());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         return app;
