@@ -27,28 +27,27 @@ std::size_t textKeyIndex(FindingSortKey key) {
 }
 
 // Ranks of `texts` under the localized comparison: equal texts share a
-// rank. Each distinct text is compared, not each finding, since many
-// findings share a URL or a detail.
+// rank. Each distinct text gets one sort key, since many findings share a
+// URL or a detail, and the keys compare as bytes.
 std::vector<std::int64_t> localizedRanks(const std::vector<std::string_view>& texts,
                                          const LocaleServices& locale) {
     std::unordered_map<std::string_view, std::size_t> distinctIndex;
-    std::vector<std::string_view> distinct;
+    std::vector<std::string> keys;
     std::vector<std::size_t> textToDistinct(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto [it, added] = distinctIndex.try_emplace(texts[i], distinct.size());
+        const auto [it, added] = distinctIndex.try_emplace(texts[i], keys.size());
         if (added)
-            distinct.push_back(texts[i]);
+            keys.push_back(locale.localizedSortKey(texts[i]));
         textToDistinct[i] = it->second;
     }
-    std::vector<std::size_t> order(distinct.size());
+    std::vector<std::size_t> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return locale.compareLocalized(distinct[a], distinct[b]) < 0;
-    });
-    std::vector<std::int64_t> distinctRank(distinct.size());
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<std::int64_t> distinctRank(keys.size());
     std::int64_t rank = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && locale.compareLocalized(distinct[order[i - 1]], distinct[order[i]]) != 0)
+        if (i > 0 && keys[order[i - 1]] != keys[order[i]])
             ++rank;
         distinctRank[order[i]] = rank;
     }
