@@ -482,6 +482,15 @@ TEST(IssuesScreen, InspectorToggleAndScreenshots) {
     EXPECT_EQ(toggle.toolTip(), QStringLiteral("Show details"));
     toggle.click();
     EXPECT_TRUE(screen.child("issuesInspector").isVisible());
+    // Dragged shut: closed as by the toggle, which brings it back at its ideal width.
+    auto& splitter = screen.child<QSplitter>("issuesSplitter");
+    splitter.setSizes({1200, 0});
+    emit splitter.splitterMoved(1200, 1);
+    EXPECT_FALSE(screen.widget.viewState().showsInspector);
+    EXPECT_EQ(toggle.toolTip(), QStringLiteral("Show details"));
+    toggle.click();
+    EXPECT_TRUE(screen.widget.viewState().showsInspector);
+    EXPECT_EQ(splitter.sizes().value(1), 320);
 
     const auto urls = screen.column(1);
     for (std::size_t row = 0; row < urls.size(); ++row) {

@@ -190,6 +190,14 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_detail->setObjectName(QStringLiteral("findingDetail"));
     m_inspector->addWidget(m_detail);
 
+    // Dragging the inspector shut closes it, as the toggle does.
+    m_splitter->setCollapsible(1, true);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (m_state.showsInspector && m_splitter->sizes().value(1) == 0) {
+            m_state.showsInspector = false;
+            render();
+        }
+    });
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setSizes({700, inspectorIdealWidth});
