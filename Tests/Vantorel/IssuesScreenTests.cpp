@@ -6,6 +6,9 @@
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/QtMainExecutor.h>
 #include <Vantorel/Screens/Issues/EvidenceRowsView.h>
 #include <Vantorel/Screens/Issues/FindingDetail.h>
@@ -206,6 +209,9 @@ struct Screen {
             texts << (combo.itemData(item).isValid() ? combo.itemText(item) : QStringLiteral("—"));
         return texts;
     }
+    QAbstractButton& segment(int index) const {
+        return *child<SegmentedControl>("severityPicker").segment(index);
+    }
     QMenu* openContextMenu(int row) {
         const QRect cell = table().visualRect(table().model()->index(row, 1));
         const auto before = widget.findChildren<QMenu*>("findingContextMenu").size();
@@ -214,9 +220,7 @@ struct Screen {
         const auto menus = widget.findChildren<QMenu*>("findingContextMenu");
         return menus.size() > before ? menus.back() : nullptr;
     }
-    QString emptyTitle() const {
-        return child("issuesEmptyState").findChild<QLabel*>("emptyTitle")->text();
-    }
+    QString emptyTitle() const { return child<EmptyState>("issuesEmptyState").title(); }
 
     AppModel& model;
     IssuesScreen widget;
@@ -264,15 +268,15 @@ TEST(IssuesScreen, FiltersNarrowTheTableAndClearFiltersRestoresThemKeepingTheSel
     EXPECT_EQ(screen.table().model()->rowCount(), 3);
     EXPECT_EQ(screen.items("issuePicker"),
               (QStringList{"All issue types", "—", "Missing page title", "Page title is long"}));
-    screen.child<QAbstractButton>("severitySegment4").click(); // Info
-    EXPECT_EQ(screen.child<QAbstractButton>("severitySegment4").text(), QStringLiteral("Info 2"));
+    screen.segment(4).click(); // Info
+    EXPECT_EQ(screen.segment(4).text(), QStringLiteral("Info 2"));
     EXPECT_EQ(screen.table().model()->rowCount(), 2);
     screen.widget.searchField()->insert(QStringLiteral("  C?Q "));
     EXPECT_EQ(screen.column(2), (std::vector<std::string>{"/c?q=1"}));
     screen.choose("pagesPicker", "Not indexable");
     EXPECT_EQ(screen.emptyTitle(), QStringLiteral("No matching issues"));
     // The severity counts follow the scope only.
-    EXPECT_EQ(screen.child<QAbstractButton>("severitySegment0").text(), QStringLiteral("All 3"));
+    EXPECT_EQ(screen.segment(0).text(), QStringLiteral("All 3"));
 
     QPushButton& clear = screen.child<QPushButton>("clearFilters");
     ASSERT_TRUE(clear.isVisible());
@@ -370,8 +374,10 @@ TEST(IssuesScreen, CopyAndBrowserActionsGoThroughTheSeams) {
     FindingDetail& detail = screen.child<FindingDetail>("findingDetail");
     ASSERT_TRUE(detail.shown());
     ASSERT_EQ(detail.shown()->finding.code, IssueCode::titleTooLong);
-    EXPECT_EQ(detail.findChild<QLabel*>("detail")->textFormat(), Qt::PlainText);
-    EXPECT_EQ(detail.findChild<QLabel*>("detail")->text(), QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(detail.findChild<WrappingText*>("detail")->text(), QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(
+        detail.findChild<WrappingText*>("detail")->toHtml().contains(QStringLiteral("&lt;b&gt;")),
+        true);
     EXPECT_EQ(detail.findChild<QLabel*>("sameIssue")->text(),
               QStringLiteral("The same issue appears 2 times in this scan."));
     QWidget* listRow = nullptr;
@@ -380,7 +386,8 @@ TEST(IssuesScreen, CopyAndBrowserActionsGoThroughTheSeams) {
             listRow = row;
     }
     ASSERT_NE(listRow, nullptr);
-    EXPECT_EQ(listRow->findChild<QLabel*>("evidenceValue")->text().count(QLatin1Char('\n')), 3);
+    EXPECT_EQ(listRow->findChild<WrappingText*>("evidenceValue")->text().count(QLatin1Char('\n')),
+              3);
     listRow->findChild<QPushButton*>("evidenceCopy")->click();
     EXPECT_NE(fixture.desktop.clipboard->lastText().find("https://site.test/f"), std::string::npos);
 
@@ -448,8 +455,7 @@ TEST(IssuesScreen, EmptyStatesAndTheirButtons) {
     {
         Screen screen(fixture, fixture.save({}));
         EXPECT_EQ(screen.emptyTitle(), QStringLiteral("No issues"));
-        EXPECT_FALSE(
-            screen.child("issuesEmptyState").findChild<QPushButton*>("emptyAction")->isVisible());
+        EXPECT_EQ(screen.child<EmptyState>("issuesEmptyState").actionButton(), nullptr);
         EXPECT_EQ(screen.items("categoryPicker"),
                   (QStringList{"All SEO issues (0)", "—", "Agent readiness (0)"}));
         testing::saveScreenshot(screen.widget, QStringLiteral("issues-no-issues"));
@@ -458,7 +464,7 @@ TEST(IssuesScreen, EmptyStatesAndTheirButtons) {
                                                  "https://site.test/robots.txt", "GPTBot")}));
     EXPECT_EQ(screen.emptyTitle(), QStringLiteral("No SEO issues"));
     testing::saveScreenshot(screen.widget, QStringLiteral("issues-no-seo-issues"));
-    auto* action = screen.child("issuesEmptyState").findChild<QPushButton*>("emptyAction");
+    QPushButton* action = screen.child<EmptyState>("issuesEmptyState").actionButton();
     EXPECT_EQ(action->text(), QStringLiteral("Show Agent Readiness"));
     action->click();
     EXPECT_EQ(screen.table().model()->rowCount(), 1);

@@ -1,3 +1,5 @@
+#include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Issues/EvidenceBlockView.h>
 #include <Vantorel/Screens/Issues/EvidenceRowsView.h>
 #include <Vantorel/Screens/Issues/IssuesStyle.h>
@@ -14,24 +16,22 @@ EvidenceBlockView::EvidenceBlockView(const std::optional<EvidenceBlock>& block,
     , m_block(block) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
     if (!m_block) {
         hide();
         return;
     }
-    QLabel* title = plainLabel(fromUTF8(m_block->title), headline());
-    title->setObjectName(QStringLiteral("sectionTitle"));
-    column->addWidget(title);
+    QWidget* content = nullptr;
     if (const auto* rows = std::get_if<std::vector<EvidenceDisplay::Row>>(&m_block->body)) {
-        m_rows = new EvidenceRowsView(*rows, std::move(clipboard), this);
-        column->addWidget(m_rows);
+        m_rows = new EvidenceRowsView(*rows, std::move(clipboard));
+        content = m_rows;
     } else {
-        QLabel* note =
-            plainLabel(fromUTF8(std::get<EvidenceBlock::Note>(m_block->body).text), QFont());
+        QLabel* note = plainLabel(fromUTF8(std::get<EvidenceBlock::Note>(m_block->body).text),
+                                  styleFont(Theme::TextStyle::body));
         note->setObjectName(QStringLiteral("evidenceNote"));
-        setTextColour(*note, secondary());
-        column->addWidget(note);
+        Theme::setSecondaryText(*note);
+        content = note;
     }
+    column->addWidget(new DetailSection(fromUTF8(m_block->title), content, this));
 }
 
 } // namespace vantorel

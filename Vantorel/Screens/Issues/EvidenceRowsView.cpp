@@ -1,3 +1,5 @@
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/Screens/Issues/EvidenceRowsView.h>
 #include <Vantorel/Screens/Issues/IssuesStyle.h>
 
@@ -28,25 +30,29 @@ EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
 
         auto* heading = new QHBoxLayout;
         heading->setSpacing(8);
-        heading->addWidget(plainLabel(fromUTF8(row.label), callout(QFont::Medium)), 0,
-                           Qt::AlignBaseline);
+        heading->addWidget(
+            plainLabel(fromUTF8(row.label), styleFont(Theme::TextStyle::callout, QFont::Medium)), 0,
+            Qt::AlignBaseline);
         heading->addStretch(1);
-        QLabel* source = plainLabel(fromUTF8(row.sourceLabel), caption());
+        QLabel* source =
+            plainLabel(fromUTF8(row.sourceLabel), styleFont(Theme::TextStyle::caption));
         source->setWordWrap(false);
-        setTextColour(*source, secondary());
+        Theme::setSecondaryText(*source);
         heading->addWidget(source, 0, Qt::AlignBaseline);
         lines->addLayout(heading);
 
         RowWidgets widgets;
-        widgets.value = selectableLabel({}, monospacedCallout());
+        widgets.value =
+            wrappingValue({}, styleFont(Theme::TextStyle::callout, QFont::Normal, true), block);
         widgets.value->setObjectName(QStringLiteral("evidenceValue"));
         if (row.isEmpty)
-            setTextColour(*widgets.value, secondary());
+            Theme::setSecondaryText(*widgets.value);
         lines->addWidget(widgets.value);
 
         if (row.storageNote) {
-            QLabel* note = plainLabel(fromUTF8(*row.storageNote), caption());
-            setTextColour(*note, secondary());
+            QLabel* note =
+                plainLabel(fromUTF8(*row.storageNote), styleFont(Theme::TextStyle::caption));
+            Theme::setSecondaryText(*note);
             lines->addWidget(note);
         }
 
@@ -57,7 +63,7 @@ EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
             if (look.toggleTitle) {
                 widgets.toggle = new QPushButton(block);
                 widgets.toggle->setObjectName(QStringLiteral("evidenceToggle"));
-                widgets.toggle->setFont(caption());
+                Theme::applyButtonStyle(*widgets.toggle, Theme::ButtonStyle::small);
                 connect(widgets.toggle, &QPushButton::clicked, this, [this, index] {
                     m_state.toggle(m_rows[index]);
                     showRow(index);
@@ -67,7 +73,7 @@ EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
             if (look.showsCopy) {
                 auto* copy = new QPushButton(fromUTF8(EvidenceRowLook::copyTitle), block);
                 copy->setObjectName(QStringLiteral("evidenceCopy"));
-                copy->setFont(caption());
+                Theme::applyButtonStyle(*copy, Theme::ButtonStyle::small);
                 // The whole value, also while the row shows only its preview.
                 connect(copy, &QPushButton::clicked, this,
                         [this, index] { m_clipboard->copy(m_rows[index].copyValue); });

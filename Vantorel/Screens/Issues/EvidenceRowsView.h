@@ -12,10 +12,11 @@
 #include <memory>
 #include <vector>
 
-class QLabel;
 class QPushButton;
 
 namespace vantorel {
+
+class WrappingText;
 
 class EvidenceRowsView : public QWidget {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
 
 private:
     struct RowWidgets {
-        QLabel* value = nullptr;
+        WrappingText* value = nullptr;
         QPushButton* toggle = nullptr;
     };
 

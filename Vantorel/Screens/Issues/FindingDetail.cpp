@@ -1,3 +1,7 @@
+#include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/Screens/Issues/EvidenceSection.h>
 #include <Vantorel/Screens/Issues/FindingDetail.h>
 #include <Vantorel/Screens/Issues/IssuesStyle.h>
@@ -11,25 +15,26 @@
 namespace vantorel {
 
 using namespace IssuesStyle;
+using Style = Theme::TextStyle;
 
 namespace {
 
-// A heading over its content, spaced as every detail block.
-QWidget* section(std::string_view title, const QString& name, QWidget* parent) {
-    auto* block = new QWidget(parent);
-    block->setObjectName(name);
-    auto* column = new QVBoxLayout(block);
+// A detail block: its heading over a column of the given widgets.
+DetailSection* section(std::string_view title, const QString& name, QWidget* parent,
+                       QVBoxLayout*& column) {
+    auto* content = new QWidget;
+    column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel* heading = plainLabel(fromUTF8(title), headline(), block);
-    heading->setObjectName(QStringLiteral("sectionTitle"));
-    column->addWidget(heading);
+    auto* block = new DetailSection(fromUTF8(title), content, parent);
+    block->setObjectName(name);
     return block;
 }
 
-QLabel* named(QLabel* label, const char* name) {
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
+template <typename Widget>
+Widget* named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
 }
 
 } // namespace
@@ -61,27 +66,28 @@ void FindingDetail::rebuild() {
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
 
-    QLabel* badge = plainLabel(fromUTF8(label(texts.severity)), headline(), content);
-    badge->setObjectName(QStringLiteral("severity"));
-    setTextColour(*badge, severityColour(texts.severity));
-    column->addWidget(badge);
-    column->addWidget(named(plainLabel(fromUTF8(texts.title), title2(), content), "title"));
+    column->addWidget(named(new SeverityBadge(texts.severity, true, content), "severity"), 0,
+                      Qt::AlignLeft);
+    column->addWidget(named(
+        plainLabel(fromUTF8(texts.title), styleFont(Style::title2, QFont::DemiBold)), "title"));
 
-    QWidget* page = section(FindingDetailTexts::pageTitle, QStringLiteral("page"), content);
-    page->layout()->addWidget(
-        named(selectableLabel(fromUTF8(texts.url), monospacedCallout()), "url"));
+    QVBoxLayout* lines = nullptr;
+    column->addWidget(
+        section(FindingDetailTexts::pageTitle, QStringLiteral("page"), content, lines));
+    lines->addWidget(named(
+        wrappingValue(fromUTF8(texts.url), styleFont(Style::callout, QFont::Normal, true)), "url"));
     if (texts.indexability) {
-        QLabel* indexability =
-            named(plainLabel(fromUTF8(*texts.indexability), caption()), "indexability");
-        setTextColour(*indexability, secondary());
+        QLabel* indexability = named(
+            plainLabel(fromUTF8(*texts.indexability), styleFont(Style::caption)), "indexability");
+        Theme::setSecondaryText(*indexability);
         indexability->setToolTip(Qt::convertFromPlainText(fromUTF8(PageIndexability::explanation)));
-        page->layout()->addWidget(indexability);
+        lines->addWidget(indexability);
     }
     auto* actions = new QHBoxLayout;
-    auto* open = new QPushButton(fromUTF8(FindingDetailTexts::openTitle));
-    open->setObjectName(QStringLiteral("openInBrowser"));
-    auto* copy = new QPushButton(fromUTF8(FindingDetailTexts::copyURLTitle));
-    copy->setObjectName(QStringLiteral("copyURL"));
+    auto* open = named(new QPushButton(fromUTF8(FindingDetailTexts::openTitle)), "openInBrowser");
+    auto* copy = named(new QPushButton(fromUTF8(FindingDetailTexts::copyURLTitle)), "copyURL");
+    Theme::applyButtonStyle(*open, Theme::ButtonStyle::small);
+    Theme::applyButtonStyle(*copy, Theme::ButtonStyle::small);
     const std::string url = m_model->finding.url;
     connect(open, &QPushButton::clicked, this,
             [opener = m_services.opener, url] { opener->open(url); });
@@ -90,23 +96,25 @@ void FindingDetail::rebuild() {
     actions->addWidget(open);
     actions->addWidget(copy);
     actions->addStretch(1);
-    static_cast<QVBoxLayout*>(page->layout())->addLayout(actions);
-    column->addWidget(page);
+    lines->addLayout(actions);
 
-    QWidget* found = section(FindingDetailTexts::foundTitle, QStringLiteral("found"), content);
-    found->layout()->addWidget(named(selectableLabel(fromUTF8(texts.detail), QFont()), "detail"));
+    column->addWidget(
+        section(FindingDetailTexts::foundTitle, QStringLiteral("found"), content, lines));
+    lines->addWidget(
+        named(wrappingValue(fromUTF8(texts.detail), styleFont(Style::body)), "detail"));
     if (texts.subject) {
-        QLabel* subject =
-            named(selectableLabel(fromUTF8(*texts.subject), monospacedCallout()), "subject");
-        setTextColour(*subject, secondary());
-        found->layout()->addWidget(subject);
+        WrappingText* subject = named(
+            wrappingValue(fromUTF8(*texts.subject), styleFont(Style::callout, QFont::Normal, true)),
+            "subject");
+        Theme::setSecondaryText(*subject);
+        lines->addWidget(subject);
     }
     if (texts.source) {
-        QLabel* source = named(plainLabel(fromUTF8(*texts.source), caption()), "source");
-        setTextColour(*source, secondary());
-        found->layout()->addWidget(source);
+        QLabel* source =
+            named(plainLabel(fromUTF8(*texts.source), styleFont(Style::caption)), "source");
+        Theme::setSecondaryText(*source);
+        lines->addWidget(source);
     }
-    column->addWidget(found);
 
     if (!m_evidence)
         m_evidence = new EvidenceSection(m_model->finding, m_services.clipboard);
@@ -118,27 +126,27 @@ void FindingDetail::rebuild() {
     m_evidence->setVisible(!m_evidence->isEmpty());
     m_siteAssessment->setVisible(!m_siteAssessment->isEmpty());
 
-    QWidget* why = section(FindingDetailTexts::whyTitle, QStringLiteral("why"), content);
-    why->layout()->addWidget(
-        named(plainLabel(fromUTF8(texts.explanation), QFont()), "explanation"));
-    column->addWidget(why);
-    QWidget* fix = section(FindingDetailTexts::fixTitle, QStringLiteral("fix"), content);
-    fix->layout()->addWidget(
-        named(plainLabel(fromUTF8(texts.remediation), QFont()), "remediation"));
-    column->addWidget(fix);
+    column->addWidget(section(FindingDetailTexts::whyTitle, QStringLiteral("why"), content, lines));
+    lines->addWidget(
+        named(plainLabel(fromUTF8(texts.explanation), styleFont(Style::body)), "explanation"));
+    column->addWidget(section(FindingDetailTexts::fixTitle, QStringLiteral("fix"), content, lines));
+    lines->addWidget(
+        named(plainLabel(fromUTF8(texts.remediation), styleFont(Style::body)), "remediation"));
 
     if (texts.sameIssue) {
-        QLabel* same = named(plainLabel(fromUTF8(*texts.sameIssue), QFont()), "sameIssue");
-        setTextColour(*same, secondary());
+        QLabel* same =
+            named(plainLabel(fromUTF8(*texts.sameIssue), styleFont(Style::body)), "sameIssue");
+        Theme::setSecondaryText(*same);
         column->addWidget(same);
     }
-    QLabel* code =
-        named(selectableLabel(fromUTF8(texts.issueCode), monospacedCaption()), "issueCode");
-    setTextColour(*code, tertiary());
+    WrappingText* code = named(
+        wrappingValue(fromUTF8(texts.issueCode), styleFont(Style::caption, QFont::Normal, true)),
+        "issueCode");
+    Theme::setTertiaryText(*code);
     column->addWidget(code);
     column->addStretch(1);
 
-    // The evidence blocks move into the new column before the old one goes.
+    // The evidence blocks moved into the new column before the old one goes.
     setWidget(content);
 }
 

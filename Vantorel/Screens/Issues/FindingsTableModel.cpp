@@ -1,8 +1,11 @@
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Issues/FindingsTableModel.h>
 #include <Vantorel/Screens/Issues/IssuesStyle.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelModel/Screens/ScreenTexts.h>
 
+#include <QGuiApplication>
 #include <QTextDocument>
 
 namespace vantorel {
@@ -66,11 +69,13 @@ QVariant FindingsTableModel::data(const QModelIndex& index, int role) const {
         if (column == FindingSortKey::detail)
             return Qt::convertFromPlainText(fromUTF8(finding.detail));
         break;
-    case Qt::ForegroundRole:
+    case Qt::DecorationRole:
         if (column == FindingSortKey::severityRank)
-            return severityColour(finding.severity);
+            return SeverityBadge::icon(finding.severity, QGuiApplication::palette());
+        break;
+    case Qt::ForegroundRole:
         if (column == FindingSortKey::detail)
-            return secondary();
+            return Theme::secondaryText(QGuiApplication::palette());
         break;
     case Qt::AccessibleTextRole:
         if (column == FindingSortKey::severityRank)

@@ -1,9 +1,14 @@
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/LinkButton.h>
+#include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Issues/FindingDetail.h>
 #include <Vantorel/Screens/Issues/FindingsTableModel.h>
 #include <Vantorel/Screens/Issues/IssuesScreen.h>
 #include <Vantorel/Screens/Issues/IssuesStyle.h>
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -100,6 +105,8 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
 
     auto* loading = new QWidget(m_pages);
     loading->setObjectName(QStringLiteral("issuesLoading"));
+    auto* centred = new QVBoxLayout(loading);
+    centred->addWidget(new BusySpinner(loading, 24), 0, Qt::AlignCenter);
     m_pages->addWidget(loading);
 
     m_splitter = new QSplitter(Qt::Horizontal, m_pages);
@@ -161,30 +168,19 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
             &IssuesScreen::selectionChangedInTable);
     connect(m_table, &QWidget::customContextMenuRequested, this, &IssuesScreen::showContextMenu);
     m_underBar->addWidget(m_table);
-    m_underBar->addWidget(buildEmptyState(m_underBar, m_emptyTitle, m_emptyMessage, m_emptyAction));
-    m_underBar->widget(1)->setObjectName(QStringLiteral("issuesEmptyState"));
-    connect(m_emptyAction, &QPushButton::clicked, this, [this] {
-        if (!m_emptyState)
-            return;
-        runEmptyStateAction(*m_emptyState, m_state, *m_services.model);
-        const QSignalBlocker blocker(m_search.data());
-        m_search->setText(fromUTF8(m_state.search));
-        render();
-    });
+    m_emptyView = new EmptyState({}, {}, {}, std::nullopt, {}, m_underBar);
+    m_emptyView->setObjectName(QStringLiteral("issuesEmptyState"));
+    m_underBar->addWidget(m_emptyView);
     mainColumn->addWidget(m_underBar, 1);
 
     m_inspector = new QStackedWidget(m_splitter);
     m_inspector->setObjectName(QStringLiteral("issuesInspector"));
     m_inspector->setMinimumWidth(inspectorMinimumWidth);
     m_inspector->setMaximumWidth(inspectorMaximumWidth);
-    QLabel* selectTitle = nullptr;
-    QLabel* selectMessage = nullptr;
-    QPushButton* selectButton = nullptr;
-    QWidget* selectIssue = buildEmptyState(m_inspector, selectTitle, selectMessage, selectButton);
+    auto* selectIssue =
+        new EmptyState(fromUTF8(selectIssueTexts.title), fromUTF8(selectIssueTexts.symbol),
+                       fromUTF8(selectIssueTexts.message), std::nullopt, {}, m_inspector);
     selectIssue->setObjectName(QStringLiteral("selectIssue"));
-    selectTitle->setText(fromUTF8(selectIssueTexts.title));
-    selectMessage->setText(fromUTF8(selectIssueTexts.message));
-    selectButton->hide();
     m_inspector->addWidget(selectIssue);
     m_detail = new FindingDetail(m_services, m_inspector);
     m_detail->setObjectName(QStringLiteral("findingDetail"));
@@ -241,26 +237,19 @@ QWidget* IssuesScreen::buildFilterBar() {
     pickers->addWidget(pickerLabel(categoryPickerLabel, strip));
     pickers->addWidget(m_scopePicker);
 
-    auto* segments = new QWidget(strip);
-    segments->setObjectName(QStringLiteral("severityPicker"));
-    segments->setAccessibleName(fromUTF8(severityPickerLabel));
-    auto* segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(0);
-    m_severityGroup = new QButtonGroup(segments);
-    m_severityGroup->setExclusive(true);
-    for (int index = 0; index < 5; ++index) {
-        auto* segment = new QToolButton(segments);
-        segment->setCheckable(true);
-        segment->setObjectName(QStringLiteral("severitySegment%1").arg(index));
-        m_severityGroup->addButton(segment, index);
-        segmentRow->addWidget(segment);
-    }
-    connect(m_severityGroup, &QButtonGroup::idClicked, this, [this](int index) {
+    m_severityControl = new SegmentedControl(strip);
+    m_severityControl->setObjectName(QStringLiteral("severityPicker"));
+    m_severityControl->setAccessibleName(fromUTF8(severityPickerLabel));
+    for (int index = 0; index < 5; ++index)
+        m_severityControl->addSegment({});
+    connect(m_severityControl, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+        if (m_rendering)
+            return;
         if (index >= 0 && static_cast<std::size_t>(index) < m_segments.size())
             m_state.severity = m_segments[static_cast<std::size_t>(index)].severity;
         render();
     });
+    auto* segments = m_severityControl;
     pickers->addWidget(segments);
 
     m_codePicker = new QComboBox(strip);
@@ -299,12 +288,8 @@ QWidget* IssuesScreen::buildFilterBar() {
     scroller->setFixedHeight(strip->sizeHint().height() + 6);
     row->addWidget(scroller, 1);
 
-    m_clearFilters = new QPushButton(fromUTF8(clearFiltersTitle), bar);
+    m_clearFilters = new LinkButton(fromUTF8(clearFiltersTitle), bar);
     m_clearFilters->setObjectName(QStringLiteral("clearFilters"));
-    m_clearFilters->setFlat(true);
-    QPalette link = m_clearFilters->palette();
-    link.setColor(QPalette::ButtonText, link.color(QPalette::Link));
-    m_clearFilters->setPalette(link);
     connect(m_clearFilters, &QPushButton::clicked, this, [this] {
         clearFilters(m_state, *m_services.model);
         const QSignalBlocker blocker(m_search.data());
@@ -316,34 +301,13 @@ QWidget* IssuesScreen::buildFilterBar() {
     m_inspectorToggle = new QToolButton(bar);
     m_inspectorToggle->setObjectName(QStringLiteral("inspectorToggle"));
     m_inspectorToggle->setAutoRaise(true);
-    m_inspectorToggle->setText(QStringLiteral("\u25E8"));
+    m_inspectorToggle->setIcon(Icons::symbol("sidebar.right"));
     connect(m_inspectorToggle, &QToolButton::clicked, this, [this] {
         m_state.showsInspector = !m_state.showsInspector;
         render();
     });
     row->addWidget(m_inspectorToggle);
     return bar;
-}
-
-QWidget* IssuesScreen::buildEmptyState(QWidget* parent, QLabel*& title, QLabel*& message,
-                                       QPushButton*& button) {
-    auto* state = new QWidget(parent);
-    auto* column = new QVBoxLayout(state);
-    column->addStretch(1);
-    title = plainLabel({}, title2(), state);
-    title->setObjectName(QStringLiteral("emptyTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    message = plainLabel({}, QFont(), state);
-    message->setObjectName(QStringLiteral("emptyMessage"));
-    message->setAlignment(Qt::AlignCenter);
-    setTextColour(*message, secondary());
-    column->addWidget(message);
-    button = new QPushButton(state);
-    button->setObjectName(QStringLiteral("emptyAction"));
-    column->addWidget(button, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return state;
 }
 
 void IssuesScreen::showScan(const ScanRecord& scan) {
@@ -425,11 +389,17 @@ void IssuesScreen::render() {
     m_emptyState = emptyState(*content, scope, m_rows.size());
     if (m_emptyState) {
         const EmptyStateTexts texts = emptyStateTexts(*m_emptyState);
-        m_emptyTitle->setText(fromUTF8(texts.title));
-        m_emptyMessage->setText(fromUTF8(texts.message));
-        m_emptyAction->setVisible(texts.actionTitle.has_value());
+        const IssuesEmptyState shown = *m_emptyState;
+        std::optional<QString> actionTitle;
         if (texts.actionTitle)
-            m_emptyAction->setText(fromUTF8(*texts.actionTitle));
+            actionTitle = fromUTF8(*texts.actionTitle);
+        m_emptyView->setContents(fromUTF8(texts.title), fromUTF8(texts.symbol),
+                                 fromUTF8(texts.message), actionTitle, [this, shown] {
+                                     runEmptyStateAction(shown, m_state, *m_services.model);
+                                     const QSignalBlocker blocker(m_search.data());
+                                     m_search->setText(fromUTF8(m_state.search));
+                                     render();
+                                 });
         m_underBar->setCurrentIndex(1);
     } else {
         m_underBar->setCurrentIndex(0);
@@ -449,9 +419,10 @@ void IssuesScreen::renderFilterBar(const ScanContent& content) {
 
     m_segments = severitySegments(content.findings, scope, locale);
     for (std::size_t index = 0; index < m_segments.size(); ++index) {
-        QAbstractButton* segment = m_severityGroup->button(static_cast<int>(index));
-        segment->setText(fromUTF8(m_segments[index].title));
-        segment->setChecked(m_segments[index].severity == m_state.severity);
+        m_severityControl->setSegmentText(static_cast<int>(index),
+                                          fromUTF8(m_segments[index].title));
+        if (m_segments[index].severity == m_state.severity)
+            m_severityControl->setCurrentIndex(static_cast<int>(index));
     }
 
     fillPicker(*m_codePicker, codePickerEntries(content.findings, scope), m_codeEntries);

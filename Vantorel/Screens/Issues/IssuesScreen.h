@@ -18,7 +18,6 @@
 #include <optional>
 #include <vector>
 
-class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -29,7 +28,9 @@ class QToolButton;
 
 namespace vantorel {
 
+class EmptyState;
 class FindingDetail;
+class SegmentedControl;
 class FindingsTableModel;
 
 class IssuesScreen : public ResultScreen {
@@ -89,7 +90,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QWidget* m_strip = nullptr;
     QComboBox* m_scopePicker = nullptr;
-    QButtonGroup* m_severityGroup = nullptr;
+    SegmentedControl* m_severityControl = nullptr;
     QComboBox* m_codePicker = nullptr;
     QComboBox* m_pagesPicker = nullptr;
     QPushButton* m_clearFilters = nullptr;
@@ -97,9 +98,7 @@ private:
     QStackedWidget* m_underBar = nullptr;
     QTableView* m_table = nullptr;
     FindingsTableModel* m_tableModel = nullptr;
-    QLabel* m_emptyTitle = nullptr;
-    QLabel* m_emptyMessage = nullptr;
-    QPushButton* m_emptyAction = nullptr;
+    EmptyState* m_emptyView = nullptr;
     QStackedWidget* m_inspector = nullptr;
     FindingDetail* m_detail = nullptr;
 };
