@@ -290,10 +290,33 @@ TEST(IssuesScreen, FiltersNarrowTheTableAndClearFiltersRestoresThemKeepingTheSel
               QStringLiteral("findingDetail"));
 }
 
+TEST(IssuesScreen, TheTableResetsOnlyWhenItsRowsChange) {
+    IssuesModel fixture;
+    Screen screen(fixture, fixture.save(fixtureFindings()));
+    int resets = 0;
+    QObject::connect(screen.table().model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    screen.widget.searchField()->insert(QStringLiteral("site.test")); // every row still matches
+    screen.selectRow(2);
+    EXPECT_EQ(resets, 0);
+    screen.widget.searchField()->insert(QStringLiteral("/b"));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(screen.table().model()->rowCount(), 1);
+}
+
 TEST(IssuesScreen, HeaderClicksSortAndReverse) {
     IssuesModel fixture;
     Screen screen(fixture, fixture.save(fixtureFindings()));
     QHeaderView& header = *screen.table().horizontalHeader();
+    // Columns keep to their bounds when dragged.
+    EXPECT_EQ(header.sectionSize(0), 92);
+    header.resizeSection(0, 300);
+    EXPECT_EQ(header.sectionSize(0), 110);
+    header.resizeSection(0, 10);
+    EXPECT_EQ(header.sectionSize(0), 80);
+    header.resizeSection(1, 50);
+    EXPECT_EQ(header.sectionSize(1), 160);
+    header.resizeSection(2, 1000);
+    EXPECT_EQ(header.sectionSize(2), 1000);
     const auto titles = [&] { return screen.column(1); };
     emit header.sectionClicked(1);
     std::vector<std::string> ascending = titles();

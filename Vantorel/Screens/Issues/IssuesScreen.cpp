@@ -459,6 +459,9 @@ void IssuesScreen::renderInspector(const ScanContent& content) {
 }
 
 void IssuesScreen::selectionChangedInTable() {
+    // A reset of the rows is no choice of the user's: the selection stays.
+    if (m_rendering)
+        return;
     const QModelIndexList selected = m_table->selectionModel()->selectedRows();
     m_state.selection =
         selected.isEmpty() ? std::nullopt : m_tableModel->rowID(selected.front().row());
