@@ -8,6 +8,7 @@
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/QtMainExecutor.h>
 #include <Vantorel/Screens/Issues/EvidenceRowsView.h>
@@ -538,6 +539,22 @@ TEST(IssuesScreen, InspectorToggleAndScreenshots) {
     ASSERT_TRUE(detail.siteAssessmentSection());
     EXPECT_FALSE(detail.siteAssessmentSection()->isEmpty());
     testing::saveScreenshot(screen.widget, QStringLiteral("issues-site-wide-finding"));
+}
+
+// The detail colour follows the palette: a screenshot in the dark one.
+TEST(IssuesScreen, DarkPalette) {
+    IssuesModel fixture;
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(Theme::darkPalette());
+    {
+        Screen screen(fixture, fixture.save(fixtureFindings(), fixtureDependency()));
+        screen.selectRow(4);
+        const QColor detail =
+            screen.table().model()->index(0, 3).data(Qt::ForegroundRole).value<QColor>();
+        EXPECT_EQ(detail, Theme::secondaryText(Theme::darkPalette()));
+        testing::saveScreenshot(screen.widget, QStringLiteral("issues-dark"));
+    }
+    QApplication::setPalette(light);
 }
 
 } // namespace

@@ -30,10 +30,10 @@ EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
 
         auto* heading = new QHBoxLayout;
         heading->setSpacing(8);
+        // The label takes what the source text leaves; it wraps before the source does.
         heading->addWidget(
-            plainLabel(fromUTF8(row.label), styleFont(Theme::TextStyle::callout, QFont::Medium)), 0,
+            plainLabel(fromUTF8(row.label), styleFont(Theme::TextStyle::callout, QFont::Medium)), 1,
             Qt::AlignBaseline);
-        heading->addStretch(1);
         QLabel* source =
             plainLabel(fromUTF8(row.sourceLabel), styleFont(Theme::TextStyle::caption));
         source->setWordWrap(false);
