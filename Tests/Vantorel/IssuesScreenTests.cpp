@@ -6,6 +6,7 @@
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
+#include <Tests/VantorelModel/Screens/IssuesFixture.h>
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
@@ -48,12 +49,8 @@ public:
 
 Finding finding(IssueCode code, std::string url, std::string detail, std::string subject = {},
                 std::optional<FindingEvidence> evidence = std::nullopt) {
-    Finding result;
-    result.code = code;
-    result.severity = descriptor(code).severity;
-    result.url = std::move(url);
-    result.subject = std::move(subject);
-    result.detail = std::move(detail);
+    Finding result =
+        testing::issueFinding(code, std::move(url), std::move(detail), std::move(subject));
     result.evidence = std::move(evidence);
     return result;
 }
