@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -281,6 +282,20 @@ TEST_F(PagesScreenTest, ASelectionHiddenByTheFilterComesBack) {
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.front().row(), screen->tableModel()->rowOf("https://site.test/blog"))
         << "the row is selected again without selecting anew";
+}
+
+TEST_F(PagesScreenTest, ArrowKeysMoveTheSelection) {
+    auto screen = loadedScreen();
+    selectRow(*screen, "https://site.test/");
+    QTableView* table = screen->table();
+    table->setFocus();
+    for (const char* expected : {"https://site.test/%3Cb%3E", longURL.c_str()}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(table, &press);
+        EXPECT_EQ(screen->viewState().selection, expected);
+        ASSERT_NE(screen->pageDetail(), nullptr);
+        EXPECT_EQ(screen->pageDetail()->url(), expected);
+    }
 }
 
 TEST_F(PagesScreenTest, ContextMenuOpensAndCopiesTheRowsURL) {
