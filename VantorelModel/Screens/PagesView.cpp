@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <unordered_map>
 
 namespace vantorel {
@@ -16,18 +17,13 @@ namespace {
 
 constexpr std::string_view emDash = "\u2014";
 
-// The text keys in the form the order compares (NFC), made once per row
-// rather than once per comparison; absent when the text is already in NFC,
-// the common case for URLs and titles.
+// A row with its text keys in the form the order compares (NFC), made once
+// per row rather than once per comparison. Small, so that the sort moves
+// little: a key that differs from its text lives in the keys' storage.
 struct SortEntry {
     const PageRow* row = nullptr;
-    std::optional<std::string> urlKeyStorage;
-    std::optional<std::string> titleKeyStorage;
-
-    std::string_view urlKey() const { return urlKeyStorage ? *urlKeyStorage : row->url(); }
-    std::string_view titleKey() const {
-        return titleKeyStorage ? *titleKeyStorage : row->sortTitle();
-    }
+    std::string_view urlKey;
+    std::string_view titleKey;
 };
 
 template <typename T>
@@ -40,9 +36,9 @@ int compareBy(PagesColumn column, const SortEntry& a, const SortEntry& b) {
     case PagesColumn::status:
         return threeWay(a.row->statusCode(), b.row->statusCode());
     case PagesColumn::url:
-        return a.urlKey().compare(b.urlKey());
+        return a.urlKey.compare(b.urlKey);
     case PagesColumn::title:
-        return a.titleKey().compare(b.titleKey());
+        return a.titleKey.compare(b.titleKey);
     case PagesColumn::issues:
         return threeWay(a.row->issues, b.row->issues);
     case PagesColumn::inlinks:
@@ -120,17 +116,21 @@ std::vector<PageRow> visiblePageRows(const std::vector<PageRow>& rows, const Pag
     const bool needsURLKey = sortsBy(PagesColumn::url);
     const bool needsTitleKey = sortsBy(PagesColumn::title);
 
+    // A deque, so that the views into it stay valid while it grows.
+    std::deque<std::string> keys;
+    const auto key = [&](std::string_view text) -> std::string_view {
+        if (auto normalised = Text::standardOrderKeyIfDifferent(text))
+            return keys.emplace_back(std::move(*normalised));
+        return text;
+    };
     std::vector<SortEntry> entries;
     entries.reserve(rows.size());
     for (const PageRow& row : rows) {
         if (!keptByFilter(row, view.onlyWithIssues, needle))
             continue;
-        SortEntry entry{.row = &row};
-        if (needsURLKey)
-            entry.urlKeyStorage = Text::standardOrderKeyIfDifferent(row.url());
-        if (needsTitleKey)
-            entry.titleKeyStorage = Text::standardOrderKeyIfDifferent(row.sortTitle());
-        entries.push_back(std::move(entry));
+        entries.push_back({.row = &row,
+                           .urlKey = needsURLKey ? key(row.url()) : std::string_view(),
+                           .titleKey = needsTitleKey ? key(row.sortTitle()) : std::string_view()});
     }
 
     std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
