@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -215,6 +216,22 @@ TEST_F(PagesScreenTest, LoadsThenShowsTheTable) {
               Qt::convertFromPlainText("Connection refused."));
     EXPECT_EQ(cell(1, PagesColumn::url, Qt::ToolTipRole).toString(),
               Qt::convertFromPlainText("https://site.test/%3Cb%3E"));
+}
+
+TEST_F(PagesScreenTest, TheHostMayMoveTheSearchFieldIntoItsToolbar) {
+    auto toolbar = std::make_unique<QWidget>();
+    QPointer<QLineEdit> field;
+    {
+        auto screen = loadedScreen();
+        field = screen->searchField();
+        QWidget* bar = field->parentWidget();
+        EXPECT_TRUE(bar->isVisible());
+        field->setParent(toolbar.get());
+        EXPECT_FALSE(bar->isVisible()) << "no empty bar left behind";
+        field->setText("blog");
+        EXPECT_EQ(shownURLs(*screen), (std::vector<std::string>{"https://site.test/blog"}));
+    }
+    EXPECT_TRUE(field.isNull()) << "the field goes with its screen";
 }
 
 TEST_F(PagesScreenTest, HeaderClicksSortAndReverse) {

@@ -4,6 +4,7 @@
 #include <Vantorel/Screens/Pages/PagesTableModel.h>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -72,17 +73,20 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // The toolbar's search field; here until the host moves it.
-    m_search = new QLineEdit(this);
+    // The toolbar's search field: in a bar of its own until the host moves
+    // it into the window's toolbar, which hides the bar.
+    m_searchBar = new QWidget(this);
+    m_search = new QLineEdit(m_searchBar);
     m_search->setObjectName(QStringLiteral("pagesSearch"));
     m_search->setPlaceholderText(tr("Filter by URL or title"));
     m_search->setClearButtonEnabled(true);
     m_search->setMaximumWidth(260);
-    auto* searchRow = new QHBoxLayout;
+    auto* searchRow = new QHBoxLayout(m_searchBar);
     searchRow->setContentsMargins(12, 6, 12, 6);
     searchRow->addStretch(1);
     searchRow->addWidget(m_search);
-    layout->addLayout(searchRow);
+    layout->addWidget(m_searchBar);
+    m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_view.search = text.toStdString();
         render();
@@ -211,7 +215,17 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     render();
 }
 
-PagesScreen::~PagesScreen() = default;
+PagesScreen::~PagesScreen() {
+    // A field the host moved into its toolbar goes with the screen.
+    if (m_search && m_search->parent() != m_searchBar)
+        delete m_search.data();
+}
+
+bool PagesScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search && event->type() == QEvent::ParentChange)
+        m_searchBar->setVisible(m_search->parent() == m_searchBar);
+    return ResultScreen::eventFilter(watched, event);
+}
 
 void PagesScreen::showScan(const ScanRecord& scan) {
     const bool newKey = scan.id != m_scan.id;

@@ -13,13 +13,13 @@
 #include <VantorelModel/Screens/PagesView.h>
 #include <VantorelStore/Store/Project.h>
 
+#include <QLineEdit>
 #include <QPointer>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QScrollArea;
 class QSplitter;
@@ -47,8 +47,9 @@ public:
     void showScan(const ScanRecord& scan) override;
 
     const PagesView& viewState() const { return m_view; }
-    // The filter field; it belongs in the window's toolbar, and the host may
-    // move it there. It exists while the results load too.
+    // The filter field ("Filter by URL or title"); it belongs in the window's
+    // toolbar, and the host may move it there (the screen still deletes it).
+    // It exists while the results load too.
     QLineEdit* searchField() const { return m_search; }
     QTableView* table() const { return m_table; }
     PagesTableModel* tableModel() const { return m_tableModel; }
@@ -58,6 +59,9 @@ public:
     // The context menu for a point of the table's viewport: two items for
     // a row, none on empty space. The caller shows or deletes it.
     QMenu* contextMenuAt(const QPoint& viewportPosition);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
@@ -80,7 +84,8 @@ private:
     const PageSnapshot* m_detailPage = nullptr;
     const ScanContent* m_detailContent = nullptr;
 
-    QLineEdit* m_search = nullptr;
+    QWidget* m_searchBar = nullptr;
+    QPointer<QLineEdit> m_search;
     QStackedWidget* m_stack = nullptr;
     QSplitter* m_splitter = nullptr;
     QCheckBox* m_onlyWithIssues = nullptr;
