@@ -6,6 +6,9 @@
 #include <Tests/Support/ManualExecutor.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
+#include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/Screens/Pages/FactRow.h>
 #include <Vantorel/Screens/Pages/PageDetail.h>
 #include <Vantorel/Screens/Pages/PagesScreen.h>
@@ -25,22 +28,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace vantorel {
 namespace {
-
-// A left click as the window system delivers it: press, then release.
-void click(QWidget* widget, QPoint point) {
-    const QPointF local(point);
-    const QPointF global(widget->mapToGlobal(point));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 class InlineBackground final : public BackgroundExecutor {
 public:
@@ -115,14 +107,16 @@ protected:
         return {home, marked, longAddress, blog, missing};
     }
 
+    // The store keeps a finding's own severity only where its code allows a
+    // choice, so each code here has the severity it is given.
     static std::vector<Finding> siteFindings() {
-        return {finding(IssueCode::titleMissing, Severity::warning, "https://site.test/",
+        return {finding(IssueCode::descriptionMissing, Severity::warning, "https://site.test/",
                         "A warning on the home page."),
                 finding(IssueCode::titleMissing, Severity::critical, "https://site.test/",
                         "A critical one on the home page."),
-                finding(IssueCode::titleMissing, Severity::high, "https://site.test/blog",
+                finding(IssueCode::sitemapInvalid, Severity::high, "https://site.test/blog",
                         "One on the blog."),
-                finding(IssueCode::titleMissing, Severity::info, "https://site.test",
+                finding(IssueCode::titleTooLong, Severity::info, "https://site.test",
                         "Another form of the address.")};
     }
 
@@ -153,8 +147,9 @@ protected:
     static void clickHeader(PagesScreen& screen, PagesColumn column) {
         QHeaderView* header = screen.table()->horizontalHeader();
         const int section = static_cast<int>(column);
-        click(header->viewport(),
-              QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
     }
 
     static void selectRow(PagesScreen& screen, const std::string& url) {
@@ -162,7 +157,7 @@ protected:
         ASSERT_GE(row, 0) << url;
         QTableView* table = screen.table();
         const QRect cell = table->visualRect(screen.tableModel()->index(row, 2));
-        click(table->viewport(), cell.center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
     static QString labelText(const QWidget& parent, const char* objectName) {
@@ -198,6 +193,7 @@ TEST_F(PagesScreenTest, LoadsThenShowsTheTable) {
 
     main->runPending();
     ASSERT_TRUE(testing::processEventsUntil([&] { return screen.table()->isVisible(); }));
+    QApplication::processEvents(); // the layout settles, and the count chooses its text
     EXPECT_EQ(shownURLs(screen),
               (std::vector<std::string>{"https://site.test/", "https://site.test/%3Cb%3E", longURL,
                                         "https://site.test/blog", "https://site.test/missing"}));
@@ -264,7 +260,7 @@ TEST_F(PagesScreenTest, HeaderClicksSortAndReverse) {
 
 TEST_F(PagesScreenTest, FilterAndOnlyPagesWithIssues) {
     auto screen = loadedScreen();
-    screen->searchField()->insert(" /Blog ");
+    QTest::keyClicks(screen->searchField(), " /Blog ");
     EXPECT_EQ(shownURLs(*screen), (std::vector<std::string>{"https://site.test/blog"}));
     EXPECT_EQ(labelText(*screen, "pagesCount"), "1 of 5 pages");
 
@@ -277,6 +273,11 @@ TEST_F(PagesScreenTest, FilterAndOnlyPagesWithIssues) {
     EXPECT_EQ(shownURLs(*screen),
               (std::vector<std::string>{"https://site.test/", "https://site.test/blog"}));
     EXPECT_EQ(labelText(*screen, "pagesCount"), "2 of 5 pages");
+
+    // Too narrow for the long form, the count falls back to the short one.
+    screen->resize(560, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(labelText(*screen, "pagesCount"), "2 pages");
 }
 
 TEST_F(PagesScreenTest, ASelectionHiddenByTheFilterComesBack) {
@@ -307,8 +308,7 @@ TEST_F(PagesScreenTest, ArrowKeysMoveTheSelection) {
     QTableView* table = screen->table();
     table->setFocus();
     for (const char* expected : {"https://site.test/%3Cb%3E", longURL.c_str()}) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QApplication::sendEvent(table, &press);
+        QTest::keyClick(table, Qt::Key_Down);
         EXPECT_EQ(screen->viewState().selection, expected);
         ASSERT_NE(screen->pageDetail(), nullptr);
         EXPECT_EQ(screen->pageDetail()->url(), expected);
@@ -344,17 +344,23 @@ TEST_F(PagesScreenTest, PageDetailShowsTheRenderedPageAsPlainText) {
     ASSERT_NE(detail, nullptr);
 
     QStringList sections;
-    for (const QLabel* title : detail->findChildren<QLabel*>("sectionTitle"))
-        sections << title->text();
+    for (const DetailSection* section : detail->findChildren<DetailSection*>())
+        sections << section->title();
     EXPECT_EQ(sections,
               (QStringList{"Response", "Metadata (rendered)", "Headings",
                            "Served HTML vs. rendered", "Content", "Issues on this page"}));
     QStringList issues;
-    for (const QLabel* line : detail->findChildren<QLabel*>("findingDetail"))
+    for (const WrappingText* line : detail->findChildren<WrappingText*>("findingDetail"))
         issues << line->text();
     EXPECT_EQ(issues,
               (QStringList{"A critical one on the home page.", "A warning on the home page."}))
         << "only the exact URL's findings, in report order";
+    std::vector<Severity> badges;
+    for (const SeverityBadge* badge : detail->findChildren<SeverityBadge*>()) {
+        EXPECT_FALSE(badge->showsLabel());
+        badges.push_back(badge->severity());
+    }
+    EXPECT_EQ(badges, (std::vector<Severity>{Severity::critical, Severity::warning}));
     std::map<QString, QString> facts;
     for (const FactRow* row : detail->findChildren<FactRow*>())
         facts.emplace(row->label(), row->value());
@@ -366,7 +372,10 @@ TEST_F(PagesScreenTest, PageDetailShowsTheRenderedPageAsPlainText) {
     detail->findChild<QPushButton*>("openInBrowser")->click();
     EXPECT_EQ(desktop.opener->opened, std::vector<std::string>{"https://site.test/"});
 
+    // Every label holding text shows it as written (symbol labels hold only a pixmap).
     for (const QLabel* label : screen->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     }

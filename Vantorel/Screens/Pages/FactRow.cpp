@@ -1,5 +1,6 @@
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/Screens/Pages/FactRow.h>
-#include <Vantorel/Screens/Pages/PagesColours.h>
 
 #include <QLabel>
 #include <QTextDocument>
@@ -17,22 +18,12 @@ FactRow::FactRow(const std::string& label, const std::string& value,
     m_label = new QLabel(QString::fromStdString(label), this);
     m_label->setObjectName(QStringLiteral("factLabel"));
     m_label->setTextFormat(Qt::PlainText);
-    QFont caption = m_label->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    m_label->setFont(caption);
-    QPalette secondary = m_label->palette();
-    secondary.setColor(QPalette::WindowText,
-                       pagesTextColour(CellTextRole::secondary, m_label->palette()));
-    m_label->setPalette(secondary);
+    m_label->setFont(Theme::font(Theme::TextStyle::caption));
+    Theme::setSecondaryText(*m_label);
 
-    m_value = new QLabel(QString::fromStdString(value), this);
+    m_value = new WrappingText(QString::fromStdString(value), this);
     m_value->setObjectName(QStringLiteral("factValue"));
-    m_value->setTextFormat(Qt::PlainText);
-    m_value->setWordWrap(true);
-    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // A long URL has no break opportunity: it is cut at the column's edge
-    // rather than widening the inspector.
-    m_value->setMinimumWidth(1);
+    m_value->setFont(Theme::font(Theme::TextStyle::body));
 
     layout->addWidget(m_label);
     layout->addWidget(m_value);

@@ -1,8 +1,9 @@
 #pragma once
 
 // One labelled fact of the page detail: a caption in the secondary colour
-// above a selectable value in the body font. Both are plain text, shown as
-// the rules give them.
+// above a selectable value in the body font that wraps anywhere, so a long
+// URL grows downwards instead of widening the inspector. Both are plain
+// text, shown as the rules give them.
 
 #include <QWidget>
 #include <optional>
@@ -11,6 +12,8 @@
 class QLabel;
 
 namespace vantorel {
+
+class WrappingText;
 
 class FactRow : public QWidget {
     Q_OBJECT
@@ -24,7 +27,7 @@ public:
 
 private:
     QLabel* m_label = nullptr;
-    QLabel* m_value = nullptr;
+    WrappingText* m_value = nullptr;
 };
 
 } // namespace vantorel

@@ -1,5 +1,9 @@
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/FittingLabel.h>
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Pages/PageDetail.h>
-#include <Vantorel/Screens/Pages/PagesColours.h>
 #include <Vantorel/Screens/Pages/PagesScreen.h>
 #include <Vantorel/Screens/Pages/PagesTableModel.h>
 
@@ -22,38 +26,6 @@
 namespace vantorel {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// A centred title and message for a screen or inspector without content.
-QWidget* emptyState(const QString& title, const QString& message, QWidget* parent) {
-    auto* state = new QWidget(parent);
-    state->setObjectName(QStringLiteral("emptyState"));
-    auto* layout = new QVBoxLayout(state);
-    layout->addStretch(1);
-    QLabel* titleLabel = plainLabel(title, state);
-    titleLabel->setObjectName(QStringLiteral("emptyStateTitle"));
-    QFont font = titleLabel->font();
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    titleLabel->setFont(font);
-    QLabel* messageLabel = plainLabel(message, state);
-    messageLabel->setObjectName(QStringLiteral("emptyStateMessage"));
-    messageLabel->setWordWrap(true);
-    QPalette secondary = messageLabel->palette();
-    secondary.setColor(QPalette::WindowText,
-                       pagesTextColour(CellTextRole::secondary, messageLabel->palette()));
-    messageLabel->setPalette(secondary);
-    for (QLabel* label : {titleLabel, messageLabel}) {
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-    }
-    layout->addStretch(1);
-    return state;
-}
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -98,6 +70,8 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     // Loading.
     auto* loading = new QWidget(m_stack);
     loading->setObjectName(QStringLiteral("pagesLoading"));
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new BusySpinner(loading, 24), 0, Qt::AlignCenter);
     m_stack->addWidget(loading);
 
     // Loaded: the list with its header bar, and the inspector beside it.
@@ -120,16 +94,14 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
         m_view.onlyWithIssues = checked;
         render();
     });
-    m_count = plainLabel(QString(), header);
+    m_count = new FittingLabel(header);
     m_count->setObjectName(QStringLiteral("pagesCount"));
-    QPalette secondary = m_count->palette();
-    secondary.setColor(QPalette::WindowText,
-                       pagesTextColour(CellTextRole::secondary, m_count->palette()));
-    m_count->setPalette(secondary);
+    m_count->setTextFormat(Qt::PlainText);
+    Theme::setSecondaryText(*m_count);
     m_inspectorToggle = new QToolButton(header);
     m_inspectorToggle->setObjectName(QStringLiteral("inspectorToggle"));
     m_inspectorToggle->setAutoRaise(true);
-    m_inspectorToggle->setText(tr("Details"));
+    m_inspectorToggle->setIcon(Icons::symbol("sidebar.right"));
     connect(m_inspectorToggle, &QToolButton::clicked, this, [this] {
         m_view.showsInspector = !m_view.showsInspector;
         showInspector(m_view.showsInspector);
@@ -184,7 +156,8 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
         menu->popup(m_table->viewport()->mapToGlobal(point));
     });
     m_body->addWidget(m_table);
-    m_body->addWidget(emptyState(tr("No pages"), tr("This scan fetched no pages."), m_body));
+    m_body->addWidget(new EmptyState(tr("No pages"), QStringLiteral("doc"),
+                                     tr("This scan fetched no pages."), std::nullopt, {}, m_body));
     listLayout->addWidget(m_body, 1);
 
     m_inspector = new QWidget(m_splitter);
@@ -194,7 +167,8 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     auto* inspectorLayout = new QVBoxLayout(m_inspector);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     m_selectPage =
-        emptyState(tr("Select a page"), tr("See its metadata, headings and issues."), m_inspector);
+        new EmptyState(tr("Select a page"), QStringLiteral("sidebar.right"),
+                       tr("See its metadata, headings and issues."), std::nullopt, {}, m_inspector);
     m_inspectorScroll = new QScrollArea(m_inspector);
     m_inspectorScroll->setWidgetResizable(true);
     m_inspectorScroll->setFrameShape(QFrame::NoFrame);
@@ -289,7 +263,7 @@ void PagesScreen::render() {
 
     const PagesCountTexts count =
         pagesCountTexts(std::ssize(visible), std::ssize(m_content->pages), *m_services.locale);
-    m_count->setText(QString::fromStdString(count.full));
+    m_count->setTexts({QString::fromStdString(count.full), QString::fromStdString(count.brief)});
 
     m_inspectorToggle->setToolTip(m_view.showsInspector ? tr("Hide details") : tr("Show details"));
     {

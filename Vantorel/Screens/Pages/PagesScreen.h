@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace vantorel {
 
+class FittingLabel;
 class PageDetail;
 class PagesTableModel;
 
@@ -89,7 +90,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     QSplitter* m_splitter = nullptr;
     QCheckBox* m_onlyWithIssues = nullptr;
-    QLabel* m_count = nullptr;
+    FittingLabel* m_count = nullptr;
     QToolButton* m_inspectorToggle = nullptr;
     QStackedWidget* m_body = nullptr;
     QTableView* m_table = nullptr;

@@ -1,4 +1,4 @@
-#include <Vantorel/Screens/Pages/PagesColours.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Pages/PagesTableModel.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 
@@ -9,6 +9,20 @@
 namespace vantorel {
 
 namespace {
+
+QColor cellColour(CellTextRole role, const QPalette& palette) {
+    switch (role) {
+    case CellTextRole::primary:
+        return Theme::primaryText(palette);
+    case CellTextRole::secondary:
+        return Theme::secondaryText(palette);
+    case CellTextRole::orange:
+        return Theme::color(Theme::SystemColor::orange, palette);
+    case CellTextRole::red:
+        return Theme::color(Theme::SystemColor::red, palette);
+    }
+    return Theme::primaryText(palette);
+}
 
 bool sameRows(const std::vector<PageRow>& a, const std::vector<PageRow>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -55,7 +69,7 @@ QVariant PagesTableModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(pageCell(m_rows[index.row()], column, *m_locale).text);
     case Qt::ForegroundRole: {
         const PageCell cell = pageCell(m_rows[index.row()], column, *m_locale);
-        return pagesTextColour(cell.role, QApplication::palette());
+        return cellColour(cell.role, QApplication::palette());
     }
     case Qt::ToolTipRole: {
         const PageCell cell = pageCell(m_rows[index.row()], column, *m_locale);
