@@ -28,21 +28,26 @@ QPushButton* smallButton(const QString& title, QWidget* parent) {
     return button;
 }
 
-QWidget* factRows(const std::vector<FactRowContent>& rows) {
-    auto* content = new QWidget;
+// An empty column to fill, `spacing` apart.
+QVBoxLayout* newColumn(QWidget*& content, int spacing) {
+    content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QWidget* factRows(const std::vector<FactRowContent>& rows) {
+    QWidget* content = nullptr;
+    QVBoxLayout* layout = newColumn(content, 8);
     for (const FactRowContent& row : rows)
         layout->addWidget(new FactRow(row.label, row.value, row.help, content));
     return content;
 }
 
 QWidget* headingLines(const std::vector<HeadingLine>& headings) {
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    QWidget* content = nullptr;
+    QVBoxLayout* layout = newColumn(content, 4);
     for (const HeadingLine& heading : headings) {
         auto* line = new QHBoxLayout;
         line->setContentsMargins(0, 0, 0, 0);
@@ -57,10 +62,8 @@ QWidget* headingLines(const std::vector<HeadingLine>& headings) {
 }
 
 QWidget* findingLines(const std::vector<FindingLine>& findings) {
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QWidget* content = nullptr;
+    QVBoxLayout* layout = newColumn(content, 8);
     for (const FindingLine& finding : findings) {
         auto* line = new QHBoxLayout;
         line->setContentsMargins(0, 0, 0, 0);
