@@ -8,6 +8,7 @@
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Vantorel/Kit/DetailSection.h>
 #include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/Screens/Pages/FactRow.h>
 #include <Vantorel/Screens/Pages/PageDetail.h>
@@ -417,6 +418,22 @@ TEST_F(PagesScreenTest, InspectorToggle) {
     EXPECT_EQ(toggle->toolTip(), "Show details");
     toggle->click();
     EXPECT_TRUE(inspector->isVisible());
+}
+
+TEST_F(PagesScreenTest, DarkPaletteScreenshot) {
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(Theme::darkPalette());
+    {
+        auto screen = loadedScreen();
+        selectRow(*screen, "https://site.test/");
+        const PagesTableModel& table = *screen->tableModel();
+        const QColor status =
+            table.data(table.index(table.rowOf("https://site.test/blog"), 0), Qt::ForegroundRole)
+                .value<QColor>();
+        EXPECT_EQ(status, Theme::color(Theme::SystemColor::red, Theme::darkPalette()));
+        testing::saveScreenshot(*screen, "pages-rendered-page-dark");
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST_F(PagesScreenTest, NoPages) {
