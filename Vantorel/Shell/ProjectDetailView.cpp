@@ -155,6 +155,10 @@ ProjectDetailView::~ProjectDetailView() {
     }
 }
 
+QWidget* ProjectDetailView::mainPart() const {
+    return m_main->currentWidget();
+}
+
 void ProjectDetailView::render() {
     m_state = State::make(*m_services.model, m_project, *m_services.locale);
 

@@ -39,6 +39,11 @@ public:
     const Project& project() const { return m_project; }
     const ProjectDetailState& state() const { return m_state; }
     ScreenHost* screenHost() const { return m_host; }
+    // The main part on show: the "No scans yet" state, the first scan's part or the host.
+    QWidget* mainPart() const;
+    QWidget* noScansPart() const { return m_noScans; }
+    QWidget* firstScanPart() const { return m_firstScan; }
+    QWidget* banner() const { return m_bannerHolder; }
     // Shown only while a scan runs beside the shown one.
     ProgressPanel* bannerPanel() const { return m_banner; }
     ProgressPanel* firstScanPanel() const { return m_firstScanPanel; }
