@@ -5,6 +5,7 @@
 #include <VantorelModel/Settings/MemorySettingsStore.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace vantorel::testing {
@@ -24,6 +25,22 @@ public:
 };
 
 } // namespace
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void pressKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
 
 ShellFixture::ShellFixture() {
     application();

@@ -12,10 +12,17 @@
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <VantorelModel/App/AppModel.h>
 
+#include <QString>
 #include <memory>
 #include <string>
 
+class QWidget;
+
 namespace vantorel::testing {
+
+// Key presses as the widget would get them from the keyboard.
+void typeText(QWidget* widget, const QString& text);
+void pressKey(QWidget* widget, int key);
 
 class ShellFixture {
 public:
