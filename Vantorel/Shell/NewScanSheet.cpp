@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vantorel {
@@ -23,7 +24,6 @@ NewScanSheet::NewScanSheet(ScreenServices services, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(16);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     QLabel* title = plainLabel(QString::fromUtf8(NewScanSheetState::title), this);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
@@ -43,6 +43,10 @@ NewScanSheet::NewScanSheet(ScreenServices services, QWidget* parent)
                             this);
     layout->addWidget(m_form);
     connect(m_form, &ScanAddressForm::submitted, this, &NewScanSheet::startRequested);
+    // The width stays; the height follows the options shown or hidden.
+    connect(m_form->advancedToggle(), &QToolButton::toggled, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { adjustSize(); }, Qt::QueuedConnection);
+    });
 
     m_errorRow = new QWidget(this);
     auto* errorLayout = new QHBoxLayout(m_errorRow);
