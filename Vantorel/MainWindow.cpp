@@ -1,10 +1,11 @@
 #include <Vantorel/AppMenus.h>
+#include <Vantorel/Kit/BusySpinner.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/Shell/ErrorAlertPresenter.h>
-#include <Vantorel/Shell/KitStandIns.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
 #include <Vantorel/Shell/MainView.h>
 #include <Vantorel/Shell/NewScanPresenter.h>
+#include <Vantorel/Shell/ShellText.h>
 #include <Vantorel/Shell/Sidebar.h>
 #include <VantorelCore/Support/BuildInfo.h>
 
@@ -52,7 +53,7 @@ QWidget* spinnerPage(QWidget* parent) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
     layout->addStretch();
-    layout->addWidget(makeSpinner(page), 0, Qt::AlignCenter);
+    layout->addWidget(new BusySpinner(page, 32), 0, Qt::AlignCenter);
     layout->addStretch();
     return page;
 }

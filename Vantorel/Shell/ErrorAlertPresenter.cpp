@@ -1,5 +1,5 @@
 #include <Vantorel/Shell/ErrorAlertPresenter.h>
-#include <Vantorel/Shell/KitStandIns.h>
+#include <Vantorel/Shell/ShellText.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
 #include <QApplication>

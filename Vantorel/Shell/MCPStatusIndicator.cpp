@@ -1,5 +1,6 @@
-#include <Vantorel/Shell/KitStandIns.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
+#include <Vantorel/Shell/ShellText.h>
 
 #include <QPainter>
 #include <QPixmap>
@@ -29,9 +30,7 @@ MCPStatusIndicator::MCPStatusIndicator(MCPController* mcp, QWidget* parent)
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setIconSize(QSize(7, 7));
-    QFont caption = font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    setFont(caption);
+    setFont(Theme::font(Theme::TextStyle::caption));
     connect(this, &QToolButton::clicked, this, [this] {
         if (m_openSettings)
             m_openSettings();
@@ -50,9 +49,10 @@ void MCPStatusIndicator::render() {
                     : MCPIndicatorState::make({MCPServerPhase::Stopped{}}, "Off");
     setText(qtText(m_state.text));
     setToolTip(Qt::convertFromPlainText(qtText(m_state.toolTip)));
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(0.5 * 0.55);
-    setIcon(dot(m_state.isOn ? QColor(52, 199, 89) : secondary, devicePixelRatioF()));
+    QColor off = Theme::secondaryText(palette());
+    off.setAlphaF(off.alphaF() * 0.5);
+    setIcon(dot(m_state.isOn ? Theme::color(Theme::SystemColor::green, palette()) : off,
+                devicePixelRatioF()));
 }
 
 } // namespace vantorel

@@ -1,6 +1,7 @@
-#include <Vantorel/Shell/KitStandIns.h>
+#include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Shell/MainView.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
+#include <Vantorel/Shell/ShellText.h>
 #include <Vantorel/Shell/Sidebar.h>
 #include <VantorelModel/App/AppCommands.h>
 #include <VantorelModel/Screens/MainWindowState.h>
@@ -27,9 +28,11 @@ MainView::MainView(ScreenServices services, QToolBar* toolBar, ScreenHost::Facto
     m_sidebar->setMinimumWidth(MainWindowState::sidebarMinimumWidth);
     m_sidebar->setMaximumWidth(MainWindowState::sidebarMaximumWidth);
     m_detailColumn = new QStackedWidget(m_splitter);
-    m_noSelection = makeEmptyState(
-        MainWindowState::noSelectionTitle, MainWindowState::noSelectionSymbol,
-        MainWindowState::noSelectionMessage, MainWindowState::newScanTitle,
+    m_noSelection = new EmptyState(
+        QString::fromUtf8(MainWindowState::noSelectionTitle),
+        QString::fromUtf8(MainWindowState::noSelectionSymbol),
+        QString::fromUtf8(MainWindowState::noSelectionMessage),
+        QString::fromUtf8(MainWindowState::newScanTitle),
         [this] { m_services.model->setShowingNewScan(true); }, m_detailColumn);
     m_detailColumn->addWidget(m_noSelection);
     m_splitter->addWidget(m_sidebar);

@@ -1,6 +1,10 @@
-#include <Vantorel/Shell/KitStandIns.h>
+#include <Vantorel/Kit/DefaultAction.h>
+#include <Vantorel/Kit/Disclosure.h>
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/NewScanSheet.h>
 #include <Vantorel/Shell/ScanAddressForm.h>
+#include <Vantorel/Shell/ShellText.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,8 +29,7 @@ NewScanSheet::NewScanSheet(ScreenServices services, QWidget* parent)
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(16);
     QLabel* title = plainLabel(QString::fromUtf8(NewScanSheetState::title), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    QFont titleFont = Theme::font(Theme::TextStyle::title2);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     layout->addWidget(title);
@@ -42,24 +45,24 @@ NewScanSheet::NewScanSheet(ScreenServices services, QWidget* parent)
                              [this](AppModel::ScanOptions changed) { m_state.options = changed; }},
                             this);
     layout->addWidget(m_form);
-    connect(m_form, &ScanAddressForm::submitted, this, &NewScanSheet::startRequested);
     // The width stays; the height follows the options shown or hidden.
-    connect(m_form->advancedToggle(), &QToolButton::toggled, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { adjustSize(); }, Qt::QueuedConnection);
+    connect(m_form->advancedDisclosure(), &Disclosure::expandedChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { adjustSize(); }, Qt::QueuedConnection);
     });
 
     m_errorRow = new QWidget(this);
     auto* errorLayout = new QHBoxLayout(m_errorRow);
     errorLayout->setContentsMargins(0, 0, 0, 0);
+    const QColor red = Theme::color(Theme::SystemColor::red, palette());
     auto* symbol = new QLabel(m_errorRow);
-    symbol->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    symbol->setPixmap(
+        Icons::pixmap(NewScanSheetState::errorSymbol, red, QSize(14, 14), devicePixelRatioF()));
     errorLayout->addWidget(symbol, 0, Qt::AlignTop);
     m_error = plainLabel(QString(), m_errorRow);
     m_error->setObjectName(QStringLiteral("newScanError"));
     m_error->setWordWrap(true);
-    QPalette red = m_error->palette();
-    red.setColor(QPalette::WindowText, QColor(220, 38, 38));
-    m_error->setPalette(red);
+    Theme::setTextColor(*m_error, red);
     errorLayout->addWidget(m_error, 1);
     layout->addWidget(m_errorRow);
 
@@ -78,6 +81,11 @@ NewScanSheet::NewScanSheet(ScreenServices services, QWidget* parent)
     connect(m_start, &QPushButton::clicked, this, &NewScanSheet::startRequested);
     buttons->addWidget(m_start);
     layout->addLayout(buttons);
+    // One path per Return press: in the address field it starts whatever the
+    // field holds (the model answers an empty one); elsewhere it presses
+    // "Start SEO Audit" only while that is enabled.
+    auto* returnKey = new DefaultAction(this, m_start);
+    returnKey->addSubmitField(m_form->addressField(), [this] { emit startRequested(); });
 
     m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
         if (property == AppModel::Property::lastError)
@@ -100,18 +108,6 @@ void NewScanSheet::render() {
     m_error->setText(qtText(message.value_or(std::string())));
     m_start->setEnabled(m_state.isStartEnabled());
     m_form->render();
-}
-
-void NewScanSheet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // The address field has submitted already; elsewhere Return presses the
-        // start button, only while it is enabled.
-        if (!m_form->addressField()->hasFocus() && m_state.isStartEnabled())
-            emit startRequested();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace vantorel

@@ -39,9 +39,6 @@ signals:
     // "Start SEO Audit", or Return: once per press, whatever the state.
     void startRequested();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     ScreenServices m_services;
     NewScanSheetState m_state;

@@ -1,8 +1,12 @@
-#include <Vantorel/Shell/KitStandIns.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/ScanProgressPanel.h>
+#include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
+#include <Vantorel/Shell/ShellText.h>
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -41,17 +45,17 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
     m_bannerHolder = new QWidget(this);
     auto* bannerLayout = new QVBoxLayout(m_bannerHolder);
     bannerLayout->setContentsMargins(16, 16, 16, 0);
-    m_banner = new ProgressPanel(
-        m_services.locale, [this] { stop(m_bannerScanID); }, m_bannerHolder);
+    m_banner = new ScanProgressPanel(
+        *m_services.locale, std::nullopt, [this] { stop(m_bannerScanID); }, m_bannerHolder);
     m_banner->setObjectName(QStringLiteral("progressBanner"));
     bannerLayout->addWidget(m_banner);
     layout->addWidget(m_bannerHolder);
 
     m_main = new QStackedWidget(this);
-    m_noScans = makeEmptyState(
-        State::noScansTitle, State::noScansSymbol,
-        "Scan " + m_project.name + " to see its SEO issues.", State::scanNowTitle,
-        [this] { rescan(); }, m_main);
+    m_noScans = new EmptyState(
+        QString::fromUtf8(State::noScansTitle), QString::fromUtf8(State::noScansSymbol),
+        qtText("Scan " + m_project.name + " to see its SEO issues."),
+        QString::fromUtf8(State::scanNowTitle), [this] { rescan(); }, m_main);
     m_main->addWidget(m_noScans);
 
     // The first scan's progress, at the leading edge and at most 640 wide.
@@ -60,12 +64,12 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
     firstRow->setContentsMargins(16, 16, 16, 16);
     auto* firstColumn = new QVBoxLayout;
     firstColumn->setSpacing(16);
-    m_firstScanPanel = new ProgressPanel(
-        m_services.locale, [this] { stop(m_firstScanID); }, m_firstScan);
+    m_firstScanPanel = new ScanProgressPanel(
+        *m_services.locale, std::nullopt, [this] { stop(m_firstScanID); }, m_firstScan);
     m_firstScanPanel->setObjectName(QStringLiteral("firstScanPanel"));
     firstColumn->addWidget(m_firstScanPanel);
     QLabel* firstResults = plainLabel(QString::fromUtf8(State::firstResultsText), m_firstScan);
-    firstResults->setForegroundRole(QPalette::PlaceholderText);
+    Theme::setSecondaryText(*firstResults);
     firstColumn->addWidget(firstResults);
     firstColumn->addStretch();
     auto* column = new QWidget(m_firstScan);
@@ -84,31 +88,24 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addStretch(1);
-    auto* sections = new QWidget(bar);
-    sections->setFixedWidth(340);
-    sections->setAccessibleName(QString::fromUtf8(State::sectionPickerTitle));
-    auto* sectionsLayout = new QHBoxLayout(sections);
-    sectionsLayout->setContentsMargins(0, 0, 0, 0);
-    sectionsLayout->setSpacing(0);
-    m_sectionGroup = new QButtonGroup(this);
-    m_sectionGroup->setExclusive(true);
-    for (const AppModel::Section section : allCases<AppModel::Section>()) {
-        auto* segment = new QToolButton(sections);
-        segment->setText(qtText(rawValue(section)));
-        segment->setCheckable(true);
-        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        m_sectionGroup->addButton(segment);
-        sectionsLayout->addWidget(segment);
-        m_sections.emplace(section, segment);
-        connect(segment, &QToolButton::clicked, this,
-                [this, section] { m_services.model->setSection(section); });
-    }
-    barLayout->addWidget(sections);
+    m_sectionSwitch = new SegmentedControl(bar);
+    m_sectionSwitch->setFixedWidth(340);
+    m_sectionSwitch->setAccessibleName(QString::fromUtf8(State::sectionPickerTitle));
+    for (const AppModel::Section section : allCases<AppModel::Section>())
+        m_sectionSwitch->addSegment(qtText(rawValue(section)));
+    connect(m_sectionSwitch, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_services.model->setSection(
+                allCases<AppModel::Section>()[static_cast<std::size_t>(index)]);
+    });
+    barLayout->addWidget(m_sectionSwitch);
     barLayout->addStretch(1);
     m_rescan = toolButton(State::rescanTitle, bar);
+    m_rescan->setIcon(Icons::symbol(State::rescanSymbol));
     connect(m_rescan, &QToolButton::clicked, this, [this] { rescan(); });
     barLayout->addWidget(m_rescan);
     m_stop = toolButton(State::stopScanTitle, bar);
+    m_stop->setIcon(Icons::symbol(State::stopScanSymbol));
     m_stop->setToolTip(QString::fromUtf8(State::stopScanToolTip));
     connect(m_stop, &QToolButton::clicked, this, [this] {
         // The running scan of this moment, not of the last drawing.
@@ -117,6 +114,7 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
     });
     barLayout->addWidget(m_stop);
     m_export = toolButton(State::exportTitle, bar);
+    m_export->setIcon(Icons::symbol(State::exportSymbol));
     m_export->setToolTip(QString::fromUtf8(State::exportToolTip));
     m_export->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_export);
@@ -184,7 +182,7 @@ void ProjectDetailView::render() {
         m_banner->setProgress(m_state.banner->progress);
     }
 
-    m_sections.at(m_services.model->section())->setChecked(true);
+    m_sectionSwitch->setCurrentIndex(static_cast<int>(m_services.model->section()));
     m_rescan->setVisible(!m_state.stopScanID);
     m_rescan->setToolTip(Qt::convertFromPlainText(qtText(m_state.rescanToolTip)));
     m_stop->setVisible(m_state.stopScanID.has_value());

@@ -14,10 +14,8 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <map>
 
 class QAction;
-class QButtonGroup;
 class QLabel;
 class QStackedWidget;
 class QToolBar;
@@ -25,7 +23,8 @@ class QToolButton;
 
 namespace vantorel {
 
-class ProgressPanel;
+class ScanProgressPanel;
+class SegmentedControl;
 
 class ProjectDetailView : public QWidget {
     Q_OBJECT
@@ -45,13 +44,13 @@ public:
     QWidget* firstScanPart() const { return m_firstScan; }
     QWidget* banner() const { return m_bannerHolder; }
     // Shown only while a scan runs beside the shown one.
-    ProgressPanel* bannerPanel() const { return m_banner; }
-    ProgressPanel* firstScanPanel() const { return m_firstScanPanel; }
+    ScanProgressPanel* bannerPanel() const { return m_banner; }
+    ScanProgressPanel* firstScanPanel() const { return m_firstScanPanel; }
 
     QToolButton* rescanButton() const { return m_rescan; }
     QToolButton* stopButton() const { return m_stop; }
     QToolButton* exportButton() const { return m_export; }
-    QToolButton* sectionButton(AppModel::Section section) const { return m_sections.at(section); }
+    SegmentedControl* sectionSwitch() const { return m_sectionSwitch; }
 
     // Redraws from the model now (it also does so after each model change).
     void render();
@@ -69,20 +68,19 @@ private:
 
     QPointer<QToolBar> m_toolBar;
     QAction* m_toolBarContent = nullptr;
-    std::map<AppModel::Section, QToolButton*> m_sections;
-    QButtonGroup* m_sectionGroup = nullptr;
+    SegmentedControl* m_sectionSwitch = nullptr;
     QToolButton* m_rescan = nullptr;
     QToolButton* m_stop = nullptr;
     QToolButton* m_export = nullptr;
 
     // The banner's and the first scan's panels stop the scan they show at the moment.
     QWidget* m_bannerHolder = nullptr;
-    ProgressPanel* m_banner = nullptr;
+    ScanProgressPanel* m_banner = nullptr;
     std::string m_bannerScanID;
     QStackedWidget* m_main = nullptr;
     QWidget* m_noScans = nullptr;
     QWidget* m_firstScan = nullptr;
-    ProgressPanel* m_firstScanPanel = nullptr;
+    ScanProgressPanel* m_firstScanPanel = nullptr;
     std::string m_firstScanID;
     ScreenHost* m_host = nullptr;
 };

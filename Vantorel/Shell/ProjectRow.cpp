@@ -1,5 +1,7 @@
-#include <Vantorel/Shell/KitStandIns.h>
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ProjectRow.h>
+#include <Vantorel/Shell/ShellText.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,16 +21,14 @@ ProjectRow::ProjectRow(QWidget* parent)
     lines->addWidget(m_name);
     m_subtitle = plainLabel(QString(), this);
     m_subtitle->setObjectName(QStringLiteral("projectSubtitle"));
-    QFont caption = m_subtitle->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    const QFont caption = Theme::font(Theme::TextStyle::caption);
     m_subtitle->setFont(caption);
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    Theme::setSecondaryText(*m_subtitle);
     lines->addWidget(m_subtitle);
     layout->addLayout(lines, 1);
     layout->addSpacing(4);
-    m_spinner = makeSpinner(this);
+    m_spinner = new BusySpinner(this, 12);
     m_spinner->setObjectName(QStringLiteral("projectSpinner"));
-    m_spinner->setMaximumWidth(24);
     layout->addWidget(m_spinner);
     m_badge = plainLabel(QString(), this);
     m_badge->setObjectName(QStringLiteral("criticalBadge"));
@@ -36,9 +36,12 @@ ProjectRow::ProjectRow(QWidget* parent)
     badgeFont.setWeight(QFont::DemiBold);
     m_badge->setFont(badgeFont);
     m_badge->setContentsMargins(6, 1, 6, 1);
-    m_badge->setStyleSheet(
-        QStringLiteral("color: rgb(220, 38, 38); background: rgba(220, 38, 38, 38);"
-                       " border-radius: 7px;"));
+    // A capsule of the system red at 15 %, the number in red.
+    const QColor red = Theme::color(Theme::SystemColor::red, palette());
+    m_badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 38);"
+                                          " border-radius: 7px;")
+                               .arg(red.name(), QString::number(red.red()),
+                                    QString::number(red.green()), QString::number(red.blue())));
     layout->addWidget(m_badge);
 }
 

@@ -1,5 +1,7 @@
-#include <Vantorel/Shell/KitStandIns.h>
+#include <Vantorel/Kit/Disclosure.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ScanAddressForm.h>
+#include <Vantorel/Shell/ShellText.h>
 #include <VantorelModel/Screens/ScanAddressFormState.h>
 
 #include <QCheckBox>
@@ -17,13 +19,11 @@ namespace {
 
 using Form = ScanAddressFormState;
 
-QLabel* helpLabel(double scale, QWidget* parent) {
+QLabel* helpLabel(Theme::TextStyle style, QWidget* parent) {
     QLabel* label = plainLabel(QString(), parent);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setFont(Theme::font(style));
+    Theme::setSecondaryText(*label);
     return label;
 }
 
@@ -45,27 +45,16 @@ ScanAddressForm::ScanAddressForm(std::shared_ptr<const LocaleServices> locale,
     m_address->setObjectName(QStringLiteral("addressField"));
     m_address->setPlaceholderText(QString::fromUtf8(Form::addressPlaceholder));
     m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly);
-    QFont title3 = m_address->font();
-    title3.setPointSizeF(title3.pointSizeF() * 1.15);
-    m_address->setFont(title3);
+    m_address->setFont(Theme::font(Theme::TextStyle::title3));
     connect(m_address, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_addressBinding.set(text.toStdString()); });
     connect(m_address, &QLineEdit::returnPressed, this, &ScanAddressForm::submitted);
     layout->addWidget(m_address);
-    QLabel* help = helpLabel(0.92, this);
+    QLabel* help = helpLabel(Theme::TextStyle::callout, this);
     help->setText(QString::fromUtf8(Form::addressHelp));
     layout->addWidget(help);
 
-    m_advancedToggle = new QToolButton(this);
-    m_advancedToggle->setObjectName(QStringLiteral("advancedOptions"));
-    m_advancedToggle->setText(QString::fromUtf8(Form::advancedTitle));
-    m_advancedToggle->setCheckable(true);
-    m_advancedToggle->setAutoRaise(true);
-    m_advancedToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_advancedToggle->setArrowType(Qt::RightArrow);
-    layout->addWidget(m_advancedToggle);
-
-    m_advanced = new QWidget(this);
+    m_advanced = new QWidget;
     auto* grid = new QFormLayout(m_advanced);
     grid->setContentsMargins(0, 8, 0, 0);
     m_maxPages = new QLineEdit(m_advanced);
@@ -86,7 +75,7 @@ ScanAddressForm::ScanAddressForm(std::shared_ptr<const LocaleServices> locale,
         render();
     });
     grid->addRow(plainLabel(QString::fromUtf8(Form::scopeLabel), m_advanced), m_scope);
-    m_scopeHelp = helpLabel(0.85, m_advanced);
+    m_scopeHelp = helpLabel(Theme::TextStyle::caption, m_advanced);
     m_scopeHelp->setObjectName(QStringLiteral("scopeHelp"));
     grid->addRow(QString(), m_scopeHelp);
     m_render = new QCheckBox(QString::fromUtf8(Form::renderLabel), m_advanced);
@@ -98,15 +87,15 @@ ScanAddressForm::ScanAddressForm(std::shared_ptr<const LocaleServices> locale,
         render();
     });
     grid->addRow(QString(), m_render);
-    m_renderHelp = helpLabel(0.85, m_advanced);
+    m_renderHelp = helpLabel(Theme::TextStyle::caption, m_advanced);
     m_renderHelp->setObjectName(QStringLiteral("renderHelp"));
     grid->addRow(QString(), m_renderHelp);
-    m_advanced->setVisible(false);
-    layout->addWidget(m_advanced);
-    connect(m_advancedToggle, &QToolButton::toggled, this, [this](bool open) {
-        m_advancedToggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        m_advanced->setVisible(open);
-    });
+    // Collapsed each time the form is made.
+    m_disclosure = new Disclosure(QString::fromUtf8(Form::advancedTitle), m_advanced, this);
+    m_disclosure->setExpanded(false);
+    m_advancedToggle = m_disclosure->toggleButton();
+    m_advancedToggle->setObjectName(QStringLiteral("advancedOptions"));
+    layout->addWidget(m_disclosure);
 
     render();
 }

@@ -29,6 +29,8 @@ struct Binding {
     std::function<void(T)> set;
 };
 
+class Disclosure;
+
 class ScanAddressForm : public QWidget {
     Q_OBJECT
 
@@ -38,6 +40,7 @@ public:
 
     QLineEdit* addressField() const { return m_address; }
     QToolButton* advancedToggle() const { return m_advancedToggle; }
+    Disclosure* advancedDisclosure() const { return m_disclosure; }
     QWidget* advancedOptions() const { return m_advanced; }
     QLineEdit* maxPagesField() const { return m_maxPages; }
     QComboBox* scopePicker() const { return m_scope; }
@@ -49,7 +52,9 @@ public:
     void render();
 
 signals:
-    // Return in the address field, whatever the address holds.
+    // Return in the address field, whatever the address holds. A caller that
+    // handles Return itself (the sheet, through its DefaultAction) takes the
+    // press before the field, and this is not emitted.
     void submitted();
 
 private:
@@ -59,6 +64,7 @@ private:
     Binding<std::string> m_addressBinding;
     Binding<AppModel::ScanOptions> m_options;
     QLineEdit* m_address;
+    Disclosure* m_disclosure;
     QToolButton* m_advancedToggle;
     QWidget* m_advanced;
     QLineEdit* m_maxPages;

@@ -1,6 +1,8 @@
-#include <Vantorel/Shell/KitStandIns.h>
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
 #include <Vantorel/Shell/ProjectRow.h>
+#include <Vantorel/Shell/ShellText.h>
 #include <Vantorel/Shell/Sidebar.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
@@ -26,11 +28,10 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
     QLabel* header = plainLabel(QString::fromUtf8(SidebarState::header), this);
     header->setObjectName(QStringLiteral("sidebarHeader"));
     header->setContentsMargins(12, 10, 12, 4);
-    QFont headerFont = header->font();
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 0.85);
+    QFont headerFont = Theme::font(Theme::TextStyle::caption);
     headerFont.setWeight(QFont::DemiBold);
     header->setFont(headerFont);
-    header->setForegroundRole(QPalette::PlaceholderText);
+    Theme::setSecondaryText(*header);
     layout->addWidget(header);
 
     m_list = new QListWidget(this);
@@ -62,6 +63,7 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
     m_newScan->setObjectName(QStringLiteral("sidebarNewScan"));
     m_newScan->setText(QString::fromUtf8(SidebarState::newScanTitle));
     m_newScan->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_newScan->setIcon(Icons::symbol(SidebarState::newScanSymbol));
     m_newScan->setAutoRaise(true);
     connect(m_newScan, &QToolButton::clicked, this,
             [this] { m_services.model->setShowingNewScan(true); });

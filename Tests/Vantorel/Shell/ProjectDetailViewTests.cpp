@@ -5,8 +5,9 @@
 
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
-#include <Vantorel/Shell/KitStandIns.h>
+#include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
+#include <Vantorel/Shell/ShellText.h>
 
 #include <QPushButton>
 #include <QToolBar>
@@ -51,7 +52,7 @@ struct DetailFixture {
         return static_cast<RecordingScreen*>(view->screenHost()->screen());
     }
     QPushButton* stopIn(QWidget* panel) const {
-        return panel->findChild<QPushButton*>(QStringLiteral("progressStopScan"));
+        return panel->findChild<QPushButton*>(QStringLiteral("stopScanButton"));
     }
 
     QWidget window;
@@ -121,7 +122,7 @@ TEST(ProjectDetailView, FollowsTheWebsiteFromNoScansToARescanBesideItsResult) {
     EXPECT_EQ(detail.built, 1);
 
     // Another section is another screen.
-    view.sectionButton(AppModel::Section::issues)->click();
+    view.sectionSwitch()->segment(static_cast<int>(AppModel::Section::issues))->click();
     shell.run();
     EXPECT_EQ(shell.model().section(), AppModel::Section::issues);
     EXPECT_EQ(detail.built, 2);
@@ -153,8 +154,10 @@ TEST(ProjectDetailView, TheSectionSwitchFollowsTheModel) {
         SCOPED_TRACE(rawValue(section));
         shell.model().setSection(section);
         shell.run();
-        EXPECT_TRUE(detail.view->sectionButton(section)->isChecked());
-        EXPECT_EQ(detail.view->sectionButton(section)->text().toStdString(), rawValue(section));
+        EXPECT_EQ(detail.view->sectionSwitch()->currentIndex(), static_cast<int>(section));
+        EXPECT_EQ(
+            detail.view->sectionSwitch()->segmentText(static_cast<int>(section)).toStdString(),
+            rawValue(section));
         EXPECT_EQ(detail.screen()->section, section);
     }
 }
