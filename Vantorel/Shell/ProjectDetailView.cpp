@@ -122,9 +122,9 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
         menu->addAction(qtText(rawValue(format)), this, [this, format] { exportShown(format); });
     m_export->setMenu(menu);
     barLayout->addWidget(m_export);
-    if (m_toolBar)
+    if (m_toolBar) {
         m_toolBarContent = m_toolBar->addWidget(bar);
-    else {
+    } else {
         bar->setParent(this);
         bar->hide();
     }
