@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -113,12 +114,15 @@ TEST(MainWindowShell, TheDetailFollowsTheSelectionAndAnUnknownOneShowsNoWebsite)
     shell.run();
     EXPECT_EQ(main.detail()->project().name, "example.org");
     EXPECT_TRUE(fixture.window.windowTitle().startsWith(QStringLiteral("example.org \u2014 ")));
+    EXPECT_FALSE(fixture.window.toolBar()->isHidden());
 
     shell.model().setSelectedProjectID("no such website");
     shell.run();
     EXPECT_EQ(main.detail(), nullptr);
     EXPECT_EQ(fixture.window.windowTitle(), QStringLiteral("Vantorel"));
     EXPECT_TRUE(main.sidebar()->list()->selectedItems().isEmpty());
+    // Without a website's detail the toolbar holds nothing, so it goes.
+    EXPECT_TRUE(fixture.window.toolBar()->isHidden());
 }
 
 TEST(MainWindowShell, TheSidebarKeepsItsWidthBounds) {
