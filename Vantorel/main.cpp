@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);
     // QApplication took the locale from the environment; C libraries that
-    // print or read numbers (SQLite, libcurl, ICU's C layer) keep the C form.
+    // print or read numbers through the C runtime keep the C form.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setOrganizationDomain(QStringLiteral("vantorel.org"));
