@@ -42,11 +42,8 @@ MainView::MainView(ScreenServices services, QToolBar* toolBar, ScreenHost::Facto
     m_splitter->setSizes({MainWindowState::sidebarIdealWidth, 10000});
     layout->addWidget(m_splitter);
 
-    m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
-        if (property == AppModel::Property::projects ||
-            property == AppModel::Property::selectedProjectID)
-            m_renderQueue.schedule();
-    });
+    m_modelChanged = m_renderQueue.follow(
+        *m_services.model, {AppModel::Property::projects, AppModel::Property::selectedProjectID});
     render();
 }
 

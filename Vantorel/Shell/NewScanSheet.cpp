@@ -87,10 +87,7 @@ NewScanSheet::NewScanSheet(ScreenServices services, QWidget* parent)
     auto* returnKey = new DefaultAction(this, m_start);
     returnKey->addSubmitField(m_form->addressField(), [this] { emit startRequested(); });
 
-    m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
-        if (property == AppModel::Property::lastError)
-            m_renderQueue.schedule();
-    });
+    m_modelChanged = m_renderQueue.follow(*m_services.model, {AppModel::Property::lastError});
     // Until an option is changed the form follows the settings.
     m_settingsChanged = m_services.model->crawler().changed.connect(
         [this](CrawlerSettings::Property) { m_renderQueue.schedule(); });

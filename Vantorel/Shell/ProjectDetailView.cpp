@@ -129,19 +129,10 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
         bar->hide();
     }
 
-    m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
-        switch (property) {
-        case AppModel::Property::projects:
-        case AppModel::Property::scansByProject:
-        case AppModel::Property::progress:
-        case AppModel::Property::section:
-        case AppModel::Property::pinnedScanID:
-            m_renderQueue.schedule();
-            break;
-        default:
-            break;
-        }
-    });
+    using Property = AppModel::Property;
+    m_modelChanged = m_renderQueue.follow(
+        *m_services.model, {Property::projects, Property::scansByProject, Property::progress,
+                            Property::section, Property::pinnedScanID});
     render();
 }
 

@@ -6,10 +6,15 @@
 // after the model is consistent again, never inside another widget's
 // signal handler.
 
+#include <VantorelModel/App/AppModel.h>
+
 #include <QMetaObject>
 #include <QObject>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace vantorel {
 
@@ -31,6 +36,17 @@ public:
                 m_render();
             },
             Qt::QueuedConnection);
+    }
+
+    // Schedules the redraw whenever the model changes one of `properties`,
+    // while the returned connection lives.
+    [[nodiscard]] Connection follow(AppModel& model,
+                                    std::initializer_list<AppModel::Property> properties) {
+        return model.changed.connect([this, watched = std::vector<AppModel::Property>(properties)](
+                                         AppModel::Property changed) {
+            if (std::find(watched.begin(), watched.end(), changed) != watched.end())
+                schedule();
+        });
     }
 
 private:

@@ -73,18 +73,10 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
     barLayout->addWidget(m_mcp);
     layout->addWidget(bar);
 
-    m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
-        switch (property) {
-        case AppModel::Property::projects:
-        case AppModel::Property::scansByProject:
-        case AppModel::Property::selectedProjectID:
-        case AppModel::Property::pinnedScanID:
-            m_renderQueue.schedule();
-            break;
-        default:
-            break;
-        }
-    });
+    using Property = AppModel::Property;
+    m_modelChanged = m_renderQueue.follow(*m_services.model,
+                                          {Property::projects, Property::scansByProject,
+                                           Property::selectedProjectID, Property::pinnedScanID});
     render();
 }
 
