@@ -164,15 +164,17 @@ TEST(MainWindowShell, TheAlertWaitsForTheSheetAndClearsTheMessage) {
     // A newer message replaces the shown one; OK clears it.
     model.setLastError("<b>Something went wrong.</b> Try again.");
     EXPECT_EQ(fixture.alert()->text(), QStringLiteral("<b>Something went wrong.</b> Try again."));
-    fixture.alert()->button(QMessageBox::Ok)->click();
-    shell.run();
+    QMessageBox* first = fixture.alert();
+    first->button(QMessageBox::Ok)->click();
     EXPECT_EQ(model.lastError(), std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return fixture.alert() == nullptr; }));
+    EXPECT_EQ(fixture.alert(), nullptr);
 
-    // The same text stored again raises it again.
+    // The same text stored again raises it again, also before the closed box is deleted.
     model.setLastError("<b>Something went wrong.</b> Try again.");
-    shell.run();
     ASSERT_NE(fixture.alert(), nullptr);
+    EXPECT_NE(fixture.alert(), first);
+    EXPECT_TRUE(fixture.alert()->isVisible());
+    shell.run();
     fixture.alert()->button(QMessageBox::Ok)->click();
     shell.run();
 }
