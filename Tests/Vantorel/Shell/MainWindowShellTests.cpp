@@ -110,9 +110,14 @@ TEST(MainWindowShell, TheDetailFollowsTheSelectionAndAnUnknownOneShowsNoWebsite)
     shell.run();
     ASSERT_NE(main.detail(), nullptr);
     EXPECT_EQ(main.detail()->project().name, "example.com");
+    // The section belongs to the window: Issues stays when another website is selected.
+    shell.model().setSection(AppModel::Section::issues);
     main.sidebar()->list()->item(1)->setSelected(true);
     shell.run();
     EXPECT_EQ(main.detail()->project().name, "example.org");
+    const auto* result = std::get_if<ProjectDetailState::Result>(&main.detail()->state().main);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->section, AppModel::Section::issues);
     EXPECT_TRUE(fixture.window.windowTitle().startsWith(QStringLiteral("example.org \u2014 ")));
     EXPECT_FALSE(fixture.window.toolBar()->isHidden());
 
