@@ -1,0 +1,217 @@
+#include <Vantorel/Screens/History/FindingListView.h>
+#include <Vantorel/Screens/History/HistoryStyle.h>
+#include <Vantorel/Screens/History/ScanComparisonView.h>
+#include <Vantorel/Screens/History/ValueChangeRowWidget.h>
+#include <Vantorel/Screens/History/WaitingIndicator.h>
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantorel {
+
+using namespace HistoryStyle;
+
+namespace {
+
+// "Nothing here" with a checkmark above the tab's text.
+QWidget* emptyState(QLabel*& message, QWidget* parent) {
+    auto* state = new QWidget(parent);
+    state->setObjectName(QStringLiteral("emptyState"));
+    auto* layout = new QVBoxLayout(state);
+    layout->addStretch(1);
+    QLabel* symbol = plainLabel(QStringLiteral("\u2713"), state);
+    QFont large = symbol->font();
+    large.setPointSizeF(large.pointSizeF() * 2.6);
+    symbol->setFont(large);
+    makeSecondary(*symbol);
+    symbol->setAlignment(Qt::AlignCenter);
+    layout->addWidget(symbol);
+    QLabel* title = plainLabel(ComparisonView::emptyTitle, state);
+    title->setObjectName(QStringLiteral("emptyTitle"));
+    title->setFont(title2Semibold());
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    message = plainLabel(QString(), state);
+    message->setObjectName(QStringLiteral("emptyMessage"));
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    makeSecondary(*message);
+    layout->addWidget(message);
+    layout->addStretch(1);
+    return state;
+}
+
+QWidget* valueChangeList(const ComparisonContent& content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("valueChangeList"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* column = new QWidget;
+    column->setBackgroundRole(QPalette::Base);
+    column->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    // At most a few hundred rows: the long lists are cut at 200 before they get here.
+    for (std::size_t index = 0; index < content.valueChangeRows.size(); ++index)
+        layout->addWidget(
+            new ValueChangeRowWidget(ComparisonView::valueChangeRow(content, index), column));
+    layout->addStretch(1);
+    scroll->setWidget(column);
+    return scroll;
+}
+
+} // namespace
+
+ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base, ScanRecord head,
+                                       QWidget* parent)
+    : QDialog(parent)
+    , m_services(std::move(services))
+    , m_view(std::move(base), std::move(head)) {
+    setObjectName(QStringLiteral("comparisonSheet"));
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(qText(ComparisonView::title));
+    setFixedSize(620, 520);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(12);
+    QLabel* title = plainLabel(ComparisonView::title, this);
+    title->setObjectName(QStringLiteral("comparisonTitle"));
+    title->setFont(title2Semibold());
+    layout->addWidget(title);
+    QLabel* times = plainLabel(m_view.timesLine(*m_services.locale), this);
+    times->setObjectName(QStringLiteral("comparisonTimes"));
+    makeSecondary(*times);
+    layout->addWidget(times);
+
+    m_body = new QStackedWidget(this);
+    auto* waiting = new QWidget(m_body);
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    m_spinner = new WaitingIndicator(32, waiting);
+    m_spinner->setObjectName(QStringLiteral("comparisonLoading"));
+    waitingLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(waiting);
+
+    auto* loadedPage = new QWidget(m_body);
+    auto* loadedLayout = new QVBoxLayout(loadedPage);
+    loadedLayout->setContentsMargins(0, 0, 0, 0);
+    loadedLayout->setSpacing(12);
+    m_segmentBar = new QWidget(loadedPage);
+    m_segmentBar->setObjectName(QStringLiteral("comparisonTabs"));
+    m_segmentBar->setAccessibleName(qText(ComparisonView::pickerLabel));
+    auto* segmentLayout = new QHBoxLayout(m_segmentBar);
+    segmentLayout->setContentsMargins(0, 0, 0, 0);
+    segmentLayout->setSpacing(0);
+    m_segments = new QButtonGroup(this);
+    m_segments->setExclusive(true);
+    loadedLayout->addWidget(m_segmentBar, 0, Qt::AlignHCenter);
+    m_tabContent = new QStackedWidget(loadedPage);
+    m_emptyState = emptyState(m_emptyMessage, m_tabContent);
+    m_tabContent->addWidget(m_emptyState);
+    loadedLayout->addWidget(m_tabContent, 1);
+    m_body->addWidget(loadedPage);
+    layout->addWidget(m_body, 1);
+
+    auto* bar = new QHBoxLayout;
+    m_exportButton = new QPushButton(qText(ComparisonView::exportTitle), this);
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_exportButton->setAutoDefault(false);
+    m_exportButton->setEnabled(false);
+    bar->addWidget(m_exportButton);
+    bar->addStretch(1);
+    m_doneButton = new QPushButton(qText(ComparisonView::doneTitle), this);
+    m_doneButton->setObjectName(QStringLiteral("doneButton"));
+    m_doneButton->setDefault(true);
+    bar->addWidget(m_doneButton);
+    layout->addLayout(bar);
+
+    connect(m_doneButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_exportButton, &QPushButton::clicked, this, [this] {
+        // The export outlives the sheet; the model asks where to save.
+        m_services.model->exportComparison(m_view.base(), m_view.head());
+    });
+
+    m_services.model->comparison(m_view.base(), m_view.head(),
+                                 [guard = QPointer<ScanComparisonView>(this)](
+                                     std::shared_ptr<const ComparisonContent> content) {
+                                     // A closed sheet drops what arrives late.
+                                     if (guard)
+                                         guard->loaded(std::move(content));
+                                 });
+}
+
+ScanComparisonView::~ScanComparisonView() = default;
+
+void ScanComparisonView::loaded(std::shared_ptr<const ComparisonContent> content) {
+    // A failed load keeps the progress showing; the model reports the error.
+    if (!content)
+        return;
+    m_view.setContent(std::move(content));
+    m_exportButton->setEnabled(m_view.isExportEnabled());
+    buildSegments();
+    m_body->setCurrentIndex(1);
+    showTab();
+}
+
+void ScanComparisonView::buildSegments() {
+    for (const ComparisonView::Segment& segment :
+         ComparisonView::segments(*m_view.content(), *m_services.locale)) {
+        auto* button = new QToolButton(m_segmentBar);
+        button->setObjectName(QStringLiteral("segment") +
+                              qText(rawValue(segment.tab)).remove(QLatin1Char(' ')));
+        // Labels read "&" as a mnemonic; none of these has one.
+        button->setText(qText(segment.label));
+        button->setCheckable(true);
+        button->setChecked(segment.tab == m_view.tab());
+        button->setAutoRaise(false);
+        m_segmentBar->layout()->addWidget(button);
+        m_segments->addButton(button);
+        m_segmentButtons.emplace(segment.tab, button);
+        connect(button, &QToolButton::clicked, this, [this, tab = segment.tab] { selectTab(tab); });
+    }
+}
+
+QToolButton* ScanComparisonView::segment(ComparisonView::Tab tab) const {
+    const auto found = m_segmentButtons.find(tab);
+    return found == m_segmentButtons.end() ? nullptr : found->second;
+}
+
+void ScanComparisonView::selectTab(ComparisonView::Tab tab) {
+    if (!m_view.content() || !segment(tab))
+        return;
+    m_view.setTab(tab);
+    segment(tab)->setChecked(true);
+    showTab();
+}
+
+void ScanComparisonView::showTab() {
+    // Each tab gets a new list: rows start collapsed and at the top.
+    if (m_tabWidget)
+        m_tabWidget->deleteLater();
+    m_tabWidget.clear();
+    m_findingList = nullptr;
+    const ComparisonContent& content = *m_view.content();
+    const ComparisonView::Tab tab = m_view.tab();
+    if (ComparisonView::rowCount(content, tab) == 0) {
+        m_emptyMessage->setText(qText(ComparisonView::emptyText(tab)));
+        m_tabContent->setCurrentWidget(m_emptyState);
+        return;
+    }
+    if (tab == ComparisonView::Tab::values) {
+        m_tabWidget = valueChangeList(content, m_tabContent);
+    } else {
+        m_findingList = new FindingListView(m_view.content(), tab, m_tabContent);
+        m_tabWidget = m_findingList;
+    }
+    m_tabContent->addWidget(m_tabWidget);
+    m_tabContent->setCurrentWidget(m_tabWidget);
+}
+
+} // namespace vantorel
