@@ -134,6 +134,19 @@ TEST(ScanComparisonView, DetailsCollapseAfterATabSwitch) {
     EXPECT_FALSE(sheet.findingList()->isExpanded(0));
     EXPECT_EQ(sheet.findingList()->details(0), nullptr);
 
+    // Space on the current row opens it; Return is left to "Done".
+    FindingListView* again = sheet.findingList();
+    again->setFocus();
+    again->setCurrentIndex(again->model()->index(0, 0));
+    QTest::keyClick(again, Qt::Key_Space);
+    EXPECT_TRUE(again->isExpanded(0));
+    QTest::keyClick(again, Qt::Key_Space);
+    EXPECT_FALSE(again->isExpanded(0));
+    QTest::keyClick(again, Qt::Key_Return);
+    EXPECT_FALSE(again->isExpanded(0));
+    EXPECT_FALSE(sheet.isVisible());
+    sheet.show();
+
     // Closing the disclosure collapses the row again.
     sheet.findingList()->setExpanded(0, true);
     sheet.findingList()
@@ -213,6 +226,20 @@ TEST(ScanComparisonView, ExportGoesThroughTheModelsSaveDialogAndTheSheetStays) {
     EXPECT_EQ(fixture.saver->types[0], FileSaver::ContentType::json);
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_TRUE(open.sheet.isVisible());
+}
+
+TEST(ScanComparisonView, AFailedLoadKeepsWaitingAndCannotExport) {
+    application();
+    HistoryFixture fixture;
+    const TwoScans scans(fixture);
+    // Deleted meanwhile, say by an agent.
+    fixture.store().deleteScan(scans.base.id);
+    OpenSheet open(fixture, scans);
+    fixture.run();
+    EXPECT_TRUE(fixture.model().lastError().has_value());
+    EXPECT_TRUE(open.sheet.findChild<QWidget*>(QStringLiteral("comparisonLoading"))->isVisible());
+    EXPECT_FALSE(button(open.sheet, "exportButton").isEnabled());
+    EXPECT_EQ(open.sheet.segment(Tab::introduced), nullptr);
 }
 
 TEST(ScanComparisonView, ReturnPressesDoneAndALateLoadIsDropped) {

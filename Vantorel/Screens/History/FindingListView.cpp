@@ -3,6 +3,7 @@
 #include <Vantorel/Screens/History/HistoryStyle.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -84,10 +85,16 @@ FindingListView::FindingListView(std::shared_ptr<const ComparisonContent> conten
     setLayoutMode(QListView::Batched);
     setBatchSize(200);
     setMouseTracking(false);
-    // Return or Space on the current row opens or closes its details.
-    connect(this, &QListView::activated, this, [this](const QModelIndex& index) {
-        setExpanded(index.row(), !isExpanded(index.row()));
-    });
+}
+
+void FindingListView::keyPressEvent(QKeyEvent* event) {
+    // Space opens or closes the current row's details; Return stays the sheet's "Done".
+    if (event->key() == Qt::Key_Space && currentIndex().isValid()) {
+        const int row = currentIndex().row();
+        setExpanded(row, !isExpanded(row));
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void FindingListView::setExpanded(int row, bool expanded) {
