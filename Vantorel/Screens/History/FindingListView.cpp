@@ -133,14 +133,10 @@ void FindingListView::resizeEvent(QResizeEvent* event) {
 
 FindingRowDelegate::FindingRowDelegate(FindingListView& view)
     : QStyledItemDelegate(&view)
-    , m_view(view) {}
-
-int FindingRowDelegate::collapsedHeight(bool hasIndexabilityLine) const {
-    int height = 2 * verticalMargin + lineHeight(QApplication::font()) + lineGap +
-                 lineHeight(caption()) + lineGap + lineHeight(callout()) + 4;
-    if (hasIndexabilityLine)
-        height += lineHeight(caption()) + lineGap;
-    return height;
+    , m_view(view) {
+    m_height = 2 * verticalMargin + lineHeight(QApplication::font()) + lineGap +
+               lineHeight(caption()) + lineGap + lineHeight(callout()) + 4;
+    m_heightWithIndexability = m_height + lineHeight(caption()) + lineGap;
 }
 
 QSize FindingRowDelegate::sizeHint(const QStyleOptionViewItem& option,

@@ -85,9 +85,14 @@ public:
     QRect detailsRect(const QRect& rowRect, bool hasIndexabilityLine) const;
 
 private:
-    int collapsedHeight(bool hasIndexabilityLine) const;
+    int collapsedHeight(bool hasIndexabilityLine) const {
+        return hasIndexabilityLine ? m_heightWithIndexability : m_height;
+    }
 
     FindingListView& m_view;
+    // Measured once: every collapsed row has one of two heights.
+    int m_height = 0;
+    int m_heightWithIndexability = 0;
 };
 
 } // namespace vantorel
