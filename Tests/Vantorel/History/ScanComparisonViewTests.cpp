@@ -34,6 +34,15 @@ PageSnapshot titled(const std::string& url, const std::string& title,
     return snapshot;
 }
 
+Finding withEvidence(Finding finding) {
+    finding.source = EvidenceSource::rawHTML;
+    finding.evidence = FindingEvidence{
+        {EvidenceItem::make("meta_description_count", "Meta description elements",
+                            EvidenceRole::observed, EvidenceOrigin::rawHTML,
+                            EvidenceValue::integer(0))}};
+    return finding;
+}
+
 // Base: a missing title on the home page (resolved later) and a long title
 // on /about (remaining); head: a missing description on /gone, which
 // answers 404 there (new), and /about still long. The home page's title
@@ -47,7 +56,8 @@ struct TwoScans {
         head =
             fixture.storedScan(site,
                                {pageFinding(IssueCode::titleTooLong, site + "about"),
-                                pageFinding(IssueCode::descriptionMissing, site + "gone")},
+                                withEvidence(pageFinding(IssueCode::descriptionMissing, site + "gone",
+                                               "The page has no meta description."))},
                                {titled(site, "Shop <b>now</b>"), titled(site + "about", "About us"),
                                 titled(site + "gone", "Gone", 404)});
     }
@@ -127,6 +137,16 @@ TEST(ScanComparisonView, DetailsCollapseAfterATabSwitch) {
     EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("findingIndexability"))->text(),
               QStringLiteral("Not indexable (error status)"));
     EXPECT_GT(list->visualRect(list->model()->index(0, 0)).height(), row.height());
+    EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("findingDetail"))->text(),
+              QStringLiteral("The page has no meta description."));
+    EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("findingSource"))->text(),
+              QStringLiteral("Evidence: Raw HTML"));
+    const auto* evidence = details->findChild<QWidget*>(QStringLiteral("findingEvidence"));
+    ASSERT_NE(evidence, nullptr);
+    // The whole expanded row is in sight: its list row is as tall as it is.
+    QApplication::processEvents();
+    EXPECT_GE(list->visualRect(list->model()->index(0, 0)).height(),
+              details->heightForWidth(list->viewport()->width()));
 
     sheet.selectTab(Tab::resolved);
     sheet.selectTab(Tab::introduced);
@@ -263,7 +283,7 @@ TEST(ScanComparisonView, ALongTabBuildsOnlyTheRowsInSight) {
     auto content = std::make_shared<ComparisonContent>();
     content->comparison.persisting.assign(
         50'000, pageFinding(IssueCode::titleTooLong, "https://shop.example/page"));
-    FindingListView list(content, Tab::persisting);
+    FindingListView list(content, Tab::persisting, nullptr);
     list.resize(580, 360);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));

@@ -1,5 +1,7 @@
 #include <Vantorel/Screens/History/ComparisonFindingDetails.h>
 #include <Vantorel/Screens/History/HistoryStyle.h>
+#include <Vantorel/Screens/Issues/EvidenceStateView.h>
+#include <Vantorel/Screens/Issues/SiteAssessmentStateView.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +37,9 @@ QWidget* section(const QString& title, QWidget* content, QWidget* parent) {
 
 } // namespace
 
-ComparisonFindingDetails::ComparisonFindingDetails(const ComparisonFindingRow& row, QWidget* parent)
+ComparisonFindingDetails::ComparisonFindingDetails(const ComparisonFindingRow& row,
+                                                   std::shared_ptr<Clipboard> clipboard,
+                                                   QWidget* parent)
     : QWidget(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
@@ -76,11 +80,12 @@ ComparisonFindingDetails::ComparisonFindingDetails(const ComparisonFindingRow& r
             emit collapseRequested();
     });
     lines->addWidget(disclosure, 0, Qt::AlignLeft);
-    lines->addWidget(detailBody(row));
+    lines->addWidget(detailBody(row, std::move(clipboard)));
     layout->addLayout(lines, 1);
 }
 
-QWidget* ComparisonFindingDetails::detailBody(const ComparisonFindingRow& row) {
+QWidget* ComparisonFindingDetails::detailBody(const ComparisonFindingRow& row,
+                                              std::shared_ptr<Clipboard> clipboard) {
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("detailsBody"));
     body->setFont(callout());
@@ -108,13 +113,11 @@ QWidget* ComparisonFindingDetails::detailBody(const ComparisonFindingRow& row) {
     }
     layout->addWidget(section(qText(ComparisonView::whatWeFoundTitle), found, body));
 
-    // The evidence and the site assessment views come with the issues
-    // screen's evidence section; until then the rows show where they go.
-    auto* evidence = new QWidget(body);
-    evidence->setObjectName(QStringLiteral("evidencePlaceholder"));
+    auto* evidence = new EvidenceStateView(row.item.evidence, clipboard, body);
+    evidence->setObjectName(QStringLiteral("findingEvidence"));
     layout->addWidget(evidence);
-    auto* assessment = new QWidget(body);
-    assessment->setObjectName(QStringLiteral("siteAssessmentPlaceholder"));
+    auto* assessment = new SiteAssessmentStateView(row.item.siteAssessment, clipboard, body);
+    assessment->setObjectName(QStringLiteral("findingSiteAssessment"));
     layout->addWidget(assessment);
     return body;
 }

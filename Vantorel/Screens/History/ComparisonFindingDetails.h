@@ -4,9 +4,11 @@
 // the "Details" disclosure open, then what was found, the evidence and the
 // site assessment. Emits collapseRequested when the disclosure is closed.
 
+#include <VantorelModel/Screens/Clipboard.h>
 #include <VantorelModel/Screens/ComparisonView.h>
 
 #include <QWidget>
+#include <memory>
 
 class QToolButton;
 
@@ -16,13 +18,15 @@ class ComparisonFindingDetails : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ComparisonFindingDetails(const ComparisonFindingRow& row, QWidget* parent = nullptr);
+    // Evidence values are copied to `clipboard`.
+    ComparisonFindingDetails(const ComparisonFindingRow& row, std::shared_ptr<Clipboard> clipboard,
+                             QWidget* parent = nullptr);
 
 signals:
     void collapseRequested();
 
 private:
-    QWidget* detailBody(const ComparisonFindingRow& row);
+    QWidget* detailBody(const ComparisonFindingRow& row, std::shared_ptr<Clipboard> clipboard);
 };
 
 } // namespace vantorel

@@ -72,9 +72,11 @@ bool FindingListModel::hasIndexabilityLine(int index) const {
 // --- View ------------------------------------------------------------------------
 
 FindingListView::FindingListView(std::shared_ptr<const ComparisonContent> content,
-                                 ComparisonView::Tab tab, QWidget* parent)
+                                 ComparisonView::Tab tab, std::shared_ptr<Clipboard> clipboard,
+                                 QWidget* parent)
     : QListView(parent)
-    , m_model(new FindingListModel(std::move(content), tab, this)) {
+    , m_model(new FindingListModel(std::move(content), tab, this))
+    , m_clipboard(std::move(clipboard)) {
     setObjectName(QStringLiteral("findingList"));
     setModel(m_model);
     setItemDelegate(new FindingRowDelegate(*this));
@@ -102,7 +104,7 @@ void FindingListView::setExpanded(int row, bool expanded) {
         return;
     const QModelIndex index = m_model->index(row);
     if (expanded) {
-        auto* details = new ComparisonFindingDetails(m_model->row(row));
+        auto* details = new ComparisonFindingDetails(m_model->row(row), m_clipboard);
         details->setObjectName(QStringLiteral("expandedFinding"));
         connect(details, &ComparisonFindingDetails::collapseRequested, this,
                 [this, row] { setExpanded(row, false); });

@@ -6,6 +6,7 @@
 // expanded row is a widget of its own (ComparisonFindingDetails) placed
 // over its index; only expanded rows have one.
 
+#include <VantorelModel/Screens/Clipboard.h>
 #include <VantorelModel/Screens/ComparisonView.h>
 
 #include <QAbstractListModel>
@@ -48,8 +49,9 @@ class FindingListView : public QListView {
     Q_OBJECT
 
 public:
+    // Expanded rows copy evidence values to `clipboard`.
     FindingListView(std::shared_ptr<const ComparisonContent> content, ComparisonView::Tab tab,
-                    QWidget* parent = nullptr);
+                    std::shared_ptr<Clipboard> clipboard, QWidget* parent = nullptr);
 
     FindingListModel& findings() const { return *m_model; }
     bool isExpanded(int row) const { return m_expanded.contains(row); }
@@ -63,6 +65,7 @@ protected:
 
 private:
     FindingListModel* m_model;
+    std::shared_ptr<Clipboard> m_clipboard;
     std::map<int, ComparisonFindingDetails*> m_expanded;
 };
 

@@ -207,7 +207,8 @@ void ScanComparisonView::showTab() {
     if (tab == ComparisonView::Tab::values) {
         m_tabWidget = valueChangeList(content, m_tabContent);
     } else {
-        m_findingList = new FindingListView(m_view.content(), tab, m_tabContent);
+        m_findingList =
+            new FindingListView(m_view.content(), tab, m_services.clipboard, m_tabContent);
         m_tabWidget = m_findingList;
     }
     m_tabContent->addWidget(m_tabWidget);
