@@ -4,6 +4,10 @@
 
 #include <Tests/Vantorel/History/HistoryFixture.h>
 #include <Tests/Vantorel/QtTesting.h>
+#include <Vantorel/Kit/Disclosure.h>
+#include <Vantorel/Kit/ElidedLabel.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/Screens/History/ComparisonFindingDetails.h>
 #include <Vantorel/Screens/History/FindingListView.h>
 #include <Vantorel/Screens/History/ScanComparisonView.h>
@@ -36,10 +40,9 @@ PageSnapshot titled(const std::string& url, const std::string& title,
 
 Finding withEvidence(Finding finding) {
     finding.source = EvidenceSource::rawHTML;
-    finding.evidence = FindingEvidence{
-        {EvidenceItem::make("meta_description_count", "Meta description elements",
-                            EvidenceRole::observed, EvidenceOrigin::rawHTML,
-                            EvidenceValue::integer(0))}};
+    finding.evidence = FindingEvidence{{EvidenceItem::make(
+        "meta_description_count", "Meta description elements", EvidenceRole::observed,
+        EvidenceOrigin::rawHTML, EvidenceValue::integer(0))}};
     return finding;
 }
 
@@ -53,13 +56,13 @@ struct TwoScans {
                                   {pageFinding(IssueCode::titleMissing, site),
                                    pageFinding(IssueCode::titleTooLong, site + "about")},
                                   {titled(site, "Shop"), titled(site + "about", "About us")});
-        head =
-            fixture.storedScan(site,
-                               {pageFinding(IssueCode::titleTooLong, site + "about"),
-                                withEvidence(pageFinding(IssueCode::descriptionMissing, site + "gone",
-                                               "The page has no meta description."))},
-                               {titled(site, "Shop <b>now</b>"), titled(site + "about", "About us"),
-                                titled(site + "gone", "Gone", 404)});
+        head = fixture.storedScan(
+            site,
+            {pageFinding(IssueCode::titleTooLong, site + "about"),
+             withEvidence(pageFinding(IssueCode::descriptionMissing, site + "gone",
+                                      "The page has no meta description."))},
+            {titled(site, "Shop <b>now</b>"), titled(site + "about", "About us"),
+             titled(site + "gone", "Gone", 404)});
     }
     ScanRecord base;
     ScanRecord head;
@@ -137,7 +140,7 @@ TEST(ScanComparisonView, DetailsCollapseAfterATabSwitch) {
     EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("findingIndexability"))->text(),
               QStringLiteral("Not indexable (error status)"));
     EXPECT_GT(list->visualRect(list->model()->index(0, 0)).height(), row.height());
-    EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("findingDetail"))->text(),
+    EXPECT_EQ(details->findChild<WrappingText*>(QStringLiteral("findingDetail"))->text(),
               QStringLiteral("The page has no meta description."));
     EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("findingSource"))->text(),
               QStringLiteral("Evidence: Raw HTML"));
@@ -171,7 +174,8 @@ TEST(ScanComparisonView, DetailsCollapseAfterATabSwitch) {
     sheet.findingList()->setExpanded(0, true);
     sheet.findingList()
         ->details(0)
-        ->findChild<QToolButton*>(QStringLiteral("detailsDisclosure"))
+        ->findChild<Disclosure*>(QStringLiteral("detailsDisclosure"))
+        ->toggleButton()
         ->click();
     EXPECT_FALSE(sheet.findingList()->isExpanded(0));
 }
@@ -184,16 +188,18 @@ TEST(ScanComparisonView, EmptyTabsAndValueChanges) {
     ScanComparisonView sheet(fixture.services(), base, head);
     sheet.show();
     fixture.run();
-    const auto* message = sheet.findChild<QLabel*>(QStringLiteral("emptyMessage"));
-    EXPECT_TRUE(message->isVisible());
-    EXPECT_EQ(message->text(), QStringLiteral("No issues appeared since the earlier scan."));
-    EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("emptyTitle"))->text(),
-              QStringLiteral("Nothing here"));
+    const auto* empty = sheet.findChild<EmptyState*>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->message(), QStringLiteral("No issues appeared since the earlier scan."));
+    EXPECT_EQ(empty->title(), QStringLiteral("Nothing here"));
+    EXPECT_EQ(empty->symbol(), QStringLiteral("checkmark"));
+    EXPECT_EQ(empty->actionButton(), nullptr);
     sheet.selectTab(Tab::persisting);
-    EXPECT_EQ(message->text(), QStringLiteral("No issues carried over."));
+    EXPECT_EQ(empty->message(), QStringLiteral("No issues carried over."));
 
     sheet.selectTab(Tab::values);
-    EXPECT_FALSE(message->isVisible());
+    EXPECT_FALSE(empty->isVisible());
     const auto* values = sheet.findChild<QScrollArea*>(QStringLiteral("valueChangeList"));
     ASSERT_NE(values, nullptr);
     // The rows before it are about robots.txt and sitemaps.
@@ -209,7 +215,7 @@ TEST(ScanComparisonView, EmptyTabsAndValueChanges) {
     EXPECT_EQ(after->textFormat(), Qt::PlainText);
     EXPECT_EQ(after->text(), QStringLiteral("Shop <b>now</b>"));
     EXPECT_NE(titleRow->findChild<QLabel*>(QStringLiteral("valueBefore")), nullptr);
-    EXPECT_EQ(titleRow->findChild<QLabel*>(QStringLiteral("valueURL"))->text(),
+    EXPECT_EQ(titleRow->findChild<ElidedLabel*>(QStringLiteral("valueURL"))->text(),
               QString::fromStdString(site));
 }
 
@@ -219,7 +225,7 @@ TEST(ScanComparisonView, ValueRowsLeaveOutWhatTheyDoNotHave) {
     const ValueChangeRowWidget more(
         ValueChangeRow{{"More", "", std::nullopt, std::nullopt,
                         "5 more page changes. The export has all of them."}});
-    EXPECT_EQ(more.findChild<QLabel*>(QStringLiteral("valueURL")), nullptr);
+    EXPECT_EQ(more.findChild<ElidedLabel*>(QStringLiteral("valueURL")), nullptr);
     EXPECT_EQ(more.findChild<QLabel*>(QStringLiteral("valueBefore")), nullptr);
     EXPECT_EQ(more.findChild<QLabel*>(QStringLiteral("valueNote"))->text(),
               QStringLiteral("5 more page changes. The export has all of them."));

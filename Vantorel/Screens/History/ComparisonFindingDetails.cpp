@@ -1,3 +1,9 @@
+#include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/Disclosure.h>
+#include <Vantorel/Kit/ElidedLabel.h>
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/Screens/History/ComparisonFindingDetails.h>
 #include <Vantorel/Screens/History/HistoryStyle.h>
 #include <Vantorel/Screens/Issues/EvidenceStateView.h>
@@ -5,37 +11,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vantorel {
 
 using namespace HistoryStyle;
-
-namespace {
-
-QLabel* wrappingSelectable(const QString& text, QWidget* parent) {
-    QLabel* label = plainLabel(text, parent);
-    label->setWordWrap(true);
-    makeSelectable(*label);
-    return label;
-}
-
-// A headed block: the title in the headline style, then the content.
-QWidget* section(const QString& title, QWidget* content, QWidget* parent) {
-    auto* block = new QWidget(parent);
-    auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    QLabel* heading = plainLabel(title, block);
-    heading->setFont(headline());
-    layout->addWidget(heading);
-    content->setParent(block);
-    layout->addWidget(content);
-    return block;
-}
-
-} // namespace
 
 ComparisonFindingDetails::ComparisonFindingDetails(const ComparisonFindingRow& row,
                                                    std::shared_ptr<Clipboard> clipboard,
@@ -46,49 +26,41 @@ ComparisonFindingDetails::ComparisonFindingDetails(const ComparisonFindingRow& r
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setAlignment(Qt::AlignTop);
-    auto* badge = new QLabel(this);
-    badge->setPixmap(severityIcon(row.finding.severity).pixmap(14, 14));
-    badge->setAccessibleName(qText(label(row.finding.severity)));
-    layout->addWidget(badge, 0, Qt::AlignTop);
+    layout->addWidget(new SeverityBadge(row.finding.severity, false, this), 0, Qt::AlignTop);
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     QLabel* title = plainLabel(row.item.title, this);
     title->setObjectName(QStringLiteral("findingTitle"));
     lines->addWidget(title);
-    QLabel* url = secondaryCaption(qText(row.item.url), this);
+    auto* url = new ElidedLabel(qText(row.item.url), this);
     url->setObjectName(QStringLiteral("findingURL"));
-    url->setToolTip(Qt::convertFromPlainText(qText(row.item.url)));
-    url->setMinimumWidth(1);
+    url->setFont(Theme::font(Theme::TextStyle::caption));
+    Theme::setSecondaryText(*url);
+    url->setClipboard(clipboard);
     lines->addWidget(url);
     if (const auto indexability = row.indexabilityLine()) {
         QLabel* line = secondaryCaption(qText(*indexability), this);
         line->setObjectName(QStringLiteral("findingIndexability"));
         lines->addWidget(line);
     }
-    auto* disclosure = new QToolButton(this);
+    auto* disclosure =
+        new Disclosure(qText(ComparisonView::detailsTitle), detailBody(row, clipboard), this);
     disclosure->setObjectName(QStringLiteral("detailsDisclosure"));
-    disclosure->setText(qText(ComparisonView::detailsTitle));
-    disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    disclosure->setArrowType(Qt::DownArrow);
-    disclosure->setAutoRaise(true);
-    disclosure->setCheckable(true);
-    disclosure->setChecked(true);
-    disclosure->setFont(callout());
-    connect(disclosure, &QToolButton::toggled, this, [this](bool open) {
+    disclosure->setFont(Theme::font(Theme::TextStyle::callout));
+    disclosure->setExpanded(true);
+    connect(disclosure, &Disclosure::expandedChanged, this, [this](bool open) {
         if (!open)
             emit collapseRequested();
     });
-    lines->addWidget(disclosure, 0, Qt::AlignLeft);
-    lines->addWidget(detailBody(row, std::move(clipboard)));
+    lines->addWidget(disclosure);
     layout->addLayout(lines, 1);
 }
 
 QWidget* ComparisonFindingDetails::detailBody(const ComparisonFindingRow& row,
                                               std::shared_ptr<Clipboard> clipboard) {
-    auto* body = new QWidget(this);
+    auto* body = new QWidget;
     body->setObjectName(QStringLiteral("detailsBody"));
-    body->setFont(callout());
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(10);
@@ -96,14 +68,16 @@ QWidget* ComparisonFindingDetails::detailBody(const ComparisonFindingRow& row,
     auto* found = new QWidget;
     auto* foundLines = new QVBoxLayout(found);
     foundLines->setContentsMargins(0, 0, 0, 0);
-    QLabel* detail = wrappingSelectable(qText(row.item.detail), found);
+    // Never cut: the detail wraps to its full height.
+    auto* detail = new WrappingText(qText(row.item.detail), found);
     detail->setObjectName(QStringLiteral("findingDetail"));
+    detail->setFont(Theme::font(Theme::TextStyle::callout));
     foundLines->addWidget(detail);
     if (row.item.subject) {
-        QLabel* subject = wrappingSelectable(qText(*row.item.subject), found);
+        auto* subject = new WrappingText(qText(*row.item.subject), found);
         subject->setObjectName(QStringLiteral("findingSubject"));
-        subject->setFont(monospacedCallout());
-        makeSecondary(*subject);
+        subject->setFont(Theme::font(Theme::TextStyle::callout, true));
+        Theme::setSecondaryText(*subject);
         foundLines->addWidget(subject);
     }
     if (row.item.sourceLabel) {
@@ -111,7 +85,7 @@ QWidget* ComparisonFindingDetails::detailBody(const ComparisonFindingRow& row,
         source->setObjectName(QStringLiteral("findingSource"));
         foundLines->addWidget(source);
     }
-    layout->addWidget(section(qText(ComparisonView::whatWeFoundTitle), found, body));
+    layout->addWidget(new DetailSection(qText(ComparisonView::whatWeFoundTitle), found, body));
 
     auto* evidence = new EvidenceStateView(row.item.evidence, clipboard, body);
     evidence->setObjectName(QStringLiteral("findingEvidence"));

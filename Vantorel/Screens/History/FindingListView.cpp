@@ -1,3 +1,5 @@
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/History/ComparisonFindingDetails.h>
 #include <Vantorel/Screens/History/FindingListView.h>
 #include <Vantorel/Screens/History/HistoryStyle.h>
@@ -135,10 +137,13 @@ void FindingListView::resizeEvent(QResizeEvent* event) {
 
 FindingRowDelegate::FindingRowDelegate(FindingListView& view)
     : QStyledItemDelegate(&view)
-    , m_view(view) {
-    m_height = 2 * verticalMargin + lineHeight(QApplication::font()) + lineGap +
-               lineHeight(caption()) + lineGap + lineHeight(callout()) + 4;
-    m_heightWithIndexability = m_height + lineHeight(caption()) + lineGap;
+    , m_view(view)
+    , m_body(Theme::font(Theme::TextStyle::body))
+    , m_caption(Theme::font(Theme::TextStyle::caption))
+    , m_callout(Theme::font(Theme::TextStyle::callout)) {
+    m_height = 2 * verticalMargin + lineHeight(m_body) + lineGap + lineHeight(m_caption) + lineGap +
+               lineHeight(m_callout) + 4;
+    m_heightWithIndexability = m_height + lineHeight(m_caption) + lineGap;
 }
 
 QSize FindingRowDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -155,10 +160,10 @@ QSize FindingRowDelegate::sizeHint(const QStyleOptionViewItem& option,
 
 QRect FindingRowDelegate::detailsRect(const QRect& rowRect, bool hasIndexabilityLine) const {
     const int left = rowRect.left() + horizontalMargin + badgeSize + badgeGap;
-    const int height = lineHeight(callout()) + 4;
+    const int height = lineHeight(m_callout) + 4;
     const int top = rowRect.top() + collapsedHeight(hasIndexabilityLine) - verticalMargin - height;
     return {left, top,
-            QFontMetrics(callout()).horizontalAdvance(QStringLiteral("\u25b8 ") +
+            QFontMetrics(m_callout).horizontalAdvance(QStringLiteral("\u25b8 ") +
                                                       qText(ComparisonView::detailsTitle)) +
                 8,
             height};
@@ -179,8 +184,8 @@ void FindingRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect area =
         option.rect.adjusted(horizontalMargin, verticalMargin, -horizontalMargin, -verticalMargin);
     const QColor primary = option.palette.color(QPalette::Text);
-    const QColor secondary = secondaryText(option.palette);
-    severityIcon(row.finding.severity, badgeSize)
+    const QColor secondary = Theme::secondaryText(option.palette);
+    SeverityBadge::icon(row.finding.severity, option.palette)
         .paint(painter, QRect(area.left(), area.top() + 1, badgeSize, badgeSize));
     const int left = area.left() + badgeSize + badgeGap;
     const int width = area.right() - left;
@@ -194,11 +199,11 @@ void FindingRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                           Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, elide, width));
         top += metrics.height() + lineGap;
     };
-    line(qText(row.item.title), QApplication::font(), primary, Qt::ElideRight);
-    line(qText(row.item.url), caption(), secondary, Qt::ElideMiddle);
+    line(qText(row.item.title), m_body, primary, Qt::ElideRight);
+    line(qText(row.item.url), m_caption, secondary, Qt::ElideMiddle);
     if (const auto indexability = row.indexabilityLine())
-        line(qText(*indexability), caption(), secondary, Qt::ElideRight);
-    line(QStringLiteral("\u25b8 ") + qText(ComparisonView::detailsTitle), callout(), primary,
+        line(qText(*indexability), m_caption, secondary, Qt::ElideRight);
+    line(QStringLiteral("\u25b8 ") + qText(ComparisonView::detailsTitle), m_callout, primary,
          Qt::ElideRight);
     painter->restore();
 }

@@ -93,6 +93,9 @@ private:
     }
 
     FindingListView& m_view;
+    QFont m_body;
+    QFont m_caption;
+    QFont m_callout;
     // Measured once: every collapsed row has one of two heights.
     int m_height = 0;
     int m_heightWithIndexability = 0;

@@ -1,3 +1,5 @@
+#include <Vantorel/Kit/DefaultAction.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/History/HistoryScreen.h>
 #include <Vantorel/Screens/History/HistoryStyle.h>
 #include <Vantorel/Screens/History/ScanComparisonView.h>
@@ -10,7 +12,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace vantorel {
@@ -40,7 +41,7 @@ HistoryScreen::HistoryScreen(ScreenServices services, const Project& project, co
     bar->setContentsMargins(12, 8, 12, 8);
     m_help = plainLabel(QString(), this);
     m_help->setObjectName(QStringLiteral("historyHelp"));
-    makeSecondary(*m_help);
+    Theme::setSecondaryText(*m_help);
     bar->addWidget(m_help);
     bar->addStretch(1);
     m_showButton = new QPushButton(qText(HistoryView::showScanTitle), this);
@@ -50,7 +51,6 @@ HistoryScreen::HistoryScreen(ScreenServices services, const Project& project, co
     m_compareButton = new QPushButton(qText(HistoryView::compareTitle), this);
     m_compareButton->setObjectName(QStringLiteral("compareButton"));
     m_compareButton->setAutoDefault(false);
-    m_compareButton->setDefault(true);
     bar->addWidget(m_compareButton);
     layout->addLayout(bar);
 
@@ -69,15 +69,8 @@ HistoryScreen::HistoryScreen(ScreenServices services, const Project& project, co
     connect(m_showButton, &QPushButton::clicked, this,
             [this] { m_view.showSelectedScan(*m_services.model); });
     connect(m_compareButton, &QPushButton::clicked, this, &HistoryScreen::compare);
-    // Return compares, from anywhere on the screen, when Compare can run.
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_compareButton->isEnabled())
-                compare();
-        });
-    }
+    // Return presses Compare, from anywhere on the screen, while it is enabled.
+    new DefaultAction(this, m_compareButton);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &HistoryScreen::userChangedSelection);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &HistoryScreen::showRowMenu);
 

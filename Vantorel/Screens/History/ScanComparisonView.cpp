@@ -1,14 +1,17 @@
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/History/FindingListView.h>
 #include <Vantorel/Screens/History/HistoryStyle.h>
 #include <Vantorel/Screens/History/ScanComparisonView.h>
 #include <Vantorel/Screens/History/ValueChangeRowWidget.h>
-#include <Vantorel/Screens/History/WaitingIndicator.h>
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,32 +22,8 @@ using namespace HistoryStyle;
 
 namespace {
 
-// "Nothing here" with a checkmark above the tab's text.
-QWidget* emptyState(QLabel*& message, QWidget* parent) {
-    auto* state = new QWidget(parent);
-    state->setObjectName(QStringLiteral("emptyState"));
-    auto* layout = new QVBoxLayout(state);
-    layout->addStretch(1);
-    QLabel* symbol = plainLabel(QStringLiteral("\u2713"), state);
-    QFont large = symbol->font();
-    large.setPointSizeF(large.pointSizeF() * 2.6);
-    symbol->setFont(large);
-    makeSecondary(*symbol);
-    symbol->setAlignment(Qt::AlignCenter);
-    layout->addWidget(symbol);
-    QLabel* title = plainLabel(ComparisonView::emptyTitle, state);
-    title->setObjectName(QStringLiteral("emptyTitle"));
-    title->setFont(title2Semibold());
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    message = plainLabel(QString(), state);
-    message->setObjectName(QStringLiteral("emptyMessage"));
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignCenter);
-    makeSecondary(*message);
-    layout->addWidget(message);
-    layout->addStretch(1);
-    return state;
+int tabIndex(ComparisonView::Tab tab) {
+    return static_cast<int>(tab);
 }
 
 QWidget* valueChangeList(const ComparisonContent& content, QWidget* parent) {
@@ -84,17 +63,19 @@ ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base,
     layout->setSpacing(12);
     QLabel* title = plainLabel(ComparisonView::title, this);
     title->setObjectName(QStringLiteral("comparisonTitle"));
-    title->setFont(title2Semibold());
+    QFont titleFont = Theme::font(Theme::TextStyle::title2);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
     layout->addWidget(title);
     QLabel* times = plainLabel(m_view.timesLine(*m_services.locale), this);
     times->setObjectName(QStringLiteral("comparisonTimes"));
-    makeSecondary(*times);
+    Theme::setSecondaryText(*times);
     layout->addWidget(times);
 
     m_body = new QStackedWidget(this);
     auto* waiting = new QWidget(m_body);
     auto* waitingLayout = new QVBoxLayout(waiting);
-    m_spinner = new WaitingIndicator(32, waiting);
+    m_spinner = new BusySpinner(waiting, 32);
     m_spinner->setObjectName(QStringLiteral("comparisonLoading"));
     waitingLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_body->addWidget(waiting);
@@ -103,17 +84,15 @@ ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base,
     auto* loadedLayout = new QVBoxLayout(loadedPage);
     loadedLayout->setContentsMargins(0, 0, 0, 0);
     loadedLayout->setSpacing(12);
-    m_segmentBar = new QWidget(loadedPage);
-    m_segmentBar->setObjectName(QStringLiteral("comparisonTabs"));
-    m_segmentBar->setAccessibleName(qText(ComparisonView::pickerLabel));
-    auto* segmentLayout = new QHBoxLayout(m_segmentBar);
-    segmentLayout->setContentsMargins(0, 0, 0, 0);
-    segmentLayout->setSpacing(0);
-    m_segments = new QButtonGroup(this);
-    m_segments->setExclusive(true);
-    loadedLayout->addWidget(m_segmentBar, 0, Qt::AlignHCenter);
+    m_segments = new SegmentedControl(loadedPage);
+    m_segments->setObjectName(QStringLiteral("comparisonTabs"));
+    m_segments->setAccessibleName(qText(ComparisonView::pickerLabel));
+    m_segments->setVisible(false);
+    loadedLayout->addWidget(m_segments, 0, Qt::AlignHCenter);
     m_tabContent = new QStackedWidget(loadedPage);
-    m_emptyState = emptyState(m_emptyMessage, m_tabContent);
+    m_emptyState =
+        new EmptyState(qText(ComparisonView::emptyTitle), qText(ComparisonView::emptySymbol),
+                       QString(), std::nullopt, {}, m_tabContent);
     m_tabContent->addWidget(m_emptyState);
     loadedLayout->addWidget(m_tabContent, 1);
     m_body->addWidget(loadedPage);
@@ -161,33 +140,40 @@ void ScanComparisonView::loaded(std::shared_ptr<const ComparisonContent> content
 }
 
 void ScanComparisonView::buildSegments() {
-    for (const ComparisonView::Segment& segment :
-         ComparisonView::segments(*m_view.content(), *m_services.locale)) {
-        auto* button = new QToolButton(m_segmentBar);
-        button->setObjectName(QStringLiteral("segment") +
-                              qText(rawValue(segment.tab)).remove(QLatin1Char(' ')));
-        // Labels read "&" as a mnemonic; none of these has one.
-        button->setText(qText(segment.label));
-        button->setCheckable(true);
-        button->setChecked(segment.tab == m_view.tab());
-        button->setAutoRaise(false);
-        m_segmentBar->layout()->addWidget(button);
-        m_segments->addButton(button);
-        m_segmentButtons.emplace(segment.tab, button);
-        connect(button, &QToolButton::clicked, this, [this, tab = segment.tab] { selectTab(tab); });
+    const std::vector<ComparisonView::Segment> shown =
+        ComparisonView::segments(*m_view.content(), *m_services.locale);
+    // One segment per tab, at the tab's place in the table; a tab without one stays hidden.
+    for (const ComparisonView::Tab tab : allCases<ComparisonView::Tab>()) {
+        const auto found = std::find_if(shown.begin(), shown.end(),
+                                        [tab](const auto& segment) { return segment.tab == tab; });
+        const int index =
+            m_segments->addSegment(found == shown.end() ? QString() : qText(found->label));
+        m_segments->segment(index)->setObjectName(QStringLiteral("segment") +
+                                                  qText(rawValue(tab)).remove(QLatin1Char(' ')));
+        m_segments->setSegmentVisible(index, found != shown.end());
     }
+    m_segments->setCurrentIndex(tabIndex(m_view.tab()));
+    m_segments->setVisible(true);
+    connect(m_segments, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            selectTab(allCases<ComparisonView::Tab>()[static_cast<std::size_t>(index)]);
+    });
 }
 
 QToolButton* ScanComparisonView::segment(ComparisonView::Tab tab) const {
-    const auto found = m_segmentButtons.find(tab);
-    return found == m_segmentButtons.end() ? nullptr : found->second;
+    if (m_segments->count() == 0 || !m_segments->isSegmentVisible(tabIndex(tab)))
+        return nullptr;
+    return m_segments->segment(tabIndex(tab));
 }
 
 void ScanComparisonView::selectTab(ComparisonView::Tab tab) {
     if (!m_view.content() || !segment(tab))
         return;
     m_view.setTab(tab);
-    segment(tab)->setChecked(true);
+    {
+        const QSignalBlocker quiet(m_segments);
+        m_segments->setCurrentIndex(tabIndex(tab));
+    }
     showTab();
 }
 
@@ -200,7 +186,9 @@ void ScanComparisonView::showTab() {
     const ComparisonContent& content = *m_view.content();
     const ComparisonView::Tab tab = m_view.tab();
     if (ComparisonView::rowCount(content, tab) == 0) {
-        m_emptyMessage->setText(qText(ComparisonView::emptyText(tab)));
+        m_emptyState->setContents(qText(ComparisonView::emptyTitle),
+                                  qText(ComparisonView::emptySymbol),
+                                  qText(ComparisonView::emptyText(tab)));
         m_tabContent->setCurrentWidget(m_emptyState);
         return;
     }

@@ -11,9 +11,7 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <map>
 
-class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -23,7 +21,9 @@ class QWidget;
 namespace vantorel {
 
 class FindingListView;
-class WaitingIndicator;
+class BusySpinner;
+class EmptyState;
+class SegmentedControl;
 
 class ScanComparisonView : public QDialog {
     Q_OBJECT
@@ -50,13 +50,10 @@ private:
     ComparisonView m_view;
 
     QStackedWidget* m_body = nullptr;
-    WaitingIndicator* m_spinner = nullptr;
-    QWidget* m_segmentBar = nullptr;
-    QButtonGroup* m_segments = nullptr;
-    std::map<ComparisonView::Tab, QToolButton*> m_segmentButtons;
+    BusySpinner* m_spinner = nullptr;
+    SegmentedControl* m_segments = nullptr;
     QStackedWidget* m_tabContent = nullptr;
-    QWidget* m_emptyState = nullptr;
-    QLabel* m_emptyMessage = nullptr;
+    EmptyState* m_emptyState = nullptr;
     QPointer<QWidget> m_tabWidget;
     FindingListView* m_findingList = nullptr;
     QPushButton* m_exportButton = nullptr;

@@ -1,6 +1,8 @@
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/History/HistoryStyle.h>
 #include <Vantorel/Screens/History/ScanHistoryRowWidget.h>
-#include <Vantorel/Screens/History/WaitingIndicator.h>
 #include <VantorelCore/Support/Overloaded.h>
 
 #include <QHBoxLayout>
@@ -23,7 +25,9 @@ QWidget* severityCount(const ScanHistorySeverityCount& count, QWidget* parent) {
     layout->setSpacing(3);
     layout->addStretch(1);
     auto* symbol = new QLabel(box);
-    symbol->setPixmap(severityIcon(count.severity).pixmap(14, 14));
+    const int side = symbol->fontMetrics().height();
+    symbol->setPixmap(
+        SeverityBadge::icon(count.severity, symbol->palette()).pixmap(QSize(side, side)));
     layout->addWidget(symbol);
     QLabel* number = plainLabel(count.count, box);
     number->setObjectName(QStringLiteral("severityCountNumber"));
@@ -45,7 +49,7 @@ ScanHistoryRowWidget::ScanHistoryRowWidget(const ScanHistoryRowTexts& texts, QWi
     first->setSpacing(6);
     QLabel* started = plainLabel(texts.startedAt, this);
     started->setObjectName(QStringLiteral("startedAt"));
-    started->setFont(headline());
+    started->setFont(Theme::font(Theme::TextStyle::headline));
     first->addWidget(started);
     if (texts.showsShownMark) {
         QLabel* shown = secondaryCaption(qText(HistoryView::shownMark), this);
@@ -65,13 +69,13 @@ ScanHistoryRowWidget::ScanHistoryRowWidget(const ScanHistoryRowTexts& texts, QWi
                    [&](const ScanHistoryCounts& counts) {
                        QLabel* pages = plainLabel(counts.pages, this);
                        pages->setObjectName(QStringLiteral("pagesCount"));
-                       makeSecondary(*pages);
+                       Theme::setSecondaryText(*pages);
                        row->addWidget(pages);
                        for (const ScanHistorySeverityCount& count : counts.severities)
                            row->addWidget(severityCount(count, this));
                    },
                    [&](const ScanHistorySpinner&) {
-                       auto* spinner = new WaitingIndicator(16, this);
+                       auto* spinner = new BusySpinner(this, 16);
                        spinner->setObjectName(QStringLiteral("runningIndicator"));
                        row->addWidget(spinner);
                    },

@@ -1,3 +1,5 @@
+#include <Vantorel/Kit/ElidedLabel.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/History/HistoryStyle.h>
 #include <Vantorel/Screens/History/ValueChangeRowWidget.h>
 
@@ -20,11 +22,11 @@ ValueChangeRowWidget::ValueChangeRowWidget(const ValueChangeRow& change, QWidget
     makeSelectable(*title);
     layout->addWidget(title);
     if (const auto url = change.urlLine()) {
-        QLabel* line = secondaryCaption(qText(*url), this);
+        // One line, shortened in the middle; a copy takes the whole URL.
+        auto* line = new ElidedLabel(qText(*url), this);
         line->setObjectName(QStringLiteral("valueURL"));
-        line->setToolTip(Qt::convertFromPlainText(qText(*url)));
-        line->setMinimumWidth(1);
-        makeSelectable(*line);
+        line->setFont(Theme::font(Theme::TextStyle::caption));
+        Theme::setSecondaryText(*line);
         layout->addWidget(line);
     }
     if (row.before || row.after) {
