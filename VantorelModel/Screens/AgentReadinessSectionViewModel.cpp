@@ -23,7 +23,7 @@ AgentReadinessSectionViewModel::Robots robotsPart(const AgentReadinessReport& re
             .notes = AgentReadinessSectionViewModel::notesLine(row.notes),
         });
     }
-    robots.signals = {
+    robots.signalRows = {
         {"Content signals", report.contentSignalsText()},
         {"Training signal", report.trainingSignalText()},
         {"Cloudflare-managed", report.cloudflareManagedText()},

@@ -59,7 +59,7 @@ struct AgentReadinessSectionViewModel {
         std::string scopeNote;
         std::optional<std::string> outcomeNote; // only when the file was not parsed
         std::vector<ClassRow> classRows;
-        std::vector<FactRow> signals;
+        std::vector<FactRow> signalRows;
 
         bool operator==(const Robots&) const = default;
     };

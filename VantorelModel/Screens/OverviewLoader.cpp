@@ -38,7 +38,9 @@ void OverviewLoader::load(const ScanRecord& scan) {
             return;
         state->set(nullptr);
         const auto owner = state->model.lock();
-        if (!owner)
+        // A scan that analyzed nothing has no findings to compare: against
+        // the previous scan every finding would read as resolved.
+        if (!owner || !scan.summary)
             return;
         const auto previous = owner->previousScan(scan);
         if (!previous)

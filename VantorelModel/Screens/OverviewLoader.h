@@ -30,8 +30,8 @@ public:
     // scan's results are loaded.
     void load(const ScanRecord& scan);
 
-    // Null before the comparison arrived, without a previous scan, or when
-    // the model could not build it.
+    // Null before the comparison arrived, without a previous scan, for a
+    // scan without summary, or when the model could not build it.
     const ScanComparison* comparison() const;
 
 private:

@@ -31,7 +31,7 @@ AgentReadinessCounts counts(std::int64_t critical, std::int64_t high, std::int64
 }
 
 std::string signal(const Section& section, std::string_view label) {
-    for (const auto& row : section.robots.value().signals) {
+    for (const auto& row : section.robots.value().signalRows) {
         if (row.label == label)
             return row.value;
     }
@@ -113,7 +113,7 @@ TEST(AgentReadinessSection, ParsedFileHasNoOutcomeNoteAndRowsInClassOrder) {
         EXPECT_EQ(shown.notes, Section::notesLine(rows[index].notes));
     }
     std::vector<std::string> labels;
-    for (const auto& row : section.robots->signals)
+    for (const auto& row : section.robots->signalRows)
         labels.push_back(row.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"Content signals", "Training signal",
                                                 "Cloudflare-managed", "Agent list"}));

@@ -70,6 +70,17 @@ TEST_F(OverviewLoaderTest, AComparisonOfTheScanShownBeforeNeverLandsOnTheNewOne)
     EXPECT_EQ(loader.comparison(), nullptr);
 }
 
+TEST_F(OverviewLoaderTest, AScanThatAnalyzedNothingIsNotCompared) {
+    const ScanRecord failed = fixture.storedScan("https://example.com/", ScanStatus::failed);
+    fixture.complete([&](AppModel::Done done) { model().reloadProjects(done); });
+    ASSERT_EQ(model().previousScan(failed), head);
+    OverviewLoader loader(fixture.sharedModel(), [&] { ++changes; });
+    loader.load(failed);
+    fixture.run();
+    // Not "2 resolved, 0 new": the failed scan checked nothing.
+    EXPECT_EQ(loader.comparison(), nullptr);
+}
+
 TEST_F(OverviewLoaderTest, ALoaderGoneBeforeTheAnswerIsLeftAlone) {
     auto loader = std::make_unique<OverviewLoader>(fixture.sharedModel(), [&] { ++changes; });
     loader->load(head);
