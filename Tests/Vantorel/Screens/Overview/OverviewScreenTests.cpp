@@ -7,6 +7,7 @@
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
+#include <Vantorel/Screens/Overview/AgentReadinessSection.h>
 #include <Vantorel/Screens/Overview/JavaScriptDependencyBanner.h>
 #include <Vantorel/Screens/Overview/OverviewScreen.h>
 #include <Vantorel/Screens/Overview/StartHereCard.h>
@@ -326,6 +327,30 @@ TEST_F(OverviewScreenTest, AFailedScanWithoutSummaryShowsTheEmptyStateOnly) {
     EXPECT_TRUE(issueRowCodes(*shown).isEmpty());
     EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("overviewSincePrevious")), nullptr);
     testing::saveScreenshot(*shown, QStringLiteral("overview-failed"));
+}
+
+TEST(AgentReadinessSectionWidget, NotCheckedPartsStillShowTheFindingsLine) {
+    application();
+    const LocaleServices locale("en_US");
+    bool pressed = false;
+    AgentReadinessSection unchecked(std::nullopt, std::nullopt, AgentReadinessCounts{.info = 2},
+                                    locale, [&] { pressed = true; });
+    QStringList texts;
+    for (const auto* label : unchecked.findChildren<QLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "Not checked: robots.txt wasn't read for this scan (turned off, or the scan predates "
+        "robots.txt checks).")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Emerging standards")));
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("Not checked: this scan predates these checks or they were turned off.")));
+    EXPECT_EQ(unchecked.findChild<QWidget*>(QStringLiteral("agentClassTable")), nullptr);
+    ASSERT_NE(unchecked.showFindingsButton(), nullptr);
+    unchecked.showFindingsButton()->click();
+    EXPECT_TRUE(pressed);
+
+    AgentReadinessSection none(std::nullopt, std::nullopt, AgentReadinessCounts{}, locale, {});
+    EXPECT_EQ(none.showFindingsButton(), nullptr);
 }
 
 TEST(JavaScriptDependencyBannerWidget, WithoutAnActionHasNoButton) {
