@@ -23,11 +23,7 @@ JavaScriptDependencyBanner::JavaScriptDependencyBanner(const JavaScriptDependenc
     layout->setSpacing(8);
 
     auto* titleRow = new QHBoxLayout;
-    auto* mark = plainLabel(QStringLiteral("▲"), this);
-    QPalette markPalette = mark->palette();
-    markPalette.setColor(QPalette::WindowText, orange(markPalette));
-    mark->setPalette(markPalette);
-    titleRow->addWidget(mark);
+    titleRow->addWidget(symbolLabel("exclamationmark.triangle.fill", orange(palette()), this));
     auto* title = plainLabel(qText(Banner::title), this);
     title->setObjectName(QStringLiteral("bannerTitle"));
     title->setFont(textFont(TextStyle::headline, font()));

@@ -91,9 +91,11 @@ void setSecondaryText(QWidget& widget) {
 }
 
 void setTertiaryText(QWidget& widget) {
-    const QPalette palette = widget.palette();
-    setTextColor(widget, blended(palette.color(QPalette::WindowText),
-                                 palette.color(QPalette::Window), 0.65));
+    setTextColor(widget, tertiaryText(widget.palette()));
+}
+
+QColor tertiaryText(const QPalette& palette) {
+    return blended(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.65);
 }
 
 QColor secondaryBackground(const QPalette& palette) {
@@ -125,7 +127,7 @@ QString qText(std::string_view text) {
 }
 
 QWidget* statTile(const LocaleServices& locale, const QString& title, std::int64_t value,
-                  std::optional<QColor> tint, QWidget* parent) {
+                  const QString&, const QColor& tint, QWidget* parent) {
     auto* tile = new Panel(parent);
     auto* layout = new QVBoxLayout(tile);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -134,7 +136,8 @@ QWidget* statTile(const LocaleServices& locale, const QString& title, std::int64
     caption->setSpacing(6);
     auto* mark = plainLabel(QStringLiteral("●"), tile);
     QPalette palette = mark->palette();
-    palette.setColor(QPalette::WindowText, tint.value_or(palette.color(QPalette::WindowText)));
+    palette.setColor(QPalette::WindowText,
+                     tint.isValid() ? tint : palette.color(QPalette::WindowText));
     mark->setPalette(palette);
     caption->addWidget(mark);
     auto* titleLabel = plainLabel(title, tile);
@@ -177,8 +180,8 @@ QWidget* detailSection(const QString& title, QWidget* content, QWidget* parent) 
     return section;
 }
 
-QWidget* emptyState(const QString& title, const QString& message, const QString& actionTitle,
-                    std::function<void()> action, QWidget* parent) {
+QWidget* emptyState(const QString& title, const QString&, const QString& message,
+                    const QString& actionTitle, std::function<void()> action, QWidget* parent) {
     auto* state = new QWidget(parent);
     auto* layout = new QVBoxLayout(state);
     layout->addStretch();
@@ -202,6 +205,20 @@ QWidget* emptyState(const QString& title, const QString& message, const QString&
     layout->addWidget(button, 0, Qt::AlignCenter);
     layout->addStretch();
     return state;
+}
+
+QLabel* symbolLabel(std::string_view name, const QColor& colour, QWidget* parent) {
+    const bool seal = name == "checkmark.seal";
+    auto* mark = plainLabel(seal                      ? QStringLiteral("✓")
+                            : name == "chevron.right" ? QStringLiteral("›")
+                                                      : QStringLiteral("▲"),
+                            parent);
+    if (colour.isValid()) {
+        QPalette palette = mark->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        mark->setPalette(palette);
+    }
+    return mark;
 }
 
 QWidget* spinner(QWidget* parent) {

@@ -31,19 +31,24 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 QLabel* selectableLabel(const QString& text, QWidget* parent = nullptr);
 void setSecondaryText(QWidget& widget);
 void setTertiaryText(QWidget& widget);
+QColor tertiaryText(const QPalette& palette);
 QColor secondaryBackground(const QPalette& palette);
 QColor severityColor(Severity severity, const QPalette& palette);
 QColor orange(const QPalette& palette);
 
 QString qText(std::string_view text);
 
+// `tint`: the symbol's colour; invalid for the primary text colour.
 QWidget* statTile(const LocaleServices& locale, const QString& title, std::int64_t value,
-                  std::optional<QColor> tint, QWidget* parent = nullptr);
+                  const QString& symbol, const QColor& tint, QWidget* parent = nullptr);
 QWidget* severityBadge(Severity severity, bool showsLabel, QWidget* parent = nullptr);
 // The title in the headline style above the content.
 QWidget* detailSection(const QString& title, QWidget* content, QWidget* parent = nullptr);
-QWidget* emptyState(const QString& title, const QString& message, const QString& actionTitle,
-                    std::function<void()> action, QWidget* parent = nullptr);
+QWidget* emptyState(const QString& title, const QString& symbol, const QString& message,
+                    const QString& actionTitle, std::function<void()> action,
+                    QWidget* parent = nullptr);
+// A symbol of the bundled set in `colour`, at the text's size; invalid for the text colour.
+QLabel* symbolLabel(std::string_view name, const QColor& colour, QWidget* parent = nullptr);
 QWidget* spinner(QWidget* parent = nullptr);
 QWidget* divider(QWidget* parent = nullptr);
 

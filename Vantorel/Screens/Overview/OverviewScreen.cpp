@@ -117,7 +117,8 @@ void OverviewScreen::render() {
         const auto empty = View::emptyState(m_scan);
         m_blocks->addWidget(
             emptyState(
-                qText(empty.title), qText(empty.message), qText(empty.actionTitle),
+                qText(empty.title), qText(empty.symbol), qText(empty.message),
+                qText(empty.actionTitle),
                 [model = m_services.model, project = m_project] { model->rescan(project); },
                 m_column),
             1);
@@ -201,10 +202,10 @@ QWidget* OverviewScreen::statTiles(const ScanSummary& summary) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     for (const auto& tile : View::statTiles(summary)) {
-        const auto tint =
-            tile.tint ? std::optional(severityColor(*tile.tint, palette())) : std::nullopt;
-        row->addWidget(statTile(*m_services.locale, qText(tile.title), tile.value, tint, tiles), 1,
-                       Qt::AlignVCenter);
+        const QColor tint = tile.tint ? severityColor(*tile.tint, palette()) : QColor();
+        row->addWidget(statTile(*m_services.locale, qText(tile.title), tile.value,
+                                qText(tile.symbol), tint, tiles),
+                       1, Qt::AlignVCenter);
     }
     return tiles;
 }
@@ -221,7 +222,7 @@ QWidget* OverviewScreen::startHereBlock(const ScanContent& content, const ScanSu
     auto* none = new QWidget(m_column);
     auto* row = new QHBoxLayout(none);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(plainLabel(QStringLiteral("✓"), none));
+    row->addWidget(symbolLabel(View::noStartHereSymbol, QColor(), none));
     auto* text = plainLabel(qText(View::noStartHere), none);
     text->setObjectName(QStringLiteral("noStartHere"));
     text->setFont(textFont(TextStyle::headline, font()));
@@ -252,8 +253,7 @@ QWidget* OverviewScreen::issuesSection(const ScanSummary& summary) {
         auto* count = plainLabel(qText(m_services.locale->groupedInteger(row.count)), button);
         setSecondaryText(*count);
         content->addWidget(count);
-        auto* chevron = plainLabel(QStringLiteral("›"), button);
-        setTertiaryText(*chevron);
+        auto* chevron = symbolLabel("chevron.right", tertiaryText(palette()), button);
         content->addWidget(chevron);
         makeRowButton(*button, content);
         button->setObjectName(QStringLiteral("issueRow"));
