@@ -1,3 +1,6 @@
+#include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Overview/AgentReadinessSection.h>
 #include <Vantorel/Screens/Overview/OverviewKit.h>
 #include <VantorelModel/Screens/AgentReadinessSectionViewModel.h>
@@ -18,7 +21,7 @@ namespace {
 QLabel* secondaryNote(const QString& text, QWidget* parent) {
     auto* note = plainLabel(text, parent);
     note->setWordWrap(true);
-    setSecondaryText(*note);
+    Theme::setSecondaryText(*note);
     return note;
 }
 
@@ -27,12 +30,14 @@ QLabel* countCell(const LocaleServices& locale, std::int64_t value, QWidget* par
     auto* cell = plainLabel(qText(locale.groupedInteger(value)), parent);
     cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (value == 0)
-        setSecondaryText(*cell);
+        Theme::setSecondaryText(*cell);
     return cell;
 }
 
-QWidget* classTable(const Section& section, const LocaleServices& locale, const QFont& base) {
-    auto* table = new QWidget;
+QWidget* classTable(const Section& section, const LocaleServices& locale, QWidget* parent) {
+    const QFont base = parent->font();
+    // Made inside its parent, so its colours come from the palette shown.
+    auto* table = new QWidget(parent);
     table->setObjectName(QStringLiteral("agentClassTable"));
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -43,8 +48,8 @@ QWidget* classTable(const Section& section, const LocaleServices& locale, const 
                                    Section::partlyDisallowedColumn.data()};
     for (int column = 0; column < 4; ++column) {
         auto* header = plainLabel(QString::fromUtf8(headers[column]), table);
-        header->setFont(textFont(TextStyle::caption, base));
-        setSecondaryText(*header);
+        header->setFont(Theme::font(Theme::TextStyle::caption, base));
+        Theme::setSecondaryText(*header);
         if (column > 0)
             header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(header, 0, column);
@@ -63,7 +68,7 @@ QWidget* classTable(const Section& section, const LocaleServices& locale, const 
         if (row.notes) {
             auto* notes = secondaryNote(qText(*row.notes), table);
             notes->setObjectName(QStringLiteral("agentClassNotes"));
-            notes->setFont(textFont(TextStyle::caption, base));
+            notes->setFont(Theme::font(Theme::TextStyle::caption, base));
             grid->addWidget(notes, line, 0, 1, 4);
             ++line;
         }
@@ -72,8 +77,8 @@ QWidget* classTable(const Section& section, const LocaleServices& locale, const 
     return table;
 }
 
-QWidget* factGrid(const char* name, const std::vector<Section::FactRow>& rows) {
-    auto* facts = new QWidget;
+QWidget* factGrid(const char* name, const std::vector<Section::FactRow>& rows, QWidget* parent) {
+    auto* facts = new QWidget(parent);
     facts->setObjectName(QString::fromUtf8(name));
     auto* grid = new QGridLayout(facts);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -82,7 +87,7 @@ QWidget* factGrid(const char* name, const std::vector<Section::FactRow>& rows) {
     int line = 0;
     for (const auto& row : rows) {
         auto* label = plainLabel(qText(row.label), facts);
-        setSecondaryText(*label);
+        Theme::setSecondaryText(*label);
         grid->addWidget(label, line, 0, Qt::AlignTop | Qt::AlignLeft);
         grid->addWidget(selectableLabel(qText(row.value), facts), line, 1, Qt::AlignTop);
         ++line;
@@ -116,22 +121,22 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
             blocks->addWidget(note);
         }
         blocks->addSpacing(4);
-        blocks->addWidget(classTable(section, locale, font()));
+        blocks->addWidget(classTable(section, locale, body));
         blocks->addSpacing(4);
-        blocks->addWidget(factGrid("agentSignals", section.robots->signalRows));
+        blocks->addWidget(factGrid("agentSignals", section.robots->signalRows, body));
     }
 
     blocks->addSpacing(8);
     auto* emerging = plainLabel(qText(Section::emergingStandardsHeading), body);
-    emerging->setFont(textFont(TextStyle::headline, font()));
+    emerging->setFont(Theme::font(Theme::TextStyle::headline, font()));
     blocks->addWidget(emerging);
     if (!section.discovery) {
         blocks->addWidget(secondaryNote(qText(Section::discoveryNotChecked), body));
     } else {
         auto* disclaimer = secondaryNote(qText(AgentDiscoveryFacts::disclaimer), body);
-        disclaimer->setFont(textFont(TextStyle::caption, font()));
+        disclaimer->setFont(Theme::font(Theme::TextStyle::caption, font()));
         blocks->addWidget(disclaimer);
-        blocks->addWidget(factGrid("agentDiscovery", *section.discovery));
+        blocks->addWidget(factGrid("agentDiscovery", *section.discovery, body));
     }
 
     blocks->addSpacing(4);
@@ -153,7 +158,7 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(detailSection(qText(Section::title), body, this));
+    outer->addWidget(new DetailSection(qText(Section::title), body, this));
 }
 
 } // namespace vantorel

@@ -1,10 +1,13 @@
+#include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Overview/JavaScriptDependencyBanner.h>
 #include <Vantorel/Screens/Overview/OverviewKit.h>
 #include <VantorelModel/Screens/JavaScriptDependencyBannerViewModel.h>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,17 +19,19 @@ using Banner = JavaScriptDependencyBannerViewModel;
 JavaScriptDependencyBanner::JavaScriptDependencyBanner(const JavaScriptDependency& dependency,
                                                        std::function<void()> showIssues,
                                                        QWidget* parent)
-    : QWidget(parent) {
+    : RoundedPanel(parent, 10) {
+    applyColours();
     const auto banner = Banner::make(dependency);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(8);
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(symbolLabel("exclamationmark.triangle.fill", orange(palette()), this));
+    titleRow->addWidget(symbolLabel("exclamationmark.triangle.fill",
+                                    Theme::color(Theme::SystemColor::orange, palette()), this));
     auto* title = plainLabel(qText(Banner::title), this);
     title->setObjectName(QStringLiteral("bannerTitle"));
-    title->setFont(textFont(TextStyle::headline, font()));
+    title->setFont(Theme::font(Theme::TextStyle::headline, font()));
     title->setWordWrap(true);
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
@@ -38,7 +43,7 @@ JavaScriptDependencyBanner::JavaScriptDependencyBanner(const JavaScriptDependenc
 
     auto* consequence = plainLabel(qText(Banner::consequence), this);
     consequence->setWordWrap(true);
-    setSecondaryText(*consequence);
+    Theme::setSecondaryText(*consequence);
     layout->addWidget(consequence);
 
     if (!banner.templateLines.empty()) {
@@ -46,15 +51,15 @@ JavaScriptDependencyBanner::JavaScriptDependencyBanner(const JavaScriptDependenc
         groups->setSpacing(2);
         auto* heading = plainLabel(qText(Banner::templatesHeading), this);
         heading->setObjectName(QStringLiteral("bannerGroupsHeading"));
-        QFont caption = textFont(TextStyle::caption, font());
+        QFont caption = Theme::font(Theme::TextStyle::caption, font());
         caption.setWeight(QFont::DemiBold);
         heading->setFont(caption);
-        setSecondaryText(*heading);
+        Theme::setSecondaryText(*heading);
         groups->addWidget(heading);
         for (const auto& line : banner.templateLines) {
             auto* entry = plainLabel(qText(line), this);
             entry->setObjectName(QStringLiteral("bannerGroup"));
-            entry->setFont(textFont(TextStyle::callout, font()));
+            entry->setFont(Theme::font(Theme::TextStyle::callout, font()));
             groups->addWidget(entry);
         }
         layout->addLayout(groups);
@@ -69,18 +74,19 @@ JavaScriptDependencyBanner::JavaScriptDependencyBanner(const JavaScriptDependenc
     }
 }
 
-void JavaScriptDependencyBanner::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = orange(palette());
+void JavaScriptDependencyBanner::applyColours() {
+    QColor fill = Theme::color(Theme::SystemColor::orange, palette());
+    QColor stroke = fill;
     fill.setAlphaF(0.08f);
-    QColor stroke = orange(palette());
     stroke.setAlphaF(0.35f);
-    // The 1-point line lies inside the edge.
-    const QRectF inner = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(stroke, 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(inner, 10, 10);
+    setFillColor(fill);
+    setStrokeColor(stroke, 1);
+}
+
+void JavaScriptDependencyBanner::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+    RoundedPanel::changeEvent(event);
 }
 
 } // namespace vantorel

@@ -7,16 +7,16 @@
 // is JavaScriptDependencyBannerViewModel::isShown. The overview and the
 // onboarding's results step show it.
 
+#include <Vantorel/Kit/RoundedPanel.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 
-#include <QWidget>
 #include <functional>
 
 class QPushButton;
 
 namespace vantorel {
 
-class JavaScriptDependencyBanner : public QWidget {
+class JavaScriptDependencyBanner : public RoundedPanel {
     Q_OBJECT
 
 public:
@@ -29,9 +29,12 @@ public:
     QPushButton* showIssuesButton() const { return m_button; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Orange at 8 % with a 1-point line at 35 %, from the current palette.
+    void applyColours();
+
     QPushButton* m_button = nullptr;
 };
 

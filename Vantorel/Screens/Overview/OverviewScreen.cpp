@@ -1,3 +1,11 @@
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/LinkButton.h>
+#include <Vantorel/Kit/RowButton.h>
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/StatTile.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Overview/AgentReadinessSection.h>
 #include <Vantorel/Screens/Overview/JavaScriptDependencyBanner.h>
 #include <Vantorel/Screens/Overview/OverviewKit.h>
@@ -8,6 +16,7 @@
 #include <VantorelModel/Screens/OverviewViewModel.h>
 #include <VantorelModel/Screens/StartHereCardViewModel.h>
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,32 +28,6 @@ namespace vantorel {
 
 using namespace overview;
 using View = OverviewViewModel;
-
-namespace {
-
-// Buttons read "&" as a mnemonic marker; data shows as written.
-QString buttonText(const std::string& text) {
-    return qText(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-// A whole row that is one flat button: the labels inside, made with the
-// button as their parent, let clicks through.
-void makeRowButton(QPushButton& button, QHBoxLayout* content) {
-    button.setFlat(true);
-    button.setCursor(Qt::PointingHandCursor);
-    content->setContentsMargins(0, 7, 0, 7);
-    button.setLayout(content);
-    for (int index = 0; index < content->count(); ++index) {
-        if (auto* child = content->itemAt(index)->widget()) {
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-            // Inside a button a label would draw in the button's text colour.
-            child->setForegroundRole(QPalette::WindowText);
-        }
-    }
-    button.setMinimumHeight(content->sizeHint().height());
-}
-
-} // namespace
 
 OverviewScreen::OverviewScreen(ScreenServices services, const Project& project,
                                const ScanRecord& scan, QWidget* parent)
@@ -91,6 +74,13 @@ void OverviewScreen::showScan(const ScanRecord& scan) {
     scheduleRender();
 }
 
+void OverviewScreen::changeEvent(QEvent* event) {
+    // The blocks take their colours from the palette when they are made.
+    if (event->type() == QEvent::PaletteChange)
+        scheduleRender();
+    ResultScreen::changeEvent(event);
+}
+
 void OverviewScreen::scheduleRender() {
     // Once per turn of the event loop, and never inside the handler of a
     // button that the new layout replaces.
@@ -116,7 +106,7 @@ void OverviewScreen::render() {
     if (body == View::Body::emptyState) {
         const auto empty = View::emptyState(m_scan);
         m_blocks->addWidget(
-            emptyState(
+            new EmptyState(
                 qText(empty.title), qText(empty.symbol), qText(empty.message),
                 qText(empty.actionTitle),
                 [model = m_services.model, project = m_project] { model->rescan(project); },
@@ -133,7 +123,7 @@ void OverviewScreen::render() {
     }
     const auto content = m_services.model->content(m_scan.id);
     if (!content) {
-        auto* loading = spinner(m_column);
+        auto* loading = new BusySpinner(m_column);
         loading->setObjectName(QStringLiteral("overviewLoading"));
         m_blocks->addWidget(loading, 0, Qt::AlignLeft);
         m_blocks->addStretch(1);
@@ -158,14 +148,9 @@ QWidget* OverviewScreen::header() {
     rows->setSpacing(4);
 
     const auto link = View::headerLink(m_project);
-    auto* linkButton = new QPushButton(buttonText(link.text), header);
+    auto* linkButton = new LinkButton(qText(link.text), header);
     linkButton->setObjectName(QStringLiteral("overviewLink"));
-    linkButton->setFlat(true);
-    linkButton->setCursor(Qt::PointingHandCursor);
-    linkButton->setFont(textFont(TextStyle::title3, font()));
-    linkButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; "
-                                             "text-align: left; }")
-                                  .arg(palette().color(QPalette::Link).name()));
+    linkButton->setFont(Theme::font(Theme::TextStyle::title3, font()));
     connect(linkButton, &QPushButton::clicked, this,
             [opener = m_services.opener, destination = link.destination] {
                 opener->open(destination);
@@ -176,11 +161,11 @@ QWidget* OverviewScreen::header() {
     statusRow->setSpacing(8);
     auto* status = plainLabel(qText(View::statusLine(m_scan, *m_services.locale)), header);
     status->setObjectName(QStringLiteral("overviewStatus"));
-    setSecondaryText(*status);
+    Theme::setSecondaryText(*status);
     statusRow->addWidget(status);
     if (m_scan.renderJavaScript) {
         auto* rendered = plainLabel(qText(View::javaScriptRenderedNote), header);
-        setSecondaryText(*rendered);
+        Theme::setSecondaryText(*rendered);
         statusRow->addWidget(rendered);
     }
     statusRow->addStretch();
@@ -189,7 +174,7 @@ QWidget* OverviewScreen::header() {
     if (const auto* comparison = m_loader->comparison()) {
         auto* since = plainLabel(qText(View::sincePreviousScanText(*comparison)), header);
         since->setObjectName(QStringLiteral("overviewSincePrevious"));
-        setSecondaryText(*since);
+        Theme::setSecondaryText(*since);
         rows->addWidget(since);
     }
     return header;
@@ -202,9 +187,10 @@ QWidget* OverviewScreen::statTiles(const ScanSummary& summary) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     for (const auto& tile : View::statTiles(summary)) {
-        const QColor tint = tile.tint ? severityColor(*tile.tint, palette()) : QColor();
-        row->addWidget(statTile(*m_services.locale, qText(tile.title), tile.value,
-                                qText(tile.symbol), tint, tiles),
+        const QColor tint =
+            tile.tint ? SeverityBadge::color(*tile.tint, palette()) : Theme::primaryText(palette());
+        row->addWidget(new StatTile(*m_services.locale, qText(tile.title), tile.value,
+                                    qText(tile.symbol), tint, tiles),
                        1, Qt::AlignVCenter);
     }
     return tiles;
@@ -225,14 +211,15 @@ QWidget* OverviewScreen::startHereBlock(const ScanContent& content, const ScanSu
     row->addWidget(symbolLabel(View::noStartHereSymbol, QColor(), none));
     auto* text = plainLabel(qText(View::noStartHere), none);
     text->setObjectName(QStringLiteral("noStartHere"));
-    text->setFont(textFont(TextStyle::headline, font()));
+    text->setFont(Theme::font(Theme::TextStyle::headline, font()));
     row->addWidget(text);
     row->addStretch();
     return none;
 }
 
 QWidget* OverviewScreen::issuesSection(const ScanSummary& summary) {
-    auto* list = new QWidget;
+    // Made inside the column, so their colours come from the palette shown.
+    auto* list = new QWidget(m_column);
     auto* stack = new QVBoxLayout(list);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -240,38 +227,37 @@ QWidget* OverviewScreen::issuesSection(const ScanSummary& summary) {
     if (rows.empty()) {
         auto* nothing = plainLabel(qText(View::nothingToFix), list);
         nothing->setObjectName(QStringLiteral("nothingToFix"));
-        setSecondaryText(*nothing);
+        Theme::setSecondaryText(*nothing);
         stack->addWidget(nothing);
     }
     for (const auto& row : rows) {
         const auto& entry = descriptor(row.code);
-        auto* button = new QPushButton(list);
-        auto* content = new QHBoxLayout;
-        content->addWidget(severityBadge(entry.severity, false, button));
+        auto* button = new RowButton(list);
+        auto* content = button->rowLayout();
+        content->setContentsMargins(0, 7, 0, 7);
+        content->addWidget(new SeverityBadge(entry.severity, false, button));
         content->addWidget(plainLabel(qText(entry.title), button));
         content->addStretch();
         auto* count = plainLabel(qText(m_services.locale->groupedInteger(row.count)), button);
-        setSecondaryText(*count);
+        Theme::setSecondaryText(*count);
         content->addWidget(count);
-        auto* chevron = symbolLabel("chevron.right", tertiaryText(palette()), button);
-        content->addWidget(chevron);
-        makeRowButton(*button, content);
+        content->addWidget(symbolLabel("chevron.right", Theme::tertiaryText(palette()), button));
         button->setObjectName(QStringLiteral("issueRow"));
         button->setProperty("issueCode", qText(rawValue(row.code)));
         button->setAccessibleName(qText(entry.title) + QStringLiteral(", ") + count->text());
         const IssueCode code = row.code;
-        connect(button, &QPushButton::clicked, this,
+        connect(button, &QAbstractButton::clicked, this,
                 [this, code] { View::showIssues(*m_services.model, code); });
         stack->addWidget(button);
         stack->addWidget(divider(list));
     }
-    auto* section = detailSection(qText(View::issuesSectionTitle), list, m_column);
+    auto* section = new DetailSection(qText(View::issuesSectionTitle), list, m_column);
     section->setObjectName(QStringLiteral("issuesSection"));
     return section;
 }
 
 QWidget* OverviewScreen::crawlSection(const ScanContent& content) {
-    auto* facts = new QWidget;
+    auto* facts = new QWidget(m_column);
     auto* grid = new QGridLayout(facts);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(20);
@@ -279,7 +265,7 @@ QWidget* OverviewScreen::crawlSection(const ScanContent& content) {
     int line = 0;
     for (const auto& row : View::crawlRows(m_scan, content.facts, *m_services.locale)) {
         auto* label = plainLabel(qText(row.label), facts);
-        setSecondaryText(*label);
+        Theme::setSecondaryText(*label);
         grid->addWidget(label, line, 0, Qt::AlignTop | Qt::AlignLeft);
         auto* value = row.multiline ? selectableLabel(qText(row.value), facts)
                                     : plainLabel(qText(row.value), facts);
@@ -289,7 +275,7 @@ QWidget* OverviewScreen::crawlSection(const ScanContent& content) {
         ++line;
     }
     grid->setColumnStretch(1, 1);
-    auto* section = detailSection(qText(View::crawlSectionTitle), facts, m_column);
+    auto* section = new DetailSection(qText(View::crawlSectionTitle), facts, m_column);
     section->setObjectName(QStringLiteral("crawlSection"));
     return section;
 }

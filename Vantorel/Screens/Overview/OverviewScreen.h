@@ -38,6 +38,9 @@ public:
 
     const ScanRecord& scan() const { return m_scan; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void scheduleRender();
     void render();

@@ -1,10 +1,12 @@
+#include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/SeverityBadge.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Overview/OverviewKit.h>
 #include <Vantorel/Screens/Overview/StartHereCard.h>
 #include <VantorelModel/Screens/StartHereCardViewModel.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,7 +17,7 @@ using namespace overview;
 StartHereCard::StartHereCard(const Finding& finding, std::int64_t sameIssueCount,
                              const QString& actionTitle, std::function<void()> action,
                              QWidget* parent)
-    : QWidget(parent) {
+    : RoundedPanel(parent, 10) {
     const auto card = StartHereCardViewModel::make(finding, sameIssueCount);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -23,18 +25,18 @@ StartHereCard::StartHereCard(const Finding& finding, std::int64_t sameIssueCount
 
     auto* top = new QHBoxLayout;
     auto* heading = plainLabel(qText(StartHereCardViewModel::heading).toUpper(), this);
-    QFont caption = textFont(TextStyle::caption, font());
+    QFont caption = Theme::font(Theme::TextStyle::caption, font());
     caption.setWeight(QFont::DemiBold);
     heading->setFont(caption);
-    setSecondaryText(*heading);
+    Theme::setSecondaryText(*heading);
     top->addWidget(heading);
     top->addStretch();
-    top->addWidget(severityBadge(card.severity, true, this));
+    top->addWidget(new SeverityBadge(card.severity, true, this));
     layout->addLayout(top);
 
     auto* title = plainLabel(qText(card.title), this);
     title->setObjectName(QStringLiteral("startHereTitle"));
-    QFont titleFont = textFont(TextStyle::title3, font());
+    QFont titleFont = Theme::font(Theme::TextStyle::title3, font());
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     title->setWordWrap(true);
@@ -43,7 +45,7 @@ StartHereCard::StartHereCard(const Finding& finding, std::int64_t sameIssueCount
     auto* location = plainLabel(qText(card.location), this);
     location->setObjectName(QStringLiteral("startHereLocation"));
     location->setWordWrap(true);
-    setSecondaryText(*location);
+    Theme::setSecondaryText(*location);
     layout->addWidget(location);
 
     auto* explanation = plainLabel(qText(card.explanation), this);
@@ -63,20 +65,12 @@ StartHereCard::StartHereCard(const Finding& finding, std::int64_t sameIssueCount
 
     m_button = new QPushButton(actionTitle, this);
     m_button->setObjectName(QStringLiteral("startHereAction"));
-    m_button->setDefault(false);
+    Theme::applyButtonStyle(*m_button, Theme::ButtonStyle::prominent);
     connect(m_button, &QPushButton::clicked, this, [action = std::move(action)] {
         if (action)
             action();
     });
     layout->addWidget(m_button, 0, Qt::AlignLeft);
-}
-
-void StartHereCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(secondaryBackground(palette()));
-    painter.drawRoundedRect(rect(), 10, 10);
 }
 
 } // namespace vantorel

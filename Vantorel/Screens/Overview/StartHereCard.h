@@ -5,10 +5,10 @@
 // and one button. The overview and the onboarding's results step show it;
 // each hands in its own button title and action.
 
+#include <Vantorel/Kit/RoundedPanel.h>
 #include <VantorelCore/Findings/Finding.h>
 
 #include <QString>
-#include <QWidget>
 #include <cstdint>
 #include <functional>
 
@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace vantorel {
 
-class StartHereCard : public QWidget {
+class StartHereCard : public RoundedPanel {
     Q_OBJECT
 
 public:
@@ -25,9 +25,6 @@ public:
                   std::function<void()> action, QWidget* parent = nullptr);
 
     QPushButton* actionButton() const { return m_button; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QPushButton* m_button;

@@ -7,6 +7,8 @@
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Overview/AgentReadinessSection.h>
 #include <Vantorel/Screens/Overview/JavaScriptDependencyBanner.h>
 #include <Vantorel/Screens/Overview/OverviewScreen.h>
@@ -16,6 +18,7 @@
 #include <VantorelCrawler/Transport/CurlTransport.h>
 #include <VantorelModel/Settings/MemorySettingsStore.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <atomic>
@@ -151,19 +154,6 @@ QString labelText(const QWidget& root, const QString& name) {
     return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
 }
 
-QPalette darkPalette() {
-    QPalette palette;
-    const QColor window(30, 30, 32), text(235, 235, 240), base(40, 40, 44);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, QColor(55, 55, 60));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Link, QColor(100, 170, 255));
-    return palette;
-}
-
 // The screen's redraws are queued: lets them run.
 void settle(OverviewModel& fixture) {
     fixture.run();
@@ -174,7 +164,7 @@ void settle(OverviewModel& fixture) {
 
 QStringList issueRowCodes(const QWidget& screen) {
     QStringList codes;
-    for (auto* row : screen.findChildren<QPushButton*>(QStringLiteral("issueRow")))
+    for (auto* row : screen.findChildren<QAbstractButton*>(QStringLiteral("issueRow")))
         codes.append(row->property("issueCode").toString());
     return codes;
 }
@@ -225,13 +215,17 @@ TEST_F(OverviewScreenTest, ShowsTheTilesAtOnceAndTheResultsOnceLoaded) {
               QStringLiteral("Agent readiness findings: 1 warning. Counted separately from the "
                              "SEO issue totals."));
 
-    testing::saveScreenshot(*shown, QStringLiteral("overview-light"));
-    // The screen reads its colours when it lays out, so it is made in the dark palette.
+    // The screen reads its colours when it lays out, so each palette gets a screen of its own.
+    auto light = std::make_unique<OverviewScreen>(desktop.services(fixture.model),
+                                                  fixture.project(site), head);
+    light->setPalette(Theme::lightPalette());
+    light->resize(980, 2100);
+    settle(fixture);
+    testing::saveScreenshot(*light, QStringLiteral("overview-light"));
     auto dark = std::make_unique<OverviewScreen>(desktop.services(fixture.model),
                                                  fixture.project(site), head);
-    dark->setPalette(darkPalette());
+    dark->setPalette(Theme::darkPalette());
     dark->resize(980, 2100);
-    dark->showScan(head);
     settle(fixture);
     testing::saveScreenshot(*dark, QStringLiteral("overview-dark"));
 }
@@ -244,7 +238,7 @@ TEST_F(OverviewScreenTest, ARowLeadsToIssuesFilteredByItsCode) {
     const auto connection = model.changed.connect([&](AppModel::Property property) {
         sectionChanges += property == AppModel::Property::section;
     });
-    const auto rows = shown->findChildren<QPushButton*>(QStringLiteral("issueRow"));
+    const auto rows = shown->findChildren<QAbstractButton*>(QStringLiteral("issueRow"));
     ASSERT_EQ(rows.size(), 4);
 
     rows[2]->click();
@@ -321,8 +315,13 @@ TEST_F(OverviewScreenTest, AFailedScanWithoutSummaryShowsTheEmptyStateOnly) {
     fixture.reload();
     auto shown = screen(failed);
     settle(fixture);
-    EXPECT_EQ(labelText(*shown, "emptyTitle"), QStringLiteral("The scan failed"));
-    EXPECT_EQ(labelText(*shown, "emptyMessage"), QStringLiteral("The site could not be reached."));
+    const auto* empty = shown->findChild<EmptyState*>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->title(), QStringLiteral("The scan failed"));
+    EXPECT_EQ(empty->message(), QStringLiteral("The site could not be reached."));
+    EXPECT_EQ(empty->symbol(), QStringLiteral("exclamationmark.triangle"));
+    ASSERT_NE(empty->actionButton(), nullptr);
+    EXPECT_EQ(empty->actionButton()->text(), QStringLiteral("Scan Again"));
     EXPECT_EQ(shown->findChild<QWidget*>(QStringLiteral("overviewTiles")), nullptr);
     EXPECT_TRUE(issueRowCodes(*shown).isEmpty());
     EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("overviewSincePrevious")), nullptr);
