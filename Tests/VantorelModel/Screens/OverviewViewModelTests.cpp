@@ -9,7 +9,7 @@ namespace {
 using Body = OverviewViewModel::Body;
 using Row = OverviewViewModel::IssueCountRow;
 
-const LocaleServices locale("en_US");
+const LocaleServices locale("en_US", std::nullopt, "UTC");
 
 ScanRecord scanWith(std::optional<ScanSummary> summary = ScanSummary{}) {
     ScanRecord scan;
@@ -142,6 +142,18 @@ TEST(OverviewTexts, SincePreviousScanCountsResolvedAndNewOnly) {
     // Plain integers, not grouped.
     EXPECT_EQ(OverviewViewModel::sincePreviousScanText(comparison),
               "Since the previous scan: 1200 resolved, 3 new");
+}
+
+TEST(OverviewHeader, StatusLineNamesTheStatusAndTheStartTime) {
+    using namespace std::chrono;
+    auto scan = scanWith();
+    scan.startedAt = Date(sys_days(year(2025) / 3 / 5) + hours(15) + minutes(4));
+    scan.stopReason = "page_limit_reached";
+    EXPECT_EQ(OverviewViewModel::statusLine(scan, locale),
+              "Completed (page limit reached) · Mar 5, 2025, 3:04\u202fPM");
+    scan.status = ScanStatus::cancelled;
+    EXPECT_EQ(OverviewViewModel::statusLine(scan, locale),
+              "Stopped (partial results) · Mar 5, 2025, 3:04\u202fPM");
 }
 
 TEST(OverviewEmptyState, TitleAndMessageFollowStatusAndError) {

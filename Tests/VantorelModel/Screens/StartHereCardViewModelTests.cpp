@@ -24,6 +24,12 @@ TEST(StartHereCard, LocationNamesTheOtherPagesFromTwoOn) {
     }
 }
 
+TEST(StartHereCard, LocationShowsTheDisplayPath) {
+    const auto finding =
+        Finding::make(IssueCode::titleDuplicate, "https://example.com/a%20b?x=1#top", "", "");
+    EXPECT_EQ(StartHereCardViewModel::make(finding, 3).location, "On 3 pages, including /a b?x=1");
+}
+
 TEST(StartHereCard, ShowsTheFindingsOwnSeverityWithTheCatalogTexts) {
     // A code whose checks may raise its severity.
     const auto finding = Finding::make(IssueCode::httpClientError, "https://example.com/", "", "");
