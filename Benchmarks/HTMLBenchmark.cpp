@@ -4,7 +4,16 @@
 // corpus in the same run as a yardstick; the run ends with the ratios.
 //
 //     build/Benchmarks/HTMLBenchmark [--corpus=DIR] [benchmark options]
+//
+// With --write-extracts=OUT it benchmarks nothing: it writes the JSON form of
+// every page's extract (as the snapshot of a served page, with default and
+// with tight limits) below OUT, one file per page, so two builds' extracts
+// can be compared byte for byte (Benchmarks/compare-extracts does).
+//
+//     build/Benchmarks/HTMLBenchmark --corpus=DIR --corpus-url=URL --write-extracts=OUT
 
+#include <Tests/Support/ExtractedPage.h>
+#include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 #include <VantorelCrawler/HTML/HTMLTokenizer.h>
 #include <VantorelCrawler/HTML/TextEncoding.h>
@@ -15,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gumbo.h>
 #include <iostream>
 #include <map>
@@ -36,8 +46,54 @@ std::int64_t corpusBytes() {
     return benchmarks::corpusBytes(corpus());
 }
 
-bool loadCorpus(const std::filesystem::path& directory) {
-    return benchmarks::loadHTMLCorpus(directory, "https://docs.python.org/3.11/", corpus()) > 0;
+bool loadCorpus(const std::filesystem::path& directory, const std::string& baseURL) {
+    return benchmarks::loadHTMLCorpus(directory, baseURL, corpus()) > 0;
+}
+
+// Small enough that the documentation pages reach every cap.
+HTMLExtractor::Limits tightLimits() {
+    return HTMLExtractor::Limits{.links = 7,
+                                 .images = 2,
+                                 .headings = 3,
+                                 .jsonLD = 1,
+                                 .hreflang = 1,
+                                 .canonicals = 1,
+                                 .robotsMeta = 1,
+                                 .socialTags = 1,
+                                 .resources = 2,
+                                 .navigation = 1,
+                                 .structuredDataVisibility = true};
+}
+
+// The served page's content type as nginx sends it (no charset), so the
+// charset is read from the document as in a crawl.
+std::string extractJSON(const CorpusPage& page, const HTMLExtractor::Limits& limits) {
+    const std::string text = HTMLExtractor::decodeText(page.body, std::string("text/html"));
+    const HTMLExtractor::Extract extract = HTMLExtractor::extract(text, page.url, limits);
+    Json json = testing::servedPageSnapshot(extract, page.url).toJSON();
+    // The one extract field a served snapshot has no place for.
+    json["upgradesInsecureRequests"] = extract.upgradesInsecureRequests;
+    return writeJSON(json, {.pretty = true});
+}
+
+int writeExtracts(const std::filesystem::path& out) {
+    std::filesystem::create_directories(out);
+    for (const auto& page : corpus()) {
+        // The page's path below the corpus URL names its file.
+        std::string name = page.url.absoluteString();
+        for (char& c : name) {
+            if (c == '/' || c == ':')
+                c = '_';
+        }
+        std::ofstream file(out / (name + ".json"), std::ios::binary);
+        file << extractJSON(page, {}) << "\n" << extractJSON(page, tightLimits()) << "\n";
+        if (!file) {
+            std::cerr << "Could not write " << (out / name) << "\n";
+            return 1;
+        }
+    }
+    std::printf("Wrote the extracts of %zu pages to %s\n", corpus().size(), out.c_str());
+    return 0;
 }
 
 void BM_Tokenizer(benchmark::State& state) {
@@ -122,18 +178,26 @@ private:
 
 int main(int argc, char** argv) {
     std::filesystem::path directory = "/usr/share/doc/python3.11/html";
+    std::string baseURL = "https://docs.python.org/3.11/";
+    std::optional<std::filesystem::path> extractsFolder;
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--corpus=", 9) == 0)
             directory = argv[i] + 9;
+        else if (std::strncmp(argv[i], "--corpus-url=", 13) == 0)
+            baseURL = argv[i] + 13;
+        else if (std::strncmp(argv[i], "--write-extracts=", 17) == 0)
+            extractsFolder = argv[i] + 17;
         else
             arguments.push_back(argv[i]);
     }
-    if (!loadCorpus(directory)) {
+    if (!loadCorpus(directory, baseURL)) {
         std::cerr << "No HTML pages under " << directory
                   << " (scripts/bootstrap installs python3.11-doc)\n";
         return 1;
     }
+    if (extractsFolder)
+        return writeExtracts(*extractsFolder);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
