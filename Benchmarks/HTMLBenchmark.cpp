@@ -96,12 +96,13 @@ int writeExtracts(const std::filesystem::path& out) {
     return 0;
 }
 
+// As the extractor reads tokens: views, each handled before the next.
 void BM_Tokenizer(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t tokens = 0;
         for (const auto& page : corpus()) {
             HTMLTokenizer tokenizer(page.body);
-            while (auto token = tokenizer.next()) {
+            while (auto token = tokenizer.nextView()) {
                 benchmark::DoNotOptimize(*token);
                 ++tokens;
             }

@@ -106,34 +106,57 @@ WordCounter::CharacterClass WordCounter::classify(char32_t codePoint) {
 }
 
 void WordCounter::feed(std::string_view text) {
-    Text::forEachGrapheme(text, [this](std::string_view character) {
-        consume(character);
-        return true;
-    });
+    // An ASCII byte that another ASCII byte (or the end) follows is a
+    // character of its own ("\r\n" is one character, but its two halves
+    // each end the run just as the pair does), so such bytes skip the
+    // character iterator; it splits only the stretches around other bytes,
+    // each ending where two ASCII bytes meet, where characters always end.
+    const auto isASCII = [&](std::size_t i) { return static_cast<unsigned char>(text[i]) < 0x80; };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (isASCII(i) && (i + 1 == text.size() || isASCII(i + 1))) {
+            consumeClass(asciiClass(text[i]));
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && !(isASCII(end - 1) && isASCII(end)))
+            ++end;
+        Text::forEachGrapheme(text.substr(i, end - i), [this](std::string_view character) {
+            consume(character);
+            return true;
+        });
+        i = end;
+    }
+}
+
+WordCounter::CharacterClass WordCounter::asciiClass(char byte) {
+    // Most visible text is ASCII; its classes never change.
+    static const std::array<CharacterClass, 128> asciiClasses = [] {
+        std::array<CharacterClass, 128> classes{};
+        for (char32_t c = 0; c < 128; ++c)
+            classes[c] = classify(c);
+        return classes;
+    }();
+    return asciiClasses[static_cast<unsigned char>(byte)];
 }
 
 void WordCounter::consume(std::string_view character) {
     if (character.empty())
         return;
-    CharacterClass characterClass;
     if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-        // Most visible text is ASCII; its classes never change.
-        static const std::array<CharacterClass, 128> asciiClasses = [] {
-            std::array<CharacterClass, 128> classes{};
-            for (char32_t c = 0; c < 128; ++c)
-                classes[c] = classify(c);
-            return classes;
-        }();
-        characterClass = asciiClasses[static_cast<unsigned char>(character[0])];
-    } else {
-        if (hasEmojiPresentation(character)) {
-            endRun();
-            return;
-        }
-        std::size_t offset = 0;
-        characterClass = classify(*Text::nextCodePoint(character, offset));
+        consumeClass(asciiClass(character[0]));
+        return;
     }
+    if (hasEmojiPresentation(character)) {
+        endRun();
+        return;
+    }
+    std::size_t offset = 0;
+    consumeClass(classify(*Text::nextCodePoint(character, offset)));
+}
 
+void WordCounter::consumeClass(CharacterClass characterClass) {
     switch (characterClass) {
     case CharacterClass::separator:
         endRun();

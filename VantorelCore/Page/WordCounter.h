@@ -46,6 +46,8 @@ private:
         digits, // joins two digits only
     };
 
+    static CharacterClass asciiClass(char c);
+    void consumeClass(CharacterClass characterClass);
     void countWord();
 
     State m_state = State::none;

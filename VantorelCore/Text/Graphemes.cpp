@@ -1,8 +1,10 @@
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/ICUFailure.h>
+#include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/UTF8UText.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unicode/brkiter.h>
@@ -126,16 +128,52 @@ void visitGraphemes(std::string_view text, Visit&& visit) {
     }
 }
 
+// The longest prefix of ASCII that ends on a boundary no later byte can
+// move: before a byte that is not ASCII, the last ASCII character may still
+// take a combining mark, and a cut must not fall inside "\r\n". Its
+// characters are its bytes, less one for each "\r\n"; the rest of the text
+// splits as it would after them, since no rule looks back past ASCII.
+std::size_t settledASCIIPrefix(std::string_view text) {
+    std::size_t prefix = asciiPrefixLength(text);
+    if (prefix < text.size() && prefix > 0) {
+        --prefix;
+        if (prefix > 0 && text[prefix - 1] == '\r' && text[prefix] == '\n')
+            --prefix;
+    }
+    return prefix;
+}
+
+std::int64_t lineBreakPairs(std::string_view ascii) {
+    std::int64_t pairs = 0;
+    const char* at = ascii.data();
+    const char* end = ascii.data() + ascii.size();
+    while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+        const char* lineFeed = static_cast<const char*>(found);
+        if (lineFeed > ascii.data() && lineFeed[-1] == '\r')
+            ++pairs;
+        at = lineFeed + 1;
+    }
+    return pairs;
+}
+
 // The byte length of the first `count` characters.
 std::size_t prefixLength(std::string_view text, std::int64_t count) {
     if (count <= 0)
         return 0;
     if (text.size() <= static_cast<std::uint64_t>(count))
         return text.size(); // every character has at least one byte
-    std::size_t end = 0;
+    std::size_t from = 0;
     std::int64_t seen = 0;
-    visitGraphemes(text, [&](std::size_t, std::size_t characterEnd) {
-        end = characterEnd;
+    const std::size_t ascii = settledASCIIPrefix(text);
+    if (std::memchr(text.data(), '\r', ascii) == nullptr) {
+        if (static_cast<std::uint64_t>(count) <= ascii)
+            return static_cast<std::size_t>(count);
+        from = ascii;
+        seen = static_cast<std::int64_t>(ascii);
+    }
+    std::size_t end = from;
+    visitGraphemes(text.substr(from), [&](std::size_t, std::size_t characterEnd) {
+        end = from + characterEnd;
         return ++seen < count;
     });
     return end;
@@ -150,8 +188,9 @@ std::size_t sequenceLengthAt(std::string_view text, std::size_t offset) {
 } // namespace
 
 std::int64_t graphemeCount(std::string_view text) {
-    std::int64_t count = 0;
-    visitGraphemes(text, [&](std::size_t, std::size_t) {
+    const std::size_t ascii = settledASCIIPrefix(text);
+    std::int64_t count = static_cast<std::int64_t>(ascii) - lineBreakPairs(text.substr(0, ascii));
+    visitGraphemes(text.substr(ascii), [&](std::size_t, std::size_t) {
         ++count;
         return true;
     });

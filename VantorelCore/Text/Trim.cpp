@@ -86,22 +86,39 @@ std::string_view trimSpacesAndTabs(std::string_view text) {
 }
 
 std::string collapseWhitespace(std::string_view text) {
+    // The runs of other characters, joined by one blank; each run is copied
+    // whole, and ASCII is judged without decoding.
+    const auto at = [&](std::size_t offset) {
+        struct {
+            std::size_t length;
+            bool white;
+        } character{1, false};
+        const auto b = static_cast<unsigned char>(text[offset]);
+        if (b < 0x80) {
+            character.white = b == ' ' || (b >= '\t' && b <= '\r');
+        } else {
+            std::size_t next = offset;
+            character.white = isWhitespaceOrNewline(*nextCodePoint(text, next));
+            character.length = next - offset;
+        }
+        return character;
+    };
     std::string result;
     result.reserve(text.size());
     std::size_t offset = 0;
-    bool pendingBlank = false;
     while (offset < text.size()) {
-        const std::size_t start = offset;
-        const auto c = nextCodePoint(text, offset);
-        if (isWhitespaceOrNewline(*c)) {
-            pendingBlank = !result.empty();
+        auto character = at(offset);
+        if (character.white) {
+            offset += character.length;
             continue;
         }
-        if (pendingBlank) {
+        const std::size_t runStart = offset;
+        do {
+            offset += character.length;
+        } while (offset < text.size() && !(character = at(offset)).white);
+        if (!result.empty())
             result += ' ';
-            pendingBlank = false;
-        }
-        result.append(text.substr(start, offset - start));
+        result.append(text.substr(runStart, offset - runStart));
     }
     return result;
 }

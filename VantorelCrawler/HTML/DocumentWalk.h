@@ -14,6 +14,7 @@
 // (JSON-LD and page-type signals).
 
 #include <VantorelCore/Page/WordCounter.h>
+#include <VantorelCore/PageFacts/HrefForm.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/HTML/CappedText.h>
 #include <VantorelCrawler/HTML/ExtractorText.h>
@@ -34,14 +35,14 @@ class DocumentWalk {
 public:
     DocumentWalk(const URL& pageURL, const Limits& limits);
 
-    void startTag(const HTMLTokenizer::StartTag& tag);
-    void endTag(const HTMLTokenizer::EndTag& tag);
-    void text(const std::string& text);
+    void startTag(const HTMLTokenizer::StartTagView& tag);
+    void endTag(const HTMLTokenizer::EndTagView& tag);
+    void text(std::string_view text);
     // Closes what is still open and derives the totals.
     Extract finish();
 
 private:
-    using Attributes = std::vector<HTMLTokenizer::Attribute>;
+    using Attributes = std::span<const HTMLTokenizer::AttributeView>;
 
     struct Heading {
         std::int64_t level = 0;
@@ -78,12 +79,12 @@ private:
     bool isDirectChildOfPicture() const { return m_picture && m_picture->depth == 0; }
 
     // DocumentWalk.cpp
-    void updateHeadSectionForStartTag(const HTMLTokenizer::StartTag& tag);
-    void titleStartTag(const HTMLTokenizer::StartTag& tag);
+    void updateHeadSectionForStartTag(const HTMLTokenizer::StartTagView& tag);
+    void titleStartTag(const HTMLTokenizer::StartTagView& tag);
     void closePendingTitle();
     void headingStartTag(std::string_view name);
     void closeHeading();
-    void visibleText(const std::string& text);
+    void visibleText(std::string_view text);
 
     // DocumentWalkHead.cpp
     void htmlElement(const Attributes& attributes);
@@ -96,14 +97,16 @@ private:
     void linkElement(const Attributes& attributes);
 
     // DocumentWalkLinks.cpp
-    void linkStartTag(const HTMLTokenizer::StartTag& tag);
+    void linkStartTag(const HTMLTokenizer::StartTagView& tag);
     void closeAnchorText();
-    void navigationStartTag(const HTMLTokenizer::StartTag& tag);
+    void navigationStartTag(const HTMLTokenizer::StartTagView& tag);
     bool addNavigationElement(NavigationElement::Kind kind, std::string_view element,
                               const ScriptNavigationTarget& target,
                               std::optional<std::string> route);
     void closeNavigationText();
-    void loadMoreStartTag(const HTMLTokenizer::StartTag& tag);
+    // For an anchor, `anchorForm` is the form of its href (none without one).
+    void loadMoreStartTag(const HTMLTokenizer::StartTagView& tag,
+                          const std::optional<HrefForm>& anchorForm);
     void closeLoadMoreText();
     void checkLoadMoreLabel(std::string_view element, std::string_view label);
     void paginationLink(const Attributes& attributes);
@@ -113,20 +116,20 @@ private:
     void pictureStartTag(std::string_view name);
     void pictureEndTag(std::string_view name);
     void baseElement(const Attributes& attributes);
-    void mediaStartTag(const HTMLTokenizer::StartTag& tag);
-    void resourceStartTag(const HTMLTokenizer::StartTag& tag);
-    void frameStartTag(const HTMLTokenizer::StartTag& tag);
-    void styleElementStartTag(const HTMLTokenizer::StartTag& tag);
-    void styleText(const std::string& text);
+    void mediaStartTag(const HTMLTokenizer::StartTagView& tag);
+    void resourceStartTag(const HTMLTokenizer::StartTagView& tag);
+    void frameStartTag(const HTMLTokenizer::StartTagView& tag);
+    void styleElementStartTag(const HTMLTokenizer::StartTagView& tag);
+    void styleText(std::string_view text);
     void closeStyleText();
     void imageElement(const Attributes& attributes);
 
     // DocumentWalkPageType.cpp
-    void pageTypeStartTag(const HTMLTokenizer::StartTag& tag);
+    void pageTypeStartTag(const HTMLTokenizer::StartTagView& tag);
     void addSchemaTypes(std::string_view value, std::vector<std::string>& list);
     void closeQuestionText();
     void scriptStartTag(const Attributes& attributes);
-    void jsonLDText(const std::string& text);
+    void jsonLDText(std::string_view text);
     void structuredDataVisibility();
 
     const URL& m_pageURL;

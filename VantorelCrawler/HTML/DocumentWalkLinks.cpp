@@ -44,7 +44,7 @@ EmailProtectionMarkup& DocumentWalk::emailProtection() {
     return *m_extract.emailProtection;
 }
 
-void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTagView& tag) {
     const bool isAnchor = tag.name == "a";
     if (isAnchor)
         closeAnchorText();
@@ -89,7 +89,7 @@ void DocumentWalk::closeAnchorText() {
     m_anchorText.reset();
 }
 
-void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTagView& tag) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     if (name == "a") {
@@ -100,6 +100,8 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
     }
 
     bool added = false;
+    // An anchor's href form serves the load-more reader below too.
+    std::optional<HrefForm> anchorForm;
     if (name != "a") {
         const bool attributeText = ScriptNavigation::elementsWithoutDataTargets().contains(name);
         if (const auto navigation = scriptNavigation(attributes, attributeText, base())) {
@@ -137,7 +139,7 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
         if (!href) {
             added = fromScript(Kind::anchorWithoutHref);
         } else {
-            const HrefForm form(*href);
+            const HrefForm& form = anchorForm.emplace(*href);
             added = std::visit(
                 Overloaded{
                     [&](const HrefForm::EmptyFragment&) {
@@ -175,7 +177,7 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
     }
 
     if (!added)
-        loadMoreStartTag(tag);
+        loadMoreStartTag(tag, anchorForm);
 }
 
 bool DocumentWalk::addNavigationElement(NavigationElement::Kind kind, std::string_view element,
@@ -214,7 +216,8 @@ void DocumentWalk::closeNavigationText() {
     m_navigationText.reset();
 }
 
-void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTagView& tag,
+                                    const std::optional<HrefForm>& anchorForm) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     bool candidate = false;
@@ -222,13 +225,11 @@ void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTag& tag) {
         candidate =
             lowercasedTrimmedOrEmpty(HTMLTokenizer::attributeValue("type", attributes)) != "reset";
     } else if (name == "a") {
-        const auto href = HTMLTokenizer::attributeValue("href", attributes);
-        if (!href) {
-            candidate = true;
+        if (!anchorForm) {
+            candidate = true; // no href
         } else {
-            const HrefForm form(*href);
-            candidate = std::holds_alternative<HrefForm::JavaScript>(form.form) ||
-                        std::holds_alternative<HrefForm::EmptyFragment>(form.form);
+            candidate = std::holds_alternative<HrefForm::JavaScript>(anchorForm->form) ||
+                        std::holds_alternative<HrefForm::EmptyFragment>(anchorForm->form);
         }
     } else if (name == "input") {
         const std::string type =

@@ -1,3 +1,4 @@
+#include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCrawler/HTML/HTMLTokenizer.h>
@@ -42,21 +43,6 @@ bool isASCIIHexDigit(char32_t c) {
 
 bool isASCIIAlphanumeric(char32_t c) {
     return isASCIIDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Bytes become text only through the replacing decoder; names are then
-// lower-cased (ASCII names, nearly all of them, without ICU).
-std::string decodedLowercasedName(std::string_view bytes) {
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
-        return text::asciiLowercased(bytes);
-    return text::lowercased(text::decodeUTF8Replacing(bytes));
 }
 
 // Character references are found by walking characters (grapheme clusters):
@@ -207,23 +193,9 @@ bool contains(const auto& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-} // namespace
-
-bool HTMLTokenizer::isRawTextElement(std::string_view name) {
-    return contains(rawTextElements, name);
-}
-
-bool HTMLTokenizer::isEscapableRawTextElement(std::string_view name) {
-    return contains(escapableRawTextElements, name);
-}
-
-std::string HTMLTokenizer::decodingEntities(std::string_view text, bool inAttributeValue) {
+// Appends the text with its character references replaced.
+void appendDecodingEntities(std::string& out, std::string_view text, bool inAttributeValue) {
     std::size_t ampersand = text.find('&');
-    if (ampersand == std::string_view::npos)
-        return std::string(text);
-
-    std::string out;
-    out.reserve(text.size());
     std::size_t copied = 0;
     while (ampersand != std::string_view::npos) {
         std::optional<CharacterReference> reference;
@@ -241,24 +213,60 @@ std::string HTMLTokenizer::decodingEntities(std::string_view text, bool inAttrib
         }
     }
     out.append(text.substr(copied));
+}
+
+template <typename Attributes>
+const auto* findAttribute(std::string_view name, const Attributes& attributes) {
+    for (const auto& attribute : attributes) {
+        if (attribute.name == name)
+            return &attribute;
+    }
+    return static_cast<decltype(&*std::begin(attributes))>(nullptr);
+}
+
+template <typename Attributes>
+std::optional<std::string_view> valueOf(std::string_view name, const Attributes& attributes) {
+    const auto* attribute = findAttribute(name, attributes);
+    if (!attribute || !attribute->value)
+        return std::nullopt;
+    return std::string_view(*attribute->value);
+}
+
+} // namespace
+
+bool HTMLTokenizer::isRawTextElement(std::string_view name) {
+    return contains(rawTextElements, name);
+}
+
+bool HTMLTokenizer::isEscapableRawTextElement(std::string_view name) {
+    return contains(escapableRawTextElements, name);
+}
+
+std::string HTMLTokenizer::decodingEntities(std::string_view text, bool inAttributeValue) {
+    if (text.find('&') == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    appendDecodingEntities(out, text, inAttributeValue);
     return out;
 }
 
 std::optional<std::string_view>
 HTMLTokenizer::attributeValue(std::string_view name, const std::vector<Attribute>& attributes) {
-    for (const auto& attribute : attributes) {
-        if (attribute.name == name) {
-            if (!attribute.value)
-                return std::nullopt;
-            return std::string_view(*attribute.value);
-        }
-    }
-    return std::nullopt;
+    return valueOf(name, attributes);
+}
+
+std::optional<std::string_view>
+HTMLTokenizer::attributeValue(std::string_view name, std::span<const AttributeView> attributes) {
+    return valueOf(name, attributes);
 }
 
 bool HTMLTokenizer::hasAttribute(std::string_view name, const std::vector<Attribute>& attributes) {
-    return std::any_of(attributes.begin(), attributes.end(),
-                       [&](const Attribute& attribute) { return attribute.name == name; });
+    return findAttribute(name, attributes) != nullptr;
+}
+
+bool HTMLTokenizer::hasAttribute(std::string_view name, std::span<const AttributeView> attributes) {
+    return findAttribute(name, attributes) != nullptr;
 }
 
 std::vector<HTMLTokenizer::Token> HTMLTokenizer::tokens(std::string_view document) {
@@ -269,13 +277,54 @@ std::vector<HTMLTokenizer::Token> HTMLTokenizer::tokens(std::string_view documen
     return result;
 }
 
+HTMLTokenizer::HTMLTokenizer(std::string_view document)
+    : m_bytes(document)
+    // Cuts between tokens fall next to ASCII bytes, so every piece of a
+    // valid document is valid itself and needs no replacing.
+    , m_validUTF8(text::isValidUTF8(document)) {}
+
 std::optional<HTMLTokenizer::Token> HTMLTokenizer::next() {
-    for (;;) {
-        if (!m_pendingTokens.empty()) {
-            Token token = std::move(m_pendingTokens.front());
-            m_pendingTokens.pop_front();
-            return token;
+    const std::optional<TokenView> view = nextView();
+    if (!view)
+        return std::nullopt;
+    return std::visit(
+        Overloaded{
+            [](const StartTagView& tag) -> Token {
+                StartTag owned{.name = std::string(tag.name),
+                               .attributes = {},
+                               .selfClosing = tag.selfClosing};
+                owned.attributes.reserve(tag.attributes.size());
+                for (const auto& attribute : tag.attributes) {
+                    owned.attributes.push_back({std::string(attribute.name),
+                                                attribute.value
+                                                    ? std::optional<std::string>(*attribute.value)
+                                                    : std::nullopt});
+                }
+                return owned;
+            },
+            [](const EndTagView& tag) -> Token { return EndTag{std::string(tag.name)}; },
+            [](const TextView& piece) -> Token { return Text{std::string(piece.text)}; },
+        },
+        *view);
+}
+
+std::optional<HTMLTokenizer::TokenView> HTMLTokenizer::nextView() {
+    m_scratchUsed = 0;
+    if (m_pendingRawText) {
+        PendingRawText& pending = *m_pendingRawText;
+        if (!pending.contentDelivered) {
+            pending.contentDelivered = true;
+            const std::string_view content =
+                m_bytes.substr(pending.contentStart, pending.contentEnd - pending.contentStart);
+            return TextView{isEscapableRawTextElement(pending.elementName)
+                                ? decodedText(content, false)
+                                : asText(content)};
         }
+        const std::string_view name = pending.elementName;
+        m_pendingRawText.reset();
+        return EndTagView{name};
+    }
+    for (;;) {
         if (atEnd())
             return std::nullopt;
         m_tokenStart = m_index;
@@ -287,6 +336,54 @@ std::optional<HTMLTokenizer::Token> HTMLTokenizer::next() {
     }
 }
 
+std::string& HTMLTokenizer::scratch() {
+    if (m_scratchUsed == m_scratch.size())
+        m_scratch.emplace_back();
+    std::string& string = m_scratch[m_scratchUsed++];
+    string.clear();
+    return string;
+}
+
+std::string_view HTMLTokenizer::asText(std::string_view bytes) {
+    if (m_validUTF8)
+        return bytes;
+    // Bytes become text only through the replacing decoder.
+    std::string& replaced = scratch();
+    replaced = text::decodeUTF8Replacing(bytes);
+    return replaced;
+}
+
+std::string_view HTMLTokenizer::decodedText(std::string_view bytes, bool inAttributeValue) {
+    const std::string_view read = asText(bytes);
+    if (read.find('&') == std::string_view::npos)
+        return read;
+    std::string& out = scratch();
+    appendDecodingEntities(out, read, inAttributeValue);
+    return out;
+}
+
+std::string_view HTMLTokenizer::lowercasedName(std::string_view bytes) {
+    // ASCII names, nearly all of them, are lower-cased without ICU, and
+    // most are lower case already.
+    bool ascii = true;
+    bool lowerCase = true;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (b >= 'A' && b <= 'Z')
+            lowerCase = false;
+    }
+    if (ascii && lowerCase)
+        return bytes;
+    std::string& lowered = scratch();
+    lowered =
+        ascii ? text::asciiLowercased(bytes) : text::lowercased(text::decodeUTF8Replacing(bytes));
+    return lowered;
+}
+
 bool HTMLTokenizer::isTagOpenerAt(std::size_t position) const {
     if (position + 1 >= m_bytes.size() || m_bytes[position] != '<')
         return false;
@@ -294,7 +391,7 @@ bool HTMLTokenizer::isTagOpenerAt(std::size_t position) const {
     return isASCIILetter(next) || next == '!' || next == '/' || next == '?';
 }
 
-HTMLTokenizer::Text HTMLTokenizer::readText(std::size_t from) {
+HTMLTokenizer::TextView HTMLTokenizer::readText(std::size_t from) {
     // The run ends at the first later tag opener; a "<" that opens nothing
     // stays in the text.
     std::size_t end = m_bytes.size();
@@ -312,7 +409,7 @@ HTMLTokenizer::Text HTMLTokenizer::readText(std::size_t from) {
         search = position + 1;
     }
     m_index = end;
-    return Text{decodingEntities(text::decodeUTF8Replacing(m_bytes.substr(from, end - from)))};
+    return TextView{decodedText(m_bytes.substr(from, end - from), false)};
 }
 
 void HTMLTokenizer::skipWhitespace() {
@@ -325,7 +422,7 @@ void HTMLTokenizer::skipPastGreaterThan() {
     m_index = found == std::string_view::npos ? m_bytes.size() : found + 1;
 }
 
-std::optional<HTMLTokenizer::Token> HTMLTokenizer::readMarkup() {
+std::optional<HTMLTokenizer::TokenView> HTMLTokenizer::readMarkup() {
     const std::size_t i = m_index;
     if (i + 1 >= m_bytes.size())
         return readText(i); // a final "<"
@@ -333,15 +430,20 @@ std::optional<HTMLTokenizer::Token> HTMLTokenizer::readMarkup() {
     const auto c = static_cast<unsigned char>(m_bytes[i + 1]);
     if (isASCIILetter(c)) {
         m_index = i + 1;
-        StartTag tag;
+        StartTagView tag;
         tag.name = readTagName();
-        tag.attributes = readAttributes(tag.selfClosing);
-        if (!tag.selfClosing && isRawTextElement(tag.name)) {
-            std::string content = readRawText(tag.name);
-            if (isEscapableRawTextElement(tag.name))
-                content = decodingEntities(content);
-            m_pendingTokens.push_back(Text{std::move(content)});
-            m_pendingTokens.push_back(EndTag{tag.name});
+        readAttributes(tag.selfClosing);
+        tag.attributes = m_attributes;
+        if (!tag.selfClosing) {
+            const auto rawText =
+                std::find(rawTextElements.begin(), rawTextElements.end(), tag.name);
+            if (rawText != rawTextElements.end()) {
+                const std::size_t contentStart = m_index;
+                const std::size_t contentEnd = readRawText(*rawText);
+                m_pendingRawText = PendingRawText{.contentStart = contentStart,
+                                                  .contentEnd = contentEnd,
+                                                  .elementName = *rawText};
+            }
         }
         return tag;
     }
@@ -359,7 +461,7 @@ std::optional<HTMLTokenizer::Token> HTMLTokenizer::readMarkup() {
     if (c == '/') {
         m_index = i + 2;
         if (!atEnd() && isASCIILetter(static_cast<unsigned char>(m_bytes[m_index]))) {
-            EndTag tag{readTagName()};
+            EndTagView tag{readTagName()};
             skipPastGreaterThan(); // attributes of an end tag are ignored
             return tag;
         }
@@ -374,7 +476,7 @@ std::optional<HTMLTokenizer::Token> HTMLTokenizer::readMarkup() {
     return readText(i);
 }
 
-std::string HTMLTokenizer::readTagName() {
+std::string_view HTMLTokenizer::readTagName() {
     const std::size_t start = m_index;
     while (!atEnd()) {
         const auto b = static_cast<unsigned char>(m_bytes[m_index]);
@@ -382,21 +484,21 @@ std::string HTMLTokenizer::readTagName() {
             break;
         ++m_index;
     }
-    return decodedLowercasedName(m_bytes.substr(start, m_index - start));
+    return lowercasedName(m_bytes.substr(start, m_index - start));
 }
 
-std::vector<HTMLTokenizer::Attribute> HTMLTokenizer::readAttributes(bool& selfClosing) {
-    std::vector<Attribute> attributes;
-    std::unordered_set<std::string> seenNames; // filled once the tag has many attributes
+void HTMLTokenizer::readAttributes(bool& selfClosing) {
+    m_attributes.clear();
+    m_seenNames.clear(); // filled once the tag has many attributes
     selfClosing = false;
     for (;;) {
         skipWhitespace();
         if (atEnd())
-            return attributes; // a tag cut off by the end is still a tag
+            return; // a tag cut off by the end is still a tag
         const auto b = static_cast<unsigned char>(m_bytes[m_index]);
         ++m_index;
         if (b == '>')
-            return attributes;
+            return;
         if (b == '/') {
             // Only a slash directly before the bracket closes the tag itself.
             selfClosing = !atEnd() && m_bytes[m_index] == '>';
@@ -411,33 +513,36 @@ std::vector<HTMLTokenizer::Attribute> HTMLTokenizer::readAttributes(bool& selfCl
                 break;
             ++m_index;
         }
-        Attribute attribute{decodedLowercasedName(m_bytes.substr(nameStart, m_index - nameStart)),
-                            std::nullopt};
+        AttributeView attribute{lowercasedName(m_bytes.substr(nameStart, m_index - nameStart)),
+                                std::nullopt};
+
+        // The first occurrence of a name wins.
+        bool repeated = false;
+        if (m_attributes.size() < attributesScannedLinearly) {
+            repeated = hasAttribute(attribute.name, m_attributes);
+        } else {
+            if (m_seenNames.empty()) {
+                for (const auto& earlier : m_attributes)
+                    m_seenNames.insert(earlier.name);
+            }
+            repeated = !m_seenNames.insert(attribute.name).second;
+        }
+
         skipWhitespace();
         if (!atEnd() && m_bytes[m_index] == '=') {
             ++m_index;
             skipWhitespace();
-            attribute.value = decodingEntities(readAttributeValue(), true);
-        }
-
-        // The first occurrence of a name wins.
-        bool repeated = false;
-        if (attributes.size() < attributesScannedLinearly) {
-            repeated = hasAttribute(attribute.name, attributes);
-        } else {
-            if (seenNames.empty()) {
-                for (const auto& earlier : attributes)
-                    seenNames.insert(earlier.name);
-            }
-            repeated = !seenNames.insert(attribute.name).second;
+            const std::string_view value = readAttributeValue();
+            if (!repeated) // a dropped value needs no decoding
+                attribute.value = decodedText(value, true);
         }
         if (!repeated)
-            attributes.push_back(std::move(attribute));
+            m_attributes.push_back(attribute);
         selfClosing = false;
     }
 }
 
-std::string HTMLTokenizer::readAttributeValue() {
+std::string_view HTMLTokenizer::readAttributeValue() {
     if (atEnd())
         return {};
     const char quote = m_bytes[m_index];
@@ -446,10 +551,10 @@ std::string HTMLTokenizer::readAttributeValue() {
         const std::size_t close = m_bytes.find(quote, start);
         if (close == std::string_view::npos) {
             m_index = m_bytes.size(); // an unclosed quotation takes the rest
-            return text::decodeUTF8Replacing(m_bytes.substr(start));
+            return m_bytes.substr(start);
         }
         m_index = close + 1;
-        return text::decodeUTF8Replacing(m_bytes.substr(start, close - start));
+        return m_bytes.substr(start, close - start);
     }
     // Unquoted: a slash does not end the value.
     const std::size_t start = m_index;
@@ -459,10 +564,10 @@ std::string HTMLTokenizer::readAttributeValue() {
             break;
         ++m_index;
     }
-    return text::decodeUTF8Replacing(m_bytes.substr(start, m_index - start));
+    return m_bytes.substr(start, m_index - start);
 }
 
-std::string HTMLTokenizer::readRawText(std::string_view elementName) {
+std::size_t HTMLTokenizer::readRawText(std::string_view elementName) {
     const std::size_t start = m_index;
     const std::size_t patternLength = 2 + elementName.size();
     std::size_t search = start;
@@ -487,12 +592,12 @@ std::string HTMLTokenizer::readRawText(std::string_view elementName) {
         if (matches) {
             m_index = j + patternLength;
             skipPastGreaterThan();
-            return text::decodeUTF8Replacing(m_bytes.substr(start, j - start));
+            return j;
         }
         search = j + 1;
     }
     m_index = m_bytes.size();
-    return text::decodeUTF8Replacing(m_bytes.substr(start));
+    return m_bytes.size();
 }
 
 } // namespace vantorel

@@ -21,7 +21,7 @@ std::optional<std::string> navigationURL(std::string_view target, const URL& bas
 }
 
 std::optional<ScriptNavigationTarget>
-scriptNavigation(const std::vector<HTMLTokenizer::Attribute>& attributes, bool skipDataAttributes,
+scriptNavigation(std::span<const HTMLTokenizer::AttributeView> attributes, bool skipDataAttributes,
                  const URL& base) {
     if (const auto onclick = HTMLTokenizer::attributeValue("onclick", attributes)) {
         if (const auto written = ScriptNavigation::targets(*onclick)) {
