@@ -105,47 +105,61 @@ WordCounter::CharacterClass WordCounter::classify(char32_t codePoint) {
     return wordClass;
 }
 
-void WordCounter::feed(std::string_view text) {
-    // An ASCII byte that another ASCII byte (or the end) follows is a
-    // character of its own ("\r\n" is one character, but its two halves
-    // each end the run just as the pair does), so such bytes skip the
-    // character iterator; it splits only the stretches around other bytes,
-    // each ending where two ASCII bytes meet, where characters always end.
-    const auto isASCII = [&](std::size_t i) { return static_cast<unsigned char>(text[i]) < 0x80; };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (isASCII(i) && (i + 1 == text.size() || isASCII(i + 1))) {
-            consumeClass(asciiClass(text[i]));
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 1;
-        while (end < text.size() && !(isASCII(end - 1) && isASCII(end)))
-            ++end;
-        Text::forEachGrapheme(text.substr(i, end - i), [this](std::string_view character) {
-            consume(character);
-            return true;
-        });
-        i = end;
-    }
+const std::array<WordCounter::CharacterClass, 128>& WordCounter::asciiClasses() {
+    // Most visible text is ASCII; its classes never change.
+    static const std::array<CharacterClass, 128> classes = [] {
+        std::array<CharacterClass, 128> table{};
+        for (char32_t c = 0; c < 128; ++c)
+            table[c] = classify(c);
+        return table;
+    }();
+    return classes;
 }
 
-WordCounter::CharacterClass WordCounter::asciiClass(char byte) {
-    // Most visible text is ASCII; its classes never change.
-    static const std::array<CharacterClass, 128> asciiClasses = [] {
-        std::array<CharacterClass, 128> classes{};
-        for (char32_t c = 0; c < 128; ++c)
-            classes[c] = classify(c);
-        return classes;
-    }();
-    return asciiClasses[static_cast<unsigned char>(byte)];
+void WordCounter::feed(std::string_view text) {
+    // ASCII bytes are characters of their own, but "\r\n": its two halves
+    // each end the run just as the pair does, so no byte needs the
+    // character iterator.
+    const auto& classes = asciiClasses();
+    Text::splitAtSettledASCII(
+        text,
+        [&](std::string_view run) {
+            const auto classOf = [&](std::size_t i) {
+                return classes[static_cast<unsigned char>(run[i])];
+            };
+            const auto inWord = [](CharacterClass c) {
+                return c == CharacterClass::wordCharacter || c == CharacterClass::digit;
+            };
+            for (std::size_t i = 0; i < run.size();) {
+                const CharacterClass characterClass = classOf(i);
+                consumeClass(characterClass);
+                ++i;
+                if (!inWord(characterClass))
+                    continue;
+                // Inside a word, with no joiner pending, a further letter or
+                // digit changes only whether the last one was a digit.
+                const std::size_t wordStart = i;
+                while (i < run.size() && inWord(classOf(i)))
+                    ++i;
+                if (i > wordStart)
+                    m_lastWasDigit = classOf(i - 1) == CharacterClass::digit;
+            }
+            return true;
+        },
+        [&](std::string_view stretch) {
+            Text::forEachGrapheme(stretch, [this](std::string_view character) {
+                consume(character);
+                return true;
+            });
+            return true;
+        });
 }
 
 void WordCounter::consume(std::string_view character) {
     if (character.empty())
         return;
     if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-        consumeClass(asciiClass(character[0]));
+        consumeClass(asciiClasses()[static_cast<unsigned char>(character[0])]);
         return;
     }
     if (hasEmojiPresentation(character)) {

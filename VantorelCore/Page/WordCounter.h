@@ -8,6 +8,7 @@
 
 #include <VantorelCore/Page/WordCount.h>
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -46,7 +47,7 @@ private:
         digits, // joins two digits only
     };
 
-    static CharacterClass asciiClass(char c);
+    static const std::array<CharacterClass, 128>& asciiClasses();
     void consumeClass(CharacterClass characterClass);
     void countWord();
 

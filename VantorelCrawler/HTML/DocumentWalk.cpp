@@ -89,7 +89,7 @@ void DocumentWalk::startTag(const HTMLTokenizer::StartTagView& tag) {
             paginationLink(attributes);
     }
 
-    updateHeadSectionForStartTag(tag);
+    updateHeadSectionForStartTag(tag, flags);
 
     // Navigation in the body.
     if (!m_inHeadSection && isLive() && m_foreignDepth == 0 && !(flags & navigationExcludedElement))
@@ -223,10 +223,10 @@ Extract DocumentWalk::finish() {
     return std::move(m_extract);
 }
 
-void DocumentWalk::updateHeadSectionForStartTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::updateHeadSectionForStartTag(const HTMLTokenizer::StartTagView& tag,
+                                                std::uint32_t flags) {
     if (!m_inHeadSection || m_inHeadContent)
         return;
-    const std::uint32_t flags = elementFlags(tag.name);
     if (tag.name != "body" && (flags & headElement)) {
         if ((flags & headContentElement) && !tag.selfClosing)
             m_inHeadContent = true;
@@ -286,7 +286,9 @@ void DocumentWalk::closeHeading() {
 
 void DocumentWalk::visibleText(std::string_view text) {
     m_wordCounter.feed(text);
-    const std::string collapsed = Text::collapseWhitespace(text);
+    std::string& collapsed = m_collapsedText; // its room serves every text token
+    collapsed.clear();
+    Text::appendCollapsedWhitespace(collapsed, text);
     if (collapsed.empty())
         return;
     m_extract.textLength = saturatingAdd(m_extract.textLength, Text::graphemeCount(collapsed));

@@ -79,7 +79,8 @@ private:
     bool isDirectChildOfPicture() const { return m_picture && m_picture->depth == 0; }
 
     // DocumentWalk.cpp
-    void updateHeadSectionForStartTag(const HTMLTokenizer::StartTagView& tag);
+    // `flags` are the tag's elementFlags.
+    void updateHeadSectionForStartTag(const HTMLTokenizer::StartTagView& tag, std::uint32_t flags);
     void titleStartTag(const HTMLTokenizer::StartTagView& tag);
     void closePendingTitle();
     void headingStartTag(std::string_view name);
@@ -167,6 +168,7 @@ private:
     bool m_hashedText = false;
     bool m_collectingPageText = true;
     std::string m_pageText;
+    std::string m_collapsedText;
 
     // Page-type signals.
     std::int64_t m_articleDepth = 0;

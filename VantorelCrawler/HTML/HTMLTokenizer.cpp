@@ -25,8 +25,40 @@ namespace {
 // so a hostile tag with a hundred thousand attributes stays linear.
 constexpr std::size_t attributesScannedLinearly = 8;
 
-bool isHTMLWhitespace(unsigned char b) {
-    return b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == ' ';
+// What a byte means to the scans of names and values, from one table.
+enum ByteKind : std::uint8_t {
+    whitespaceByte = 1u << 0,
+    endsTagName = 1u << 1,       // white space, "/" and ">"
+    endsAttributeName = 1u << 2, // white space, ">", "/" and "="
+    endsUnquotedValue = 1u << 3, // white space and ">"
+    upperCaseByte = 1u << 4,     // A to Z
+    nonASCIIByte = 1u << 5,
+};
+
+constexpr auto byteKinds = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        std::uint8_t kind = 0;
+        const bool whitespace = b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == ' ';
+        if (whitespace)
+            kind |= whitespaceByte | endsTagName | endsAttributeName | endsUnquotedValue;
+        if (b == '/')
+            kind |= endsTagName | endsAttributeName;
+        if (b == '>')
+            kind |= endsTagName | endsAttributeName | endsUnquotedValue;
+        if (b == '=')
+            kind |= endsAttributeName;
+        if (b >= 'A' && b <= 'Z')
+            kind |= upperCaseByte;
+        if (b >= 0x80)
+            kind |= nonASCIIByte;
+        table[static_cast<std::size_t>(b)] = kind;
+    }
+    return table;
+}();
+
+std::uint8_t kindOf(char c) {
+    return byteKinds[static_cast<unsigned char>(c)];
 }
 
 bool isASCIILetter(unsigned char b) {
@@ -215,10 +247,38 @@ void appendDecodingEntities(std::string& out, std::string_view text, bool inAttr
     out.append(text.substr(copied));
 }
 
+// The entry of rawTextElements for the name, if there is one. The names
+// have three to eight letters and begin with one of five, which rules out
+// most tags at once.
+const std::string_view* rawTextElementEntry(std::string_view name) {
+    if (name.size() < 3 || name.size() > 8)
+        return nullptr;
+    switch (name.front()) {
+    case 'i':
+    case 'n':
+    case 's':
+    case 't':
+    case 'x':
+        break;
+    default:
+        return nullptr;
+    }
+    const auto& names = HTMLTokenizer::rawTextElements;
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? nullptr : &*found;
+}
+
+// The readers look up a dozen names in every tag: the first letters and the
+// lengths tell most names apart without a call to memcmp.
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a.front() == b.front() &&
+                                                  std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
 template <typename Attributes>
 const auto* findAttribute(std::string_view name, const Attributes& attributes) {
     for (const auto& attribute : attributes) {
-        if (attribute.name == name)
+        if (sameName(attribute.name, name))
             return &attribute;
     }
     return static_cast<decltype(&*std::begin(attributes))>(nullptr);
@@ -362,25 +422,14 @@ std::string_view HTMLTokenizer::decodedText(std::string_view bytes, bool inAttri
     return out;
 }
 
-std::string_view HTMLTokenizer::lowercasedName(std::string_view bytes) {
+std::string_view HTMLTokenizer::lowercasedName(std::string_view bytes, std::uint8_t kinds) {
     // ASCII names, nearly all of them, are lower-cased without ICU, and
     // most are lower case already.
-    bool ascii = true;
-    bool lowerCase = true;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80) {
-            ascii = false;
-            break;
-        }
-        if (b >= 'A' && b <= 'Z')
-            lowerCase = false;
-    }
-    if (ascii && lowerCase)
+    if (!(kinds & (upperCaseByte | nonASCIIByte)))
         return bytes;
     std::string& lowered = scratch();
-    lowered =
-        ascii ? text::asciiLowercased(bytes) : text::lowercased(text::decodeUTF8Replacing(bytes));
+    lowered = kinds & nonASCIIByte ? text::lowercased(text::decodeUTF8Replacing(bytes))
+                                   : text::asciiLowercased(bytes);
     return lowered;
 }
 
@@ -413,7 +462,7 @@ HTMLTokenizer::TextView HTMLTokenizer::readText(std::size_t from) {
 }
 
 void HTMLTokenizer::skipWhitespace() {
-    while (!atEnd() && isHTMLWhitespace(static_cast<unsigned char>(m_bytes[m_index])))
+    while (!atEnd() && (kindOf(m_bytes[m_index]) & whitespaceByte))
         ++m_index;
 }
 
@@ -435,9 +484,7 @@ std::optional<HTMLTokenizer::TokenView> HTMLTokenizer::readMarkup() {
         readAttributes(tag.selfClosing);
         tag.attributes = m_attributes;
         if (!tag.selfClosing) {
-            const auto rawText =
-                std::find(rawTextElements.begin(), rawTextElements.end(), tag.name);
-            if (rawText != rawTextElements.end()) {
+            if (const std::string_view* rawText = rawTextElementEntry(tag.name)) {
                 const std::size_t contentStart = m_index;
                 const std::size_t contentEnd = readRawText(*rawText);
                 m_pendingRawText = PendingRawText{.contentStart = contentStart,
@@ -478,13 +525,15 @@ std::optional<HTMLTokenizer::TokenView> HTMLTokenizer::readMarkup() {
 
 std::string_view HTMLTokenizer::readTagName() {
     const std::size_t start = m_index;
+    std::uint8_t kinds = 0;
     while (!atEnd()) {
-        const auto b = static_cast<unsigned char>(m_bytes[m_index]);
-        if (isHTMLWhitespace(b) || b == '/' || b == '>')
+        const std::uint8_t kind = kindOf(m_bytes[m_index]);
+        if (kind & endsTagName)
             break;
+        kinds |= kind;
         ++m_index;
     }
-    return lowercasedName(m_bytes.substr(start, m_index - start));
+    return lowercasedName(m_bytes.substr(start, m_index - start), kinds);
 }
 
 void HTMLTokenizer::readAttributes(bool& selfClosing) {
@@ -507,14 +556,16 @@ void HTMLTokenizer::readAttributes(bool& selfClosing) {
 
         // b always belongs to the name, even when it is "=".
         const std::size_t nameStart = m_index - 1;
+        std::uint8_t kinds = kindOf(static_cast<char>(b));
         while (!atEnd()) {
-            const auto n = static_cast<unsigned char>(m_bytes[m_index]);
-            if (isHTMLWhitespace(n) || n == '>' || n == '/' || n == '=')
+            const std::uint8_t kind = kindOf(m_bytes[m_index]);
+            if (kind & endsAttributeName)
                 break;
+            kinds |= kind;
             ++m_index;
         }
-        AttributeView attribute{lowercasedName(m_bytes.substr(nameStart, m_index - nameStart)),
-                                std::nullopt};
+        AttributeView attribute{
+            lowercasedName(m_bytes.substr(nameStart, m_index - nameStart), kinds), std::nullopt};
 
         // The first occurrence of a name wins.
         bool repeated = false;
@@ -558,12 +609,8 @@ std::string_view HTMLTokenizer::readAttributeValue() {
     }
     // Unquoted: a slash does not end the value.
     const std::size_t start = m_index;
-    while (!atEnd()) {
-        const auto b = static_cast<unsigned char>(m_bytes[m_index]);
-        if (isHTMLWhitespace(b) || b == '>')
-            break;
+    while (!atEnd() && !(kindOf(m_bytes[m_index]) & endsUnquotedValue))
         ++m_index;
-    }
     return m_bytes.substr(start, m_index - start);
 }
 
@@ -585,8 +632,7 @@ std::size_t HTMLTokenizer::readRawText(std::string_view elementName) {
         if (matches) {
             const std::size_t after = j + patternLength;
             if (after < m_bytes.size()) {
-                const auto b = static_cast<unsigned char>(m_bytes[after]);
-                matches = isHTMLWhitespace(b) || b == '/' || b == '>';
+                matches = (kindOf(m_bytes[after]) & endsTagName) != 0;
             }
         }
         if (matches) {

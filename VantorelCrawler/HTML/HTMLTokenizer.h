@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -161,7 +162,8 @@ private:
     // document when nothing changes, else of a scratch string.
     std::string_view asText(std::string_view bytes);
     std::string_view decodedText(std::string_view bytes, bool inAttributeValue);
-    std::string_view lowercasedName(std::string_view bytes);
+    // `kinds` are the byte kinds the scan of the name saw (its ByteKinds).
+    std::string_view lowercasedName(std::string_view bytes, std::uint8_t kinds);
     // A string that lives until the next token is asked for.
     std::string& scratch();
 
