@@ -13,88 +13,23 @@
 #include <VantorelCore/Comparison/ValueChangeDisplay.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 
+#include <Benchmarks/HeapAccounting.h>
+#include <Benchmarks/RatioReporter.h>
 #include <algorithm>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
 #include <map>
-#include <new>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
 
-// --- Heap accounting -----------------------------------------------------
-
-namespace {
-
-std::atomic<std::int64_t> liveBytes{0};
-std::atomic<std::int64_t> peakBytes{0};
-
-void* allocate(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block)
-        throw std::bad_alloc();
-    const auto live = liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(block)),
-                                          std::memory_order_relaxed) +
-                      static_cast<std::int64_t>(malloc_usable_size(block));
-    if (live > peakBytes.load(std::memory_order_relaxed))
-        peakBytes.store(live, std::memory_order_relaxed);
-    return block;
-}
-
-void release(void* block) noexcept {
-    if (!block)
-        return;
-    liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(block)),
-                        std::memory_order_relaxed);
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* block) noexcept {
-    release(block);
-}
-void operator delete[](void* block) noexcept {
-    release(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    release(block);
-}
-
 namespace {
 
 using namespace vantorel;
+using heap_accounting::PeakHeap;
+using heap_accounting::reportPeak;
 
-// The most heap one run held beyond what was live when it began.
-class PeakHeap {
-public:
-    PeakHeap()
-        : m_baseline(liveBytes.load(std::memory_order_relaxed)) {
-        peakBytes.store(m_baseline, std::memory_order_relaxed);
-    }
-    std::int64_t bytes() const { return peakBytes.load(std::memory_order_relaxed) - m_baseline; }
-
-private:
-    std::int64_t m_baseline;
-};
-
-void reportPeak(benchmark::State& state, std::int64_t bytes) {
-    state.counters["peak_heap_mib"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-// SQLite allocates with malloc, past the operator new above.
+// SQLite allocates with malloc, past the counted operator new.
 void reportSQLitePeak(benchmark::State& state, std::int64_t cppBytes) {
     reportPeak(state, cppBytes + sqlite3_memory_highwater(1));
 }
@@ -436,61 +371,16 @@ BENCHMARK(BM_ValueChangesSQLite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SitemapChanges)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayRows)->Unit(benchmark::kMicrosecond);
 
-// Prints as the console reporter does and keeps each run's time and peak
-// heap for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            Figures& figures = m_figures[run.run_name.function_name];
-            figures.milliseconds = run.GetAdjustedRealTime();
-            const auto peak = run.counters.find("peak_heap_mib");
-            if (peak != run.counters.end())
-                figures.peakMiB = peak->second.value;
-        }
-    }
-
-    void printSummary() const {
-        std::printf("\nTwo scans of %d pages and %d findings each\n", pageCount,
-                    pageCount * findingsPerPage);
-        line("Findings comparison", "BM_FindingsComparison", "BM_FindingsComparisonSQLite");
-        line("Value changes", "BM_ValueChanges", "BM_ValueChangesSQLite");
-    }
-
-private:
-    struct Figures {
-        double milliseconds = 0;
-        double peakMiB = 0;
-    };
-
-    void line(const char* what, const std::string& ours, const std::string& peer) const {
-        const auto a = m_figures.find(ours);
-        const auto b = m_figures.find(peer);
-        if (a == m_figures.end() || b == m_figures.end() || b->second.milliseconds <= 0 ||
-            b->second.peakMiB <= 0)
-            return;
-        std::printf("%-20s %8.1f ms %7.1f MiB | SQLite %8.1f ms %7.1f MiB | time %.2f, "
-                    "memory %.2f of SQLite's\n",
-                    what, a->second.milliseconds, a->second.peakMiB, b->second.milliseconds,
-                    b->second.peakMiB, a->second.milliseconds / b->second.milliseconds,
-                    a->second.peakMiB / b->second.peakMiB);
-    }
-
-    std::map<std::string, Figures> m_figures;
-};
+void printSummary(const RatioReporter& reporter) {
+    std::printf("\nTwo scans of %d pages and %d findings each\n", pageCount,
+                pageCount * findingsPerPage);
+    reporter.line("Findings comparison", "BM_FindingsComparison", "SQLite",
+                  "BM_FindingsComparisonSQLite");
+    reporter.line("Value changes", "BM_ValueChanges", "SQLite", "BM_ValueChangesSQLite");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary();
-    benchmark::Shutdown();
-    return 0;
+    return runWithSummary(argc, argv, printSummary);
 }

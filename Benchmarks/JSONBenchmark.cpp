@@ -1,6 +1,7 @@
 #include <VantorelCore/JSON/JSONText.h>
 
 #include <benchmark/benchmark.h>
+#include <string>
 
 namespace {
 
@@ -19,5 +20,32 @@ void writeStorageColumn(benchmark::State& state) {
         benchmark::DoNotOptimize(vantorel::writeJSON(document, {.escapeSlashes = true}));
 }
 BENCHMARK(writeStorageColumn)->Arg(100)->Arg(10000);
+
+// A page's JSON-LD is outside input: reading an array of many small objects
+// must grow with its length, not its square. Compare the time per object
+// across the arguments, and against the library's own unchecked parse.
+std::string objectArray(int objects) {
+    std::string text = "[";
+    for (int i = 0; i < objects; ++i)
+        text += (i ? ",{\"@type\":\"Thing\",\"n\":" : "{\"@type\":\"Thing\",\"n\":") +
+                std::to_string(i) + "}";
+    return text + "]";
+}
+
+void parseUntrustedObjectArray(benchmark::State& state) {
+    const std::string text = objectArray(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vantorel::parseUntrustedJSON(text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(parseUntrustedObjectArray)->Arg(1000)->Arg(100000);
+
+void parseUncheckedObjectArray(benchmark::State& state) {
+    const std::string text = objectArray(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vantorel::Json::parse(text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(parseUncheckedObjectArray)->Arg(1000)->Arg(100000);
 
 } // namespace

@@ -1,14 +1,29 @@
 #include <Vantorel/MainWindow.h>
+#include <Vantorel/VantorelApp.h>
+#include <VantorelModel/Platform/DataFolderLock.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <csignal>
 
 int main(int argc, char* argv[]) {
+    // A peer that goes away mid-write must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setOrganizationDomain(QStringLiteral("vantorel.org"));
     QApplication::setDesktopFileName(QStringLiteral("org.vantorel.Vantorel"));
 
-    vantorel::MainWindow window;
-    window.show();
+    vantorel::VantorelApp app;
+    if (app.isAlreadyRunning()) {
+        QMessageBox message(
+            QMessageBox::Information, QStringLiteral("Vantorel"),
+            QString::fromUtf8(vantorel::DataFolderLockError().description().c_str()),
+            QMessageBox::Ok);
+        message.setTextFormat(Qt::PlainText);
+        message.exec();
+        return 1;
+    }
+    app.mainWindow().show();
     return QApplication::exec();
 }

@@ -1,8 +1,9 @@
 #include <VantorelAnalysis/Evidence/CanonicalEvidence.h>
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
-#include <VantorelCore/Text/JoinedText.h>
+#include <VantorelAnalysis/Evidence/RobotsVerdictEvidence.h>
 #include <VantorelCore/Site/HreflangValue.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Trim.h>
 
 #include <algorithm>
@@ -224,6 +225,67 @@ std::optional<EvidenceRecord> robotsVerdictRecords(std::string_view url, const C
     }
     record["group"] = optionalText(verdict.group);
     return record;
+}
+
+EvidenceItem targetItem(const std::string& target, const PageSnapshot& page) {
+    return EvidenceItem::make("canonical_target", "Canonical", EvidenceRole::observed,
+                              origin(target, page), EvidenceValue::url(target));
+}
+
+std::vector<EvidenceItem> targetErrorItems(const std::string& target,
+                                           const PageSnapshot& targetPage,
+                                           const PageSnapshot& page) {
+    std::vector<EvidenceItem> items{targetItem(target, page)};
+    if (targetPage.statusCode != 0) {
+        items.push_back(EvidenceItem::make("target_status_code", "Canonical's HTTP status",
+                                           EvidenceRole::observed, EvidenceOrigin::httpResponse,
+                                           EvidenceValue::integer(targetPage.statusCode)));
+    } else {
+        items.push_back(
+            EvidenceItem::make("target_fetch_error", "Why the canonical didn't load",
+                               EvidenceRole::observed, EvidenceOrigin::transport,
+                               EvidenceValue::text(targetPage.fetchError.value_or("no response"))));
+    }
+    return items;
+}
+
+std::vector<EvidenceItem> targetRedirectItems(const std::string& target,
+                                              const PageSnapshot& targetPage,
+                                              const PageSnapshot& page) {
+    // "hop" and "location" (the Location each hop recorded) rather than the
+    // chain records' worked-out targets.
+    std::vector<EvidenceRecord> hops;
+    const auto resolved = targetPage.resolvedRedirectHops();
+    for (std::size_t i = 0; i < resolved.size(); ++i) {
+        const auto* recorded = i < targetPage.redirects.size() ? &targetPage.redirects[i] : nullptr;
+        hops.push_back({
+            {"hop", EvidenceScalar::integer(resolved[i].index)},
+            {"url", EvidenceScalar::text(resolved[i].url)},
+            {"status_code", EvidenceScalar::integer(resolved[i].statusCode)},
+            {"location", recorded ? optionalText(recorded->target) : EvidenceScalar::null()},
+        });
+    }
+    return {
+        targetItem(target, page),
+        EvidenceItem::make("target_redirect_chain", "Canonical's redirects", EvidenceRole::observed,
+                           EvidenceOrigin::redirectChain, EvidenceValue::records(std::move(hops))),
+        EvidenceItem::make("target_final_url", "Where the redirects ended", EvidenceRole::observed,
+                           EvidenceOrigin::redirectChain, EvidenceValue::url(targetPage.finalURL)),
+        EvidenceItem::make("target_status_code", "Final HTTP status", EvidenceRole::observed,
+                           EvidenceOrigin::httpResponse,
+                           EvidenceValue::integer(targetPage.statusCode)),
+    };
+}
+
+std::vector<EvidenceItem> targetBlockedItems(const std::string& target, const PageSnapshot& page,
+                                             const CrawlFacts& facts) {
+    return {
+        targetItem(target, page),
+        EvidenceItem::make(
+            "robots_verdicts", "robots.txt verdicts for the canonical", EvidenceRole::observed,
+            EvidenceOrigin::robotsTxt,
+            EvidenceValue::records(vantorel::robotsVerdictRecords(facts, target, true))),
+    };
 }
 
 } // namespace CanonicalEvidence

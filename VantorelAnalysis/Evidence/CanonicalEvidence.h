@@ -89,6 +89,21 @@ NoindexStatementRecords noindexStatementRecords(const PageSnapshot& page);
 // robots.txt fact covers its origin, or a parsed fact holds no rules.
 std::optional<EvidenceRecord> robotsVerdictRecords(std::string_view url, const CrawlFacts& facts);
 
+// The evidence of a canonical target that failed (canonicalTargetError),
+// redirected (canonicalTargetRedirect) or that robots.txt kept the crawl
+// from (canonicalTargetBlocked): "canonical_target", with the origin of the
+// declarations on `page` that name it, then what is known of the target.
+std::vector<EvidenceItem> targetErrorItems(const std::string& target,
+                                           const PageSnapshot& targetPage,
+                                           const PageSnapshot& page);
+std::vector<EvidenceItem> targetRedirectItems(const std::string& target,
+                                              const PageSnapshot& targetPage,
+                                              const PageSnapshot& page);
+std::vector<EvidenceItem> targetBlockedItems(const std::string& target, const PageSnapshot& page,
+                                             const CrawlFacts& facts);
+// "canonical_target" alone.
+EvidenceItem targetItem(const std::string& target, const PageSnapshot& page);
+
 } // namespace CanonicalEvidence
 
 // "crawler", "allowed", "rule" (the deciding rule as a robots.txt line),

@@ -3,7 +3,9 @@
 #include <VantorelCore/HTTPFacts/RedirectLimits.h>
 #include <VantorelCore/Text/Graphemes.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <tuple>
 #include <utility>
 
 namespace vantorel::HTTPEvidence {
@@ -21,6 +23,19 @@ std::vector<EvidenceRecord> hopRecords(const std::vector<ResolvedRedirectHop>& h
     for (const auto& hop : hops)
         records.push_back(redirectHopRecord(hop, page));
     return records;
+}
+
+// The cells of a hop record; the target and its length are null when the hop
+// recorded no Location.
+EvidenceRecord hopRecord(std::int64_t index, const std::string& url, std::int64_t statusCode,
+                         const std::string* target, std::int64_t targetLength) {
+    return EvidenceRecord{
+        {"index", EvidenceScalar::integer(index)},
+        {"url", EvidenceScalar::text(url)},
+        {"status_code", EvidenceScalar::integer(statusCode)},
+        {"target", target ? EvidenceScalar::text(*target) : EvidenceScalar::null()},
+        {"target_length", target ? EvidenceScalar::integer(targetLength) : EvidenceScalar::null()},
+    };
 }
 
 // The recorded hop behind a resolved one; resolved hops are numbered from
@@ -56,18 +71,42 @@ bool isChainResolved(const PageSnapshot& page) {
 EvidenceRecord redirectHopRecord(const ResolvedRedirectHop& hop, const PageSnapshot& page) {
     const RedirectHop* recorded = recordedHop(hop, page);
     const bool hasLocation = recorded && recorded->target;
-    return EvidenceRecord{
-        {"index", EvidenceScalar::integer(hop.index)},
-        {"url", EvidenceScalar::text(hop.url)},
-        {"status_code", EvidenceScalar::integer(hop.statusCode)},
-        {"target", hasLocation ? EvidenceScalar::text(*recorded->target) : EvidenceScalar::null()},
-        {"target_length",
-         hasLocation ? EvidenceScalar::integer(hop.targetLength) : EvidenceScalar::null()},
-    };
+    return hopRecord(hop.index, hop.url, hop.statusCode, hasLocation ? &*recorded->target : nullptr,
+                     hop.targetLength);
+}
+
+EvidenceRecord redirectHopRecord(const RedirectHop& hop, std::int64_t index) {
+    const std::int64_t length =
+        hop.targetLength ? *hop.targetLength : (hop.target ? Text::graphemeCount(*hop.target) : 0);
+    return hopRecord(index, hop.url, hop.statusCode, hop.target ? &*hop.target : nullptr, length);
 }
 
 std::vector<EvidenceRecord> redirectChainRecords(const PageSnapshot& page) {
     return hopRecords(page.resolvedRedirectHops(), page);
+}
+
+std::vector<EvidenceItem> responseItems(std::int64_t statusCode, std::string statusLabel,
+                                        std::optional<TransportFailure> transportFailure,
+                                        const std::optional<std::string>& fetchError) {
+    const bool answered = statusCode != 0;
+    std::vector<EvidenceItem> items;
+    if (answered) {
+        items.push_back(EvidenceItem::make("status_code", std::move(statusLabel),
+                                           EvidenceRole::observed, EvidenceOrigin::httpResponse,
+                                           EvidenceValue::integer(statusCode)));
+    } else {
+        const TransportFailure failure = transportFailure.value_or(TransportFailure::other);
+        items.push_back(EvidenceItem::make("transport_failure", "Failure kind (no response)",
+                                           EvidenceRole::observed, EvidenceOrigin::transport,
+                                           EvidenceValue::text(std::string(rawValue(failure)))));
+    }
+    if (fetchError) {
+        items.push_back(
+            EvidenceItem::make("fetch_error", "Error the request recorded", EvidenceRole::observed,
+                               answered ? EvidenceOrigin::redirectChain : EvidenceOrigin::transport,
+                               EvidenceValue::text(*fetchError)));
+    }
+    return items;
 }
 
 EvidenceItem redirectChainItem(const PageSnapshot& page) {
@@ -75,6 +114,14 @@ EvidenceItem redirectChainItem(const PageSnapshot& page) {
                               "Redirect chain (each hop's URL, status and target)",
                               EvidenceRole::observed, EvidenceOrigin::redirectChain,
                               EvidenceValue::records(redirectChainRecords(page)));
+}
+
+EvidenceItem targetFinalURLItem(const PageSnapshot& page) {
+    return EvidenceItem::make("target_final_url",
+                              endsOnRedirectStatus(page.statusCode) ? "Where the redirects stopped"
+                                                                    : "Where the redirects lead",
+                              EvidenceRole::observed, EvidenceOrigin::redirectChain,
+                              EvidenceValue::url(page.finalURL));
 }
 
 EvidenceItem hopCountItem(const PageSnapshot& page) {
@@ -311,6 +358,89 @@ std::vector<EvidenceItem> metaRefreshItems(const MetaRefresh& refresh, std::stri
             EvidenceValue::text(page.raw->metaRefresh->content)));
     }
     return items;
+}
+
+// --- Requests without a response, made-up URLs and URL variants ------------
+
+std::vector<EvidenceItem> originFailureItems(std::vector<TransportFailureRecord> records,
+                                             std::int64_t answered, std::int64_t total) {
+    const auto key = [](const TransportFailureRecord& record) {
+        return std::tuple(std::string_view(record.url), std::string_view(record.request),
+                          rawValue(record.kind), std::string_view(record.message));
+    };
+    std::sort(records.begin(), records.end(),
+              [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    std::vector<EvidenceRecord> rows;
+    rows.reserve(records.size());
+    for (const auto& record : records) {
+        rows.push_back({
+            {"url", EvidenceScalar::text(record.url)},
+            {"kind", EvidenceScalar::text(std::string(rawValue(record.kind)))},
+            {"message", EvidenceScalar::text(record.message)},
+            {"request", EvidenceScalar::text(record.request)},
+        });
+    }
+    return {
+        EvidenceItem::make("failures", "Requests without an HTTP response", EvidenceRole::observed,
+                           EvidenceOrigin::transport, EvidenceValue::records(std::move(rows))),
+        EvidenceItem::make("answered_requests", "Requests to this origin that got an HTTP response",
+                           EvidenceRole::measured, EvidenceOrigin::transport,
+                           EvidenceValue::integer(answered), EvidenceUnit::items),
+        EvidenceItem::make("total_requests", "Requests to this origin", EvidenceRole::measured,
+                           EvidenceOrigin::transport, EvidenceValue::integer(total),
+                           EvidenceUnit::items),
+    };
+}
+
+std::vector<EvidenceItem> missingPageProbeItems(const MissingPageProbe& probe,
+                                                const PageSnapshot& page) {
+    constexpr auto origin = EvidenceOrigin::missingPageProbe;
+    std::vector<EvidenceItem> items{
+        EvidenceItem::make("probe_url", "Made-up URL requested", EvidenceRole::observed, origin,
+                           EvidenceValue::url(probe.url)),
+        EvidenceItem::make("status_code", "HTTP status", EvidenceRole::observed, origin,
+                           EvidenceValue::integer(page.statusCode)),
+        EvidenceItem::make("final_url", "URL of the final response", EvidenceRole::observed, origin,
+                           EvidenceValue::url(page.finalURL)),
+        EvidenceItem::make("redirect_chain", "Redirect chain (each hop's URL, status and target)",
+                           EvidenceRole::observed, origin,
+                           EvidenceValue::records(redirectChainRecords(page))),
+    };
+    const bool html = page.isHTML();
+    if (html && page.title) {
+        items.push_back(EvidenceItem::make("title", "Title", EvidenceRole::observed, origin,
+                                           EvidenceValue::text(*page.title)));
+    }
+    if (html && page.textLength) {
+        items.push_back(EvidenceItem::make("text_length", "Visible text", EvidenceRole::measured,
+                                           origin, EvidenceValue::integer(*page.textLength),
+                                           EvidenceUnit::characters));
+    }
+    if (page.contentType) {
+        items.push_back(EvidenceItem::make("content_type", "Content type", EvidenceRole::observed,
+                                           origin, EvidenceValue::text(*page.contentType)));
+    }
+    if (html) {
+        items.push_back(EvidenceItem::make(
+            "content_version", "Title and text read from", EvidenceRole::observed, origin,
+            EvidenceValue::text(page.wasRendered() ? "rendered_html" : "raw_html")));
+    }
+    return items;
+}
+
+std::vector<EvidenceItem> urlVariantItems(const std::vector<std::string>& otherURLs,
+                                          std::int64_t count) {
+    // A hostile site can serve one page under thousands of spellings; every
+    // finding of the group lists the same first few.
+    constexpr std::int64_t maxListedVariants = 50;
+    return {
+        EvidenceItem::make("variant_urls", "Same page under other URLs", EvidenceRole::reference,
+                           EvidenceOrigin::scanComparison, EvidenceValue::urlList(otherURLs),
+                           std::nullopt, {.maxItems = maxListedVariants, .length = count - 1}),
+        EvidenceItem::make("variant_count", "URLs in the group", EvidenceRole::measured,
+                           EvidenceOrigin::scanComparison, EvidenceValue::integer(count),
+                           EvidenceUnit::items),
+    };
 }
 
 } // namespace vantorel::HTTPEvidence

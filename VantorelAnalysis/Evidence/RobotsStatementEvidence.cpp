@@ -83,9 +83,11 @@ bool servedRobotsMetaTagsRecorded(const PageSnapshot& page) {
     return page.raw ? page.raw->robotsMetaTags.has_value() : robotsMetaTagsRecorded(page);
 }
 
-NoindexEvidenceDirectives noindexEvidenceDirectives(const PageSnapshot& page) {
+NoindexEvidenceDirectives noindexEvidenceDirectives(const PageSnapshot& page,
+                                                    std::optional<SearchCrawler> crawler) {
     RobotsDirectives analysed = page.robotsDirectives();
-    if (analysed.isNoindex() || !page.wasRendered())
+    const bool noindex = crawler ? analysed.isNoindex(*crawler) : analysed.isNoindex();
+    if (noindex || !page.wasRendered())
         return {std::move(analysed), htmlOrigin(page), robotsMetaTagsRecorded(page)};
     return {page.servedRobotsDirectives(), EvidenceOrigin::rawHTML,
             servedRobotsMetaTagsRecorded(page)};

@@ -7,10 +7,10 @@
 // crawlers and noindex scopes. Pure functions; none fails.
 
 #include <VantorelCore/Findings/EvidenceItem.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/RobotsDirectives.h>
 #include <VantorelCore/PageFacts/RobotsStatement.h>
 #include <VantorelCore/Robots/SearchCrawler.h>
-#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <initializer_list>
 #include <optional>
@@ -52,13 +52,16 @@ bool robotsMetaTagsRecorded(const PageSnapshot& page);
 bool servedRobotsMetaTagsRecorded(const PageSnapshot& page);
 
 // The directives a noindex finding is about: the analysed ones when they say
-// noindex or the page was not rendered, else the served HTML's.
+// noindex (to Googlebot or Bingbot, or to `crawler` alone when one is given)
+// or the page was not rendered, else the served HTML's.
 struct NoindexEvidenceDirectives {
     RobotsDirectives directives;
     EvidenceOrigin origin = EvidenceOrigin::rawHTML;
     bool metaTagsRecorded = false;
 };
-NoindexEvidenceDirectives noindexEvidenceDirectives(const PageSnapshot& page);
+NoindexEvidenceDirectives
+noindexEvidenceDirectives(const PageSnapshot& page,
+                          std::optional<SearchCrawler> crawler = std::nullopt);
 
 // The statements, in order, that carry a directive with one of the names
 // and reach at least one of the crawlers.

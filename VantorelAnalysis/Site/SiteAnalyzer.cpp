@@ -71,17 +71,7 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
     append(all, checkNoindexPageLinkedInternally(pages, startURL, scope));
     if (config.structuredDataPolicies)
         append(all, checkStructuredDataOnBlockedPages(pages, facts, config));
-    if (config.linkGraph) {
-        const std::int64_t maxSingleLinkFollowedPages =
-            LinkGraphHeuristics::clamped(config.linkGraph->maxSingleLinkFollowedPages);
-        // Built once for the four checks below and dropped after them.
-        const InternalLinkGraph graph(pages, startURL, scope, facts.sitemaps,
-                                      facts.hreflangCluster.value_or(false));
-        append(all, checkUnlinkedPages(pages, graph, startURL, scope, facts));
-        append(all, checkInboundLinks(pages, graph, maxSingleLinkFollowedPages, facts));
-        append(all, checkOutboundLinks(graph, startURL, scope, pages));
-        append(all, checkClickDepth(pages, graph, startURL, scope, facts));
-    }
+    append(all, checkLinkGraph(pages, startURL, scope, facts));
     append(all, checkAgentRobots(facts, startURL, config));
     if (config.agentPageAggregation)
         append(all, checkAgentPageAccess(facts, pages, config));
@@ -92,6 +82,25 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
     std::optional<JavaScriptDependency> summary = makeJavaScriptDependency(pages, all);
     append(all, checkSiteReliesOnJavaScript(summary, startURL, config));
     return SiteReport{Finding::sorted(std::move(all)), std::move(summary)};
+}
+
+std::vector<Finding> SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot>& pages,
+                                                  const URL& startURL, CrawlScope scope,
+                                                  const CrawlFacts& facts) const {
+    const AnalyzerConfiguration& config = configuration();
+    if (!config.linkGraph)
+        return {};
+    const std::int64_t maxSingleLinkFollowedPages =
+        LinkGraphHeuristics::clamped(config.linkGraph->maxSingleLinkFollowedPages);
+    // Built once for the four checks below and dropped after them; it reads
+    // the pages in place, since it does not outlive this call.
+    const InternalLinkGraph graph = InternalLinkGraph::borrowing(
+        pages, startURL, scope, facts.sitemaps, facts.hreflangCluster.value_or(false));
+    std::vector<Finding> findings = checkUnlinkedPages(pages, graph, startURL, scope, facts);
+    append(findings, checkInboundLinks(pages, graph, maxSingleLinkFollowedPages, facts));
+    append(findings, checkOutboundLinks(graph, startURL, scope, pages));
+    append(findings, checkClickDepth(pages, graph, startURL, scope, facts));
+    return findings;
 }
 
 std::vector<Finding> SiteAnalyzer::analyzeFindings(const std::vector<PageSnapshot>& pages,

@@ -60,7 +60,7 @@ std::string Finding::identityKey() const {
     return key;
 }
 
-void Finding::sort(std::vector<Finding>& findings) {
+std::vector<std::size_t> Finding::reportOrder(const std::vector<Finding>& findings) {
     // The comparison keys are worked out once per finding, not per comparison.
     struct Key {
         Severity severity;
@@ -86,6 +86,11 @@ void Finding::sort(std::vector<Finding>& findings) {
             return left.code < right.code;
         return left.subject < right.subject;
     });
+    return order;
+}
+
+void Finding::sort(std::vector<Finding>& findings) {
+    const auto order = reportOrder(findings);
     std::vector<Finding> result;
     result.reserve(findings.size());
     for (std::size_t index : order)

@@ -6,6 +6,7 @@
 #include <VantorelCore/Findings/Severity.h>
 #include <VantorelCore/JSON/JSON.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -44,6 +45,9 @@ struct Finding {
     // Report order: severity (critical first), URL, code raw value, subject;
     // stable, nothing removed. Texts compare by code point in NFC.
     static void sort(std::vector<Finding>& findings);
+    // The positions of the findings in report order, for walking a long
+    // list in that order without copying it.
+    static std::vector<std::size_t> reportOrder(const std::vector<Finding>& findings);
     static std::vector<Finding> sorted(std::vector<Finding> findings);
 
     static std::map<IssueCode, std::int64_t> countsByCode(const std::vector<Finding>& findings);

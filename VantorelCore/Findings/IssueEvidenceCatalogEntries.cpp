@@ -1,6 +1,6 @@
 // The evidence catalog's tables. The key list of a code is written down from
-// the checks that raise it, in the order they attach their items; until a
-// code's checks exist, its entry is pending and names the work that adds it.
+// the checks that raise it, in the order they attach their items; a code
+// without a list is pending.
 
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 
@@ -75,105 +75,6 @@ const std::vector<RecordedRow>& recordedRows() {
     return rows;
 }
 
-struct SliceRow {
-    std::string_view slice;
-    std::initializer_list<IssueCode> codes;
-};
-
-// The checks that will record the pending codes' evidence.
-const SliceRow sliceRows[] = {
-    {"page analyzer: redirect and meta refresh checks",
-     {IssueCode::redirectChain, IssueCode::redirectUnresolved, IssueCode::redirectLoop,
-      IssueCode::redirectTooManyHops, IssueCode::redirectChainLong,
-      IssueCode::redirectLocationInvalid, IssueCode::redirectTargetTooLong,
-      IssueCode::redirectHTTPSToHTTP, IssueCode::redirectTemporaryNormalization,
-      IssueCode::redirectBrowserLimit, IssueCode::redirectPresent, IssueCode::redirectTemporary,
-      IssueCode::redirectHTTPToHTTPS, IssueCode::metaRefreshRedirect,
-      IssueCode::metaRefreshDelayed}},
-    {"page analyzer: robots directive checks",
-     {IssueCode::pageNoindex, IssueCode::robotsDirectivesConflict, IssueCode::robotsMetaInBody,
-      IssueCode::pageNofollow, IssueCode::robotsUnavailableAfterPast, IssueCode::robotsNoimageindex,
-      IssueCode::robotsDirectiveIgnoredByGoogle}},
-    {"page analyzer: noindex combination, directive placement and AI-answer snippet checks",
-     {IssueCode::agentNosnippetLimitsAIAnswers, IssueCode::robotsDirectiveInHTMLAndHeader,
-      IssueCode::pageNoindexNofollow, IssueCode::pageNoindexFollow}},
-    {"site analyzer: duplicate checks",
-     {IssueCode::titleDuplicate, IssueCode::descriptionDuplicate,
-      IssueCode::duplicateWithoutCanonical}},
-    {"site analyzer: network-failure and missing-page checks",
-     {IssueCode::siteTLSError, IssueCode::siteDNSFailure, IssueCode::siteNetworkErrors,
-      IssueCode::siteMissingPagesReturn200}},
-    {"site analyzer: canonical target checks",
-     {IssueCode::canonicalTargetError, IssueCode::canonicalTargetRedirect,
-      IssueCode::canonicalTargetNoindex, IssueCode::canonicalTargetBlocked,
-      IssueCode::canonicalChain, IssueCode::canonicalTargetNotLinked,
-      IssueCode::sitemapURLNotCanonical}},
-    {"site analyzer: robots.txt checks",
-     {IssueCode::robotsTxtForbidden, IssueCode::robotsTxtTooLarge,
-      IssueCode::robotsTxtTooManyRedirects, IssueCode::robotsDisallowAll,
-      IssueCode::robotsStartURLBlocked, IssueCode::robotsBlockedURLLinked,
-      IssueCode::robotsBlocksRenderResource, IssueCode::robotsCrawlerVerdictsDiffer,
-      IssueCode::robotsCrawlDelay, IssueCode::robotsTxtInvalidLines}},
-    {"site analyzer: noindex interplay checks",
-     {IssueCode::noindexStartURL, IssueCode::noindexBlockedByRobotsTxt,
-      IssueCode::hreflangAlternateNoindex, IssueCode::noindexPageLinkedInternally}},
-    {"site analyzer: sitemap checks",
-     {IssueCode::sitemapUnreachable,
-      IssueCode::sitemapInvalid,
-      IssueCode::sitemapURLError,
-      IssueCode::sitemapURLNoindex,
-      IssueCode::sitemapURLBlocked,
-      IssueCode::sitemapTooLarge,
-      IssueCode::sitemapTooManyURLs,
-      IssueCode::sitemapUnsupportedFormat,
-      IssueCode::sitemapURLOutOfScope,
-      IssueCode::indexablePageNotInSitemap,
-      IssueCode::sitemapURLInMultipleSitemaps,
-      IssueCode::sitemapIndexNested,
-      IssueCode::sitemapRelativeURL,
-      IssueCode::sitemapEncodingNotUTF8,
-      IssueCode::sitemapLastmodInvalid,
-      IssueCode::sitemapLastmodFuture,
-      IssueCode::sitemapLastmodUniform,
-      IssueCode::sitemapPriorityChangefreq,
-      IssueCode::hreflangSitemapMismatch,
-      IssueCode::sitemapNotFound}},
-    {"site analyzer: internal links to redirects",
-     {IssueCode::internalLinkToRedirect, IssueCode::internalLinkToRedirectProblem}},
-    {"site analyzer: link graph checks",
-     {IssueCode::canonicalPageNotLinked, IssueCode::internalLinkInsecureHTTP, IssueCode::orphanPage,
-      IssueCode::pageNoOutgoingLinks, IssueCode::internalInboundNofollowOnly,
-      IssueCode::redirectNotLinked, IssueCode::internalInboundSingleLink,
-      IssueCode::internalLinkSchemeMismatch, IssueCode::internalInboundMixedNofollow,
-      IssueCode::internalLinkNofollow}},
-    {"site analyzer: click depth and reachability checks",
-     {IssueCode::clickDepthHigh, IssueCode::pageReachableOnlyByScriptNavigation,
-      IssueCode::pageLinkedOnlyFromNoindexPages}},
-    {"site analyzer: URL variant check", {IssueCode::urlDuplicateVariant}},
-    {"site analyzer: HTTP pages without HTTPS redirect", {IssueCode::httpPageWithoutHTTPSRedirect}},
-    {"structured-data checks",
-     {IssueCode::structuredDataTypeSuggested, IssueCode::structuredDataOrganizationMissing,
-      IssueCode::structuredDataOrganizationIncomplete,
-      IssueCode::structuredDataMissingRequiredProperty, IssueCode::structuredDataUnknownType,
-      IssueCode::structuredDataUnknownProperty, IssueCode::structuredDataRecommendedPropertyMissing,
-      IssueCode::structuredDataInvalidValue, IssueCode::structuredDataRetiredType,
-      IssueCode::structuredDataSelfServingReview, IssueCode::structuredDataNotVisible}},
-    {"social card checks",
-     {IssueCode::openGraphMissing, IssueCode::openGraphIncomplete,
-      IssueCode::openGraphURLNotCanonical, IssueCode::twitterCardMissing,
-      IssueCode::twitterCardIncomplete}},
-};
-
-std::string_view pendingSlice(IssueCode code) {
-    for (const auto& row : sliceRows) {
-        for (IssueCode listed : row.codes) {
-            if (listed == code)
-                return row.slice;
-        }
-    }
-    return {};
-}
-
 // What the rules tables already say about a pending code's keys.
 Keys plannedKeys(IssueCode code) {
     Keys keys;
@@ -210,8 +111,7 @@ std::vector<Entry> buildEntries() {
             table.push_back({code, Decision{Recorded{row->keys}}});
             continue;
         }
-        table.push_back(
-            {code, Decision{Pending{std::string(pendingSlice(code)), plannedKeys(code)}}});
+        table.push_back({code, Decision{Pending{std::string(), plannedKeys(code)}}});
     }
     return table;
 }

@@ -24,6 +24,57 @@ void refuseNonFiniteNumbers(const Json& root) {
 
 struct TooDeep {};
 
+// The library's DOM reader with a nesting limit. Its callback reader would do
+// the same, but it scans the enclosing container each time an object ends,
+// so an array of many objects cost the square of its length.
+class DepthLimitedReader {
+public:
+    DepthLimitedReader(Json& result, std::size_t maxDepth)
+        : m_dom(result, true)
+        , m_maxDepth(maxDepth) {}
+
+    bool null() { return m_dom.null(); }
+    bool boolean(bool value) { return m_dom.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return m_dom.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return m_dom.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return m_dom.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return m_dom.string(value); }
+    bool binary(Json::binary_t& value) { return m_dom.binary(value); }
+    bool start_object(std::size_t size) {
+        enter();
+        return m_dom.start_object(size);
+    }
+    bool key(Json::string_t& value) { return m_dom.key(value); }
+    bool end_object() {
+        --m_depth;
+        return m_dom.end_object();
+    }
+    bool start_array(std::size_t size) {
+        enter();
+        return m_dom.start_array(size);
+    }
+    bool end_array() {
+        --m_depth;
+        return m_dom.end_array();
+    }
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        return m_dom.parse_error(position, token, error);
+    }
+
+private:
+    void enter() {
+        if (++m_depth > m_maxDepth)
+            throw TooDeep{};
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> m_dom;
+    std::size_t m_maxDepth;
+    std::size_t m_depth = 0;
+};
+
 } // namespace
 
 std::string writeJSON(const Json& value, JSONWriteOptions options) {
@@ -49,20 +100,16 @@ std::optional<Json> parseUntrustedJSON(std::string_view text, std::size_t maxDep
 }
 
 UntrustedJSONParse parseUntrustedJSONExplained(std::string_view text, std::size_t maxDepth) {
-    const Json::parser_callback_t limitDepth = [maxDepth](int depth, Json::parse_event_t event,
-                                                          Json&) {
-        if ((event == Json::parse_event_t::object_start ||
-             event == Json::parse_event_t::array_start) &&
-            static_cast<std::size_t>(depth) >= maxDepth)
-            throw TooDeep{};
-        return true;
-    };
     // The parser takes a NUL byte for the end of the input; JSON text never
     // holds one, so whatever follows it would otherwise pass unread.
     if (text.find('\0') != std::string_view::npos)
         return {std::nullopt, "The text holds a NUL byte."};
     try {
-        return {Json::parse(text.begin(), text.end(), limitDepth, true, false), {}};
+        Json result;
+        DepthLimitedReader reader(result, maxDepth);
+        Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json,
+                        true, false);
+        return {std::move(result), {}};
     } catch (const Json::exception& error) {
         return {std::nullopt, error.what()};
     } catch (const TooDeep&) {

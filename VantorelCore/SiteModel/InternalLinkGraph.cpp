@@ -477,6 +477,16 @@ InternalLinkGraph::InternalLinkGraph(const std::vector<PageSnapshot>& pages, con
     : InternalLinkGraph(std::make_shared<const std::vector<PageSnapshot>>(pages), startURL, scope,
                         sitemaps, includeHreflangTargets) {}
 
+InternalLinkGraph InternalLinkGraph::borrowing(const std::vector<PageSnapshot>& pages,
+                                               const URL& startURL, CrawlScope scope,
+                                               const std::vector<SitemapFact>& sitemaps,
+                                               bool includeHreflangTargets) {
+    // An owner-less pointer: the caller's vector stays the caller's.
+    std::shared_ptr<const std::vector<PageSnapshot>> borrowed(std::shared_ptr<void>(), &pages);
+    return InternalLinkGraph(std::move(borrowed), startURL, scope, sitemaps,
+                             includeHreflangTargets);
+}
+
 const std::string& InternalLinkGraph::start() const {
     return m_body->start;
 }
@@ -499,6 +509,16 @@ const PageSnapshot* InternalLinkGraph::source(std::string_view finalURL) const {
     if (!number || m_body->sourcePage[*number] == noPage)
         return nullptr;
     return &(*m_body->pages)[static_cast<std::size_t>(m_body->sourcePage[*number])];
+}
+
+std::vector<std::string> InternalLinkGraph::sourceURLs() const {
+    std::vector<std::string> urls;
+    for (std::size_t number = 0; number < m_body->texts.size(); ++number) {
+        if (m_body->sourcePage[number] != noPage)
+            urls.emplace_back(m_body->texts[number]);
+    }
+    std::sort(urls.begin(), urls.end());
+    return urls;
 }
 
 bool InternalLinkGraph::isCrawled(std::string_view url) const {
@@ -652,9 +672,15 @@ std::vector<std::string> InternalLinkGraph::Inbound::nofollowSourcePages() const
 }
 
 std::vector<InternalLinkGraph::Occurrence> InternalLinkGraph::Inbound::occurrences() const {
+    return occurrences(m_entries.size());
+}
+
+std::vector<InternalLinkGraph::Occurrence>
+InternalLinkGraph::Inbound::occurrences(std::size_t limit) const {
+    const std::size_t count = std::min(limit, m_entries.size());
     std::vector<Occurrence> result;
-    result.reserve(m_entries.size());
-    for (const Entry& entry : m_entries)
+    result.reserve(count);
+    for (const Entry& entry : m_entries.first(count))
         result.push_back(m_body->occurrence(entry));
     return result;
 }

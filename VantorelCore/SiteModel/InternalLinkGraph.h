@@ -23,6 +23,7 @@
 #include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelCore/URL/URL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -125,6 +126,9 @@ public:
         std::vector<std::string> nofollowSourcePages() const;
 
         std::vector<Occurrence> occurrences() const;
+        // The first `limit` of them, for evidence that lists only those: a
+        // page linked from every page need not build a million.
+        std::vector<Occurrence> occurrences(std::size_t limit) const;
 
         bool operator==(const Inbound& other) const { return occurrences() == other.occurrences(); }
 
@@ -150,6 +154,12 @@ public:
     // The same with a copy of the pages.
     InternalLinkGraph(const std::vector<PageSnapshot>& pages, const URL& startURL, CrawlScope scope,
                       const std::vector<SitemapFact>& sitemaps, bool includeHreflangTargets);
+    // The same over the caller's pages without copying them, for a graph
+    // used within one call: the pages must outlive the graph and every
+    // Inbound taken from it.
+    static InternalLinkGraph borrowing(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                                       CrawlScope scope, const std::vector<SitemapFact>& sitemaps,
+                                       bool includeHreflangTargets);
 
     // The normalised start URL (its absolute text when it has no normal form).
     const std::string& start() const;
@@ -160,6 +170,8 @@ public:
 
     // The source page of a final URL, or null.
     const PageSnapshot* source(std::string_view finalURL) const;
+    // The final URLs that have a source page, in string order.
+    std::vector<std::string> sourceURLs() const;
     // Whether some page was requested at the URL.
     bool isCrawled(std::string_view url) const;
     // The requested URL of every page given to the builder, whatever its

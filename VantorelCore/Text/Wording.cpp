@@ -9,9 +9,9 @@ namespace vantorel::Text {
 namespace {
 
 // The first `shown` entries as `display` gives them, then the count of the
-// rest; only the named entries are looked at.
+// rest of `total`; only the named entries are looked at.
 template <typename Display>
-std::string joined(std::span<const std::string> entries, std::int64_t shown,
+std::string joined(std::span<const std::string> entries, std::int64_t shown, std::int64_t total,
                    std::string_view separator, std::string_view restSeparator, Display display) {
     const std::size_t named =
         shown <= 0 ? 0 : std::min(entries.size(), static_cast<std::size_t>(shown));
@@ -21,12 +21,16 @@ std::string joined(std::span<const std::string> entries, std::int64_t shown,
             text += separator;
         text += display(entries[i]);
     }
-    if (named < entries.size()) {
+    if (static_cast<std::int64_t>(named) < total) {
         text += restSeparator;
-        text += integerText(static_cast<std::int64_t>(entries.size() - named));
+        text += integerText(total - static_cast<std::int64_t>(named));
         text += " more";
     }
     return text;
+}
+
+std::int64_t sizeOf(std::span<const std::string> entries) {
+    return static_cast<std::int64_t>(entries.size());
 }
 
 } // namespace
@@ -40,7 +44,14 @@ std::string countedText(std::int64_t count, std::string_view singular, std::stri
 
 std::string joinedWithRest(std::span<const std::string> entries, std::int64_t shown,
                            std::string_view separator, std::string_view restSeparator) {
-    return joined(entries, shown, separator, restSeparator,
+    return joinedWithRest(entries, shown, sizeOf(entries), separator, restSeparator);
+}
+
+std::string joinedWithRest(std::span<const std::string> firstEntries, std::int64_t shown,
+                           std::int64_t total, std::string_view separator,
+                           std::string_view restSeparator) {
+    return joined(firstEntries, shown, std::max(total, sizeOf(firstEntries)), separator,
+                  restSeparator,
                   [](const std::string& entry) -> const std::string& { return entry; });
 }
 
@@ -53,7 +64,7 @@ std::string quoted(std::string_view text, std::int64_t limit) {
 
 std::string quotedList(std::span<const std::string> entries, std::int64_t shown,
                        std::int64_t limit) {
-    return joined(entries, shown, ", ", " and ",
+    return joined(entries, shown, sizeOf(entries), ", ", " and ",
                   [limit](const std::string& entry) { return quoted(entry, limit); });
 }
 

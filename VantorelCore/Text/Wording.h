@@ -26,6 +26,11 @@ std::string countedText(std::int64_t count, std::string_view singular, std::stri
 std::string joinedWithRest(std::span<const std::string> entries, std::int64_t shown,
                            std::string_view separator = ", ",
                            std::string_view restSeparator = " and ");
+// The same for a list of which only the first entries are at hand: `total`
+// counts them all, so a long list need not be copied for its first three.
+std::string joinedWithRest(std::span<const std::string> firstEntries, std::int64_t shown,
+                           std::int64_t total, std::string_view separator = ", ",
+                           std::string_view restSeparator = " and ");
 
 // Between straight double quotes, cut to at most `limit` characters: a
 // longer text keeps its first `limit - 1` characters and "…".

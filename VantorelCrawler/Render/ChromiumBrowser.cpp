@@ -1,3 +1,4 @@
+#include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCrawler/Render/ChromiumBrowser.h>
 #include <VantorelCrawler/Render/RenderSession.h>
 
@@ -17,7 +18,7 @@ std::string textOf(const Json& object, const char* key) {
 std::shared_ptr<ChromiumBrowser>
 ChromiumBrowser::launch(const std::filesystem::path& executable,
                         const std::vector<std::string>& extraFlags,
-                        DevToolsConnection::Clock::time_point answerBy) {
+                        DevToolsConnection::Clock::time_point answerBy, std::stop_token stop) {
     std::shared_ptr<ChromiumBrowser> browser(new ChromiumBrowser());
     browser->m_gate = std::make_unique<WebSocketGate>();
     // The event handler holds no strong reference: the browser owns the link.
@@ -30,7 +31,9 @@ ChromiumBrowser::launch(const std::filesystem::path& executable,
         });
 
     const auto reply =
-        browser->connection().call("Browser.getVersion", Json::object(), {}, answerBy);
+        browser->connection().call("Browser.getVersion", Json::object(), {}, answerBy, stop);
+    if (stop.stop_requested())
+        throw Cancelled();
     if (!reply || !reply->ok)
         throw Error("Chromium did not answer.");
     std::string userAgent = reply->result.value("userAgent", std::string());
@@ -47,7 +50,9 @@ ChromiumBrowser::launch(const std::filesystem::path& executable,
                                         {"waitForDebuggerOnStart", true},
                                         {"flatten", true},
                                         {"filter", Json::array({Json{{"type", "shared_worker"}}})}},
-                                   {}, answerBy);
+                                   {}, answerBy, stop);
+    if (stop.stop_requested())
+        throw Cancelled();
     if (!attaching || !attaching->ok)
         throw Error("Chromium did not answer.");
     return browser;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 namespace vantorel {
@@ -20,10 +21,12 @@ class RenderSession;
 
 class ChromiumBrowser {
 public:
-    // Starts Chromium and asks it for its version. Throws Error when that fails.
+    // Starts Chromium and asks it for its version. Throws Error when that
+    // fails, Cancelled when `stop` is requested first.
     static std::shared_ptr<ChromiumBrowser> launch(const std::filesystem::path& executable,
                                                    const std::vector<std::string>& extraFlags,
-                                                   DevToolsConnection::Clock::time_point answerBy);
+                                                   DevToolsConnection::Clock::time_point answerBy,
+                                                   std::stop_token stop = {});
     ~ChromiumBrowser();
 
     DevToolsConnection& connection() { return m_process->connection(); }

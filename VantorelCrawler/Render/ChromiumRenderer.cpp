@@ -31,7 +31,7 @@ ChromiumRenderer::ChromiumRenderer(Options options,
 ChromiumRenderer::~ChromiumRenderer() = default;
 
 std::shared_ptr<ChromiumBrowser>
-ChromiumRenderer::browser(std::chrono::steady_clock::time_point deadline) {
+ChromiumRenderer::browser(std::chrono::steady_clock::time_point deadline, std::stop_token stop) {
     std::lock_guard launching(m_launchMutex);
     {
         std::lock_guard lock(m_mutex);
@@ -43,7 +43,9 @@ ChromiumRenderer::browser(std::chrono::steady_clock::time_point deadline) {
         const auto executable = m_browserPath ? m_browserPath : ChromiumProcess::findOnPath();
         if (!executable)
             throw Error("Chromium was not found.");
-        started = ChromiumBrowser::launch(*executable, m_extraBrowserFlags, deadline);
+        started = ChromiumBrowser::launch(*executable, m_extraBrowserFlags, deadline, stop);
+    } catch (const Cancelled&) {
+        throw;
     } catch (const Error&) {
         if (std::chrono::steady_clock::now() >= deadline)
             throw RenderSession::DeadlineReached{};
@@ -84,7 +86,7 @@ RenderedDocument ChromiumRenderer::renderDocument(const std::string& html, const
         if (!SiteURL::isHTTPScheme(baseURL.scheme()))
             throw HTMLRenderFailure(couldNotRenderText);
         auto session = std::make_shared<RenderSession>(
-            browser(deadline),
+            browser(deadline, stop),
             RenderSession::Settings{.blocksPrivateNetworks = blocking,
                                     .settle = m_options.settle,
                                     .pollInterval = m_options.pollInterval,

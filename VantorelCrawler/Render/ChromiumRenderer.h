@@ -32,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,10 @@ public:
     const Options& options() const { return m_options; }
 
 private:
-    // The running browser, started when there is none; within `deadline`.
-    std::shared_ptr<ChromiumBrowser> browser(std::chrono::steady_clock::time_point deadline);
+    // The running browser, started when there is none; within `deadline`,
+    // unless `stop` is requested first.
+    std::shared_ptr<ChromiumBrowser> browser(std::chrono::steady_clock::time_point deadline,
+                                             std::stop_token stop);
 
     const Options m_options;
     const std::optional<std::filesystem::path> m_browserPath;

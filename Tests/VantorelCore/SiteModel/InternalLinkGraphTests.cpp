@@ -164,6 +164,10 @@ TEST(InternalLinkGraph, NofollowLinksMakeNoClickDepth) {
     EXPECT_EQ(occurrences[0].nofollowReason, NofollowReason::rel);
     EXPECT_EQ(occurrences[1].sourcePage, at("/meta"));
     EXPECT_EQ(occurrences[1].nofollowReason, NofollowReason::page);
+    // The first ones only, in the same order.
+    EXPECT_EQ(toX.occurrences(1), (std::vector{occurrences[0]}));
+    EXPECT_EQ(toX.occurrences(5), occurrences);
+    EXPECT_TRUE(toX.occurrences(0).empty());
     EXPECT_EQ(toX.followedCount(), 0);
     EXPECT_EQ(toX.nofollowSourcePages(), (Strings{at("/"), at("/meta")}));
     EXPECT_TRUE(toX.followedSourcePages().empty());
@@ -259,6 +263,17 @@ TEST(InternalLinkGraph, SourcePages) {
     EXPECT_TRUE(graph.isCrawled(at("/notes.txt")));
     EXPECT_FALSE(graph.isCrawled(at("/final")));
     EXPECT_EQ(graph.linkTotals().pages, 3); // "/", "/final", "/xhtml"
+    EXPECT_EQ(graph.sourceURLs(), (std::vector<std::string>{at("/"), at("/final"), at("/xhtml")}));
+}
+
+TEST(InternalLinkGraph, ABorrowingGraphReadsTheCallersPages) {
+    const std::vector<PageSnapshot> pages{pageLinkingTo("/", {"/a"}), pageLinkingTo("/a", {"/"})};
+    const auto graph = InternalLinkGraph::borrowing(pages, *URL::parse("https://Example.com"),
+                                                    CrawlScope::host, {}, false);
+    EXPECT_EQ(graph.source(at("/a")), &pages[1]);
+    EXPECT_EQ(graph.inbound(at("/a")).occurrences(),
+              graphOf(pages).inbound(at("/a")).occurrences());
+    EXPECT_EQ(graph.clickDepths(), graphOf(pages).clickDepths());
 }
 
 TEST(InternalLinkGraph, StartPages) {

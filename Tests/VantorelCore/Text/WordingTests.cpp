@@ -39,6 +39,15 @@ TEST(Wording, JoinsTheFirstEntriesAndCountsTheRest) {
     }
 }
 
+TEST(Wording, CountsTheRestOfAListGivenByItsFirstEntries) {
+    const std::vector<std::string> first = {"a", "b", "c"};
+    EXPECT_EQ(joinedWithRest(first, 3, 10000), "a, b, c and 9997 more");
+    EXPECT_EQ(joinedWithRest(first, 2, 3), "a, b and 1 more");
+    EXPECT_EQ(joinedWithRest(first, 3, 3), "a, b, c");
+    // A total below the entries at hand counts those.
+    EXPECT_EQ(joinedWithRest(first, 1, 0), "a and 2 more");
+}
+
 TEST(Wording, QuotesValuesCutWithinTheirLimit) {
     const std::string sixty(60, 'x');
     const std::string sixtyOne(61, 'x');

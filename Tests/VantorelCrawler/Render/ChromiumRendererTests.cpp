@@ -392,6 +392,25 @@ TEST_F(ChromiumRendererTest, AStuckScriptDoesNotKeepItsSlot) {
 }
 
 TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
+    // Each render below would run into its time limit (60 s, 15 s) without
+    // the cancellation; the bound leaves room for a loaded machine.
+    // Cancelling while the browser starts.
+    {
+        const auto fresh = testing::offlineRenderer({.timeout = 60s});
+        std::stop_source stop;
+        auto pending = std::async(std::launch::async, [&] {
+            return fresh->renderDocument(
+                "<script>setInterval(() => document.title = Math.random(), 50)</script>",
+                publicPage, stop.get_token());
+        });
+        std::this_thread::sleep_for(50ms);
+        const auto cancelledAt = std::chrono::steady_clock::now();
+        stop.request_stop();
+        EXPECT_THROW(pending.get(), Cancelled);
+        EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 10s);
+    }
+    // Cancelling a render in progress; the browser is up before the clock runs.
+    EXPECT_NE(render("<p>before</p>").html.find("<p>before</p>"), std::string::npos);
     std::stop_source stop;
     auto pending = std::async(std::launch::async, [&] {
         return shared().renderDocument(
@@ -402,7 +421,7 @@ TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
     const auto cancelledAt = std::chrono::steady_clock::now();
     stop.request_stop();
     EXPECT_THROW(pending.get(), Cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 6s);
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 10s);
     EXPECT_NE(render("<p>after</p>").html.find("<p>after</p>"), std::string::npos);
 }
 

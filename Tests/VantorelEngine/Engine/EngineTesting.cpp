@@ -40,10 +40,12 @@ EngineFixture::EngineFixture()
     : m_path((m_folder.path() / "Scans.sqlite").string())
     , m_clock(std::make_shared<GatedClock>())
     , m_transport(std::make_shared<CurlTransport>(120.0)) {
-    auto next = std::make_shared<std::atomic<int>>(10'000);
-    m_store = std::make_shared<ScanStore>(m_path, m_clock, [this, next] {
+    // One count for the whole process, so no two tests' scans share an id
+    // (the tool handler keeps link graphs by scan id for the process).
+    static std::atomic<int> next{1'000'000};
+    m_store = std::make_shared<ScanStore>(m_path, m_clock, [this] {
         m_idGate.pass();
-        return "id-" + Text::integerText(--*next);
+        return "id-" + Text::integerText(--next);
     });
 }
 

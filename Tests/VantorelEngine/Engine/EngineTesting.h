@@ -45,8 +45,8 @@ public:
     mutable Gate gate;
 };
 
-// Scans the test can wait for. The store's ids count down ("id-9999",
-// "id-9998", …), so later scans sort first.
+// Scans the test can wait for. The store's ids count down ("id-999999",
+// "id-999998", …, over the whole test run), so later scans sort first.
 class EngineFixture {
 public:
     EngineFixture();

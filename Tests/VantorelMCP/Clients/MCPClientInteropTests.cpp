@@ -1,6 +1,7 @@
 #include <Tests/Support/SourcePaths.h>
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/VantorelMCP/Support/ChildProcess.h>
+#include <Tests/VantorelMCP/Support/ClientOutput.h>
 #include <Tests/VantorelMCP/Support/ListenerFixture.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelMCP/Tools/MCPToolCatalog.h>
@@ -56,15 +57,6 @@ std::string endpoint(const testing::RunningListener& running) {
     return MCPAccessPolicy::endpointURL(running.port());
 }
 
-JSONValue lastLineJSON(const testing::ProcessResult& result) {
-    auto text = result.standardOutput;
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    const auto decoded = JSONValue::decode(text.substr(text.rfind('\n') + 1));
-    EXPECT_TRUE(decoded) << result.standardOutput;
-    return decoded.value_or(JSONValue());
-}
-
 TEST(MCPClientInterop, TheSDKClientInitializesListsAndCallsOverSessions) {
     const auto tools = nodeTools();
     ASSERT_TRUE(tools);
@@ -77,7 +69,7 @@ TEST(MCPClientInterop, TheSDKClientInitializesListsAndCallsOverSessions) {
             arguments.push_back(running.setup().token->rawValue());
         const auto result = runNode(*tools, arguments);
         ASSERT_EQ(result.exitCode, 0) << result.standardError;
-        const auto seen = lastLineJSON(result);
+        const auto seen = testing::lastLineJSON(result);
         EXPECT_EQ(*seen["protocolVersion"], JSONValue("2025-11-25"));
         EXPECT_EQ((*seen["sessionId"]).stringValue()->size(), 32u);
         EXPECT_EQ(*(*seen["server"])["name"], JSONValue("Vantorel"));
@@ -108,7 +100,7 @@ TEST(MCPClientInterop, TheSDK2ClientSpeaksTheStatelessProtocol) {
     const auto result =
         runNode(*tools, {(tools->scripts / "stateless-client.cjs").string(), endpoint(running)});
     ASSERT_EQ(result.exitCode, 0) << result.standardError;
-    const auto seen = lastLineJSON(result);
+    const auto seen = testing::lastLineJSON(result);
     EXPECT_EQ(*seen["protocolVersion"], JSONValue("2026-07-28"));
     EXPECT_EQ((*seen["tools"]).arrayValue()->size(), 7u);
     EXPECT_EQ(*(*seen["called"])["isError"], JSONValue(false));
@@ -160,25 +152,32 @@ TEST(MCPClientInterop, EveryInputSchemaCompilesAndJudgesArguments) {
     const auto tools = nodeTools();
     ASSERT_TRUE(tools);
     const auto sample = [](const char* tool, JSONValue arguments, bool valid) {
-        return JSONValue::object({{"tool", tool}, {"arguments", std::move(arguments)}, {"valid", valid}});
+        return JSONValue::object(
+            {{"tool", tool}, {"arguments", std::move(arguments)}, {"valid", valid}});
     };
     const auto samples = JSONValue::array({
-        sample("scan_website", JSONValue::object({{"url", "example.com"}, {"max_pages", 10}}), true),
-        sample("scan_website", JSONValue::object({{"url", "example.com"}, {"scope", "Path"}}), false),
+        sample("scan_website", JSONValue::object({{"url", "example.com"}, {"max_pages", 10}}),
+               true),
+        sample("scan_website", JSONValue::object({{"url", "example.com"}, {"scope", "Path"}}),
+               false),
         sample("scan_website", JSONValue::object({{"max_pages", 10}}), false),
         sample("scan_website", JSONValue::object({{"url", "a"}, {"max_pages", 10001}}), false),
         sample("list_scans", JSONValue::Object{}, true),
         sample("list_scans", JSONValue::object({{"page", 2}}), false),
-        sample("get_seo_issues", JSONValue::object({{"scan_id", "s"}, {"category", "agent_readiness"},
-                                                    {"page_indexing_status", "soft_404"}, {"limit", 500}}),
+        sample("get_seo_issues",
+               JSONValue::object({{"scan_id", "s"},
+                                  {"category", "agent_readiness"},
+                                  {"page_indexing_status", "soft_404"},
+                                  {"limit", 500}}),
                true),
         sample("get_seo_issues", JSONValue::object({{"scan_id", "s"}, {"limit", 501}}), false),
         sample("inspect_page", JSONValue::object({{"url", "a"}, {"links_offset", 0}}), true),
         sample("inspect_page", JSONValue::object({{"url", "a"}, {"links_limit", 0}}), false),
         sample("verify_urls", JSONValue::object({{"urls", JSONValue::array({"a"})}}), true),
         sample("verify_urls", JSONValue::object({{"urls", JSONValue::Array{}}}), false),
-        sample("compare_scans", JSONValue::object({{"base_scan_id", "a"}, {"head_scan_id", "b"},
-                                                   {"page_change_field", "h1"}}),
+        sample("compare_scans",
+               JSONValue::object(
+                   {{"base_scan_id", "a"}, {"head_scan_id", "b"}, {"page_change_field", "h1"}}),
                true),
         sample("compare_scans", JSONValue::object({{"base_scan_id", "a"}}), false),
     });
@@ -186,11 +185,13 @@ TEST(MCPClientInterop, EveryInputSchemaCompilesAndJudgesArguments) {
     const auto casesFile = folder.path() / "cases.json";
     {
         std::ofstream out(casesFile);
-        out << JSONValue::object({{"tools", MCPToolCatalog::toolsJSON()}, {"samples", samples}}).jsonText();
+        out << JSONValue::object({{"tools", MCPToolCatalog::toolsJSON()}, {"samples", samples}})
+                   .jsonText();
     }
-    const auto result = runNode(*tools, {(tools->scripts / "validate-schemas.cjs").string(), casesFile.string()});
+    const auto result =
+        runNode(*tools, {(tools->scripts / "validate-schemas.cjs").string(), casesFile.string()});
     ASSERT_EQ(result.exitCode, 0) << result.standardError;
-    EXPECT_EQ(*lastLineJSON(result)["problems"], JSONValue(JSONValue::Array{}));
+    EXPECT_EQ(*testing::lastLineJSON(result)["problems"], JSONValue(JSONValue::Array{}));
 }
 
 } // namespace

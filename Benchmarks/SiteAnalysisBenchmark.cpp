@@ -1,0 +1,205 @@
+// The site analysis of a synthetic scan of 10,000 pages with 100 links each,
+// with the time and the peak heap of each run (counted by this program's
+// operator new): the whole SiteAnalyzer::analyze, the link-graph group alone,
+// and the graph built from a copy of the pages or reading them in place. Beside
+// them, as yardsticks, the page analyzer alone on every page (the analysis
+// without its site checks) and the graph build. The worst case of the
+// duplicate checks, every page with one title, runs too. The run ends with
+// the ratios.
+//
+//     build/Benchmarks/SiteAnalysisBenchmark [benchmark options]
+
+#include <VantorelAnalysis/Site/SiteAnalyzer.h>
+#include <VantorelCore/Sitemaps/SitemapFact.h>
+
+#include <Benchmarks/HeapAccounting.h>
+#include <Benchmarks/RatioReporter.h>
+#include <Benchmarks/SyntheticSite.h>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vantorel;
+using heap_accounting::PeakHeap;
+using heap_accounting::reportPeak;
+
+constexpr std::int64_t pageCount = 10'000;
+using synthetic_site::linksPerPage;
+
+// The link structure of SyntheticSite.h, with nofollow links to three
+// account pages as a site template makes them; one page in a hundred
+// answers 404, the last link of every page is an e-mail protection link,
+// titles and visible text repeat in small groups, half the pages name
+// themselves as canonical, and one sitemap lists every page.
+struct Scan {
+    std::shared_ptr<const std::vector<PageSnapshot>> pages;
+    CrawlFacts facts;
+};
+
+Scan syntheticScan(std::int64_t count) {
+    std::vector<PageSnapshot> pages =
+        synthetic_site::pages(count, synthetic_site::Nofollow::accountPages);
+    std::vector<std::string> listed;
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        PageSnapshot& page = pages[index];
+        const auto number = static_cast<std::int64_t>(index);
+        page.title = "Page " + std::to_string(number / 3);
+        if (!page.redirects.empty())
+            continue;
+        listed.push_back(page.url);
+        if (number % 100 == 99)
+            page.statusCode = 404;
+        page.metaDescription = "About page " + std::to_string(number / 4) + " of the site.";
+        page.contentHash = "hash-" + std::to_string(number % 20 == 0 ? 0 : number);
+        page.textLength = 1200;
+        if (number % 2 == 0)
+            page.canonicalLinks = std::vector<CanonicalLink>{CanonicalLink{.href = page.url}};
+        page.links.back().href = "https://example.com/cdn-cgi/l/email-protection";
+    }
+
+    Scan scan{std::make_shared<const std::vector<PageSnapshot>>(std::move(pages)), {}};
+    SitemapFact sitemap;
+    sitemap.url = "https://example.com/sitemap.xml";
+    sitemap.statusCode = 200;
+    sitemap.format = SitemapFact::Format::xmlURLSet;
+    sitemap.urls = std::move(listed);
+    sitemap.entryCount = static_cast<std::int64_t>(sitemap.urls.size());
+    scan.facts.sitemaps = {std::move(sitemap)};
+    scan.facts.crawlStoppedEarly = false;
+    return scan;
+}
+
+const Scan& scan() {
+    static const Scan value = syntheticScan(pageCount);
+    return value;
+}
+
+const URL& startURL() {
+    static const URL url = *URL::parse("https://example.com/");
+    return url;
+}
+
+const SiteAnalyzer& analyzer() {
+    static const SiteAnalyzer value = [] {
+        AnalyzerConfiguration configuration;
+        configuration.referenceDate = Date{};
+        return SiteAnalyzer(PageAnalyzer(configuration));
+    }();
+    return value;
+}
+
+// Runs `body` once per iteration and reports the largest peak heap.
+template <typename Body>
+void measured(benchmark::State& state, Body body) {
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        const PeakHeap heap;
+        body();
+        peak = std::max(peak, heap.bytes());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scan().pages->size()));
+    reportPeak(state, peak);
+}
+
+void BM_SiteAnalysis(benchmark::State& state) {
+    const auto& input = scan();
+    measured(state, [&] {
+        const auto report =
+            analyzer().analyze(*input.pages, startURL(), CrawlScope::host, input.facts);
+        benchmark::DoNotOptimize(report.findings.data());
+    });
+}
+
+void BM_PageAnalysisOnly(benchmark::State& state) {
+    const auto& input = scan();
+    measured(state, [&] {
+        std::vector<Finding> findings;
+        for (const auto& page : *input.pages) {
+            for (auto& finding : analyzer().pageAnalyzer.analyze(page))
+                findings.push_back(std::move(finding));
+        }
+        benchmark::DoNotOptimize(findings.data());
+    });
+}
+
+void BM_LinkGraphGroup(benchmark::State& state) {
+    const auto& input = scan();
+    measured(state, [&] {
+        const auto findings =
+            analyzer().checkLinkGraph(*input.pages, startURL(), CrawlScope::host, input.facts);
+        benchmark::DoNotOptimize(findings.data());
+    });
+}
+
+void BM_LinkGraphBuildCopying(benchmark::State& state) {
+    const auto& input = scan();
+    measured(state, [&] {
+        const InternalLinkGraph graph(*input.pages, startURL(), CrawlScope::host,
+                                      input.facts.sitemaps, false);
+        benchmark::DoNotOptimize(graph.maxClickDepth());
+    });
+}
+
+void BM_LinkGraphBuildBorrowing(benchmark::State& state) {
+    const auto& input = scan();
+    measured(state, [&] {
+        const InternalLinkGraph graph = InternalLinkGraph::borrowing(
+            *input.pages, startURL(), CrawlScope::host, input.facts.sitemaps, false);
+        benchmark::DoNotOptimize(graph.maxClickDepth());
+    });
+}
+
+// Every page with one title: each finding copies only the few other URLs it
+// shows, so this stays linear.
+void BM_DuplicateTitlesOneTitle(benchmark::State& state) {
+    static const std::vector<PageSnapshot> pages = [] {
+        std::vector<PageSnapshot> result;
+        for (std::int64_t index = 0; index < pageCount; ++index) {
+            PageSnapshot page;
+            page.url = page.finalURL = synthetic_site::pageURL(index);
+            page.statusCode = 200;
+            page.contentType = "text/html";
+            page.title = "Welcome";
+            result.push_back(std::move(page));
+        }
+        return result;
+    }();
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        const PeakHeap heap;
+        const auto findings = analyzer().checkDuplicates(
+            pages, &PageSnapshot::title, IssueCode::titleDuplicate, "title", "title", "Title");
+        benchmark::DoNotOptimize(findings.data());
+        peak = std::max(peak, heap.bytes());
+    }
+    state.SetItemsProcessed(state.iterations() * pageCount);
+    reportPeak(state, peak);
+}
+
+BENCHMARK(BM_SiteAnalysis)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PageAnalysisOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LinkGraphGroup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LinkGraphBuildCopying)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LinkGraphBuildBorrowing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DuplicateTitlesOneTitle)->Unit(benchmark::kMillisecond);
+
+void printSummary(const RatioReporter& reporter) {
+    std::printf("\nA scan of %lld pages with %lld links each\n", static_cast<long long>(pageCount),
+                static_cast<long long>(linksPerPage));
+    reporter.line("Site analysis", "BM_SiteAnalysis", "page checks alone", "BM_PageAnalysisOnly");
+    reporter.line("Link graph group", "BM_LinkGraphGroup", "the graph build",
+                  "BM_LinkGraphBuildCopying");
+    reporter.line("Graph from a copy", "BM_LinkGraphBuildCopying", "borrowing the pages",
+                  "BM_LinkGraphBuildBorrowing");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runWithSummary(argc, argv, printSummary);
+}

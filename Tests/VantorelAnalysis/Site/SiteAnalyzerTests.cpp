@@ -1,0 +1,106 @@
+#include <Tests/Support/AnalysisFixtures.h>
+#include <Tests/Support/EvidenceCatalogAssertions.h>
+#include <Tests/Support/EvidenceText.h>
+#include <VantorelAnalysis/Site/SiteAnalyzer.h>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+namespace {
+
+using testing::htmlPage;
+using testing::link;
+
+const std::string site = "https://a.example/";
+
+SiteAnalyzer analyzer(std::optional<LinkGraphHeuristics> linkGraph = LinkGraphHeuristics{}) {
+    AnalyzerConfiguration configuration;
+    configuration.referenceDate = testing::referenceDate();
+    configuration.linkGraph = linkGraph;
+    return SiteAnalyzer(PageAnalyzer(configuration));
+}
+
+std::vector<Finding> analyze(const SiteAnalyzer& siteAnalyzer,
+                             const std::vector<PageSnapshot>& pages, const CrawlFacts& facts) {
+    auto findings =
+        siteAnalyzer.analyzeFindings(pages, testing::url(site), CrawlScope::host, facts);
+    EXPECT_TRUE(testing::allMatchEvidenceCatalog(findings));
+    return findings;
+}
+
+std::int64_t countOf(const std::vector<Finding>& findings, IssueCode code) {
+    return std::count_if(findings.begin(), findings.end(),
+                         [code](const Finding& finding) { return finding.code == code; });
+}
+
+TEST(SiteAnalyzer, AnEmptyScanStillJudgesTheCrawlFacts) {
+    CrawlFacts facts;
+    PageSnapshot answer = htmlPage(site + "vantorel-missing-page-1");
+    facts.missingPageProbes =
+        std::vector<MissingPageProbe>{{.origin = site,
+                                       .url = answer.url,
+                                       .outcome = MissingPageProbe::Outcome::success,
+                                       .response = answer}};
+    facts.robotsTxt = testing::robotsFact("https://a.example", RobotsTxtFact::Outcome::unreachable);
+    facts.robotsTxt->transportFailure = TransportFailure::dns;
+    const auto findings = analyze(analyzer(), {}, facts);
+    EXPECT_EQ(countOf(findings, IssueCode::siteMissingPagesReturn200), 1);
+    EXPECT_EQ(countOf(findings, IssueCode::siteDNSFailure), 1);
+}
+
+// The start page links to `linking` pages, each of which links to /target.
+std::vector<PageSnapshot> linkedByMany(int linking) {
+    std::vector<PageSnapshot> pages{htmlPage(site)};
+    for (int i = 0; i < linking; ++i) {
+        PageSnapshot page = htmlPage(site + "from" + std::to_string(i));
+        page.links = {link(site + "target"), link(site)};
+        pages[0].links.push_back(link(page.url));
+        pages.push_back(std::move(page));
+    }
+    pages.push_back(htmlPage(site + "target"));
+    return pages;
+}
+
+TEST(SiteAnalyzer, TheSingleLinkThresholdIsClampedAndTheGraphIsOptional) {
+    const auto singleLink = [](std::int64_t threshold, int linking) {
+        const auto findings =
+            analyze(analyzer(LinkGraphHeuristics{threshold}), linkedByMany(linking), {});
+        return std::any_of(findings.begin(), findings.end(), [](const Finding& finding) {
+            return finding.code == IssueCode::internalInboundSingleLink &&
+                   finding.url == site + "target";
+        });
+    };
+    EXPECT_FALSE(singleLink(-5, 1)); // as 0: never reported
+    EXPECT_TRUE(singleLink(1, 1));
+    EXPECT_TRUE(singleLink(25, 10)); // as 10
+    EXPECT_FALSE(singleLink(25, 11));
+
+    // Without link-graph heuristics no link graph finding at all.
+    CrawlFacts facts;
+    facts.sitemaps = {testing::sitemapFact(site + "sitemap.xml", {site + "orphan"})};
+    const std::vector<PageSnapshot> pages{htmlPage(site), htmlPage(site + "orphan")};
+    EXPECT_EQ(countOf(analyze(analyzer(), pages, facts), IssueCode::orphanPage), 1);
+    const auto without = analyze(analyzer(std::nullopt), pages, facts);
+    for (const IssueCode code : {IssueCode::orphanPage, IssueCode::pageNoOutgoingLinks,
+                                 IssueCode::internalInboundSingleLink, IssueCode::clickDepthHigh})
+        EXPECT_EQ(countOf(without, code), 0) << rawValue(code);
+}
+
+TEST(SiteAnalyzer, TheReportIsInReportOrder) {
+    PageSnapshot home = htmlPage(site);
+    home.title = "Same";
+    home.links = {link(site + "gone"), link(site + "b")};
+    PageSnapshot b = htmlPage(site + "b");
+    b.title = "Same";
+    b.links = {link(site)};
+    const auto findings = analyze(analyzer(), {home, b, htmlPage(site + "gone", 404)}, {});
+    EXPECT_EQ(countOf(findings, IssueCode::titleDuplicate), 2);
+    EXPECT_EQ(countOf(findings, IssueCode::brokenInternalLink), 1);
+    EXPECT_EQ(findings, Finding::sorted(findings));
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,105 @@
+#include <Tests/Support/AnalysisFixtures.h>
+#include <Tests/VantorelEngine/Tools/ToolTesting.h>
+#include <VantorelCore/Text/Numbers.h>
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using testing::finding;
+
+const std::string home = "https://example.com/";
+
+PageSnapshot titled(const std::string& url, const std::string& title) {
+    PageSnapshot page = testing::htmlPage(url);
+    page.title = title;
+    return page;
+}
+
+TEST(CompareScansTool, FindingsAndPageValuesBetweenTwoScans) {
+    testing::ToolFixture fixture;
+    std::vector<Finding> introduced;
+    for (int i = 0; i < 250; ++i)
+        introduced.push_back(
+            finding(IssueCode::imageAltMissing, home, "img-" + Text::integerText(i)));
+    introduced.push_back(finding(IssueCode::h1Missing, home));
+    // The base's page redirected; the head's answers.
+    const ScanRecord base = fixture.storedScan(
+        {testing::redirectedPage(home + "a", home), titled(home, "Old")},
+        {finding(IssueCode::h1Missing, home), finding(IssueCode::titleMissing, home + "a")});
+    const ScanRecord head =
+        fixture.storedScan({titled(home + "a", "A"), titled(home, "New")}, introduced);
+
+    const JSONValue answer =
+        fixture.answer("compare_scans", {{"base_scan_id", base.id}, {"head_scan_id", head.id}});
+    EXPECT_EQ(*answer["base"], VantorelToolHandler::scanJSON(base));
+    EXPECT_EQ(*answer["head"], VantorelToolHandler::scanJSON(head));
+    EXPECT_EQ(*answer["counts"],
+              JSONValue::object(
+                  {{"resolved", 1}, {"introduced", 250}, {"persisting", 1}, {"not_checked", 0}}));
+    EXPECT_EQ(answer["introduced"]->arrayValue()->size(), 100u);
+    // A resolved finding describes its page as the base saw it.
+    const JSONValue& resolved = answer["resolved"]->arrayValue()->front();
+    EXPECT_EQ(*resolved["code"], JSONValue("title_missing"));
+    EXPECT_EQ(*resolved["page_indexable"], JSONValue(false));
+    for (const char* member : {"page_changes", "page_change_counts", "page_values",
+                               "sitemap_changes", "robots_txt_changes"})
+        EXPECT_TRUE(answer[member]) << member;
+
+    // One field listed; the counts stay whole.
+    const JSONValue titles = fixture.answer(
+        "compare_scans",
+        {{"base_scan_id", base.id}, {"head_scan_id", head.id}, {"page_change_field", "title"}});
+    EXPECT_EQ(*titles["page_change_counts"], *answer["page_change_counts"]);
+    for (const auto& change : *titles["page_changes"]->arrayValue())
+        EXPECT_EQ(*change["field"], JSONValue("title")) << change.jsonText();
+
+    // A scan compared with itself changes nothing.
+    const JSONValue same =
+        fixture.answer("compare_scans", {{"base_scan_id", head.id}, {"head_scan_id", head.id}});
+    EXPECT_EQ(*(*same["counts"])["persisting"], JSONValue(251));
+}
+
+TEST(CompareScansTool, RefusesInTheOrderItChecks) {
+    testing::ToolFixture fixture;
+    const ScanRecord stored = fixture.storedScan({testing::htmlPage(home)}, {});
+    const ScanRecord runningBase = fixture.runningScan(home);
+    const ScanRecord runningHead = fixture.runningScan(home);
+    const ScanRecord elsewhere = fixture.runningScan("https://other.test/");
+    struct Row {
+        JSONValue::Object arguments;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{{"head_scan_id", stored.id}}, "base_scan_id must not be empty."},
+        // Arguments are read before any scan is looked up.
+        {{{"base_scan_id", "nope"}}, "head_scan_id must not be empty."},
+        {{{"base_scan_id", stored.id}, {"head_scan_id", 2}}, "head_scan_id must be a string."},
+        {{{"base_scan_id", stored.id}, {"head_scan_id", stored.id}, {"min_word_count_change", 0}},
+         "min_word_count_change must be between 1 and 1000000."},
+        {{{"base_scan_id", stored.id}, {"head_scan_id", stored.id}, {"min_word_count_change", 1.5}},
+         "min_word_count_change must be an integer."},
+        {{{"base_scan_id", stored.id}, {"head_scan_id", stored.id}, {"page_change_field", "Title"}},
+         "page_change_field must be one of indexable, canonical, redirect_target, title, "
+         "meta_description, h1, word_count."},
+        {{{"base_scan_id", "nope"}, {"head_scan_id", "nada"}},
+         "No scan with id nope. Call list_scans to find scan ids."},
+        {{{"base_scan_id", stored.id}, {"head_scan_id", "nada"}},
+         "No scan with id nada. Call list_scans to find scan ids."},
+        // Another website is reported before a running scan.
+        {{{"base_scan_id", stored.id}, {"head_scan_id", elsewhere.id}},
+         "The scans belong to different websites (https://example.com/ and https://other.test/)."},
+        {{{"base_scan_id", runningBase.id}, {"head_scan_id", runningHead.id}},
+         "Scan " + runningBase.id + " is still running; its results are not available yet."},
+        {{{"base_scan_id", stored.id}, {"head_scan_id", runningHead.id}},
+         "Scan " + runningHead.id + " is still running; its results are not available yet."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_EQ(fixture.errorText("compare_scans", row.arguments), row.message);
+    }
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,111 @@
+#include <Tests/VantorelEngine/Tools/ToolTesting.h>
+
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+std::vector<std::string> codesIn(const JSONValue& list) {
+    std::vector<std::string> codes;
+    for (const auto& finding : *list.arrayValue())
+        codes.push_back(*finding["code"]->stringValue());
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+// A site whose home page is noindex and untitled until it is fixed.
+struct FixableSite {
+    testing::ToolFixture fixture;
+    std::atomic<bool> fixed = false;
+
+    FixableSite() {
+        fixture.server().route("/", [this](const testing::ServedRequest&) {
+            return testing::Reply::html(std::string("<!DOCTYPE html><html lang=en><head>") +
+                                        (fixed ? "<title>The fixed home page</title>"
+                                               : "<meta name=robots content=noindex>") +
+                                        "</head><body><h1>Home</h1></body></html>");
+        });
+    }
+
+    std::string home() { return fixture.server().url("/"); }
+};
+
+TEST(VerifyURLsTool, ComparesTheFreshPageWithTheStoredScan) {
+    FixableSite site;
+    auto& fixture = site.fixture;
+    const ScanRecord scan =
+        fixture.scanToEnd(ScanRequest{fixture.url("/"), std::nullopt, std::int64_t{5}, false});
+    site.fixed = true;
+
+    const JSONValue answer = fixture.answer(
+        "verify_urls", {{"urls", JSONValue::array({site.home()})}, {"scan_id", scan.id}});
+    EXPECT_EQ(testing::keysOf(answer),
+              (std::vector<std::string>{"introduced_elsewhere", "note", "resolved_elsewhere",
+                                        "resource_rechecks", "results", "scan_id", "totals"}));
+    EXPECT_EQ(*answer["note"],
+              JSONValue("Compared with the stored scan, which is not modified. Run "
+                        "scan_website again to save a new baseline."));
+    EXPECT_EQ(*answer["resource_rechecks"], JSONValue(JSONValue::Array{}));
+    const JSONValue& result = answer["results"]->arrayValue()->front();
+    EXPECT_EQ(*result["status"], JSONValue("fetched"));
+    EXPECT_EQ(result["findings"], nullptr);
+    const auto resolved = codesIn(*result["resolved"]);
+    EXPECT_NE(std::find(resolved.begin(), resolved.end(), "title_missing"), resolved.end());
+    // Resolved findings describe the page as stored (noindex); the others as fetched now.
+    // Site-wide codes have no page either way.
+    const auto pageOf = [](const JSONValue& finding, bool indexable) {
+        const auto code = issueCodeFromRawValue(*finding["code"]->stringValue());
+        return code && isSiteWide(*code) ? JSONValue(nullptr) : JSONValue(indexable);
+    };
+    for (const auto& finding : *result["resolved"]->arrayValue())
+        EXPECT_EQ(*finding["page_indexable"], pageOf(finding, false)) << finding.jsonText();
+    for (const auto& finding : *result["remaining"]->arrayValue())
+        EXPECT_EQ(*finding["page_indexable"], pageOf(finding, true)) << finding.jsonText();
+    EXPECT_FALSE(result["remaining"]->arrayValue()->empty());
+    const JSONValue& totals = *answer["totals"];
+    EXPECT_EQ(*totals["resolved"], JSONValue(static_cast<std::int64_t>(resolved.size())));
+    EXPECT_EQ(*totals["remaining"],
+              JSONValue(static_cast<std::int64_t>(result["remaining"]->arrayValue()->size())));
+    // The stored scan is not changed.
+    EXPECT_EQ(fixture.store().scan(scan.id), scan);
+}
+
+TEST(VerifyURLsTool, WithoutAScanItReportsTheFindingsNow) {
+    FixableSite site;
+    const JSONValue answer = site.fixture.answer(
+        "verify_urls", {{"urls", JSONValue::array({site.home(), site.home()})}});
+    EXPECT_EQ(testing::keysOf(answer), std::vector<std::string>{"results"});
+    const auto& results = *answer["results"]->arrayValue();
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(testing::keysOf(results.front()),
+              (std::vector<std::string>{"findings", "page", "status", "url"}));
+    EXPECT_NE(codesIn(*results.front()["findings"]), std::vector<std::string>{});
+}
+
+TEST(VerifyURLsTool, RefusesBadListsBeforeFetching) {
+    testing::ToolFixture fixture;
+    JSONValue::Array fiftyOne(51, JSONValue(fixture.server().url("/")));
+    struct Row {
+        JSONValue::Object arguments;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{}, "urls must be a non-empty array of URLs."},
+        {{{"urls", fiftyOne}}, "urls accepts at most 50 URLs."},
+        {{{"urls", JSONValue::array({"file:///etc/passwd"})}},
+         "Not a valid URL in urls: file:///etc/passwd (unsupportedScheme(\"file\"))."},
+        {{{"urls", JSONValue::array({fixture.server().url("/")})}, {"scan_id", "nope"}},
+         "No scan with id nope. Call list_scans to find scan ids."},
+        {{{"urls", JSONValue::array({fixture.server().url("/")})}, {"render_javascript", 1}},
+         "render_javascript must be true or false."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_EQ(fixture.errorText("verify_urls", row.arguments), row.message);
+    }
+    EXPECT_EQ(fixture.server().requests().size(), 0u);
+}
+
+} // namespace
+} // namespace vantorel

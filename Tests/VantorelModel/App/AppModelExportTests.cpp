@@ -1,0 +1,156 @@
+// Exports and comparisons from the model: the save dialog's proposal, a
+// cancelled dialog, the messages for failures, and the comparison content.
+
+#include <Tests/VantorelModel/Support/FileTesting.h>
+#include <Tests/VantorelModel/Support/ModelFixture.h>
+#include <VantorelModel/App/UserMessages.h>
+#include <VantorelStore/Export/ScanExporter.h>
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using testing::ModelFixture;
+
+TEST(AppModelExport, ProposesANamePerFormatAndWritesNothingWhenCancelled) {
+    ModelFixture fixture;
+    const ScanRecord scan = fixture.storedScan("https://example.com/");
+    AppModel& model = fixture.model();
+    model.setLastError("kept");
+    fixture.saver->answer = std::nullopt;
+    for (const ExportFormat format : allCases<ExportFormat>())
+        fixture.complete([&](AppModel::Done done) { model.exportScan(scan, format, done); });
+    fixture.complete([&](AppModel::Done done) { model.exportComparison(scan, scan, done); });
+
+    ASSERT_EQ(fixture.saver->requests.size(), 4u);
+    const std::string day = utcCalendarDate(scan.startedAt);
+    EXPECT_EQ(fixture.saver->requests[0].suggestedName, "example.com-audit-" + day + ".json");
+    EXPECT_EQ(fixture.saver->requests[0].type, FileSaver::ContentType::json);
+    EXPECT_EQ(fixture.saver->requests[1].suggestedName, "example.com-findings-" + day + ".csv");
+    EXPECT_EQ(fixture.saver->requests[1].type, FileSaver::ContentType::commaSeparatedText);
+    EXPECT_EQ(fixture.saver->requests[2].type, FileSaver::ContentType::commaSeparatedText);
+    EXPECT_EQ(fixture.saver->requests[3].suggestedName, "example.com-comparison-" + day + ".json");
+    EXPECT_EQ(fixture.saver->requests[3].type, FileSaver::ContentType::json);
+    // A cancelled dialog is no failure.
+    EXPECT_EQ(model.lastError(), "kept");
+}
+
+std::string scanSite(ModelFixture& fixture) {
+    std::optional<std::string> id;
+    fixture.model().startScan(fixture.siteURL(), std::nullopt,
+                              [&](std::optional<std::string> started) { id = std::move(started); });
+    fixture.run();
+    fixture.finishScans();
+    return id.value_or("");
+}
+
+TEST(AppModelExport, SavesTheExportersDocumentOverAnOldFile) {
+    ModelFixture fixture;
+    fixture.serveSite();
+    AppModel& model = fixture.model();
+    const ScanRecord scan = fixture.store().scan(scanSite(fixture));
+    ScanStore& store = fixture.store();
+    const auto findings = store.allFindings(scan.id);
+    const auto pages = store.pages(scan.id);
+    const CrawlFacts facts = store.facts(scan.id);
+    ASSERT_FALSE(pages.empty());
+    const std::pair<ExportFormat, Bytes> expected[] = {
+        {ExportFormat::json, ScanExporter::json(scan, findings, pages, &facts)},
+        {ExportFormat::findingsCSV, ScanExporter::findingsCSV(findings, pages)},
+        {ExportFormat::pagesCSV, ScanExporter::pagesCSV(pages, &facts, &scan, &findings)},
+    };
+    testing::TemporaryDirectory folder;
+    for (const auto& [format, bytes] : expected) {
+        SCOPED_TRACE(rawValue(format));
+        const auto path = folder.path() / "export";
+        std::ofstream(path) << "an older, longer file that the export replaces whole";
+        fixture.saver->answer = path;
+        fixture.complete([&](AppModel::Done done) { model.exportScan(scan, format, done); });
+        EXPECT_EQ(model.lastError(), std::nullopt);
+        EXPECT_EQ(testing::contentsOf(path), bytes);
+        EXPECT_EQ(model.exportData(scan, format), bytes);
+    }
+
+    const auto path = folder.path() / "comparison.json";
+    fixture.saver->answer = path;
+    fixture.complete([&](AppModel::Done done) { model.exportComparison(scan, scan, done); });
+    EXPECT_EQ(model.lastError(), std::nullopt);
+    EXPECT_EQ(testing::contentsOf(path),
+              ScanExporter::comparisonJSON(
+                  scan, scan, store.comparison(scan.id, scan.id), *store.indexability(scan.id),
+                  *store.indexability(scan.id), store.valueChanges(scan.id, scan.id, 1)));
+}
+
+TEST(AppModelExport, AScanThatIsGoneCannotBeSaved) {
+    ModelFixture fixture;
+    const ScanRecord scan = fixture.storedScan("https://example.com/");
+    fixture.store().deleteScan(scan.id);
+    AppModel& model = fixture.model();
+    testing::TemporaryDirectory folder;
+    fixture.saver->answer = folder.path() / "audit.json";
+    for (const ExportFormat format : allCases<ExportFormat>()) {
+        SCOPED_TRACE(rawValue(format));
+        model.setLastError(std::nullopt);
+        fixture.complete([&](AppModel::Done done) { model.exportScan(scan, format, done); });
+        EXPECT_EQ(model.lastError(), "The export could not be saved.");
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "audit.json"));
+    }
+    model.setLastError(std::nullopt);
+    fixture.complete([&](AppModel::Done done) { model.exportComparison(scan, scan, done); });
+    EXPECT_EQ(model.lastError(), "The export could not be saved.");
+}
+
+TEST(AppModelComparison, ComparesTwoStoredScansOfAWebsite) {
+    ModelFixture fixture;
+    fixture.serveSite();
+    AppModel& model = fixture.model();
+    std::vector<std::string> ids;
+    for (int i = 0; i < 2; ++i) {
+        model.startScan(fixture.siteURL(), std::nullopt,
+                        [&](std::optional<std::string> id) { ids.push_back(id.value_or("")); });
+        fixture.run();
+        fixture.finishScans();
+        // The second scan sees a changed home page title.
+        fixture.server().route(
+            "/", testing::Reply::html("<html lang=en><head><title>A new title for "
+                                      "the home page</title></head><body><h1>Home</h1>"
+                                      "<a href=\"/about\">About</a></body></html>"));
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    const ScanRecord base = fixture.store().scan(ids[0]);
+    const ScanRecord head = fixture.store().scan(ids[1]);
+
+    std::shared_ptr<const ComparisonContent> content;
+    bool done = false;
+    model.comparison(base, head, [&](std::shared_ptr<const ComparisonContent> result) {
+        content = std::move(result);
+        done = true;
+    });
+    fixture.run();
+    ASSERT_TRUE(done);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->comparison, fixture.store().comparison(base.id, head.id));
+    EXPECT_EQ(content->baseIndexability, *fixture.store().indexability(base.id));
+    EXPECT_EQ(content->headIndexability.size(), 2u);
+    EXPECT_EQ(content->valueChangeRows,
+              ValueChangeDisplay::rows(fixture.store().valueChanges(base.id, head.id, 1)));
+    EXPECT_FALSE(content->valueChangeRows.empty());
+    EXPECT_EQ(model.lastError(), std::nullopt);
+
+    // A scan deleted meanwhile: the message, and no content.
+    fixture.store().deleteScan(head.id);
+    done = false;
+    model.comparison(base, head, [&](std::shared_ptr<const ComparisonContent> result) {
+        content = std::move(result);
+        done = true;
+    });
+    fixture.run();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(content, nullptr);
+    EXPECT_EQ(model.lastError(), "That scan no longer exists.");
+}
+
+} // namespace
+} // namespace vantorel

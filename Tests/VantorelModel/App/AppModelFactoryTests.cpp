@@ -1,0 +1,160 @@
+// The model factory in a temporary data and config folder: what it builds
+// and wires, the lock that keeps a second instance out, the failures that
+// stop the start, and the tool-call hook over a real MCP connection.
+
+#include <Tests/Support/ManualExecutor.h>
+#include <Tests/Support/TemporaryDirectory.h>
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
+#include <Tests/VantorelMCP/Support/RawHTTPClient.h>
+#include <Tests/VantorelModel/Support/FileTesting.h>
+#include <Tests/VantorelModel/Support/MainThreadPump.h>
+#include <Tests/VantorelModel/Support/ModelDoubles.h>
+#include <Tests/VantorelModel/Support/ScopedEnvironment.h>
+#include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/Platform/DataFolderLock.h>
+#include <VantorelModel/Settings/SettingsFile.h>
+#include <VantorelStore/SQLite/SQLiteConnection.h>
+
+#include <atomic>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vantorel {
+namespace {
+
+using testing::contentsOf;
+using testing::modeOf;
+using testing::pumpUntil;
+
+class AppModelFactory : public ::testing::Test {
+protected:
+    AppModelFactory() {
+        environment.set("XDG_DATA_HOME", (home.path() / "data").string());
+        environment.set("XDG_CONFIG_HOME", (home.path() / "config").string());
+    }
+
+    std::shared_ptr<AppModel> live() { return AppModel::live(main, saver); }
+    std::filesystem::path dataFolder() const { return home.path() / "data" / "Vantorel"; }
+    SettingsFile settingsFile() const {
+        return SettingsFile(home.path() / "config" / "vantorel" / SettingsFile::fileName);
+    }
+
+    testing::TemporaryDirectory home;
+    testing::ScopedEnvironment environment;
+    std::shared_ptr<testing::ManualExecutor> main = std::make_shared<testing::ManualExecutor>();
+    std::shared_ptr<testing::PreparedFileSaver> saver =
+        std::make_shared<testing::PreparedFileSaver>();
+};
+
+TEST_F(AppModelFactory, BuildsAndWiresEveryServiceWithoutStartingAny) {
+    const std::shared_ptr<AppModel> model = live();
+    EXPECT_EQ(modeOf(dataFolder()), 0700u);
+    EXPECT_EQ(modeOf(dataFolder() / "Scans.sqlite"), 0600u);
+    EXPECT_TRUE(std::filesystem::exists(dataFolder() / DataFolderLock::fileName));
+
+    EXPECT_TRUE(model->engine().supportsJavaScriptRendering());
+    EXPECT_EQ(model->engine().maxConcurrentScans(), 2);
+    EXPECT_EQ(model->engine().defaults(), model->crawler().scanDefaults());
+    EXPECT_EQ(model->updates().statusMessage(), PendingDirectUpdateChannel().statusMessage());
+    EXPECT_FALSE(model->onboardingComplete());
+    ASSERT_NE(model->mcp(), nullptr);
+    // Onboarding is not complete, so the server counts as on, and that is
+    // stored at once; it starts only with the launch.
+    EXPECT_TRUE(model->mcp()->isEnabled());
+    EXPECT_EQ(settingsFile().boolValue("mcp.enabled"), true);
+    EXPECT_FALSE(model->mcp()->hasListener());
+    EXPECT_EQ(model->mcp()->state(), MCPServerPhase{MCPServerPhase::Stopped{}});
+    EXPECT_EQ(model->mcp()->serverConfiguration().serverVersion, "1.0.0");
+
+    // A settings change reaches the engine through the main thread.
+    model->crawler().setMaxPages(40);
+    EXPECT_EQ(model->engine().defaults().maxPages, 500);
+    main->runPending();
+    EXPECT_EQ(model->engine().defaults().maxPages, 40);
+    EXPECT_EQ(model->engine().defaults(), model->crawler().scanDefaults());
+    EXPECT_EQ(settingsFile().integerValue("crawler.maxPages"), 40);
+}
+
+TEST_F(AppModelFactory, ASecondInstanceIsKeptOutOfTheDataFolder) {
+    std::shared_ptr<AppModel> first = live();
+    first->engine().store().project("https://example.com/");
+    EXPECT_THROW(live(), DataFolderLockError);
+    EXPECT_EQ(first->engine().store().projects().size(), 1u);
+    // Once the first is gone, the next one starts.
+    first.reset();
+    const std::shared_ptr<AppModel> next = live();
+    EXPECT_EQ(next->engine().store().projects().size(), 1u);
+}
+
+TEST_F(AppModelFactory, ADatabaseOfANewerVersionOrABlockedFolderStopsTheStart) {
+    std::filesystem::create_directories(dataFolder());
+    {
+        SQLiteConnection database((dataFolder() / "Scans.sqlite").string());
+        database.execute("PRAGMA user_version = 99");
+    }
+    try {
+        live();
+        ADD_FAILURE() << "the factory built a model";
+    } catch (const ScanStoreError& error) {
+        EXPECT_EQ(error.errorCase(), ScanStoreError::Case::databaseFromNewerVersion);
+    }
+    // Nothing it made outlived the failure: the lock is free again.
+    EXPECT_NE(DataFolderLock::acquire(dataFolder()), nullptr);
+
+    std::filesystem::remove_all(dataFolder());
+    std::ofstream(dataFolder()) << "a file where the folder belongs";
+    EXPECT_THROW(live(), std::filesystem::filesystem_error);
+}
+
+TEST_F(AppModelFactory, EveryToolCallIsCountedAndReloadsTheLists) {
+    const std::uint16_t port = testing::unusedPort();
+    settingsFile().write({{"mcp.port", std::int64_t{port}}});
+    std::shared_ptr<AppModel> model = live();
+    bool launched = false;
+    model->launch([&] { launched = true; });
+    ASSERT_TRUE(pumpUntil(*main, [&] {
+        return launched && model->mcp()->state() == MCPServerPhase{MCPServerPhase::Listening{port}};
+    })) << model->mcp()->statusText();
+
+    // A website the lists do not show yet, as an agent's scan would add one.
+    const Project added = model->engine().store().project("https://agent.example/");
+    ASSERT_TRUE(model->projects().empty());
+
+    std::atomic<bool> answered = false;
+    std::optional<testing::RawResponse> response;
+    std::thread agent([&] {
+        testing::RawHTTPClient client(port);
+        client.send(testing::rawPost(
+            port, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
+        const auto initialized = client.readResponse();
+        std::string session;
+        if (initialized) {
+            if (const auto found = initialized->headers.find("mcp-session-id");
+                found != initialized->headers.end())
+                session = found->second;
+        }
+        client.send(testing::rawPost(
+            port,
+            R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_scans","arguments":{}}})",
+            "Mcp-Session-Id: " + session + "\r\n"));
+        response = client.readResponse();
+        answered = true;
+    });
+    // The answer waits for the hook, which runs on the main thread.
+    const bool served = pumpUntil(*main, [&] { return answered.load(); });
+    agent.join();
+    ASSERT_TRUE(served);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+    // The engine's tools answer: the scan list, not an error.
+    EXPECT_NE(response->body.find("scans"), std::string::npos) << response->body;
+    EXPECT_EQ(response->body.find("\"isError\":true"), std::string::npos) << response->body;
+    EXPECT_EQ(model->mcp()->toolCallCount(), 1);
+    EXPECT_EQ(model->mcp()->lastActivity()->tool, "list_scans");
+    ASSERT_TRUE(pumpUntil(*main, [&] { return model->projects().size() == 1; }));
+    EXPECT_EQ(model->projects().front().id, added.id);
+}
+
+} // namespace
+} // namespace vantorel

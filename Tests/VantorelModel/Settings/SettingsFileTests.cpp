@@ -1,0 +1,103 @@
+// The settings file: values keep their types across a restart, a file that
+// cannot be read never stops the application and is never overwritten
+// unseen, and the file is the user's alone.
+
+#include <Tests/Support/TemporaryDirectory.h>
+#include <Tests/VantorelModel/Support/FileTesting.h>
+#include <VantorelModel/Settings/SettingsFile.h>
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace vantorel {
+namespace {
+
+using testing::contentsOf;
+using testing::modeOf;
+using testing::TemporaryDirectory;
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(SettingsFile, KeepsEveryTypeAcrossARestart) {
+    TemporaryDirectory folder;
+    const auto path = folder.path() / "config" / "vantorel" / SettingsFile::fileName;
+    {
+        SettingsFile settings(path);
+        EXPECT_EQ(settings.object("crawler.maxPages"), std::nullopt);
+        settings.write({{"crawler.maxPages", std::int64_t{40}},
+                        {"mcp.enabled", false},
+                        {"crawler.scope", std::string("path")}});
+        settings.setInteger("mcp.port", 18500);
+    }
+    SettingsFile reread(path);
+    EXPECT_EQ(reread.integerValue("crawler.maxPages"), 40);
+    // Stored false is not the same as never stored.
+    EXPECT_EQ(reread.boolValue("mcp.enabled"), false);
+    EXPECT_EQ(reread.stringValue("crawler.scope"), "path");
+    EXPECT_EQ(reread.integerValue("mcp.port"), 18500);
+    // A Boolean is not an integer, nor the other way round.
+    EXPECT_EQ(reread.integerValue("mcp.enabled"), std::nullopt);
+    EXPECT_EQ(reread.boolValue("crawler.maxPages"), std::nullopt);
+
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(path.parent_path()), 0700u);
+}
+
+TEST(SettingsFile, ReadsEachKindOfJSONValue) {
+    TemporaryDirectory folder;
+    const auto path = folder.path() / SettingsFile::fileName;
+    writeText(path, R"({"int": 7, "float": 2.0, "big": 18446744073709551615, "bool": true,
+                        "text": "x", "null": null, "list": [1], "object": {}})");
+    SettingsFile settings(path);
+    EXPECT_EQ(settings.object("int"), SettingsStore::Value(std::int64_t{7}));
+    // 2.0 is a number, not an integer.
+    EXPECT_EQ(settings.object("float"), SettingsStore::Value(2.0));
+    EXPECT_EQ(settings.integerValue("float"), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<double>(*settings.object("big")));
+    EXPECT_EQ(settings.object("bool"), SettingsStore::Value(true));
+    EXPECT_EQ(settings.object("text"), SettingsStore::Value(std::string("x")));
+    // Kinds the settings never hold read as never stored.
+    for (const char* key : {"null", "list", "object", "missing"})
+        EXPECT_EQ(settings.object(key), std::nullopt) << key;
+}
+
+TEST(SettingsFile, MovesAnUnreadableFileAsideBeforeTheFirstWrite) {
+    TemporaryDirectory folder;
+    const auto path = folder.path() / SettingsFile::fileName;
+    const auto aside1 = folder.path() / "settings.json.corrupt-1";
+    const auto aside2 = folder.path() / "settings.json.corrupt-2";
+
+    for (const std::string& broken :
+         {std::string("{\"crawler.maxPages\": 4"), std::string("[1, 2]")}) {
+        SCOPED_TRACE(broken);
+        writeText(path, broken);
+        SettingsFile settings(path);
+        // Starts empty: every reader sees its defaults.
+        EXPECT_EQ(settings.object("crawler.maxPages"), std::nullopt);
+        // Reading alone changes nothing on disk.
+        EXPECT_EQ(contentsOf(path), broken);
+        settings.setInteger("crawler.maxPages", 9);
+        EXPECT_EQ(SettingsFile(path).integerValue("crawler.maxPages"), 9);
+    }
+    // Each broken file kept under its own name; the second never replaced the first.
+    EXPECT_EQ(contentsOf(aside1), "{\"crawler.maxPages\": 4");
+    EXPECT_EQ(contentsOf(aside2), "[1, 2]");
+}
+
+TEST(SettingsFile, KeepsValuesInMemoryWhenTheFileCannotBeWritten) {
+    TemporaryDirectory folder;
+    // A plain file where the settings folder should be.
+    writeText(folder.path() / "vantorel", "");
+    const auto path = folder.path() / "vantorel" / SettingsFile::fileName;
+    SettingsFile settings(path);
+    settings.setBool("onboarding.complete", true);
+    EXPECT_EQ(settings.boolValue("onboarding.complete"), true);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,35 @@
+#pragma once
+
+// A small scan of a shop with something for every export column to show: a
+// rendered home page whose title tries to start a formula, a page with two
+// reasons against indexing, a redirect, a page without a response, findings
+// with and without evidence, site-wide and on URLs that are no pages, and
+// crawl facts with robots.txt files, sitemaps and robots-blocked URLs.
+
+#include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelStore/Store/ScanRecord.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vantorel::testing {
+
+struct ExportFixture {
+    ScanRecord scan;
+    std::vector<PageSnapshot> pages; // not in URL order
+    std::vector<Finding> findings;   // not in report order
+    CrawlFacts facts;
+};
+
+ExportFixture shopScan();
+
+// The file of that name under Tests/VantorelStore/Export/Golden/, compared
+// with the text an export gives. With VANTOREL_UPDATE_GOLDEN=1 in the
+// environment the file is written instead (to be reviewed before it is
+// committed).
+void expectGolden(const std::string& name, const std::string& actual);
+
+} // namespace vantorel::testing

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <VantorelModel/Platform/FileSaver.h>
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vantorel {
+
+// The save dialog of exports: a window-modal file dialog opened without a
+// nested event loop, offering only the export's kind of file.
+class QtFileSaver final : public FileSaver {
+public:
+    void setParentWindow(QWidget* window) { m_window = window; }
+
+    void chooseSaveLocation(const std::string& suggestedName, ContentType type,
+                            Completion completion) override;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace vantorel

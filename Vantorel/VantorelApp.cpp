@@ -1,0 +1,40 @@
+#include <Vantorel/MainWindow.h>
+#include <Vantorel/VantorelApp.h>
+#include <VantorelModel/Platform/AppEnvironment.h>
+#include <VantorelModel/Platform/DataFolderLock.h>
+#include <VantorelModel/Updates/AppUpdater.h>
+
+namespace vantorel {
+
+VantorelApp::VantorelApp()
+    : m_main(std::make_shared<QtMainExecutor>())
+    , m_fileSaver(std::make_shared<QtFileSaver>()) {
+    if (isRunningTests())
+        return;
+    // Once per process, before the model.
+    AppUpdater::shared();
+    try {
+        m_model = AppModel::live(m_main, m_fileSaver);
+    } catch (const DataFolderLockError&) {
+        m_alreadyRunning = true;
+    } catch (...) {
+        // Whatever failed (the folder, the database), the screen says one thing.
+        m_startupError = MainWindow::failureMessage;
+    }
+}
+
+VantorelApp::~VantorelApp() {
+    // The window goes before the model it shows.
+    m_window.reset();
+    m_model.reset();
+}
+
+MainWindow& VantorelApp::mainWindow() {
+    if (!m_window) {
+        m_window = std::make_unique<MainWindow>(m_model, m_startupError);
+        m_fileSaver->setParentWindow(m_window.get());
+    }
+    return *m_window;
+}
+
+} // namespace vantorel

@@ -1,0 +1,40 @@
+#pragma once
+
+// Saves a whole file so that a reader only ever finds the old content or the
+// new one: the bytes go to a temporary file in the target's folder, which is
+// flushed to disk and then renamed over the target. A failure at any step
+// removes the temporary file and leaves whatever stood under the name before.
+// Used for every export and for the settings file.
+
+#include <VantorelCore/Support/Error.h>
+
+#include <filesystem>
+#include <string_view>
+#include <sys/types.h>
+
+namespace vantorel {
+
+// Why a file could not be saved: the step and the system's reason.
+class FileWriteError : public Error {
+public:
+    FileWriteError(std::string step, int errorNumber);
+
+    int errorNumber() const { return m_errorNumber; }
+
+private:
+    int m_errorNumber;
+};
+
+class AtomicFileWriter {
+public:
+    // `mode` is given to the new file as open(2) does, so the process umask
+    // still applies: 0666 gives an export the permissions the user set for
+    // new files; 0600 keeps a private file private. A file already at `path`
+    // is replaced, and a symbolic link there is replaced, not followed.
+    // Blocks for the write and the flushes; throws FileWriteError. Safe on
+    // any thread; two saves to one path at once leave one of them whole.
+    static void write(const std::filesystem::path& path, std::string_view bytes,
+                      mode_t mode = 0666);
+};
+
+} // namespace vantorel

@@ -1,0 +1,104 @@
+#include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Text/JoinedText.h>
+#include <VantorelEngine/Tools/ArgumentError.h>
+#include <VantorelEngine/Tools/VantorelToolHandler.h>
+#include <VantorelMCP/Tools/MCPToolCatalog.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace vantorel {
+
+VantorelToolHandler::VantorelToolHandler(std::shared_ptr<ScanEngine> engine)
+    : m_engine(std::move(engine)) {}
+
+MCPToolResult VantorelToolHandler::callTool(const std::string& name, const Arguments& arguments) {
+    using Body = JSONValue (VantorelToolHandler::*)(const Arguments&) const;
+    // In the order the names are tried.
+    static const std::pair<std::string_view, Body> bodies[] = {
+        {"scan_website", &VantorelToolHandler::scanWebsite},
+        {"list_scans", &VantorelToolHandler::listScans},
+        {"get_scan_summary", &VantorelToolHandler::getScanSummary},
+        {"get_seo_issues", &VantorelToolHandler::getSEOIssues},
+        {"inspect_page", &VantorelToolHandler::inspectPage},
+        {"verify_urls", &VantorelToolHandler::verifyURLs},
+        {"compare_scans", &VantorelToolHandler::compareScans},
+    };
+    try {
+        const Arguments checked = validateArguments(arguments, name);
+        for (const auto& [toolName, body] : bodies) {
+            if (toolName == name)
+                return MCPToolResult{std::invoke(body, *this, checked), false};
+        }
+        return MCPToolResult::error("Unknown tool: " + name);
+    } catch (const ArgumentError& error) {
+        return MCPToolResult::error(error.message());
+    } catch (const ScanEngineError& error) {
+        return MCPToolResult::error(error.description());
+    } catch (const ScanStoreError& error) {
+        return MCPToolResult::error(storeErrorMessage(error));
+    } catch (...) {
+        return MCPToolResult::error(internalErrorMessage(name));
+    }
+}
+
+VantorelToolHandler::Arguments VantorelToolHandler::validateArguments(const Arguments& arguments,
+                                                                      const std::string& tool) {
+    if (const auto* definition = MCPToolCatalog::definition(tool)) {
+        if (const auto* properties = definition->inputSchema["properties"];
+            properties && properties->objectValue()) {
+            // Object keys are kept in byte order, so both lists come out sorted.
+            std::vector<std::string_view> unknown;
+            for (const auto& [key, value] : arguments) {
+                if (!properties->objectValue()->contains(key))
+                    unknown.push_back(key);
+            }
+            if (!unknown.empty()) {
+                std::vector<std::string_view> allowed;
+                for (const auto& [key, value] : *properties->objectValue())
+                    allowed.push_back(key);
+                throw ArgumentError("Unknown argument(s) for " + tool + ": " +
+                                    joinedText(unknown, ", ") +
+                                    ". Allowed: " + joinedText(allowed, ", ") + ".");
+            }
+        }
+    }
+    Arguments present;
+    for (const auto& [key, value] : arguments) {
+        if (!value.isNull())
+            present.emplace(key, value);
+    }
+    return present;
+}
+
+std::string VantorelToolHandler::storeErrorMessage(const ScanStoreError& error) {
+    switch (error.errorCase()) {
+    case ScanStoreError::Case::scanNotFound:
+        return "No scan with id " + error.id() + ". Call list_scans to find scan ids.";
+    case ScanStoreError::Case::projectNotFound:
+        return "No website with id " + error.id() + ".";
+    case ScanStoreError::Case::scanNotRunning:
+        return "Scan " + error.id() + " is not running.";
+    case ScanStoreError::Case::databaseFromNewerVersion:
+        return "The scan database was written by a newer version of Vantorel. Update the app to "
+               "read it.";
+    case ScanStoreError::Case::invalidCursor:
+        return "cursor is invalid. Use next_cursor from the previous response, or omit it to "
+               "start over.";
+    }
+    return Error::unexpectedText;
+}
+
+std::string VantorelToolHandler::internalErrorMessage(std::string_view tool) {
+    return "Vantorel could not complete " + std::string(tool) +
+           " because of an internal error. Try again; if it keeps failing, check the app.";
+}
+
+JSONValue VantorelToolHandler::jsonValue(const Json& encoded) {
+    auto decoded = JSONValue::decode(writeJSON(encoded));
+    if (!decoded)
+        throw EncodeError("an export record did not read back as JSON");
+    return std::move(*decoded);
+}
+
+} // namespace vantorel

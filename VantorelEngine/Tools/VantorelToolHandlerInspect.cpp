@@ -1,0 +1,184 @@
+#include <VantorelCore/Sitemaps/SitemapMembership.h>
+#include <VantorelCore/Support/Overloaded.h>
+#include <VantorelEngine/Tools/ArgumentError.h>
+#include <VantorelEngine/Tools/LinkGraphCache.h>
+#include <VantorelEngine/Tools/ToolAnswerJSON.h>
+#include <VantorelEngine/Tools/VantorelToolHandler.h>
+#include <VantorelStore/Export/LinkGraphExport.h>
+#include <VantorelStore/Export/ScanLinkGraph.h>
+
+#include <algorithm>
+
+namespace vantorel {
+
+namespace {
+
+using ToolAnswerJSON::texts;
+
+std::vector<Finding> findingsOn(const std::string& url, std::vector<Finding> findings) {
+    std::erase_if(findings, [&](const Finding& finding) { return finding.url != url; });
+    return findings;
+}
+
+JSONValue findingsJSON(const std::vector<Finding>& findings,
+                       const VantorelToolHandler::IndexabilityByURL& pageIndexability) {
+    JSONValue::Array list;
+    list.reserve(findings.size());
+    for (const auto& finding : findings)
+        list.push_back(VantorelToolHandler::findingJSON(
+            finding, PageIndexability::context(finding, pageIndexability)));
+    return list;
+}
+
+JSONValue indexingJSON(const ScanStore::IndexingStatusByURL& statuses, const std::string& url) {
+    const auto found = statuses.find(url);
+    if (found == statuses.end())
+        return nullptr;
+    return VantorelToolHandler::pageIndexingJSON(found->second);
+}
+
+JSONValue recordJSON(const EvidenceRecord& record) {
+    JSONValue::Object object;
+    for (const auto& [name, cell] : record) {
+        object.emplace(name, std::visit(Overloaded{
+                                            [](const std::string& text) { return JSONValue(text); },
+                                            [](std::int64_t number) { return JSONValue(number); },
+                                            [](bool flag) { return JSONValue(flag); },
+                                            [](EvidenceScalar::Null) { return JSONValue(nullptr); },
+                                        },
+                                        cell.storage));
+    }
+    return object;
+}
+
+constexpr const char* blockedNote =
+    "Not fetched: robots.txt disallows it for Vantorel. robots.txt blocks crawling, not indexing, "
+    "and this page's content and robots meta tags were not inspected.";
+constexpr const char* liveNote = "Live inspection runs page-level rules only; site-wide rules "
+                                 "(duplicates, broken links) need a scan.";
+
+} // namespace
+
+JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
+    const URL url = requiredWebsiteURL("url", arguments);
+    const auto renderJavaScript = boolean("render_javascript", arguments);
+    // Read in every mode, so a wrong value is reported even where it has no effect.
+    const std::int64_t offset = integer("links_offset", arguments, 0, 1'000'000).value_or(0);
+    const std::int64_t limit = integer("links_limit", arguments, 1, 500).value_or(100);
+    const auto scanID = optionalString("scan_id", arguments);
+    if (!scanID)
+        return liveInspection(url, renderJavaScript);
+
+    const std::string& key = url.absoluteString();
+    auto& store = engine().store();
+    const ScanRecord record = store.scan(*scanID);
+    if (record.status == ScanStatus::running)
+        throw ScanEngineError::scanStillRunning(*scanID);
+    const CrawlFacts facts = store.facts(*scanID);
+    const auto page = store.page(*scanID, key);
+    if (!page) {
+        if (std::find(facts.blockedByRobots.begin(), facts.blockedByRobots.end(), key) ==
+            facts.blockedByRobots.end())
+            throw ArgumentError(key + " is not part of scan " + *scanID +
+                                ". Omit scan_id to fetch it now.");
+        const auto findings = findingsOn(key, store.allFindings(*scanID));
+        const auto statuses = store.indexingStatuses(*scanID);
+        return JSONValue::object({
+            {"url", key},
+            {"source", "scan"},
+            {"scan_id", *scanID},
+            {"status", "blocked_by_robots_txt"},
+            {"page_indexing", indexingJSON(*statuses, key)},
+            {"robots_txt", robotsTxtJSON(key, facts)},
+            {"agent_access", agentAccessJSON(key, facts)},
+            // The scan holds no page to describe them with.
+            {"findings", findingsJSON(findings, {})},
+            {"note", blockedNote},
+        });
+    }
+
+    const auto findings = findingsOn(key, store.allFindings(*scanID));
+    const auto statuses = store.indexingStatuses(*scanID);
+    JSONValue::Object answer{
+        {"url", key},
+        {"source", "scan"},
+        {"scan_id", *scanID},
+        {"page", pageJSON(*page)},
+        {"page_indexing", indexingJSON(*statuses, key)},
+        {"robots_txt", robotsTxtJSON(key, facts)},
+        {"agent_access", agentAccessJSON(key, facts)},
+    };
+    const auto graph = linkGraph(record, facts);
+    answer["internal_links"] =
+        graph ? internalLinksJSON(*page, *graph, offset, limit) : JSONValue(nullptr);
+    answer["listed_in_sitemaps"] = texts(SitemapMembership(facts.sitemaps).sitemaps(key));
+    answer["findings"] = findingsJSON(findings, {{page->url, PageIndexability::forPage(*page)}});
+    return answer;
+}
+
+JSONValue VantorelToolHandler::liveInspection(const URL& url,
+                                              std::optional<bool> renderJavaScript) const {
+    const URLCheck check = engine().inspect(url, renderJavaScript);
+    JSONValue answer = fetchOutcomeJSON(check.outcome);
+    auto& object = *answer.objectValue();
+    object["url"] = check.url;
+    object["source"] = "live";
+    IndexabilityByURL pageIndexability;
+    JSONValue indexing = nullptr;
+    if (const PageSnapshot* page = check.outcome.page()) {
+        pageIndexability.emplace(page->url, PageIndexability::forPage(*page));
+        // Nothing site-wide was evaluated, so every check no code settles
+        // is listed as not evaluated.
+        indexing = pageIndexingJSON(PageIndexingStatus::forPage(
+            *page, nullptr, findingCodes(page->url, check.findings), {}));
+    } else if (std::holds_alternative<URLCheck::Outcome::BlockedByRobotsTxt>(check.outcome.value)) {
+        indexing = pageIndexingJSON(PageIndexingStatus::forBlockedURL(
+            check.url, nullptr, findingCodes(check.url, check.findings)));
+    }
+    object["findings"] = findingsJSON(check.findings, pageIndexability);
+    object["page_indexing"] = std::move(indexing);
+    object["note"] = liveNote;
+    return answer;
+}
+
+JSONValue VantorelToolHandler::internalLinksJSON(const PageSnapshot& page,
+                                                 const InternalLinkGraph& graph,
+                                                 std::int64_t offset, std::int64_t limit) {
+    JSONValue exported = jsonValue(LinkGraphExport::make(page, graph).toJSON());
+    auto* object = exported.objectValue();
+    if (!object)
+        return nullptr;
+    const auto occurrences = graph.inbound(page.url).occurrences();
+    const auto total = static_cast<std::int64_t>(occurrences.size());
+    const std::int64_t first = std::min(offset, total);
+    const std::int64_t end = std::min(first + limit, total);
+    JSONValue::Array items;
+    for (std::int64_t i = first; i < end; ++i)
+        items.push_back(recordJSON(occurrences[static_cast<std::size_t>(i)].evidenceRecord()));
+    (*object)["inbound_links"] = JSONValue::object({
+        {"total", total},
+        {"offset", first},
+        {"limit", limit},
+        {"items", std::move(items)},
+        {"next_offset",
+         ToolAnswerJSON::orNull(first + limit < total ? std::optional<std::int64_t>(first + limit)
+                                                      : std::nullopt)},
+    });
+    return exported;
+}
+
+std::optional<InternalLinkGraph> VantorelToolHandler::linkGraph(const ScanRecord& record,
+                                                                const CrawlFacts& facts) const {
+    auto& cache = LinkGraphCache::shared();
+    if (auto cached = cache.graph(record.id))
+        return cached;
+    // The graph keeps the pages; sharing them spares a copy of a large scan.
+    auto pages =
+        std::make_shared<const std::vector<PageSnapshot>>(engine().store().pages(record.id));
+    auto graph = internalLinkGraph(record, std::move(pages), facts);
+    if (graph)
+        cache.insert(*graph, record.id);
+    return graph;
+}
+
+} // namespace vantorel

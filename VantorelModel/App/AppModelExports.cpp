@@ -1,0 +1,110 @@
+// Exports and comparisons from the model.
+
+#include <VantorelCore/Support/AtomicFileWriter.h>
+#include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/App/UserMessages.h>
+#include <VantorelStore/Export/ScanExporter.h>
+
+namespace vantorel {
+
+void AppModel::saveExport(const std::string& suggestedName, FileSaver::ContentType type,
+                          std::function<Bytes()> bytes, Done done) {
+    m_services.fileSaver->chooseSaveLocation(
+        suggestedName, type,
+        [weak = weak_from_this(), bytes = std::move(bytes),
+         done = std::move(done)](std::optional<std::filesystem::path> path) {
+            auto self = weak.lock();
+            // A cancelled dialog is no failure: nothing is written or told.
+            if (!self || !path) {
+                if (done)
+                    done();
+                return;
+            }
+            self->offMain(
+                [bytes, path = *path] {
+                    // Complete or absent; a file already there is replaced.
+                    AtomicFileWriter::write(path, bytes());
+                    return true;
+                },
+                [done](AppModel& model, Attempt<bool> written) {
+                    if (written.error)
+                        model.setLastError(std::string(exportFailedText));
+                    if (done)
+                        done();
+                });
+        });
+}
+
+void AppModel::exportScan(const ScanRecord& scan, ExportFormat format, Done done) {
+    saveExport(
+        exportFileName(scan, format),
+        format == ExportFormat::json ? FileSaver::ContentType::json
+                                     : FileSaver::ContentType::commaSeparatedText,
+        [self = shared_from_this(), scan, format] { return self->exportData(scan, format); },
+        std::move(done));
+}
+
+Bytes AppModel::exportData(const ScanRecord& scan, ExportFormat format) const {
+    // The store afresh, not the results cache; the scan's status plays no part.
+    ScanStore& store = m_engine->store();
+    const std::vector<Finding> findings = store.allFindings(scan.id);
+    const std::vector<PageSnapshot> pages = store.pages(scan.id);
+    switch (format) {
+    case ExportFormat::json: {
+        const CrawlFacts facts = store.facts(scan.id);
+        return ScanExporter::json(scan, findings, pages, &facts);
+    }
+    case ExportFormat::findingsCSV:
+        return ScanExporter::findingsCSV(findings, pages);
+    case ExportFormat::pagesCSV: {
+        const CrawlFacts facts = store.facts(scan.id);
+        return ScanExporter::pagesCSV(pages, &facts, &scan, &findings);
+    }
+    }
+    throw Error(Error::unexpectedText);
+}
+
+void AppModel::comparison(
+    const ScanRecord& base, const ScanRecord& head,
+    std::function<void(std::shared_ptr<const ComparisonContent>)> completion) {
+    offMain(
+        [engine = m_engine, baseID = base.id, headID = head.id] {
+            ScanStore& store = engine->store();
+            auto content = std::make_shared<ComparisonContent>();
+            content->comparison = store.comparison(baseID, headID);
+            content->baseIndexability = *store.indexability(baseID);
+            content->headIndexability = *store.indexability(headID);
+            // The records as stored now, not as the caller holds them.
+            content->baseJavaScriptDependency = store.scan(baseID).javaScriptDependency;
+            content->headJavaScriptDependency = store.scan(headID).javaScriptDependency;
+            content->valueChangeRows =
+                ValueChangeDisplay::rows(store.valueChanges(baseID, headID, 1));
+            return std::shared_ptr<const ComparisonContent>(std::move(content));
+        },
+        [completion = std::move(completion)](
+            AppModel& self, Attempt<std::shared_ptr<const ComparisonContent>> compared) {
+            if (compared.error)
+                self.setLastError(userMessage(compared.error));
+            if (completion)
+                completion(compared.error ? nullptr : *compared.value);
+        });
+}
+
+Bytes AppModel::comparisonExportData(const ScanRecord& base, const ScanRecord& head) const {
+    ScanStore& store = m_engine->store();
+    const ScanComparison comparison = store.comparison(base.id, head.id);
+    const auto baseIndexability = store.indexability(base.id);
+    const auto headIndexability = store.indexability(head.id);
+    const ScanValueChanges changes = store.valueChanges(base.id, head.id, 1);
+    return ScanExporter::comparisonJSON(base, head, comparison, *baseIndexability,
+                                        *headIndexability, changes);
+}
+
+void AppModel::exportComparison(const ScanRecord& base, const ScanRecord& head, Done done) {
+    saveExport(
+        comparisonExportFileName(head), FileSaver::ContentType::json,
+        [self = shared_from_this(), base, head] { return self->comparisonExportData(base, head); },
+        std::move(done));
+}
+
+} // namespace vantorel

@@ -1,0 +1,96 @@
+// The one place where the process's long-lived services are made and wired.
+
+#include <VantorelAnalysis/Configuration/AnalyzerConfiguration.h>
+#include <VantorelCore/Support/BuildInfo.h>
+#include <VantorelCrawler/Render/ChromiumRenderer.h>
+#include <VantorelCrawler/Resources/MissingPageProber.h>
+#include <VantorelCrawler/Transport/CurlTransport.h>
+#include <VantorelEngine/Tools/VantorelToolHandler.h>
+#include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/MCP/ObservedToolHandler.h>
+#include <VantorelModel/Platform/AppEnvironment.h>
+#include <VantorelModel/Platform/DataFolderLock.h>
+#include <VantorelModel/Platform/MainThreadWait.h>
+#include <VantorelModel/Platform/WorkerPool.h>
+#include <VantorelModel/Secrets/SecretServiceStore.h>
+#include <VantorelModel/Settings/SettingsFile.h>
+
+namespace vantorel {
+namespace {
+
+constexpr double resourceTimeoutSeconds = 120;
+constexpr std::int64_t concurrentScans = 2;
+// Scan starts and the waits for a scan's end hold a worker each.
+constexpr std::size_t backgroundThreads = 4;
+
+ChromiumRenderer::Options rendererOptions() {
+    ChromiumRenderer::Options options;
+    options.timeout = std::chrono::duration<double>(15.0);
+    options.settle = std::chrono::duration<double>(0.4);
+    options.pollInterval = std::chrono::duration<double>(0.25);
+    options.maxConcurrent = 2;
+    options.viewport = ChromiumRenderer::Viewport{1280, 900};
+    return options;
+}
+
+} // namespace
+
+std::shared_ptr<AppModel> AppModel::live(std::shared_ptr<MainExecutor> main,
+                                         std::shared_ptr<FileSaver> fileSaver) {
+    // The folder, and the lock on it before the store opens: a second
+    // instance must not mark this one's running scans as interrupted.
+    const std::filesystem::path folder = applicationSupportFolder();
+    std::shared_ptr<DataFolderLock> lock = DataFolderLock::acquire(folder);
+    auto store = std::make_shared<ScanStore>((folder / "Scans.sqlite").string(),
+                                             std::make_shared<SystemClock>(), randomUUIDText);
+
+    auto settings = std::make_shared<SettingsFile>(settingsFolder() / SettingsFile::fileName);
+    auto crawler = std::make_shared<CrawlerSettings>(settings);
+    auto transport = std::make_shared<CurlTransport>(resourceTimeoutSeconds);
+    // One renderer for the process: at most two pages render at a time
+    // across every scan.
+    auto renderer = std::make_shared<ChromiumRenderer>(rendererOptions());
+    auto resourceTransport = CurlTransport::rejectingCredentials(resourceTimeoutSeconds);
+    // The settings' thresholds reach the analysis through the scan defaults.
+    SiteAnalyzer analyzer{PageAnalyzer(AnalyzerConfiguration())};
+    auto engine =
+        std::make_shared<ScanEngine>(store, transport, crawler->scanDefaults(), std::move(analyzer),
+                                     renderer, concurrentScans, resourceTransport);
+
+    auto model = AppModel::create(
+        engine, crawler, std::make_shared<PendingDirectUpdateChannel>(),
+        Services{main, std::make_shared<WorkerPool>(backgroundThreads), settings, fileSaver});
+    model->keepAlive(std::move(lock));
+
+    // After every tool call, before its answer goes back: the call is
+    // counted and the lists reload, so an agent's websites and scans show
+    // and polling follows a scan an agent started. The hook reaches the
+    // model only weakly, so model, controller, handler and hook form no cycle.
+    std::weak_ptr<AppModel> weakModel = model;
+    auto tools = std::make_shared<ObservedToolHandler>(
+        std::make_shared<VantorelToolHandler>(engine), [weakModel, main](const std::string& tool) {
+            runOnMainAndWait(*main, [weakModel, tool] {
+                auto self = weakModel.lock();
+                if (!self)
+                    return;
+                if (MCPController* controller = self->mcp())
+                    controller->recordToolCall(tool);
+                self->reloadProjects();
+            });
+        });
+
+    const bool onboardingComplete = settings->boolValue(onboardingCompleteKey).value_or(false);
+    auto controller = MCPController::create(
+        tools, std::make_shared<SecretServiceStore>(std::string(BuildInfo::applicationIdentifier)),
+        settings, onboardingComplete, MCPController::Services::live(main));
+    model->setMCP(std::move(controller));
+
+    // Later settings changes reach the engine as new scan defaults; a scan
+    // that starts meanwhile may still use the previous ones.
+    crawler->setOnChange([main, engine](const ScanDefaults& defaults) {
+        main->post([engine, defaults] { engine->setDefaults(defaults); });
+    });
+    return model;
+}
+
+} // namespace vantorel

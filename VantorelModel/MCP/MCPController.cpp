@@ -1,0 +1,316 @@
+#include <VantorelCore/Support/Overloaded.h>
+#include <VantorelCore/Support/SecureRandom.h>
+#include <VantorelCore/Text/Numbers.h>
+#include <VantorelMCP/Network/LoopbackPortProbe.h>
+#include <VantorelMCP/Setup/MCPServerDefaults.h>
+#include <VantorelModel/MCP/LocalNetworkHosts.h>
+#include <VantorelModel/MCP/MCPController.h>
+#include <VantorelModel/Platform/AppEnvironment.h>
+
+namespace vantorel {
+
+MCPController::Services MCPController::Services::live(std::shared_ptr<MainExecutor> main) {
+    return Services{
+        std::move(main),
+        std::make_shared<SystemClock>(),
+        networkListenerFactory(),
+        [](std::uint16_t port) { return LoopbackPortProbe::canBind(port, false); },
+        LocalNetworkHosts::current,
+    };
+}
+
+std::shared_ptr<MCPController> MCPController::create(std::shared_ptr<MCPToolHandler> tools,
+                                                     std::shared_ptr<SecretStore> keychain,
+                                                     std::shared_ptr<SettingsStore> defaults,
+                                                     bool onboardingComplete, Services services) {
+    return std::shared_ptr<MCPController>(new MCPController(std::move(tools), std::move(keychain),
+                                                            std::move(defaults), onboardingComplete,
+                                                            std::move(services)));
+}
+
+MCPController::MCPController(std::shared_ptr<MCPToolHandler> tools,
+                             std::shared_ptr<SecretStore> keychain,
+                             std::shared_ptr<SettingsStore> defaults, bool onboardingComplete,
+                             Services services)
+    : m_tools(std::move(tools))
+    , m_keychain(std::move(keychain))
+    , m_defaults(std::move(defaults))
+    , m_services(std::move(services)) {
+    const std::optional<std::int64_t> port = m_defaults->integerValue(portKey);
+    m_policy.port = port && MCPAccessPolicy::validPorts.contains(*port)
+                        ? static_cast<std::uint16_t>(*port)
+                        : MCPServerDefaults::port;
+    m_policy.authRequested = m_defaults->boolValue(requireAuthKey).value_or(false);
+    m_policy.listensOnNetwork = m_defaults->boolValue(listenOnNetworkKey).value_or(false);
+
+    const std::optional<bool> enabled = m_defaults->boolValue(enabledKey);
+    m_isEnabled = MCPServerDefaults::isEnabled(enabled, onboardingComplete);
+    if (!enabled)
+        m_defaults->setBool(enabledKey, m_isEnabled);
+}
+
+MCPController::~MCPController() = default;
+
+template <typename T>
+void MCPController::update(T& field, T value, Property property) {
+    assignNotifying(field, std::move(value), changed, property);
+}
+
+MCPServerConfiguration MCPController::serverConfiguration() const {
+    MCPServerConfiguration configuration;
+    configuration.access = m_policy;
+    configuration.path = "/mcp";
+    configuration.allowedOrigins.clear();
+    configuration.maxBodyBytes = 1048576;
+    configuration.maxConcurrentToolCalls = 4;
+    configuration.maxLegacySessions = 16;
+    configuration.serverName = "Vantorel";
+    configuration.serverVersion = appVersion();
+    configuration.instructions = MCPServerConfiguration::defaultInstructions();
+    return configuration;
+}
+
+MCPListener::Limits MCPController::listenerLimits() {
+    MCPListener::Limits limits;
+    limits.maxConnections = 32;
+    limits.idleTimeout = std::chrono::duration<double>(60.0);
+    limits.parser.maxHeaderBytes = 16384;
+    limits.parser.maxBodyBytes = 1048576;
+    return limits;
+}
+
+void MCPController::setEnabled(bool enabled) {
+    m_defaults->setBool(enabledKey, enabled);
+    update(m_isEnabled, enabled, Property::isEnabled);
+    if (enabled)
+        start();
+    else
+        stop();
+}
+
+void MCPController::start() {
+    if (m_listener)
+        return;
+    update(m_suggestedPort, std::optional<std::uint16_t>(), Property::suggestedPort);
+
+    std::optional<MCPAccessToken> token;
+    if (m_policy.requiresToken()) {
+        token = loadOrCreateToken();
+        if (!token) {
+            update(m_state,
+                   MCPServerPhase{MCPServerPhase::Failed{m_tokenError.value_or(noTokenText)}},
+                   Property::state);
+            return;
+        }
+    } else {
+        // On loopback without the requirement the server takes requests
+        // without a token, and the keyring is not touched.
+        update(m_tokenError, std::optional<std::string>(), Property::tokenError);
+    }
+
+    update(m_server, std::make_shared<MCPServer>(serverConfiguration(), token, m_tools),
+           Property::server);
+    update(m_generation, m_generation + 1, Property::generation);
+    const std::int64_t generation = m_generation;
+    std::weak_ptr<MCPController> weak = weak_from_this();
+    auto listener = m_services.makeListener(
+        m_server, m_policy.port, m_policy.bindScope(), listenerLimits(),
+        [weak, main = m_services.main, generation](const MCPServerPhase& phase) {
+            main->post([weak, phase, generation] {
+                if (auto self = weak.lock())
+                    self->listenerPhaseChanged(phase, generation);
+            });
+        });
+    update(m_listener, std::move(listener), Property::listener);
+    m_listener->start();
+}
+
+void MCPController::stop() {
+    update(m_generation, m_generation + 1, Property::generation);
+    if (m_listener)
+        m_listener->stop();
+    update(m_listener, std::shared_ptr<MCPListenerControl>(), Property::listener);
+    update(m_server, std::shared_ptr<MCPServer>(), Property::server);
+    update(m_state, MCPServerPhase{MCPServerPhase::Stopped{}}, Property::state);
+    update(m_suggestedPort, std::optional<std::uint16_t>(), Property::suggestedPort);
+}
+
+void MCPController::restart() {
+    std::shared_ptr<MCPListenerControl> old = m_listener;
+    update(m_listener, std::shared_ptr<MCPListenerControl>(), Property::listener);
+    stop();
+    if (!m_isEnabled)
+        return;
+    if (!old) {
+        start();
+        return;
+    }
+    // The new listener binds the port only after the old one has let go of it.
+    const std::int64_t generation = m_generation;
+    old->stop([weak = weak_from_this(), main = m_services.main, generation] {
+        main->post([weak, generation] {
+            auto self = weak.lock();
+            if (!self || self->m_generation != generation || !self->m_isEnabled)
+                return;
+            self->start();
+        });
+    });
+}
+
+void MCPController::listenerPhaseChanged(const MCPServerPhase& phase, std::int64_t generation) {
+    if (generation != m_generation)
+        return;
+    update(m_state, phase, Property::state);
+    const auto* inUse = std::get_if<MCPServerPhase::PortInUse>(&phase.value);
+    if (!inUse)
+        return;
+    // The server stays switched on; the next policy change (to the
+    // suggested port, say) starts it again.
+    update(m_generation, m_generation + 1, Property::generation);
+    if (m_listener)
+        m_listener->stop();
+    update(m_listener, std::shared_ptr<MCPListenerControl>(), Property::listener);
+    update(m_server, std::shared_ptr<MCPServer>(), Property::server);
+    update(m_suggestedPort, LoopbackPortProbe::firstFreePort(inUse->port, m_services.canBindPort),
+           Property::suggestedPort);
+}
+
+void MCPController::writePolicy() {
+    m_defaults->write({{portKey, std::int64_t{m_policy.port}},
+                       {requireAuthKey, m_policy.authRequested},
+                       {listenOnNetworkKey, m_policy.listensOnNetwork}});
+}
+
+void MCPController::setPolicy(const MCPAccessPolicy& policy) {
+    if (policy == m_policy)
+        return;
+    update(m_policy, policy, Property::policy);
+    writePolicy();
+    if (!policy.requiresToken())
+        update(m_tokenError, std::optional<std::string>(), Property::tokenError);
+    restart();
+}
+
+void MCPController::setRequireAuth(bool required) {
+    if (!required && m_policy.listensOnNetwork)
+        return;
+    MCPAccessPolicy policy = m_policy;
+    policy.authRequested = required;
+    setPolicy(policy);
+}
+
+std::optional<std::string> MCPController::applyPortText(std::string_view text) {
+    const std::optional<std::uint16_t> port = MCPAccessPolicy::parsePort(text);
+    if (!port)
+        return std::string(invalidPortText);
+    if (*port != m_policy.port) {
+        MCPAccessPolicy policy = m_policy;
+        policy.port = *port;
+        setPolicy(policy);
+    }
+    return std::nullopt;
+}
+
+std::optional<MCPAccessToken> MCPController::loadOrCreateToken() {
+    if (m_token)
+        return m_token;
+    std::optional<std::string> stored;
+    try {
+        stored = m_keychain->read(SecretStore::Account::mcpAccessToken);
+    } catch (const std::exception&) {
+        update(m_tokenError, std::optional<std::string>(tokenUnavailableText),
+               Property::tokenError);
+        return std::nullopt;
+    }
+    std::optional<MCPAccessToken> token =
+        stored ? MCPAccessToken::fromRawValue(*stored) : std::nullopt;
+    if (!token) {
+        // No item, or one that is not a token of ours: a new one replaces it.
+        try {
+            token = MCPAccessToken::generate();
+        } catch (const SecureRandomError&) {
+            // Without random bytes there is no token, never a weaker one.
+            return std::nullopt;
+        }
+        try {
+            m_keychain->write(token->rawValue(), SecretStore::Account::mcpAccessToken);
+        } catch (const std::exception&) {
+            update(m_tokenError, std::optional<std::string>(tokenUnavailableText),
+                   Property::tokenError);
+            return std::nullopt;
+        }
+    }
+    update(m_token, token, Property::token);
+    update(m_tokenError, std::optional<std::string>(), Property::tokenError);
+    return m_token;
+}
+
+void MCPController::regenerateToken() {
+    std::optional<MCPAccessToken> token;
+    try {
+        token = MCPAccessToken::generate();
+        m_keychain->write(token->rawValue(), SecretStore::Account::mcpAccessToken);
+    } catch (const std::exception&) {
+        update(m_tokenError, std::optional<std::string>(regenerateFailedText),
+               Property::tokenError);
+        return;
+    }
+    update(m_token, token, Property::token);
+    // The listener goes on; the server ends the open sessions.
+    if (m_server)
+        m_server->updateToken(m_token);
+}
+
+void MCPController::recordToolCall(const std::string& tool) {
+    update(m_lastActivity, std::optional<Activity>(Activity{tool, m_services.clock->now()}),
+           Property::lastActivity);
+    update(m_toolCallCount, m_toolCallCount + 1, Property::toolCallCount);
+}
+
+MCPConnectionStatus MCPController::connectionStatus(std::int64_t sinceToolCallCount) const {
+    return MCPConnectionStatus::make(
+        m_state, m_tokenError, MCPAccessPolicy::endpointURL(m_policy.port), sinceToolCallCount,
+        m_toolCallCount,
+        m_lastActivity ? std::optional<std::string>(m_lastActivity->tool) : std::nullopt,
+        m_suggestedPort);
+}
+
+std::string MCPController::statusText() const {
+    return std::visit(
+        Overloaded{
+            [&](const MCPServerPhase::Listening& listening) {
+                // The current policy decides, not the scope the listener started with.
+                return m_policy.listensOnNetwork
+                           ? "Running on all networks, port " + Text::integerText(listening.port)
+                           : "Running on 127.0.0.1:" + Text::integerText(listening.port);
+            },
+            [](const MCPServerPhase::PortInUse& inUse) {
+                return "Port " + Text::integerText(inUse.port) + " is in use";
+            },
+            [](const MCPServerPhase::Failed& failed) { return failed.message; },
+            [](const MCPServerPhase::Stopped&) { return std::string("Off"); },
+            [](const MCPServerPhase::Starting&) { return std::string("Starting\u2026"); },
+        },
+        m_state.value);
+}
+
+std::vector<std::string> MCPController::networkEndpoints() const {
+    std::vector<std::string> endpoints;
+    for (const std::string& host : m_services.localNetworkHosts())
+        endpoints.push_back(MCPAccessPolicy::endpointURL(host, m_policy.port));
+    return endpoints;
+}
+
+std::string MCPController::endpointURL(Target target) const {
+    if (target == Target::otherDevice) {
+        if (const auto endpoints = networkEndpoints(); !endpoints.empty())
+            return endpoints.front();
+    }
+    return MCPAccessPolicy::endpointURL(m_policy.port);
+}
+
+std::vector<std::string> MCPController::localNetworkHosts() {
+    return LocalNetworkHosts::current();
+}
+
+} // namespace vantorel

@@ -1,0 +1,196 @@
+#pragma once
+
+// The application's one owner of the MCP server. It keeps the server's
+// four settings ("mcp.enabled", "mcp.port", "mcp.requireAuth",
+// "mcp.listenOnNetwork"), keeps the access token in the keyring, starts,
+// stops and restarts the server with a new listener each time, turns the
+// listener's phases into its published `state`, proposes a free port near a
+// taken one, counts tool calls and gives the screens their status texts and
+// endpoint addresses.
+//
+// Main thread only, for the life of the process; the screens observe it
+// through `changed`. Listener phases and restart completions arrive on the
+// listener's thread and are moved to the main thread through the
+// MainExecutor; every start, stop and port conflict counts up `generation`,
+// and a phase of an older generation is ignored there, so a late report of
+// a replaced listener never overwrites the state of the current one.
+// Keyring calls block the main thread, as a keyring that must be unlocked
+// asks the user there.
+
+#include <VantorelCore/Support/Clock.h>
+#include <VantorelCore/Support/Date.h>
+#include <VantorelCore/Support/MainExecutor.h>
+#include <VantorelCore/Support/RawValueEnum.h>
+#include <VantorelMCP/Access/MCPAccessPolicy.h>
+#include <VantorelMCP/Access/MCPAccessToken.h>
+#include <VantorelMCP/Server/MCPServer.h>
+#include <VantorelMCP/Server/MCPServerConfiguration.h>
+#include <VantorelMCP/Setup/MCPConnectionStatus.h>
+#include <VantorelMCP/Setup/MCPServerPhase.h>
+#include <VantorelMCP/Tools/MCPToolHandler.h>
+#include <VantorelModel/MCP/MCPListenerControl.h>
+#include <VantorelModel/Observation/Signal.h>
+#include <VantorelModel/Secrets/SecretStore.h>
+#include <VantorelModel/Settings/SettingsStore.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel {
+
+class MCPController : public std::enable_shared_from_this<MCPController> {
+public:
+    // Where the agent to connect runs, on the set-up screen.
+    enum class Target { thisMac, otherDevice };
+
+    // The last tool call: its tool and when it was recorded.
+    struct Activity {
+        std::string tool;
+        Date date;
+        bool operator==(const Activity&) const = default;
+    };
+
+    enum class Property {
+        state,
+        lastActivity,
+        toolCallCount,
+        tokenError,
+        isEnabled,
+        policy,
+        suggestedPort,
+        token,
+        server,
+        listener,
+        generation,
+    };
+
+    // The platform the controller works on.
+    struct Services {
+        std::shared_ptr<MainExecutor> main;
+        std::shared_ptr<const Clock> clock;
+        MCPListenerFactory makeListener;
+        // Whether a port can be bound on 127.0.0.1 now, without address reuse.
+        std::function<bool(std::uint16_t)> canBindPort;
+        // The host names and addresses other devices reach this computer under.
+        std::function<std::vector<std::string>()> localNetworkHosts;
+
+        // The real listener, port probe, clock and host list.
+        static Services live(std::shared_ptr<MainExecutor> main);
+    };
+
+    static constexpr const char* enabledKey = "mcp.enabled";
+    static constexpr const char* portKey = "mcp.port";
+    static constexpr const char* requireAuthKey = "mcp.requireAuth";
+    static constexpr const char* listenOnNetworkKey = "mcp.listenOnNetwork";
+
+    static constexpr const char* tokenUnavailableText =
+        "Vantorel could not read or store its MCP token in the keyring. Unlock the login keyring, "
+        "or allow access when the system asks, then try again.";
+    static constexpr const char* noTokenText = "No MCP token.";
+    static constexpr const char* regenerateFailedText =
+        "Vantorel could not store the new token in the keyring.";
+    static constexpr const char* invalidPortText = "Enter a port from 1024 to 65535.";
+
+    // Reads the settings; stores "mcp.enabled" when it had to derive it
+    // (on exactly while onboarding is not complete). Starts nothing.
+    static std::shared_ptr<MCPController> create(std::shared_ptr<MCPToolHandler> tools,
+                                                 std::shared_ptr<SecretStore> keychain,
+                                                 std::shared_ptr<SettingsStore> defaults,
+                                                 bool onboardingComplete, Services services);
+    ~MCPController();
+    MCPController(const MCPController&) = delete;
+    MCPController& operator=(const MCPController&) = delete;
+
+    const MCPServerPhase& state() const { return m_state; }
+    const std::optional<Activity>& lastActivity() const { return m_lastActivity; }
+    std::int64_t toolCallCount() const { return m_toolCallCount; }
+    const std::optional<std::string>& tokenError() const { return m_tokenError; }
+    bool isEnabled() const { return m_isEnabled; }
+    const MCPAccessPolicy& policy() const { return m_policy; }
+    std::optional<std::uint16_t> suggestedPort() const { return m_suggestedPort; }
+    const std::optional<MCPAccessToken>& token() const { return m_token; }
+    const std::shared_ptr<MCPServer>& server() const { return m_server; }
+    bool hasListener() const { return m_listener != nullptr; }
+    std::int64_t generation() const { return m_generation; }
+
+    // Stores "mcp.enabled" (also an unchanged value), then starts or stops.
+    void setEnabled(bool enabled);
+    // Does nothing while a listener exists.
+    void start();
+    void stop();
+    // Stops, and when enabled starts again once the old listener has let
+    // go of its port.
+    void restart();
+    // A changed policy is stored (its three keys together) and the server restarts.
+    void setPolicy(const MCPAccessPolicy& policy);
+    // Off is ignored while the server listens on the network, which always
+    // asks for the token.
+    void setRequireAuth(bool required);
+    // Nothing when the text is a port from 1024 to 65535 (then applied),
+    // else invalidPortText.
+    std::optional<std::string> applyPortText(std::string_view text);
+    // The cached token, else the keyring's, else a new one written there;
+    // nothing (with tokenError set) when the keyring failed.
+    std::optional<MCPAccessToken> loadOrCreateToken();
+    // A new token in the keyring and in the running server (whose sessions
+    // end); on a keyring failure the old token stays everywhere.
+    void regenerateToken();
+    void recordToolCall(const std::string& tool);
+    // A phase the listener of `generation` reported.
+    void listenerPhaseChanged(const MCPServerPhase& phase, std::int64_t generation);
+
+    MCPConnectionStatus connectionStatus(std::int64_t sinceToolCallCount) const;
+    std::string statusText() const;
+    bool requiresToken() const { return m_policy.requiresToken(); }
+    std::vector<std::string> networkEndpoints() const;
+    std::string endpointURL(Target target) const;
+    static std::vector<std::string> localNetworkHosts();
+
+    // What every start builds.
+    MCPServerConfiguration serverConfiguration() const;
+    static MCPListener::Limits listenerLimits();
+
+    Signal<Property> changed;
+
+private:
+    MCPController(std::shared_ptr<MCPToolHandler> tools, std::shared_ptr<SecretStore> keychain,
+                  std::shared_ptr<SettingsStore> defaults, bool onboardingComplete,
+                  Services services);
+
+    template <typename T>
+    void update(T& field, T value, Property property);
+    void writePolicy();
+
+    const std::shared_ptr<MCPToolHandler> m_tools;
+    const std::shared_ptr<SecretStore> m_keychain;
+    const std::shared_ptr<SettingsStore> m_defaults;
+    const Services m_services;
+
+    MCPServerPhase m_state{MCPServerPhase::Stopped{}};
+    std::optional<Activity> m_lastActivity;
+    std::int64_t m_toolCallCount = 0;
+    std::optional<std::string> m_tokenError;
+    bool m_isEnabled = false;
+    MCPAccessPolicy m_policy;
+    std::optional<std::uint16_t> m_suggestedPort;
+    std::optional<MCPAccessToken> m_token;
+    std::shared_ptr<MCPServer> m_server;
+    std::shared_ptr<MCPListenerControl> m_listener;
+    std::int64_t m_generation = 0;
+};
+
+template <>
+struct EnumTable<MCPController::Target> {
+    using Target = MCPController::Target;
+    static constexpr std::array entries{
+        EnumEntry{Target::thisMac, "This computer"},
+        EnumEntry{Target::otherDevice, "Another Device"},
+    };
+};
+
+} // namespace vantorel

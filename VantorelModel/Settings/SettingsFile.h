@@ -1,0 +1,51 @@
+#pragma once
+
+// The settings as one flat JSON object in the settings file
+// ($XDG_CONFIG_HOME/vantorel/settings.json): read once when the store is
+// made, written whole and atomically after every change, readable by the
+// user alone.
+//
+// A file that cannot be read or is not a JSON object never stops the
+// application: the store starts empty, so every reader sees its defaults,
+// and before the first write the old file is moved aside to
+// "settings.json.corrupt-N" (the first free N, never replacing an earlier
+// copy), so nothing the user had is lost silently. A value of a kind the
+// settings never hold (null, a list, an object) reads as never stored.
+//
+// Main thread, like its users; the file is small, so a write is quick.
+
+#include <VantorelModel/Settings/SettingsStore.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vantorel {
+
+class SettingsFile final : public SettingsStore {
+public:
+    static constexpr const char* fileName = "settings.json";
+
+    // Reads the file at `path`; its folder is made (for the user alone) at
+    // the first write.
+    explicit SettingsFile(std::filesystem::path path);
+
+    std::optional<Value> object(std::string_view key) const override;
+    // Keeps the values for this process even when the file cannot be
+    // written; the next write tries again.
+    void write(const Entries& entries) override;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    void load();
+    // Moves an unreadable file out of the way; false when it could not be.
+    bool moveAside();
+
+    std::filesystem::path m_path;
+    std::map<std::string, Value, std::less<>> m_values;
+    bool m_mustMoveAside = false;
+};
+
+} // namespace vantorel

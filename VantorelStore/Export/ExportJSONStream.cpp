@@ -1,0 +1,65 @@
+#include <VantorelCore/JSON/JSONText.h>
+#include <VantorelStore/Export/ExportJSONStream.h>
+
+#include <stdexcept>
+
+namespace vantorel {
+
+void ExportJSONStream::writeKey(std::string_view key) {
+    if (m_inList)
+        throw std::logic_error("A member cannot start inside a list.");
+    if (m_members > 0 && key <= std::string_view(m_lastKey))
+        throw std::logic_error("Export members must come in ascending key order.");
+    m_text += m_members == 0 ? "{\n  " : ",\n  ";
+    m_text += writeJSON(Json(std::string(key)));
+    m_text += ": ";
+    m_lastKey = key;
+    ++m_members;
+}
+
+// JSON text holds a line break only between its tokens (one inside a string
+// is written \n), so indenting every line after a break nests the value.
+void ExportJSONStream::appendIndented(const Json& value, std::string_view indent) {
+    const std::string text = writeJSON(value, {.escapeSlashes = false, .pretty = true});
+    m_text.reserve(m_text.size() + text.size() + text.size() / 8);
+    for (const char c : text) {
+        m_text += c;
+        if (c == '\n')
+            m_text += indent;
+    }
+}
+
+void ExportJSONStream::member(std::string_view key, const Json& value) {
+    writeKey(key);
+    appendIndented(value, "  ");
+}
+
+void ExportJSONStream::beginList(std::string_view key) {
+    writeKey(key);
+    m_inList = true;
+    m_elements = 0;
+}
+
+void ExportJSONStream::element(const Json& value) {
+    if (!m_inList)
+        throw std::logic_error("An element needs an open list.");
+    m_text += m_elements == 0 ? "[\n    " : ",\n    ";
+    appendIndented(value, "    ");
+    ++m_elements;
+}
+
+void ExportJSONStream::endList() {
+    if (!m_inList)
+        throw std::logic_error("No list is open.");
+    m_text += m_elements == 0 ? "[]" : "\n  ]";
+    m_inList = false;
+}
+
+std::string ExportJSONStream::finish() {
+    if (m_inList)
+        throw std::logic_error("A list is still open.");
+    m_text += m_members == 0 ? "{}" : "\n}";
+    return std::move(m_text);
+}
+
+} // namespace vantorel

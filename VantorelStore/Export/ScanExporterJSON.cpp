@@ -1,0 +1,135 @@
+#include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/SiteModel/PageIndexability.h>
+#include <VantorelCore/SiteModel/PageIndexingStatus.h>
+#include <VantorelStore/Export/AgentDiscoveryExport.h>
+#include <VantorelStore/Export/AgentReadinessExport.h>
+#include <VantorelStore/Export/ExportFinding.h>
+#include <VantorelStore/Export/ExportJSON.h>
+#include <VantorelStore/Export/ExportJSONStream.h>
+#include <VantorelStore/Export/ExportPage.h>
+#include <VantorelStore/Export/ExportPageIndexing.h>
+#include <VantorelStore/Export/ExportRobotsTxt.h>
+#include <VantorelStore/Export/ExportScan.h>
+#include <VantorelStore/Export/ExportSitemap.h>
+#include <VantorelStore/Export/MissingPageProbeExport.h>
+#include <VantorelStore/Export/ResourceChecksExport.h>
+#include <VantorelStore/Export/ScanExporter.h>
+#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanRecord.h>
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+#include <string_view>
+
+namespace vantorel {
+
+namespace {
+
+template <typename Record, typename Source>
+Json listOf(const std::vector<Source>& sources) {
+    Json list = Json::array();
+    for (const auto& source : sources)
+        list.push_back(Record::make(source).toJSON());
+    return list;
+}
+
+} // namespace
+
+std::shared_ptr<const std::vector<PageSnapshot>>
+ScanExporter::borrowedPages(const std::vector<PageSnapshot>& pages) {
+    return {std::shared_ptr<const void>(), &pages};
+}
+
+std::vector<std::size_t> ScanExporter::urlOrder(const std::vector<PageSnapshot>& pages) {
+    std::vector<std::size_t> order(pages.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&pages](std::size_t a, std::size_t b) {
+        return pages[a].url < pages[b].url;
+    });
+    return order;
+}
+
+Bytes ScanExporter::json(const ScanRecord& scan, const std::vector<Finding>& findings,
+                         const std::vector<PageSnapshot>& pages, const CrawlFacts* facts) {
+    const auto indexability = PageIndexability::byURL(pages);
+    std::optional<InternalLinkGraph> graph;
+    // The graph keeps the pages it is given; it lives only in this call, so
+    // it borrows them instead of copying the whole scan.
+    if (facts)
+        graph = internalLinkGraph(scan, borrowedPages(pages), *facts);
+    const auto statuses = PageIndexingStatus::byURL(pages, facts, findings);
+    std::set<std::string_view> pageURLs;
+    for (const auto& page : pages)
+        pageURLs.insert(page.url);
+
+    // Members in the order sorted keys give them.
+    ExportJSONStream document;
+    if (facts && facts->agentDiscovery)
+        document.member("agent_discovery",
+                        AgentDiscoveryExport::make(*facts->agentDiscovery).toJSON());
+    if (facts) {
+        if (const auto readiness = AgentReadinessExport::make(scan, *facts))
+            document.member("agent_readiness", readiness->toJSON());
+    }
+    document.beginList("findings");
+    for (const std::size_t index : Finding::reportOrder(findings)) {
+        const Finding& finding = findings[index];
+        document.element(
+            ExportFinding::make(finding, PageIndexability::context(finding, indexability))
+                .toJSON());
+    }
+    document.endList();
+    document.member("format_version", 1);
+    if (facts) {
+        if (const auto probes = MissingPageProbeExport::exports(*facts))
+            document.member("missing_page_probes", ExportJSON::encode(*probes));
+    }
+    document.beginList("pages");
+    for (const std::size_t index : urlOrder(pages)) {
+        const PageSnapshot& page = pages[index];
+        ExportPage record(page, facts, graph ? &*graph : nullptr);
+        if (const auto status = statuses.find(page.url); status != statuses.end())
+            record.pageIndexing = ExportPageIndexing::make(status->second);
+        document.element(record.toJSON());
+    }
+    document.endList();
+    if (facts) {
+        if (const auto checks = ResourceChecksExport::make(*facts, true))
+            document.member("resource_checks", checks->toJSON());
+
+        std::vector<std::string_view> blocked;
+        for (const auto& url : facts->blockedByRobots)
+            if (!pageURLs.contains(url))
+                blocked.push_back(url);
+        std::sort(blocked.begin(), blocked.end());
+        Json blockedList = Json::array();
+        for (const std::string_view url : blocked) {
+            const auto status = statuses.find(std::string(url));
+            if (status != statuses.end())
+                blockedList.push_back(
+                    ExportBlockedURL{std::string(url), ExportPageIndexing::make(status->second)}
+                        .toJSON());
+        }
+        document.member("robots_blocked_urls", blockedList);
+
+        Json robotsTxt = Json::array();
+        for (const RobotsTxtFact* fact : facts->robotsTxtFacts())
+            robotsTxt.push_back(ExportRobotsTxt::make(*fact).toJSON());
+        document.member("robots_txt", robotsTxt);
+    }
+    document.member("scan", ExportScan::make(scan).toJSON());
+    if (facts) {
+        document.member("sitemaps", listOf<ExportSitemap>(facts->sitemaps));
+        if (facts->unreadSitemapCount)
+            document.member("unread_sitemap_count", *facts->unreadSitemapCount);
+        if (facts->unreadSitemaps)
+            document.member("unread_sitemaps",
+                            listOf<ExportSitemapReference>(*facts->unreadSitemaps));
+    }
+    return document.finish();
+}
+
+} // namespace vantorel
