@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace vantorel::HTMLExtractor {
@@ -169,6 +170,21 @@ private:
     bool m_collectingPageText = true;
     std::string m_pageText;
     std::string m_collapsedText;
+
+    // Each link target resolved once a document: navigation and index pages
+    // repeat their hrefs many times. Emptied when the document base is set.
+    struct ResolvedLink {
+        std::optional<std::string> href; // none: the link is not recorded
+        bool emailProtected = false;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, ResolvedLink, TextHash, std::equal_to<>> m_resolvedLinks;
+    const ResolvedLink& resolvedLink(std::string_view href);
 
     // Page-type signals.
     std::int64_t m_articleDepth = 0;

@@ -10,6 +10,7 @@
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
+#include <VantorelCore/URL/URLGrammar.h>
 #include <VantorelCrawler/HTML/CredentialRemoval.h>
 #include <VantorelCrawler/HTML/DocumentWalk.h>
 #include <VantorelCrawler/HTML/NavigationTargets.h>
@@ -52,10 +53,10 @@ void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTagView& tag) {
     const auto href = HTMLTokenizer::attributeValue("href", attributes);
     if (!href)
         return;
-    const auto target = SiteURL::resolve(*href, base());
-    if (!target)
+    const ResolvedLink& target = resolvedLink(*href);
+    if (!target.href)
         return;
-    if (CloudflareEmailProtection::isProtectedLinkURL(*target))
+    if (target.emailProtected)
         ++emailProtection().protectedLinks; // counted also when the list is full
 
     if (static_cast<std::int64_t>(m_extract.links.size()) >= m_limits.links) {
@@ -64,7 +65,7 @@ void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTagView& tag) {
     }
     const auto rel = HTMLTokenizer::attributeValue("rel", attributes);
     PageSnapshot::Link link{
-        .href = target->absoluteString(),
+        .href = *target.href,
         .nofollow = relTokens(rel).contains("nofollow"),
     };
     if (!isAnchor) {
@@ -79,6 +80,39 @@ void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTagView& tag) {
     m_extract.links.push_back(std::move(link));
     if (isAnchor && !tag.selfClosing)
         m_anchorText = PendingText{.index = m_extract.links.size() - 1, .element = "a"};
+}
+
+namespace {
+
+// The part of an href before its fragment, when the fragment cannot change
+// how the rest reads: printable ASCII without the "%" and "\\" that reading
+// rewrites, and a fragment valid as it stands. The recorded URL has no
+// fragment, so both resolve alike, and the links to one page share an entry.
+std::string_view withoutInertFragment(std::string_view href) {
+    const std::size_t hash = href.find('#');
+    if (hash == 0 || hash == std::string_view::npos)
+        return href;
+    for (const char c : href) {
+        if (c < '!' || c > '~' || c == '%' || c == '\\')
+            return href;
+    }
+    if (!URLGrammar::isValidFragment(href.substr(hash + 1)))
+        return href;
+    return href.substr(0, hash);
+}
+
+} // namespace
+
+const DocumentWalk::ResolvedLink& DocumentWalk::resolvedLink(std::string_view givenHref) {
+    const std::string_view href = withoutInertFragment(givenHref);
+    if (const auto known = m_resolvedLinks.find(href); known != m_resolvedLinks.end())
+        return known->second;
+    ResolvedLink resolved;
+    if (const auto target = SiteURL::resolve(href, base())) {
+        resolved.href = target->absoluteString();
+        resolved.emailProtected = CloudflareEmailProtection::isProtectedLinkURL(*target);
+    }
+    return m_resolvedLinks.emplace(std::string(href), std::move(resolved)).first->second;
 }
 
 void DocumentWalk::closeAnchorText() {

@@ -86,10 +86,12 @@ void DocumentWalk::baseElement(const Attributes& attributes) {
         base->absoluteString().size() <= maxURLBytes) {
         if (SiteURL::isHTTPScheme(base->scheme())) {
             m_references.setDocumentBase(*base);
+            m_resolvedLinks.clear();
             return;
         }
     }
     m_references.setDocumentBase(m_pageURL);
+    m_resolvedLinks.clear();
 }
 
 void DocumentWalk::mediaStartTag(const HTMLTokenizer::StartTagView& tag) {
