@@ -11,6 +11,9 @@
 // can be compared byte for byte (Benchmarks/compare-extracts does).
 //
 //     build/Benchmarks/HTMLBenchmark --corpus=DIR --corpus-url=URL --write-extracts=OUT
+//
+// With --rounds=N it runs no benchmark either: N rounds of one pass each of
+// the tokenizer, the extraction and Gumbo, side by side (see runRounds).
 
 #include <Tests/Support/ExtractedPage.h>
 #include <VantorelCore/JSON/JSONText.h>
@@ -20,8 +23,10 @@
 
 #include <Benchmarks/HTMLCorpus.h>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +34,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -97,43 +103,95 @@ int writeExtracts(const std::filesystem::path& out) {
 }
 
 // As the extractor reads tokens: views, each handled before the next.
-void BM_Tokenizer(benchmark::State& state) {
-    for (auto _ : state) {
-        std::size_t tokens = 0;
-        for (const auto& page : corpus()) {
-            HTMLTokenizer tokenizer(page.body);
-            while (auto token = tokenizer.nextView()) {
-                benchmark::DoNotOptimize(*token);
-                ++tokens;
-            }
+// One pass over the corpus each.
+void tokenizeCorpus() {
+    std::size_t tokens = 0;
+    for (const auto& page : corpus()) {
+        HTMLTokenizer tokenizer(page.body);
+        while (auto token = tokenizer.nextView()) {
+            benchmark::DoNotOptimize(*token);
+            ++tokens;
         }
-        benchmark::DoNotOptimize(tokens);
     }
+    benchmark::DoNotOptimize(tokens);
+}
+
+void extractCorpus() {
+    const std::optional<std::string> contentType = "text/html; charset=utf-8";
+    for (const auto& page : corpus()) {
+        const std::string text = HTMLExtractor::decodeText(page.body, contentType);
+        auto extract = HTMLExtractor::extract(text, page.url);
+        benchmark::DoNotOptimize(extract);
+    }
+}
+
+void parseCorpusWithGumbo() {
+    for (const auto& page : corpus()) {
+        GumboOutput* output =
+            gumbo_parse_with_options(&kGumboDefaultOptions, page.body.data(), page.body.size());
+        benchmark::DoNotOptimize(output->root);
+        gumbo_destroy_output(&kGumboDefaultOptions, output);
+    }
+}
+
+void BM_Tokenizer(benchmark::State& state) {
+    for (auto _ : state)
+        tokenizeCorpus();
     state.SetBytesProcessed(state.iterations() * corpusBytes());
 }
 
 void BM_FullExtraction(benchmark::State& state) {
-    const std::optional<std::string> contentType = "text/html; charset=utf-8";
-    for (auto _ : state) {
-        for (const auto& page : corpus()) {
-            const std::string text = HTMLExtractor::decodeText(page.body, contentType);
-            auto extract = HTMLExtractor::extract(text, page.url);
-            benchmark::DoNotOptimize(extract);
-        }
-    }
+    for (auto _ : state)
+        extractCorpus();
     state.SetBytesProcessed(state.iterations() * corpusBytes());
 }
 
 void BM_GumboParse(benchmark::State& state) {
-    for (auto _ : state) {
-        for (const auto& page : corpus()) {
-            GumboOutput* output =
-                gumbo_parse_with_options(&kGumboDefaultOptions, page.body.data(), page.body.size());
-            benchmark::DoNotOptimize(output->root);
-            gumbo_destroy_output(&kGumboDefaultOptions, output);
-        }
-    }
+    for (auto _ : state)
+        parseCorpusWithGumbo();
     state.SetBytesProcessed(state.iterations() * corpusBytes());
+}
+
+double threadCPUSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// On a shared machine the load changes between benchmarks that run seconds
+// apart. Rounds put the three passes side by side, each round in another
+// order, and time each pass by the thread's CPU time; the ratios of every
+// round and their medians are printed.
+int runRounds(int rounds) {
+    using Pass = void (*)();
+    const std::array<Pass, 3> passes{tokenizeCorpus, extractCorpus, parseCorpusWithGumbo};
+    std::vector<double> tokenizerRatios;
+    std::vector<double> extractionRatios;
+    std::printf("%5s %12s %12s %12s %12s %12s\n", "round", "tokenizer s", "extraction s", "Gumbo s",
+                "tok / Gumbo", "ext / Gumbo");
+    for (int round = 0; round < rounds; ++round) {
+        std::array<double, 3> seconds{};
+        for (std::size_t step = 0; step < passes.size(); ++step) {
+            const std::size_t which = (step + static_cast<std::size_t>(round)) % passes.size();
+            const double started = threadCPUSeconds();
+            passes[which]();
+            seconds[which] = threadCPUSeconds() - started;
+        }
+        tokenizerRatios.push_back(seconds[2] / seconds[0]);
+        extractionRatios.push_back(seconds[2] / seconds[1]);
+        std::printf("%5d %12.3f %12.3f %12.3f %12.2f %12.2f\n", round + 1, seconds[0], seconds[1],
+                    seconds[2], tokenizerRatios.back(), extractionRatios.back());
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    std::printf("\nCorpus: %zu pages, %.1f MB\n", corpus().size(), corpusBytes() / 1e6);
+    std::printf("Median of %d rounds: tokenizer / Gumbo parse %.2f, full extraction / Gumbo parse "
+                "%.2f\n",
+                rounds, median(tokenizerRatios), median(extractionRatios));
+    return 0;
 }
 
 BENCHMARK(BM_Tokenizer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -181,6 +239,7 @@ int main(int argc, char** argv) {
     std::filesystem::path directory = "/usr/share/doc/python3.11/html";
     std::string baseURL = "https://docs.python.org/3.11/";
     std::optional<std::filesystem::path> extractsFolder;
+    int rounds = 0;
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--corpus=", 9) == 0)
@@ -189,6 +248,8 @@ int main(int argc, char** argv) {
             baseURL = argv[i] + 13;
         else if (std::strncmp(argv[i], "--write-extracts=", 17) == 0)
             extractsFolder = argv[i] + 17;
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
         else
             arguments.push_back(argv[i]);
     }
@@ -199,6 +260,8 @@ int main(int argc, char** argv) {
     }
     if (extractsFolder)
         return writeExtracts(*extractsFolder);
+    if (rounds > 0)
+        return runRounds(rounds);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
