@@ -268,11 +268,17 @@ const std::string_view* rawTextElementEntry(std::string_view name) {
     return found == names.end() ? nullptr : &*found;
 }
 
-// The readers look up a dozen names in every tag: the first letters and the
-// lengths tell most names apart without a call to memcmp.
+// The readers look up a dozen names in every tag: the lengths tell most names
+// apart, and the rest are short enough that comparing them in line beats a
+// call to memcmp.
 bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || (a.front() == b.front() &&
-                                                  std::memcmp(a.data(), b.data(), a.size()) == 0));
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 template <typename Attributes>
