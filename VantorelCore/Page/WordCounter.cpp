@@ -132,7 +132,11 @@ void WordCounter::feed(std::string_view text) {
             };
             for (std::size_t i = 0; i < run.size();) {
                 const CharacterClass characterClass = classOf(i);
-                consumeClass(characterClass);
+                // Separators, the most common step, in line.
+                if (characterClass == CharacterClass::separator)
+                    endRun();
+                else
+                    consumeClass(characterClass);
                 ++i;
                 if (!inWord(characterClass))
                     continue;

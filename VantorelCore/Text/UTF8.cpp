@@ -57,8 +57,15 @@ std::size_t sequenceLength(std::string_view s, std::size_t i, std::size_t& maxim
 
 std::size_t asciiPrefixLength(std::string_view bytes) {
     // Eight bytes at a time: a word without a high bit is ASCII throughout.
+    // Long ASCII stretches (whole documents) go four words at a time.
     constexpr std::uint64_t highBits = 0x8080808080808080ull;
     std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & highBits)
+            break;
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);
