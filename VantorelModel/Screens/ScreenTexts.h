@@ -1,0 +1,21 @@
+#pragma once
+
+// Texts that many screens show the same way.
+
+#include <VantorelStore/Store/ScanRecord.h>
+
+#include <string>
+#include <string_view>
+
+namespace vantorel {
+
+// The one-line status label of a scan: "Running", "Completed (page limit
+// reached)", "Stopped (partial results)" …
+std::string statusText(const ScanRecord& scan);
+
+// The short form of a URL in tables and lists: the decoded path (at least
+// "/") and, when there is a query, "?" and the decoded query. Text that is
+// not an RFC 3986 reference comes back unchanged.
+std::string displayPath(std::string_view url);
+
+} // namespace vantorel
