@@ -1,5 +1,6 @@
 #include <VantorelMCP/Setup/MCPClientSetup.h>
 #include <VantorelModel/Screens/Clipboard.h>
+#include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/MCPSetupPanelModel.h>
 
 #include <variant>
@@ -40,6 +41,13 @@ std::string_view MCPSetupPanelModel::serverFootnote(const MCPAccessPolicy& polic
 
 std::string MCPSetupPanelModel::endpointText() const {
     return MCPAccessPolicy::endpointURL(m_mcp->policy().port);
+}
+
+std::optional<std::string> MCPSetupPanelModel::lastRequestText(const LocaleServices& locale) const {
+    const auto& activity = m_mcp->lastActivity();
+    if (!activity)
+        return std::nullopt;
+    return activity->tool + ", " + locale.relativeDate(activity->date);
 }
 
 bool MCPSetupPanelModel::showsApply() const {
