@@ -37,22 +37,6 @@ QLabel* monospacedSelectable(QWidget* parent) {
     return label;
 }
 
-// A red line with the warning symbol, under the control it concerns.
-QWidget* errorLine(QLabel*& text, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* symbol = new QLabel(row);
-    setSymbol(*symbol, {"exclamationmark.triangle", TintedSymbol::Tint::red}, 14);
-    text = plainLabel({}, true, row);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, tintColor(TintedSymbol::Tint::red, palette));
-    text->setPalette(palette);
-    layout->addWidget(symbol, 0, Qt::AlignTop);
-    layout->addWidget(text, 1);
-    return row;
-}
-
 // A switch with its subtitle below it.
 QWidget* toggleWithSubtitle(QCheckBox* toggle, QLabel* subtitle, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -138,7 +122,7 @@ QWidget* MCPSetupPanel::makeAccessSection() {
     portLayout->addWidget(m_apply);
     portLayout->addStretch(1);
     form->addRow(tr("Port"), portRow);
-    m_portError = errorLine(m_portErrorText, section);
+    m_portError = makeErrorLine(m_portErrorText, section);
     m_portError->setObjectName("portError");
     form->addRow(m_portError);
 
@@ -229,7 +213,7 @@ QWidget* MCPSetupPanel::makeClientSection() {
     copyLayout->addWidget(m_regenerate);
     form->addRow(copyRow);
     QLabel* copyFailedText = nullptr;
-    m_copyFailed = errorLine(copyFailedText, section);
+    m_copyFailed = makeErrorLine(copyFailedText, section);
     m_copyFailed->setObjectName("copyFailed");
     copyFailedText->setText(qText(MCPSetupPanelModel::copyFailedText));
     form->addRow(m_copyFailed);

@@ -1,5 +1,6 @@
 #include <Vantorel/Settings/SymbolIcon.h>
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPalette>
 
@@ -39,6 +40,23 @@ void setSymbol(QLabel& label, const TintedSymbol& symbol, int size) {
     label.setPixmap(pixmap);
     label.setProperty("symbol", QString::fromUtf8(symbol.name.data(),
                                                   static_cast<qsizetype>(symbol.name.size())));
+}
+
+QWidget* makeErrorLine(QLabel*& text, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* symbol = new QLabel(row);
+    setSymbol(*symbol, {"exclamationmark.triangle", TintedSymbol::Tint::red}, 14);
+    text = new QLabel(row);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, tintColor(TintedSymbol::Tint::red, palette));
+    text->setPalette(palette);
+    layout->addWidget(symbol, 0, Qt::AlignTop);
+    layout->addWidget(text, 1);
+    return row;
 }
 
 } // namespace vantorel

@@ -13,4 +13,8 @@ QColor tintColor(TintedSymbol::Tint tint, const QPalette& palette);
 // Puts the tinted symbol on a label at the given size in points.
 void setSymbol(QLabel& label, const TintedSymbol& symbol, int size = 16);
 
+// A red line with the warning symbol, for an inline error under the
+// control it concerns; `text` is set to its label.
+QWidget* makeErrorLine(QLabel*& text, QWidget* parent);
+
 } // namespace vantorel
