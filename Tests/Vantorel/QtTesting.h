@@ -5,6 +5,8 @@
 // wait that runs its event loop until something happened, and screenshots
 // for review.
 
+#include <Vantorel/Kit/Theme.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +20,12 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Failures name texts as text, not as a list of UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace vantorel::testing {
 
@@ -42,7 +50,7 @@ inline QApplication& application() {
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setPalette(Theme::lightPalette());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         return app;
     }();
