@@ -1,18 +1,19 @@
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Onboarding/MCPConnectStep.h>
 #include <Vantorel/Settings/MCPConfigurationText.h>
 #include <Vantorel/Settings/MCPProblemActions.h>
 #include <Vantorel/Settings/PlainText.h>
-#include <Vantorel/Settings/SegmentPicker.h>
 #include <Vantorel/Settings/SymbolIcon.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelMCP/Setup/MCPClientSetup.h>
 
-#include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace vantorel {
@@ -73,6 +74,9 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     statusLayout->setSpacing(10);
     m_statusIcon = new QLabel(m_statusRow);
     m_statusIcon->setObjectName("statusIcon");
+    m_spinner = new BusySpinner(m_statusRow, 16);
+    m_spinner->setObjectName("statusSpinner");
+    statusLayout->addWidget(m_spinner, 0, Qt::AlignTop);
     auto* statusTexts = new QWidget(m_statusRow);
     QVBoxLayout* textsLayout = stack(statusTexts, 2);
     m_statusTitle = headline({}, statusTexts);
@@ -93,11 +97,14 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     auto* step1 = new QWidget(this);
     QVBoxLayout* step1Layout = stack(step1, 10);
     step1Layout->addWidget(headline(MCPConnectStepModel::step1Title, step1));
-    std::vector<QString> clients;
+    QStringList clients;
     for (const auto& entry : EnumTable<MCPClient>::entries)
-        clients.push_back(qText(entry.raw));
+        clients << qText(entry.raw);
     auto* clientRow = new QHBoxLayout;
-    m_clients = addSegments(*clientRow, clients, "clientPicker", step1);
+    m_clients = new SegmentedControl(clients, step1);
+    m_clients->setObjectName("clientPicker");
+    m_clients->setAccessibleName(tr("Client"));
+    clientRow->addWidget(m_clients);
     clientRow->addStretch(1);
     step1Layout->addLayout(clientRow);
     m_instruction = plainLabel({}, true, step1);
@@ -170,7 +177,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     layout->addLayout(endRow);
     layout->addStretch(1);
 
-    connect(m_clients, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(m_clients, &SegmentedControl::currentIndexChanged, this, [this](int id) {
         m_model.setClient(allCases<MCPClient>()[static_cast<std::size_t>(id)]);
         render();
     });
@@ -251,20 +258,21 @@ void MCPConnectStep::render() {
 
     m_title->setText(qText(m_model.title()));
     m_description->setText(qText(m_model.description()));
-    if (const std::optional<TintedSymbol> icon = MCPConnectStepModel::statusIcon(status)) {
+    const std::optional<TintedSymbol> icon = MCPConnectStepModel::statusIcon(status);
+    if (icon)
         setSymbol(*m_statusIcon, *icon, 18);
-        m_statusIcon->setProperty("spinning", false);
-    } else {
-        // Waiting or starting: an indeterminate indicator's place.
-        setSymbol(*m_statusIcon, {"progress", TintedSymbol::Tint::secondary}, 18);
-        m_statusIcon->setProperty("spinning", true);
-    }
+    // Waiting or starting: the spinner in the symbol's place.
+    m_statusIcon->setVisible(icon.has_value());
+    m_spinner->setVisible(!icon);
     m_statusTitle->setText(qText(status.title()));
     m_statusDetail->setText(qText(status.detail()));
     m_statusRow->setAccessibleName(m_statusTitle->text() + QStringLiteral(". ") +
                                    m_statusDetail->text());
 
-    selectSegment(*m_clients, static_cast<int>(state.client));
+    {
+        const QSignalBlocker blocker(m_clients);
+        m_clients->setCurrentIndex(static_cast<int>(state.client));
+    }
     m_instruction->setText(qText(MCPClientSetup::instructions(state.client)));
     m_configuration->setContent(m_model.displayedConfiguration(), m_model.requiresToken());
     m_copy->setText(qText(m_model.copyConfigurationTitle()));

@@ -15,14 +15,15 @@
 #include <QWidget>
 #include <memory>
 
-class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace vantorel {
 
+class BusySpinner;
 class Clipboard;
+class SegmentedControl;
 class MCPConfigurationText;
 class MCPProblemActions;
 
@@ -62,11 +63,12 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_description = nullptr;
     QLabel* m_statusIcon = nullptr;
+    BusySpinner* m_spinner = nullptr;
     QLabel* m_statusTitle = nullptr;
     QLabel* m_statusDetail = nullptr;
     QWidget* m_statusRow = nullptr;
     MCPProblemActions* m_problems = nullptr;
-    QButtonGroup* m_clients = nullptr;
+    SegmentedControl* m_clients = nullptr;
     QLabel* m_instruction = nullptr;
     MCPConfigurationText* m_configuration = nullptr;
     QPushButton* m_copy = nullptr;

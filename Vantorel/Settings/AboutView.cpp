@@ -1,3 +1,6 @@
+#include <Vantorel/Kit/BrandMark.h>
+#include <Vantorel/Kit/LinkButton.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Settings/AboutView.h>
 #include <Vantorel/Settings/PlainText.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
@@ -20,15 +23,10 @@ AboutView::AboutView(UpdateChannel& updates, std::shared_ptr<UrlOpener> opener, 
     layout->setContentsMargins(32, 32, 32, 32);
     layout->setSpacing(12);
 
-    // The brand mark's place, until the shared mark is in.
-    auto* brand = new QLabel(this);
-    brand->setObjectName("brandMark");
-    brand->setFixedSize(64, 64);
-    layout->addWidget(brand, 0, Qt::AlignHCenter);
+    layout->addWidget(new BrandMark(64, this), 0, Qt::AlignHCenter);
 
     QLabel* name = plainLabel(qText(AboutTexts::productName), false, this);
-    QFont title = name->font();
-    title.setPointSizeF(title.pointSizeF() * 1.6);
+    QFont title = Theme::font(Theme::TextStyle::title);
     title.setWeight(QFont::DemiBold);
     name->setFont(title);
     layout->addWidget(name, 0, Qt::AlignHCenter);
@@ -66,13 +64,8 @@ AboutView::AboutView(UpdateChannel& updates, std::shared_ptr<UrlOpener> opener, 
     auto* links = new QHBoxLayout;
     links->setSpacing(16);
     for (const AboutTexts::Link& link : AboutTexts::links()) {
-        auto* button = new QPushButton(qText(link.title), this);
+        auto* button = new LinkButton(qText(link.title), this);
         button->setObjectName("link");
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
-        button->setPalette(palette);
         connect(button, &QPushButton::clicked, this,
                 [opener, url = link.url] { opener->open(url); });
         links->addWidget(button, 0, Qt::AlignVCenter);

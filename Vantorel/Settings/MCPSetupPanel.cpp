@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Settings/FormSection.h>
 #include <Vantorel/Settings/MCPConfigurationText.h>
 #include <Vantorel/Settings/MCPNetworkWarning.h>
@@ -5,13 +6,11 @@
 #include <Vantorel/Settings/MCPSetupPanel.h>
 #include <Vantorel/Settings/MCPStatusLabel.h>
 #include <Vantorel/Settings/PlainText.h>
-#include <Vantorel/Settings/SegmentPicker.h>
 #include <Vantorel/Settings/SymbolIcon.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelMCP/Setup/MCPClientSetup.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -174,23 +173,29 @@ QWidget* MCPSetupPanel::makeClientSection() {
     QFormLayout* form = section->form();
     m_clientForm = form;
 
-    std::vector<QString> targets;
+    QStringList targets;
     for (const auto& entry : EnumTable<Target>::entries)
-        targets.push_back(qText(entry.raw));
+        targets << qText(entry.raw);
     m_targetRow = new QWidget(section);
     auto* targetLayout = new QHBoxLayout(m_targetRow);
     targetLayout->setContentsMargins(0, 0, 0, 0);
-    m_targets = addSegments(*targetLayout, targets, "targetPicker", m_targetRow);
+    m_targets = new SegmentedControl(targets, m_targetRow);
+    m_targets->setObjectName("targetPicker");
+    m_targets->setAccessibleName(tr("Agent runs on"));
+    targetLayout->addWidget(m_targets);
     targetLayout->addStretch(1);
     form->addRow(tr("Agent runs on"), m_targetRow);
 
-    std::vector<QString> clients;
+    QStringList clients;
     for (const auto& entry : EnumTable<MCPClient>::entries)
-        clients.push_back(qText(entry.raw));
+        clients << qText(entry.raw);
     auto* clientRow = new QWidget(section);
     auto* clientLayout = new QHBoxLayout(clientRow);
     clientLayout->setContentsMargins(0, 0, 0, 0);
-    m_clients = addSegments(*clientLayout, clients, "clientPicker", clientRow);
+    m_clients = new SegmentedControl(clients, clientRow);
+    m_clients->setObjectName("clientPicker");
+    m_clients->setAccessibleName(tr("Client"));
+    clientLayout->addWidget(m_clients);
     clientLayout->addStretch(1);
     form->addRow(tr("Client"), clientRow);
 
@@ -222,11 +227,11 @@ QWidget* MCPSetupPanel::makeClientSection() {
     makeSecondary(*m_tokenNote, true);
     form->addRow(m_tokenNote);
 
-    connect(m_targets, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(m_targets, &SegmentedControl::currentIndexChanged, this, [this](int id) {
         m_model.setTarget(allCases<Target>()[static_cast<std::size_t>(id)]);
         render();
     });
-    connect(m_clients, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(m_clients, &SegmentedControl::currentIndexChanged, this, [this](int id) {
         m_model.setClient(allCases<MCPClient>()[static_cast<std::size_t>(id)]);
         render();
     });
@@ -353,8 +358,12 @@ void MCPSetupPanel::render() {
     m_networkEndpoints->setVisible(!endpoints.empty());
 
     m_clientForm->setRowVisible(m_targetRow, networkOn);
-    selectSegment(*m_targets, static_cast<int>(state.target));
-    selectSegment(*m_clients, static_cast<int>(state.client));
+    {
+        const QSignalBlocker targets(m_targets);
+        const QSignalBlocker clients(m_clients);
+        m_targets->setCurrentIndex(static_cast<int>(state.target));
+        m_clients->setCurrentIndex(static_cast<int>(state.client));
+    }
     m_instruction->setText(qText(MCPClientSetup::instructions(state.client)));
     m_configuration->setContent(m_model.displayedConfiguration(), m_model.hidesToken());
     m_copy->setText(qText(m_model.copyButtonTitle()));

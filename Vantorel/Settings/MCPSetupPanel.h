@@ -17,7 +17,6 @@
 #include <vector>
 
 class QAbstractButton;
-class QButtonGroup;
 class QCheckBox;
 class QFormLayout;
 class QLabel;
@@ -34,6 +33,7 @@ class MCPConfigurationText;
 class MCPNetworkWarning;
 class MCPProblemActions;
 class MCPStatusLabel;
+class SegmentedControl;
 
 class MCPSetupPanel : public QWidget {
     Q_OBJECT
@@ -83,8 +83,8 @@ private:
 
     QFormLayout* m_clientForm = nullptr;
     QWidget* m_targetRow = nullptr;
-    QButtonGroup* m_targets = nullptr;
-    QButtonGroup* m_clients = nullptr;
+    SegmentedControl* m_targets = nullptr;
+    SegmentedControl* m_clients = nullptr;
     QLabel* m_instruction = nullptr;
     MCPConfigurationText* m_configuration = nullptr;
     QPushButton* m_copy = nullptr;

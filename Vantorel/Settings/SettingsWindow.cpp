@@ -1,9 +1,9 @@
+#include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Settings/AboutView.h>
 #include <Vantorel/Settings/CrawlerSettingsView.h>
 #include <Vantorel/Settings/ExportSettingsView.h>
 #include <Vantorel/Settings/MCPSetupPanel.h>
 #include <Vantorel/Settings/SettingsWindow.h>
-#include <Vantorel/Settings/SymbolIcon.h>
 
 #include <QPointer>
 #include <QScrollArea>
@@ -18,11 +18,8 @@ QPointer<SettingsWindow>& theWindow() {
     return window;
 }
 
-QIcon tabIcon(std::string_view symbol, const QPalette& palette) {
-    QLabel holder;
-    holder.setPalette(palette);
-    setSymbol(holder, {symbol, TintedSymbol::Tint::secondary}, 16);
-    return QIcon(holder.pixmap());
+QIcon tabIcon(std::string_view symbol) {
+    return Icons::symbol(symbol);
 }
 
 } // namespace
@@ -46,14 +43,12 @@ SettingsWindow::SettingsWindow(ScreenServices services, QWidget* parent)
                                        m_services.locale, m_services.timing, mcpScroll);
         mcpScroll->setWidget(m_mcpPanel);
     }
-    m_tabs->addTab(mcpScroll, tabIcon("point.3.connected.trianglepath.dotted", palette()),
-                   tr("MCP"));
+    m_tabs->addTab(mcpScroll, tabIcon("point.3.connected.trianglepath.dotted"), tr("MCP"));
     m_tabs->addTab(new CrawlerSettingsView(model.crawler(), m_services.locale, m_tabs),
-                   tabIcon("network", palette()), tr("Crawler"));
-    m_tabs->addTab(new ExportSettingsView(m_tabs), tabIcon("square.and.arrow.up", palette()),
-                   tr("Exports"));
+                   tabIcon("network"), tr("Crawler"));
+    m_tabs->addTab(new ExportSettingsView(m_tabs), tabIcon("square.and.arrow.up"), tr("Exports"));
     m_tabs->addTab(new AboutView(model.updates(), m_services.opener, m_tabs),
-                   tabIcon("info.circle", palette()), tr("About"));
+                   tabIcon("info.circle"), tr("About"));
     m_tabs->setCurrentIndex(0);
 }
 

@@ -1,7 +1,8 @@
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Settings/SymbolIcon.h>
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPalette>
 
 namespace vantorel {
@@ -10,34 +11,24 @@ QColor tintColor(TintedSymbol::Tint tint, const QPalette& palette) {
     using Tint = TintedSymbol::Tint;
     switch (tint) {
     case Tint::green:
-        return QColor(0x28, 0xa7, 0x45);
+        return Theme::color(Theme::SystemColor::green, palette);
     case Tint::red:
-        return QColor(0xd7, 0x30, 0x2f);
+        return Theme::color(Theme::SystemColor::red, palette);
     case Tint::orange:
-        return QColor(0xf0, 0x8a, 0x00);
+        return Theme::color(Theme::SystemColor::orange, palette);
     case Tint::blue:
-        return QColor(0x1f, 0x6f, 0xeb);
+        return Theme::color(Theme::SystemColor::blue, palette);
     case Tint::pink:
-        return QColor(0xe0, 0x3e, 0x76);
+        return Theme::color(Theme::SystemColor::pink, palette);
     case Tint::secondary:
         break;
     }
-    return palette.color(QPalette::PlaceholderText);
+    return Theme::secondaryText(palette);
 }
 
 void setSymbol(QLabel& label, const TintedSymbol& symbol, int size) {
-    // Until the shared icon set is in, the symbol is a tinted dot of its
-    // size, named for assistive technology.
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tintColor(symbol.tint, label.palette()));
-        painter.drawEllipse(QRectF(2, 2, size - 4, size - 4));
-    }
-    label.setPixmap(pixmap);
+    label.setPixmap(Icons::pixmap(symbol.name, tintColor(symbol.tint, label.palette()),
+                                  QSize(size, size), label.devicePixelRatioF()));
     label.setProperty("symbol", QString::fromUtf8(symbol.name.data(),
                                                   static_cast<qsizetype>(symbol.name.size())));
 }

@@ -6,12 +6,12 @@
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/Vantorel/Settings/MCPWidgetFixture.h>
+#include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Onboarding/MCPConnectStep.h>
 #include <Vantorel/Settings/MCPConfigurationText.h>
 #include <VantorelMCP/Setup/MCPClientSetup.h>
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,7 +106,7 @@ TEST_F(MCPConnectStepWidget, TheClientAndTheSiteChangeWhatTheStepShows) {
     auto* copy = child<QPushButton>(*step, "copyConfiguration");
     EXPECT_EQ(copy->text(), "Copy Command");
 
-    step->findChild<QButtonGroup*>("clientPicker")->button(1)->click();
+    child<SegmentedControl>(*step, "clientPicker")->setCurrentIndex(1);
     EXPECT_EQ(copy->text(), "Copy Configuration");
     EXPECT_EQ(child<QLabel>(*step, "instruction")->text(),
               "Add this to ~/.codex/config.toml, then start a new Codex session.");

@@ -5,12 +5,12 @@
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/Vantorel/Settings/MCPWidgetFixture.h>
+#include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Settings/MCPConfigurationText.h>
 #include <Vantorel/Settings/MCPSetupPanel.h>
 #include <VantorelMCP/Setup/MCPClientSetup.h>
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -127,8 +127,7 @@ TEST_F(MCPSetupPanelWidget, CancellingNetworkAccessLeavesEverythingAsItWas) {
     EXPECT_EQ(controller->policy(), (MCPAccessPolicy{18472, false, false}));
     EXPECT_EQ(fixture.settings->writeCount(), writes);
     EXPECT_FALSE(shows("networkWarning"));
-    EXPECT_FALSE(
-        panel->findChild<QButtonGroup*>("targetPicker")->button(0)->isVisibleTo(panel.get()));
+    EXPECT_FALSE(child<SegmentedControl>(*panel, "targetPicker")->isVisibleTo(panel.get()));
     EXPECT_EQ(child<QLabel>(*panel, "serverFootnote")->text(), footer);
     EXPECT_TRUE(child<QCheckBox>(*panel, "requireToken")->isEnabled());
 }
@@ -156,9 +155,10 @@ TEST_F(MCPSetupPanelWidget, ConfirmedNetworkAccessLocksTheTokenOnAndShowsTheOthe
 
     // Another Device: the snippet names the first network endpoint; turning
     // the network off brings the target back and keeps the token.
-    auto* targets = panel->findChild<QButtonGroup*>("targetPicker");
+    auto* targets = child<SegmentedControl>(*panel, "targetPicker");
     ASSERT_NE(targets, nullptr);
-    targets->button(1)->click();
+    EXPECT_TRUE(targets->isVisibleTo(panel.get()));
+    targets->setCurrentIndex(1);
     EXPECT_NE(panel->findChild<MCPConfigurationText*>()->text().indexOf("studio.local"), -1);
     child<QCheckBox>(*panel, "allowNetwork")->click();
     EXPECT_EQ(controller->policy(), (MCPAccessPolicy{18472, true, false}));
