@@ -1,7 +1,7 @@
 #pragma once
 
-// An application model for the settings window's tests: an in-memory
-// store, an engine that is never asked to scan, settings in memory, the
+// An application model for the settings and onboarding tests: an in-memory
+// store, an engine that scans only the pages of a local site, settings in memory, the
 // MCP controller of MCPWidgetFixture and an update channel of the test's
 // choice.
 
@@ -24,8 +24,14 @@ struct SettingsModelFixture {
         auto store =
             std::make_shared<ScanStore>(":memory:", std::make_shared<SystemClock>(),
                                         [next] { return "id-" + std::to_string(++*next); });
+        // Only the pages themselves: no renderer, no probes of other addresses.
+        ScanDefaults defaults;
+        defaults.renderJavaScript = false;
+        defaults.crawl.checkAgentDiscovery = false;
+        defaults.crawl.probeMissingPages = false;
+        defaults.crawl.checkHTTPS = false;
         auto engine = std::make_shared<ScanEngine>(store, std::make_shared<CurlTransport>(120.0),
-                                                   ScanDefaults{}, SiteAnalyzer(), nullptr, 1);
+                                                   defaults, SiteAnalyzer(), nullptr, 1);
         crawler = std::make_shared<CrawlerSettings>(mcp.settings);
         auto model = AppModel::create(
             engine, crawler, std::move(updates),
