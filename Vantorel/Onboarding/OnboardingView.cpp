@@ -14,8 +14,10 @@
 #include <VantorelModel/Screens/StartHereCardViewModel.h>
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -137,6 +139,20 @@ void OnboardingView::build() {
     content->setObjectName("stepContent");
     m_column->layout()->addWidget(content);
     m_content = content;
+    // Each step fades in.
+    if (m_services.timing.fade.count() > 0) {
+        auto* effect = new QGraphicsOpacityEffect(content);
+        content->setGraphicsEffect(effect);
+        auto* fade = new QPropertyAnimation(effect, "opacity", content);
+        fade->setDuration(static_cast<int>(m_services.timing.fade.count()));
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->setEasingCurve(QEasingCurve::InOutQuad);
+        // Without the effect afterwards: it would repaint every frame through a pixmap.
+        connect(fade, &QPropertyAnimation::finished, content,
+                [content] { content->setGraphicsEffect(nullptr); });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 
 QWidget* OnboardingView::makeWelcome() {

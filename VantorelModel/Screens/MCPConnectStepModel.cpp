@@ -2,6 +2,7 @@
 #include <VantorelMCP/Setup/MCPClientSetup.h>
 #include <VantorelModel/Screens/Clipboard.h>
 #include <VantorelModel/Screens/MCPConnectStepModel.h>
+#include <VantorelModel/Screens/ScanAddressFormState.h>
 
 namespace vantorel {
 
@@ -80,7 +81,8 @@ std::string_view MCPConnectStepModel::skipTitle() const {
 
 std::string MCPConnectStepModel::sitePlaceholder() {
     // The examples the address form and the empty-address message name.
-    return "example.com or localhost:3000";
+    return std::string(ScanAddressFormState::exampleDomain) + " or " +
+           ScanAddressFormState::exampleLocalServer;
 }
 
 void MCPConnectStepModel::prepareServer() {
