@@ -121,7 +121,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     m_tokenNote->setObjectName("tokenNote");
     makeSecondary(*m_tokenNote, true);
     m_copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    copyRow->addWidget(m_copy);
+    copyRow->addWidget(m_copy, 0, Qt::AlignLeft);
     copyRow->addWidget(m_tokenNote, 1);
     step1Layout->addLayout(copyRow);
     QLabel* copyFailedText = nullptr;
