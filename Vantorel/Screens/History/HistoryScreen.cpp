@@ -33,7 +33,8 @@ HistoryScreen::HistoryScreen(ScreenServices services, const Project& project, co
                              QWidget* parent)
     : ResultScreen(parent)
     , m_services(std::move(services))
-    , m_view(project.id) {
+    , m_view(project.id)
+    , m_renderQueue(this, [this] { render(); }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -75,31 +76,19 @@ HistoryScreen::HistoryScreen(ScreenServices services, const Project& project, co
     connect(m_list, &QListWidget::itemSelectionChanged, this, &HistoryScreen::userChangedSelection);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &HistoryScreen::showRowMenu);
 
-    m_modelChanges = m_services.model->changed.connect([this](AppModel::Property property) {
-        using Property = AppModel::Property;
-        if (property == Property::scansByProject || property == Property::pinnedScanID ||
-            property == Property::projects)
-            scheduleRender();
-    });
+    m_modelChanges = m_renderQueue.follow(*m_services.model, {AppModel::Property::scansByProject,
+                                                              AppModel::Property::pinnedScanID,
+                                                              AppModel::Property::projects});
     render();
 }
 
 HistoryScreen::~HistoryScreen() = default;
 
 void HistoryScreen::showScan(const ScanRecord&) {
-    scheduleRender();
-}
-
-void HistoryScreen::scheduleRender() {
-    // A burst of model changes redraws once.
-    if (m_renderPending)
-        return;
-    m_renderPending = true;
-    QMetaObject::invokeMethod(this, &HistoryScreen::render, Qt::QueuedConnection);
+    m_renderQueue.schedule();
 }
 
 void HistoryScreen::render() {
-    m_renderPending = false;
     std::vector<ScanHistoryRow> rows = m_view.rows(*m_services.model);
     if (rows != m_rows) {
         m_rows = std::move(rows);

@@ -88,7 +88,8 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     : ResultScreen(parent)
     , m_services(std::move(services))
     , m_project(project)
-    , m_scan(scan) {
+    , m_scan(scan)
+    , m_renderQueue(this, [this] { render(); }) {
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("issuesSearch"));
     m_search->setPlaceholderText(fromUTF8(searchPrompt));
@@ -198,12 +199,9 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setSizes({700, inspectorIdealWidth});
 
-    m_modelChanges = m_services.model->changed.connect([this](AppModel::Property property) {
-        using Property = AppModel::Property;
-        if (property == Property::contents || property == Property::issueScope ||
-            property == Property::issueCodeFilter)
-            scheduleRender();
-    });
+    m_modelChanges = m_renderQueue.follow(*m_services.model, {AppModel::Property::contents,
+                                                              AppModel::Property::issueScope,
+                                                              AppModel::Property::issueCodeFilter});
     render();
 }
 
@@ -323,19 +321,6 @@ void IssuesScreen::showEvent(QShowEvent* event) {
     m_offeredFindingCount.reset();
     m_services.model->loadContent(m_scan.id);
     render();
-}
-
-void IssuesScreen::scheduleRender() {
-    if (m_renderPending)
-        return;
-    m_renderPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_renderPending = false;
-            render();
-        },
-        Qt::QueuedConnection);
 }
 
 void IssuesScreen::render() {

@@ -34,7 +34,8 @@ OverviewScreen::OverviewScreen(ScreenServices services, const Project& project,
     : ResultScreen(parent)
     , m_services(std::move(services))
     , m_project(project)
-    , m_scan(scan) {
+    , m_scan(scan)
+    , m_renderQueue(this, [this] { render(); }) {
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -59,9 +60,10 @@ OverviewScreen::OverviewScreen(ScreenServices services, const Project& project,
         // Other scans' results come and go too; only this scan's matter.
         if (property == AppModel::Property::contents &&
             m_services.model->content(m_scan.id) != m_shownContent)
-            scheduleRender();
+            m_renderQueue.schedule();
     });
-    m_loader = std::make_unique<OverviewLoader>(m_services.model, [this] { scheduleRender(); });
+    m_loader =
+        std::make_unique<OverviewLoader>(m_services.model, [this] { m_renderQueue.schedule(); });
     render();
     m_loader->load(m_scan);
 }
@@ -73,29 +75,14 @@ void OverviewScreen::showScan(const ScanRecord& scan) {
     m_scan = scan;
     if (otherScan)
         m_loader->load(m_scan);
-    scheduleRender();
+    m_renderQueue.schedule();
 }
 
 void OverviewScreen::changeEvent(QEvent* event) {
     // The blocks take their colours from the palette when they are made.
     if (event->type() == QEvent::PaletteChange)
-        scheduleRender();
+        m_renderQueue.schedule();
     ResultScreen::changeEvent(event);
-}
-
-void OverviewScreen::scheduleRender() {
-    // Once per turn of the event loop, and never inside the handler of a
-    // button that the new layout replaces.
-    if (m_renderPending)
-        return;
-    m_renderPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_renderPending = false;
-            render();
-        },
-        Qt::QueuedConnection);
 }
 
 void OverviewScreen::render() {

@@ -40,7 +40,8 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
                          const ScanRecord& scan, QWidget* parent)
     : ResultScreen(parent)
     , m_services(std::move(services))
-    , m_scan(scan) {
+    , m_scan(scan)
+    , m_renderQueue(this, [this] { render(); }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -192,7 +193,7 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     if (m_services.model) {
         m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
             if (property == AppModel::Property::contents)
-                scheduleRender();
+                m_renderQueue.schedule();
         });
         m_services.model->loadContent(m_scan.id);
     }
@@ -217,19 +218,6 @@ void PagesScreen::showScan(const ScanRecord& scan) {
     if (newKey && m_services.model)
         m_services.model->loadContent(m_scan.id);
     render();
-}
-
-void PagesScreen::scheduleRender() {
-    if (m_renderPending)
-        return;
-    m_renderPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_renderPending = false;
-            render();
-        },
-        Qt::QueuedConnection);
 }
 
 void PagesScreen::render() {
