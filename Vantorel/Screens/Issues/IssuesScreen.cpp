@@ -36,7 +36,7 @@ constexpr int inspectorIdealWidth = 320;
 constexpr int inspectorMaximumWidth = 460;
 
 QLabel* pickerLabel(std::string_view text, QWidget* parent) {
-    QLabel* label = plainLabel(fromUTF8(text), QFont(), parent);
+    QLabel* label = plainLabel(qtText(text), QFont(), parent);
     label->setWordWrap(false);
     return label;
 }
@@ -52,7 +52,7 @@ void fillPicker(QComboBox& picker, const std::vector<Entry>& entries, std::vecto
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (entries[index].dividerBefore)
             picker.insertSeparator(picker.count());
-        picker.addItem(fromUTF8(entries[index].title), static_cast<int>(index));
+        picker.addItem(qtText(entries[index].title), static_cast<int>(index));
     }
     shown = entries;
 }
@@ -92,7 +92,7 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     , m_renderQueue(this, [this] { render(); }) {
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("issuesSearch"));
-    m_search->setPlaceholderText(fromUTF8(searchPrompt));
+    m_search->setPlaceholderText(qtText(searchPrompt));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_state.search = text.toStdString();
@@ -179,8 +179,8 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_inspector->setMinimumWidth(inspectorMinimumWidth);
     m_inspector->setMaximumWidth(inspectorMaximumWidth);
     auto* selectIssue =
-        new EmptyState(fromUTF8(selectIssueTexts.title), fromUTF8(selectIssueTexts.symbol),
-                       fromUTF8(selectIssueTexts.message), std::nullopt, {}, m_inspector);
+        new EmptyState(qtText(selectIssueTexts.title), qtText(selectIssueTexts.symbol),
+                       qtText(selectIssueTexts.message), std::nullopt, {}, m_inspector);
     selectIssue->setObjectName(QStringLiteral("selectIssue"));
     m_inspector->addWidget(selectIssue);
     m_detail = new FindingDetail(m_services, m_inspector);
@@ -225,7 +225,7 @@ QWidget* IssuesScreen::buildFilterBar() {
 
     m_scopePicker = new QComboBox(strip);
     m_scopePicker->setObjectName(QStringLiteral("categoryPicker"));
-    m_scopePicker->setToolTip(Qt::convertFromPlainText(fromUTF8(categoryPickerHelp)));
+    m_scopePicker->setToolTip(Qt::convertFromPlainText(qtText(categoryPickerHelp)));
     m_scopePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_scopePicker, &QComboBox::activated, this, [this](int item) {
         if (const auto* entry = pickedEntry(*m_scopePicker, item, m_scopeEntries))
@@ -237,7 +237,7 @@ QWidget* IssuesScreen::buildFilterBar() {
 
     m_severityControl = new SegmentedControl(strip);
     m_severityControl->setObjectName(QStringLiteral("severityPicker"));
-    m_severityControl->setAccessibleName(fromUTF8(severityPickerLabel));
+    m_severityControl->setAccessibleName(qtText(severityPickerLabel));
     for (int index = 0; index < 5; ++index)
         m_severityControl->addSegment({});
     connect(m_severityControl, &SegmentedControl::currentIndexChanged, this, [this](int index) {
@@ -263,7 +263,7 @@ QWidget* IssuesScreen::buildFilterBar() {
 
     m_pagesPicker = new QComboBox(strip);
     m_pagesPicker->setObjectName(QStringLiteral("pagesPicker"));
-    m_pagesPicker->setToolTip(Qt::convertFromPlainText(fromUTF8(PageIndexability::explanation)));
+    m_pagesPicker->setToolTip(Qt::convertFromPlainText(qtText(PageIndexability::explanation)));
     m_pagesPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_pagesPicker, &QComboBox::activated, this, [this](int item) {
         if (const auto* entry = pickedEntry(*m_pagesPicker, item, m_pagesEntries))
@@ -286,7 +286,7 @@ QWidget* IssuesScreen::buildFilterBar() {
     scroller->setFixedHeight(strip->sizeHint().height() + 6);
     row->addWidget(scroller, 1);
 
-    m_clearFilters = new LinkButton(fromUTF8(clearFiltersTitle), bar);
+    m_clearFilters = new LinkButton(qtText(clearFiltersTitle), bar);
     m_clearFilters->setObjectName(QStringLiteral("clearFilters"));
     connect(m_clearFilters, &QPushButton::clicked, this, [this] {
         clearFilters(m_state, *m_services.model);
@@ -377,12 +377,12 @@ void IssuesScreen::render() {
         const IssuesEmptyState shown = *m_emptyState;
         std::optional<QString> actionTitle;
         if (texts.actionTitle)
-            actionTitle = fromUTF8(*texts.actionTitle);
-        m_emptyView->setContents(fromUTF8(texts.title), fromUTF8(texts.symbol),
-                                 fromUTF8(texts.message), actionTitle, [this, shown] {
+            actionTitle = qtText(*texts.actionTitle);
+        m_emptyView->setContents(qtText(texts.title), qtText(texts.symbol), qtText(texts.message),
+                                 actionTitle, [this, shown] {
                                      runEmptyStateAction(shown, m_state, *m_services.model);
                                      const QSignalBlocker blocker(m_search.data());
-                                     m_search->setText(fromUTF8(m_state.search));
+                                     m_search->setText(qtText(m_state.search));
                                      render();
                                  });
         m_underBar->setCurrentIndex(1);
@@ -404,8 +404,7 @@ void IssuesScreen::renderFilterBar(const ScanContent& content) {
 
     m_segments = severitySegments(content.findings, scope, locale);
     for (std::size_t index = 0; index < m_segments.size(); ++index) {
-        m_severityControl->setSegmentText(static_cast<int>(index),
-                                          fromUTF8(m_segments[index].title));
+        m_severityControl->setSegmentText(static_cast<int>(index), qtText(m_segments[index].title));
         if (m_segments[index].severity == m_state.severity)
             m_severityControl->setCurrentIndex(static_cast<int>(index));
     }
@@ -424,7 +423,7 @@ void IssuesScreen::renderFilterBar(const ScanContent& content) {
     m_strip->setMinimumWidth(m_strip->sizeHint().width());
     m_clearFilters->setVisible(hasActiveFilter(scope, code, m_state));
     m_inspectorToggle->setToolTip(
-        fromUTF8(m_state.showsInspector ? hideDetailsHelp : showDetailsHelp));
+        qtText(m_state.showsInspector ? hideDetailsHelp : showDetailsHelp));
 }
 
 void IssuesScreen::renderInspector(const ScanContent& content) {
@@ -467,12 +466,12 @@ void IssuesScreen::showContextMenu(const QPoint& position) {
     // rebuilt while the menu is open.
     const std::string url = items->url;
     const IssueCode code = items->code;
-    menu->addAction(fromUTF8(FindingContextMenu::openTitle), this,
+    menu->addAction(qtText(FindingContextMenu::openTitle), this,
                     [opener = m_services.opener, url] { opener->open(url); });
-    menu->addAction(fromUTF8(FindingContextMenu::copyURLTitle), this,
+    menu->addAction(qtText(FindingContextMenu::copyURLTitle), this,
                     [clipboard = m_services.clipboard, url] { clipboard->copy(url); });
     // An action text reads "&" as a mnemonic marker.
-    menu->addAction(fromUTF8(items->showOnlyTitle).replace(QLatin1Char('&'), QStringLiteral("&&")),
+    menu->addAction(qtText(items->showOnlyTitle).replace(QLatin1Char('&'), QStringLiteral("&&")),
                     this, [this, code] {
                         m_services.model->setIssueCodeFilter(code);
                         render();
