@@ -14,6 +14,7 @@
 #include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/RoundedPanel.h>
 #include <Vantorel/Kit/RowButton.h>
+#include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
@@ -31,6 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -331,6 +333,26 @@ TEST(RenderQueue, ABurstRedrawsOnceOnTheNextTurnAndNeverAfterItsWidget) {
     doomedQueue.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(renders, 2);
+}
+
+TEST(RowTable, ADraggedColumnWidthStaysWithinItsBounds) {
+    struct Case {
+        int width;
+        int minimum;
+        std::optional<int> maximum;
+        int expected;
+    };
+    const Case cases[] = {
+        {120, 80, 200, 120}, // within
+        {30, 80, 200, 80},   // narrower than the minimum
+        {500, 80, 200, 200}, // wider than the maximum
+        {500, 80, std::nullopt, 500},
+        {80, 80, 80, 80},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.width);
+        EXPECT_EQ(RowTable::boundedWidth(row.width, row.minimum, row.maximum), row.expected);
+    }
 }
 
 TEST(KitGallery, HelperWidgetsScreenshot) {

@@ -2,6 +2,7 @@
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/LinkButton.h>
+#include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Issues/FindingDetail.h>
@@ -130,21 +131,10 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_table->setObjectName(QStringLiteral("findingsTable"));
     m_tableModel = new FindingsTableModel(m_table);
     m_table->setModel(m_tableModel);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setWordWrap(false);
-    m_table->setShowGrid(false);
-    m_table->setAlternatingRowColors(true);
+    RowTable::setUp(*m_table, 10);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_table->verticalHeader()->hide();
-    // A fixed row height: measuring rows would touch every one of them.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 10);
     QHeaderView* header = m_table->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
     header->setStretchLastSection(true);
-    header->setHighlightSections(false);
     header->setMinimumSectionSize(0);
     for (std::size_t column = 0; column < findingColumns.size(); ++column) {
         if (findingColumns[column].idealWidth > 0)
@@ -154,9 +144,9 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
         const FindingColumn& bounds = findingColumns[static_cast<std::size_t>(column)];
         if (column == header->count() - 1)
             return;
-        int clamped = std::max(size, bounds.minimumWidth);
-        if (bounds.maximumWidth > 0)
-            clamped = std::min(clamped, bounds.maximumWidth);
+        const int clamped = RowTable::boundedWidth(
+            size, bounds.minimumWidth,
+            bounds.maximumWidth > 0 ? std::optional(bounds.maximumWidth) : std::nullopt);
         if (clamped != size)
             header->resizeSection(column, clamped);
     });
