@@ -1,5 +1,6 @@
 // The helper widgets Qt lacks: wrapping and shortened texts, segmented
-// controls, whole-row buttons and Return outside dialogs.
+// controls, whole-row buttons and Return outside dialogs; plain-text labels
+// and the once-per-turn redraw every screen uses.
 
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
@@ -9,8 +10,11 @@
 #include <Vantorel/Kit/ElidedLabel.h>
 #include <Vantorel/Kit/FittingLabel.h>
 #include <Vantorel/Kit/LinkButton.h>
+#include <Vantorel/Kit/PlainText.h>
+#include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/RoundedPanel.h>
 #include <Vantorel/Kit/RowButton.h>
+#include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
@@ -27,17 +31,15 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace vantorel {
 namespace {
 
 using testing::application;
-
-QLabel* plainLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 const QString longURL = QStringLiteral("https://example.com/") + QString(280, QLatin1Char('x'));
 
@@ -289,6 +291,68 @@ TEST(LinkButton, ShowsItsTextAsWritten) {
     EXPECT_EQ(link.linkText(), QStringLiteral("Tom & Jerry"));
     EXPECT_EQ(link.text(), QStringLiteral("Tom && Jerry"));
     EXPECT_TRUE(link.isFlat());
+}
+
+TEST(PlainText, SiteTextShowsAsWrittenWhateverItHolds) {
+    application();
+    // A view into a longer buffer: only its own bytes count.
+    const std::string buffer = "Z\xC3\xBCrich <b>x</b> =1+1 & more";
+    const std::string_view site = std::string_view(buffer).substr(0, 21);
+    const QString text = qtText(site);
+    EXPECT_EQ(text, QString::fromUtf8("Z\xC3\xBCrich <b>x</b> =1+1"));
+    EXPECT_EQ(text.size(), 20);
+
+    std::unique_ptr<QLabel> label(plainLabel(text));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), text);
+}
+
+TEST(RenderQueue, ABurstRedrawsOnceOnTheNextTurnAndNeverAfterItsWidget) {
+    application();
+    int renders = 0;
+    auto widget = std::make_unique<QWidget>();
+    RenderQueue queue(widget.get(), [&renders] { ++renders; });
+
+    queue.schedule();
+    queue.schedule();
+    queue.schedule();
+    EXPECT_EQ(renders, 0) << "never inside the caller's handler";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renders, 1);
+
+    // A change after the redraw queues the next one.
+    queue.schedule();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renders, 2);
+
+    // A redraw still queued when its widget goes is dropped with it.
+    auto doomed = std::make_unique<QWidget>();
+    auto doomedQueue = std::make_unique<RenderQueue>(doomed.get(), [&renders] { ++renders; });
+    doomedQueue->schedule();
+    doomed.reset();
+    doomedQueue.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renders, 2);
+}
+
+TEST(RowTable, ADraggedColumnWidthStaysWithinItsBounds) {
+    struct Case {
+        int width;
+        int minimum;
+        std::optional<int> maximum;
+        int expected;
+    };
+    const Case cases[] = {
+        {120, 80, 200, 120}, // within
+        {30, 80, 200, 80},   // narrower than the minimum
+        {500, 80, 200, 200}, // wider than the maximum
+        {500, 80, std::nullopt, 500},
+        {80, 80, 80, 80},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.width);
+        EXPECT_EQ(RowTable::boundedWidth(row.width, row.minimum, row.maximum), row.expected);
+    }
 }
 
 TEST(KitGallery, HelperWidgetsScreenshot) {

@@ -1,5 +1,6 @@
 #include <Vantorel/Kit/Accessibility.h>
 #include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/SeverityBadge.h>
 #include <Vantorel/Kit/Theme.h>
 
@@ -38,8 +39,7 @@ void SeverityBadge::setSeverity(Severity severity) {
 }
 
 QString SeverityBadge::word(Severity severity) {
-    const std::string_view text = label(severity);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return qtText(label(severity));
 }
 
 const char* SeverityBadge::symbolName(Severity severity) {

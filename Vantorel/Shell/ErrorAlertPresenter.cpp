@@ -1,5 +1,5 @@
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Shell/ErrorAlertPresenter.h>
-#include <Vantorel/Shell/ShellText.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
 #include <QApplication>

@@ -1,6 +1,6 @@
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
-#include <Vantorel/Shell/ShellText.h>
 
 #include <QPainter>
 #include <QPixmap>

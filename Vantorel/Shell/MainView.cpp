@@ -1,7 +1,7 @@
 #include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Shell/MainView.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
-#include <Vantorel/Shell/ShellText.h>
 #include <Vantorel/Shell/Sidebar.h>
 #include <VantorelModel/App/AppCommands.h>
 #include <VantorelModel/Screens/MainWindowState.h>

@@ -3,9 +3,9 @@
 // The working window: the sidebar beside the selected website's detail,
 // or "No website selected" when no listed website is selected.
 
+#include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ScreenServices.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
-#include <Vantorel/Shell/RenderQueue.h>
 #include <Vantorel/Shell/ScreenHost.h>
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include <Vantorel/Kit/DefaultAction.h>
 #include <Vantorel/Kit/Disclosure.h>
 #include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/NewScanSheet.h>
 #include <Vantorel/Shell/ScanAddressForm.h>
-#include <Vantorel/Shell/ShellText.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

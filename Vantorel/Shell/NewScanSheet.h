@@ -5,8 +5,8 @@
 // It holds the view state only; the presenter that opened it makes the
 // start call and closes it after a successful start.
 
+#include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ScreenServices.h>
-#include <Vantorel/Shell/RenderQueue.h>
 #include <VantorelModel/Screens/NewScanSheetState.h>
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ProjectRow.h>
-#include <Vantorel/Shell/ShellText.h>
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,16 +1,6 @@
 #pragma once
 
-// Text for Qt from the model's UTF-8, and labels that never read it as markup.
-
-#include <QString>
-#include <string_view>
-
-class QLabel;
-class QWidget;
-
-namespace vantorel {
-
-QString qtText(std::string_view text);
-QLabel* plainLabel(const QString& text, QWidget* parent);
-
-} // namespace vantorel
+// The text helpers moved to the kit, since every screen shares them; this
+// keeps the shell's remaining includers building until they name the kit's
+// header.
+#include <Vantorel/Kit/PlainText.h>

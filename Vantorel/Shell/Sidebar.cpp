@@ -1,8 +1,8 @@
 #include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
 #include <Vantorel/Shell/ProjectRow.h>
-#include <Vantorel/Shell/ShellText.h>
 #include <Vantorel/Shell/Sidebar.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 

@@ -5,8 +5,8 @@
 // Browser, Delete Website… with its confirmation), and the bottom bar with
 // New Scan and the MCP indicator.
 
+#include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ScreenServices.h>
-#include <Vantorel/Shell/RenderQueue.h>
 
 #include <QPointer>
 #include <QWidget>

@@ -152,18 +152,6 @@ std::string OverviewViewModel::scopeSummary(const ScanRecord& scan, const Locale
            " pages";
 }
 
-std::string_view OverviewViewModel::scopeName(CrawlScope scope) {
-    switch (scope) {
-    case CrawlScope::host:
-        return "This domain";
-    case CrawlScope::subdomains:
-        return "Domain and subdomains";
-    case CrawlScope::path:
-        break;
-    }
-    return "This folder only";
-}
-
 std::optional<AgentReadinessReport>
 OverviewViewModel::agentReadinessReport(const ScanRecord& scan, const CrawlFacts& facts) {
     const auto startURL = URL::parse(scan.startURL);

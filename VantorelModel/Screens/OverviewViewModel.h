@@ -120,7 +120,6 @@ struct OverviewViewModel {
     static std::string sitemapsSummary(const CrawlFacts& facts, const LocaleServices& locale);
     static std::string renderingSummary(const ScanRecord& scan, const LocaleServices& locale);
     static std::string scopeSummary(const ScanRecord& scan, const LocaleServices& locale);
-    static std::string_view scopeName(CrawlScope scope);
 
     // For the scan's start address; nothing when it does not parse or the
     // facts hold no robots.txt of its origin.

@@ -1,20 +1,13 @@
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/ScanAddressFormState.h>
+#include <VantorelModel/Screens/ScreenTexts.h>
 
 #include <algorithm>
 
 namespace vantorel {
 
 std::string_view ScanAddressFormState::scopeTitle(CrawlScope scope) {
-    switch (scope) {
-    case CrawlScope::host:
-        return "This domain";
-    case CrawlScope::subdomains:
-        return "Domain and subdomains";
-    case CrawlScope::path:
-        return "This folder only";
-    }
-    return {};
+    return scopeName(scope);
 }
 
 std::string ScanAddressFormState::scopeHelp(CrawlScope scope) {

@@ -32,7 +32,7 @@ struct ScanAddressFormState {
     static constexpr const char* scopeLabel = "Crawl scope";
     static constexpr const char* renderLabel = "Render JavaScript";
 
-    // The picker's entry for a scope.
+    // The picker's entry for a scope: the name the overview shows too.
     static std::string_view scopeTitle(CrawlScope scope);
     // The help under the scope picker.
     static std::string scopeHelp(CrawlScope scope);

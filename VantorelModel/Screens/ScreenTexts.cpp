@@ -37,6 +37,18 @@ std::string decodedOrEncoded(const std::string& encoded) {
 
 } // namespace
 
+std::string_view scopeName(CrawlScope scope) {
+    switch (scope) {
+    case CrawlScope::host:
+        return "This domain";
+    case CrawlScope::subdomains:
+        return "Domain and subdomains";
+    case CrawlScope::path:
+        break;
+    }
+    return "This folder only";
+}
+
 std::string displayPath(std::string_view url) {
     const auto components = URLParser::parse(url);
     if (!components)

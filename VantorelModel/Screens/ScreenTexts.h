@@ -2,6 +2,7 @@
 
 // Texts that many screens show the same way.
 
+#include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
 #include <initializer_list>
@@ -18,6 +19,10 @@ std::string statusText(const ScanRecord& scan);
 // "/") and, when there is a query, "?" and the decoded query. Text that is
 // not an RFC 3986 reference comes back unchanged.
 std::string displayPath(std::string_view url);
+
+// A crawl scope's name, as the scan form's picker and the overview's summary
+// both show it: "This domain", "Domain and subdomains", "This folder only".
+std::string_view scopeName(CrawlScope scope);
 
 // The screens' own composed texts. The English text is its own key (no
 // translations are shipped, so the lookup gives the key back), with %1 … %9

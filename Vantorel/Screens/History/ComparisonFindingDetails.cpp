@@ -33,19 +33,19 @@ ComparisonFindingDetails::ComparisonFindingDetails(const ComparisonFindingRow& r
     QLabel* title = plainLabel(row.item.title, this);
     title->setObjectName(QStringLiteral("findingTitle"));
     lines->addWidget(title);
-    auto* url = new ElidedLabel(qText(row.item.url), this);
+    auto* url = new ElidedLabel(qtText(row.item.url), this);
     url->setObjectName(QStringLiteral("findingURL"));
     url->setFont(Theme::font(Theme::TextStyle::caption));
     Theme::setSecondaryText(*url);
     url->setClipboard(clipboard);
     lines->addWidget(url);
     if (const auto indexability = row.indexabilityLine()) {
-        QLabel* line = secondaryCaption(qText(*indexability), this);
+        QLabel* line = secondaryCaption(qtText(*indexability), this);
         line->setObjectName(QStringLiteral("findingIndexability"));
         lines->addWidget(line);
     }
     auto* disclosure =
-        new Disclosure(qText(ComparisonView::detailsTitle), detailBody(row, clipboard), this);
+        new Disclosure(qtText(ComparisonView::detailsTitle), detailBody(row, clipboard), this);
     disclosure->setObjectName(QStringLiteral("detailsDisclosure"));
     disclosure->setFont(Theme::font(Theme::TextStyle::callout));
     disclosure->setExpanded(true);
@@ -69,23 +69,23 @@ QWidget* ComparisonFindingDetails::detailBody(const ComparisonFindingRow& row,
     auto* foundLines = new QVBoxLayout(found);
     foundLines->setContentsMargins(0, 0, 0, 0);
     // Never cut: the detail wraps to its full height.
-    auto* detail = new WrappingText(qText(row.item.detail), found);
+    auto* detail = new WrappingText(qtText(row.item.detail), found);
     detail->setObjectName(QStringLiteral("findingDetail"));
     detail->setFont(Theme::font(Theme::TextStyle::callout));
     foundLines->addWidget(detail);
     if (row.item.subject) {
-        auto* subject = new WrappingText(qText(*row.item.subject), found);
+        auto* subject = new WrappingText(qtText(*row.item.subject), found);
         subject->setObjectName(QStringLiteral("findingSubject"));
         subject->setFont(Theme::font(Theme::TextStyle::callout, true));
         Theme::setSecondaryText(*subject);
         foundLines->addWidget(subject);
     }
     if (row.item.sourceLabel) {
-        QLabel* source = secondaryCaption(qText(*row.item.sourceLabel), found);
+        QLabel* source = secondaryCaption(qtText(*row.item.sourceLabel), found);
         source->setObjectName(QStringLiteral("findingSource"));
         foundLines->addWidget(source);
     }
-    layout->addWidget(new DetailSection(qText(ComparisonView::whatWeFoundTitle), found, body));
+    layout->addWidget(new DetailSection(qtText(ComparisonView::whatWeFoundTitle), found, body));
 
     auto* evidence = new EvidenceStateView(row.item.evidence, clipboard, body);
     evidence->setObjectName(QStringLiteral("findingEvidence"));

@@ -45,9 +45,9 @@ QVariant FindingListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return qText(row(index.row()).item.title);
+        return qtText(row(index.row()).item.title);
     if (role == Qt::ToolTipRole)
-        return Qt::convertFromPlainText(qText(row(index.row()).item.url));
+        return Qt::convertFromPlainText(qtText(row(index.row()).item.url));
     return {};
 }
 
@@ -164,7 +164,7 @@ QRect FindingRowDelegate::detailsRect(const QRect& rowRect, bool hasIndexability
     const int top = rowRect.top() + collapsedHeight(hasIndexabilityLine) - verticalMargin - height;
     return {left, top,
             QFontMetrics(m_callout).horizontalAdvance(QStringLiteral("\u25b8 ") +
-                                                      qText(ComparisonView::detailsTitle)) +
+                                                      qtText(ComparisonView::detailsTitle)) +
                 8,
             height};
 }
@@ -199,11 +199,11 @@ void FindingRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                           Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, elide, width));
         top += metrics.height() + lineGap;
     };
-    line(qText(row.item.title), m_body, primary, Qt::ElideRight);
-    line(qText(row.item.url), m_caption, secondary, Qt::ElideMiddle);
+    line(qtText(row.item.title), m_body, primary, Qt::ElideRight);
+    line(qtText(row.item.url), m_caption, secondary, Qt::ElideMiddle);
     if (const auto indexability = row.indexabilityLine())
-        line(qText(*indexability), m_caption, secondary, Qt::ElideRight);
-    line(QStringLiteral("\u25b8 ") + qText(ComparisonView::detailsTitle), m_callout, primary,
+        line(qtText(*indexability), m_caption, secondary, Qt::ElideRight);
+    line(QStringLiteral("\u25b8 ") + qtText(ComparisonView::detailsTitle), m_callout, primary,
          Qt::ElideRight);
     painter->restore();
 }

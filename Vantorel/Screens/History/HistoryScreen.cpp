@@ -33,7 +33,8 @@ HistoryScreen::HistoryScreen(ScreenServices services, const Project& project, co
                              QWidget* parent)
     : ResultScreen(parent)
     , m_services(std::move(services))
-    , m_view(project.id) {
+    , m_view(project.id)
+    , m_renderQueue(this, [this] { render(); }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -45,11 +46,11 @@ HistoryScreen::HistoryScreen(ScreenServices services, const Project& project, co
     Theme::setSecondaryText(*m_help);
     bar->addWidget(m_help);
     bar->addStretch(1);
-    m_showButton = new QPushButton(qText(HistoryView::showScanTitle), this);
+    m_showButton = new QPushButton(qtText(HistoryView::showScanTitle), this);
     m_showButton->setObjectName(QStringLiteral("showScanButton"));
     m_showButton->setAutoDefault(false);
     bar->addWidget(m_showButton);
-    m_compareButton = new QPushButton(qText(HistoryView::compareTitle), this);
+    m_compareButton = new QPushButton(qtText(HistoryView::compareTitle), this);
     m_compareButton->setObjectName(QStringLiteral("compareButton"));
     m_compareButton->setAutoDefault(false);
     bar->addWidget(m_compareButton);
@@ -75,38 +76,26 @@ HistoryScreen::HistoryScreen(ScreenServices services, const Project& project, co
     connect(m_list, &QListWidget::itemSelectionChanged, this, &HistoryScreen::userChangedSelection);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &HistoryScreen::showRowMenu);
 
-    m_modelChanges = m_services.model->changed.connect([this](AppModel::Property property) {
-        using Property = AppModel::Property;
-        if (property == Property::scansByProject || property == Property::pinnedScanID ||
-            property == Property::projects)
-            scheduleRender();
-    });
+    m_modelChanges = m_renderQueue.follow(*m_services.model, {AppModel::Property::scansByProject,
+                                                              AppModel::Property::pinnedScanID,
+                                                              AppModel::Property::projects});
     render();
 }
 
 HistoryScreen::~HistoryScreen() = default;
 
 void HistoryScreen::showScan(const ScanRecord&) {
-    scheduleRender();
-}
-
-void HistoryScreen::scheduleRender() {
-    // A burst of model changes redraws once.
-    if (m_renderPending)
-        return;
-    m_renderPending = true;
-    QMetaObject::invokeMethod(this, &HistoryScreen::render, Qt::QueuedConnection);
+    m_renderQueue.schedule();
 }
 
 void HistoryScreen::render() {
-    m_renderPending = false;
     std::vector<ScanHistoryRow> rows = m_view.rows(*m_services.model);
     if (rows != m_rows) {
         m_rows = std::move(rows);
         rebuildList();
     }
     syncSelection();
-    m_help->setText(qText(m_view.helpText()));
+    m_help->setText(qtText(m_view.helpText()));
     m_showButton->setEnabled(m_view.isShowScanEnabled(m_rows));
     m_compareButton->setEnabled(m_view.isCompareEnabled(m_rows));
     presentComparison();
@@ -163,11 +152,11 @@ void HistoryScreen::showRowMenu(const QPoint& position) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("scanMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* show = menu->addAction(qText(HistoryView::showScanTitle));
+    QAction* show = menu->addAction(qtText(HistoryView::showScanTitle));
     show->setEnabled(HistoryView::isRowActionEnabled(scan));
     connect(show, &QAction::triggered, this,
             [this, id] { m_view.showScan(*m_services.model, id); });
-    QAction* remove = menu->addAction(qText(HistoryView::deleteMenuTitle));
+    QAction* remove = menu->addAction(qtText(HistoryView::deleteMenuTitle));
     remove->setEnabled(HistoryView::isRowActionEnabled(scan));
     connect(remove, &QAction::triggered, this, [this, scan] {
         m_view.requestDelete(scan);
@@ -202,11 +191,11 @@ void HistoryScreen::presentDeleteConfirmation() {
     m_confirmation->setObjectName(QStringLiteral("deleteConfirmation"));
     m_confirmation->setWindowModality(Qt::WindowModal);
     m_confirmation->setIcon(QMessageBox::Warning);
-    m_confirmation->setText(qText(HistoryView::deleteConfirmationTitle));
-    m_confirmation->setInformativeText(qText(HistoryView::deleteConfirmationMessage));
+    m_confirmation->setText(qtText(HistoryView::deleteConfirmationTitle));
+    m_confirmation->setInformativeText(qtText(HistoryView::deleteConfirmationMessage));
     // After both texts, so that it reaches the informative label too.
     m_confirmation->setTextFormat(Qt::PlainText);
-    QPushButton* confirm = m_confirmation->addButton(qText(HistoryView::deleteConfirmButton),
+    QPushButton* confirm = m_confirmation->addButton(qtText(HistoryView::deleteConfirmButton),
                                                      QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmDelete"));
     m_confirmation->addButton(QMessageBox::Cancel);

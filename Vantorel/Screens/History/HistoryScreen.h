@@ -5,6 +5,7 @@
 // deletes scans after a confirmation. It keeps only view state (HistoryView)
 // and follows the model by its change signal; every action is a model call.
 
+#include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ResultScreen.h>
 #include <Vantorel/Kit/ScreenServices.h>
 #include <Vantorel/Screens/History/ScanComparisonView.h>
@@ -39,7 +40,6 @@ public:
     QMessageBox* deleteConfirmation() const { return m_confirmation; }
 
 private:
-    void scheduleRender();
     void render();
     void rebuildList();
     void syncSelection();
@@ -52,8 +52,9 @@ private:
     ScreenServices m_services;
     HistoryView m_view;
     std::vector<ScanHistoryRow> m_rows;
+    // A burst of model changes redraws once.
+    RenderQueue m_renderQueue;
     Connection m_modelChanges;
-    bool m_renderPending = false;
     bool m_syncingSelection = false;
 
     QLabel* m_help = nullptr;

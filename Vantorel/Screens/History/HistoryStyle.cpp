@@ -3,15 +3,8 @@
 
 namespace vantorel::HistoryStyle {
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
 QLabel* plainLabel(std::string_view text, QWidget* parent) {
-    return plainLabel(qText(text), parent);
+    return plainLabel(qtText(text), parent);
 }
 
 QLabel* secondaryCaption(const QString& text, QWidget* parent) {

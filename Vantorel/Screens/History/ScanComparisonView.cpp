@@ -55,7 +55,7 @@ ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base,
     , m_view(std::move(base), std::move(head)) {
     setObjectName(QStringLiteral("comparisonSheet"));
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(qText(ComparisonView::title));
+    setWindowTitle(qtText(ComparisonView::title));
     setFixedSize(620, 520);
 
     auto* layout = new QVBoxLayout(this);
@@ -86,12 +86,12 @@ ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base,
     loadedLayout->setSpacing(12);
     m_segments = new SegmentedControl(loadedPage);
     m_segments->setObjectName(QStringLiteral("comparisonTabs"));
-    m_segments->setAccessibleName(qText(ComparisonView::pickerLabel));
+    m_segments->setAccessibleName(qtText(ComparisonView::pickerLabel));
     m_segments->setVisible(false);
     loadedLayout->addWidget(m_segments, 0, Qt::AlignHCenter);
     m_tabContent = new QStackedWidget(loadedPage);
     m_emptyState =
-        new EmptyState(qText(ComparisonView::emptyTitle), qText(ComparisonView::emptySymbol),
+        new EmptyState(qtText(ComparisonView::emptyTitle), qtText(ComparisonView::emptySymbol),
                        QString(), std::nullopt, {}, m_tabContent);
     m_tabContent->addWidget(m_emptyState);
     loadedLayout->addWidget(m_tabContent, 1);
@@ -99,13 +99,13 @@ ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base,
     layout->addWidget(m_body, 1);
 
     auto* bar = new QHBoxLayout;
-    m_exportButton = new QPushButton(qText(ComparisonView::exportTitle), this);
+    m_exportButton = new QPushButton(qtText(ComparisonView::exportTitle), this);
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
     m_exportButton->setAutoDefault(false);
     m_exportButton->setEnabled(false);
     bar->addWidget(m_exportButton);
     bar->addStretch(1);
-    m_doneButton = new QPushButton(qText(ComparisonView::doneTitle), this);
+    m_doneButton = new QPushButton(qtText(ComparisonView::doneTitle), this);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
     m_doneButton->setDefault(true);
     bar->addWidget(m_doneButton);
@@ -147,9 +147,9 @@ void ScanComparisonView::buildSegments() {
         const auto found = std::find_if(shown.begin(), shown.end(),
                                         [tab](const auto& segment) { return segment.tab == tab; });
         const int index =
-            m_segments->addSegment(found == shown.end() ? QString() : qText(found->label));
+            m_segments->addSegment(found == shown.end() ? QString() : qtText(found->label));
         m_segments->segment(index)->setObjectName(QStringLiteral("segment") +
-                                                  qText(rawValue(tab)).remove(QLatin1Char(' ')));
+                                                  qtText(rawValue(tab)).remove(QLatin1Char(' ')));
         m_segments->setSegmentVisible(index, found != shown.end());
     }
     m_segments->setCurrentIndex(tabIndex(m_view.tab()));
@@ -186,9 +186,9 @@ void ScanComparisonView::showTab() {
     const ComparisonContent& content = *m_view.content();
     const ComparisonView::Tab tab = m_view.tab();
     if (ComparisonView::rowCount(content, tab) == 0) {
-        m_emptyState->setContents(qText(ComparisonView::emptyTitle),
-                                  qText(ComparisonView::emptySymbol),
-                                  qText(ComparisonView::emptyText(tab)));
+        m_emptyState->setContents(qtText(ComparisonView::emptyTitle),
+                                  qtText(ComparisonView::emptySymbol),
+                                  qtText(ComparisonView::emptyText(tab)));
         m_tabContent->setCurrentWidget(m_emptyState);
         return;
     }

@@ -19,7 +19,7 @@ QWidget* severityCount(const ScanHistorySeverityCount& count, QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("severityCount"));
     box->setMinimumWidth(48);
-    box->setAccessibleName(qText(count.accessibilityLabel));
+    box->setAccessibleName(qtText(count.accessibilityLabel));
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
@@ -52,14 +52,14 @@ ScanHistoryRowWidget::ScanHistoryRowWidget(const ScanHistoryRowTexts& texts, QWi
     started->setFont(Theme::font(Theme::TextStyle::headline));
     first->addWidget(started);
     if (texts.showsShownMark) {
-        QLabel* shown = secondaryCaption(qText(HistoryView::shownMark), this);
+        QLabel* shown = secondaryCaption(qtText(HistoryView::shownMark), this);
         shown->setObjectName(QStringLiteral("shownMark"));
         first->addWidget(shown);
     }
     first->addStretch(1);
     lines->addLayout(first);
     // Status lines are shown as stored, never looked up for translation.
-    QLabel* status = secondaryCaption(qText(texts.statusLine), this);
+    QLabel* status = secondaryCaption(qtText(texts.statusLine), this);
     status->setObjectName(QStringLiteral("statusLine"));
     lines->addWidget(status);
     row->addLayout(lines);

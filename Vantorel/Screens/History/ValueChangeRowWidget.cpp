@@ -23,7 +23,7 @@ ValueChangeRowWidget::ValueChangeRowWidget(const ValueChangeRow& change, QWidget
     layout->addWidget(title);
     if (const auto url = change.urlLine()) {
         // One line, shortened in the middle; a copy takes the whole URL.
-        auto* line = new ElidedLabel(qText(*url), this);
+        auto* line = new ElidedLabel(qtText(*url), this);
         line->setObjectName(QStringLiteral("valueURL"));
         line->setFont(Theme::font(Theme::TextStyle::caption));
         Theme::setSecondaryText(*line);
@@ -36,7 +36,7 @@ ValueChangeRowWidget::ValueChangeRowWidget(const ValueChangeRow& change, QWidget
         values->setVerticalSpacing(2);
         const auto value = [&](std::string_view caption, const std::string& text,
                                const char* name) {
-            QLabel* label = secondaryCaption(qText(caption), this);
+            QLabel* label = secondaryCaption(qtText(caption), this);
             label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
             QLabel* shown = plainLabel(text, this);
             shown->setObjectName(QString::fromLatin1(name));
@@ -51,7 +51,7 @@ ValueChangeRowWidget::ValueChangeRowWidget(const ValueChangeRow& change, QWidget
         layout->addLayout(values);
     }
     if (row.note) {
-        QLabel* note = secondaryCaption(qText(*row.note), this);
+        QLabel* note = secondaryCaption(qtText(*row.note), this);
         note->setObjectName(QStringLiteral("valueNote"));
         note->setWordWrap(true);
         makeSelectable(*note);

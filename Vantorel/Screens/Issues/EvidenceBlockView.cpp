@@ -25,13 +25,13 @@ EvidenceBlockView::EvidenceBlockView(const std::optional<EvidenceBlock>& block,
         m_rows = new EvidenceRowsView(*rows, std::move(clipboard));
         content = m_rows;
     } else {
-        QLabel* note = plainLabel(fromUTF8(std::get<EvidenceBlock::Note>(m_block->body).text),
+        QLabel* note = plainLabel(qtText(std::get<EvidenceBlock::Note>(m_block->body).text),
                                   styleFont(Theme::TextStyle::body));
         note->setObjectName(QStringLiteral("evidenceNote"));
         Theme::setSecondaryText(*note);
         content = note;
     }
-    column->addWidget(new DetailSection(fromUTF8(m_block->title), content, this));
+    column->addWidget(new DetailSection(qtText(m_block->title), content, this));
 }
 
 } // namespace vantorel

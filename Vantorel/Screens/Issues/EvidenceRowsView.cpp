@@ -32,10 +32,9 @@ EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
         heading->setSpacing(8);
         // The label takes what the source text leaves; it wraps before the source does.
         heading->addWidget(
-            plainLabel(fromUTF8(row.label), styleFont(Theme::TextStyle::callout, QFont::Medium)), 1,
+            plainLabel(qtText(row.label), styleFont(Theme::TextStyle::callout, QFont::Medium)), 1,
             Qt::AlignBaseline);
-        QLabel* source =
-            plainLabel(fromUTF8(row.sourceLabel), styleFont(Theme::TextStyle::caption));
+        QLabel* source = plainLabel(qtText(row.sourceLabel), styleFont(Theme::TextStyle::caption));
         source->setWordWrap(false);
         Theme::setSecondaryText(*source);
         heading->addWidget(source, 0, Qt::AlignBaseline);
@@ -51,7 +50,7 @@ EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
 
         if (row.storageNote) {
             QLabel* note =
-                plainLabel(fromUTF8(*row.storageNote), styleFont(Theme::TextStyle::caption));
+                plainLabel(qtText(*row.storageNote), styleFont(Theme::TextStyle::caption));
             Theme::setSecondaryText(*note);
             lines->addWidget(note);
         }
@@ -71,7 +70,7 @@ EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
                 buttons->addWidget(widgets.toggle);
             }
             if (look.showsCopy) {
-                auto* copy = new QPushButton(fromUTF8(EvidenceRowLook::copyTitle), block);
+                auto* copy = new QPushButton(qtText(EvidenceRowLook::copyTitle), block);
                 copy->setObjectName(QStringLiteral("evidenceCopy"));
                 Theme::applyButtonStyle(*copy, Theme::ButtonStyle::small);
                 // The whole value, also while the row shows only its preview.
@@ -90,9 +89,9 @@ EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
 
 void EvidenceRowsView::showRow(std::size_t index) {
     const EvidenceRowLook look = m_state.look(m_rows[index]);
-    m_widgets[index].value->setText(fromUTF8(look.value));
+    m_widgets[index].value->setText(qtText(look.value));
     if (m_widgets[index].toggle && look.toggleTitle)
-        m_widgets[index].toggle->setText(fromUTF8(*look.toggleTitle));
+        m_widgets[index].toggle->setText(qtText(*look.toggleTitle));
 }
 
 } // namespace vantorel

@@ -26,7 +26,7 @@ DetailSection* section(std::string_view title, const QString& name, QWidget* par
     column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* block = new DetailSection(fromUTF8(title), content, parent);
+    auto* block = new DetailSection(qtText(title), content, parent);
     block->setObjectName(name);
     return block;
 }
@@ -68,24 +68,24 @@ void FindingDetail::rebuild() {
 
     column->addWidget(named(new SeverityBadge(texts.severity, true, content), "severity"), 0,
                       Qt::AlignLeft);
-    column->addWidget(named(
-        plainLabel(fromUTF8(texts.title), styleFont(Style::title2, QFont::DemiBold)), "title"));
+    column->addWidget(
+        named(plainLabel(qtText(texts.title), styleFont(Style::title2, QFont::DemiBold)), "title"));
 
     QVBoxLayout* lines = nullptr;
     column->addWidget(
         section(FindingDetailTexts::pageTitle, QStringLiteral("page"), content, lines));
     lines->addWidget(named(
-        wrappingValue(fromUTF8(texts.url), styleFont(Style::callout, QFont::Normal, true)), "url"));
+        wrappingValue(qtText(texts.url), styleFont(Style::callout, QFont::Normal, true)), "url"));
     if (texts.indexability) {
         QLabel* indexability = named(
-            plainLabel(fromUTF8(*texts.indexability), styleFont(Style::caption)), "indexability");
+            plainLabel(qtText(*texts.indexability), styleFont(Style::caption)), "indexability");
         Theme::setSecondaryText(*indexability);
-        indexability->setToolTip(Qt::convertFromPlainText(fromUTF8(PageIndexability::explanation)));
+        indexability->setToolTip(Qt::convertFromPlainText(qtText(PageIndexability::explanation)));
         lines->addWidget(indexability);
     }
     auto* actions = new QHBoxLayout;
-    auto* open = named(new QPushButton(fromUTF8(FindingDetailTexts::openTitle)), "openInBrowser");
-    auto* copy = named(new QPushButton(fromUTF8(FindingDetailTexts::copyURLTitle)), "copyURL");
+    auto* open = named(new QPushButton(qtText(FindingDetailTexts::openTitle)), "openInBrowser");
+    auto* copy = named(new QPushButton(qtText(FindingDetailTexts::copyURLTitle)), "copyURL");
     Theme::applyButtonStyle(*open, Theme::ButtonStyle::small);
     Theme::applyButtonStyle(*copy, Theme::ButtonStyle::small);
     const std::string url = m_model->finding.url;
@@ -100,18 +100,17 @@ void FindingDetail::rebuild() {
 
     column->addWidget(
         section(FindingDetailTexts::foundTitle, QStringLiteral("found"), content, lines));
-    lines->addWidget(
-        named(wrappingValue(fromUTF8(texts.detail), styleFont(Style::body)), "detail"));
+    lines->addWidget(named(wrappingValue(qtText(texts.detail), styleFont(Style::body)), "detail"));
     if (texts.subject) {
         WrappingText* subject = named(
-            wrappingValue(fromUTF8(*texts.subject), styleFont(Style::callout, QFont::Normal, true)),
+            wrappingValue(qtText(*texts.subject), styleFont(Style::callout, QFont::Normal, true)),
             "subject");
         Theme::setSecondaryText(*subject);
         lines->addWidget(subject);
     }
     if (texts.source) {
         QLabel* source =
-            named(plainLabel(fromUTF8(*texts.source), styleFont(Style::caption)), "source");
+            named(plainLabel(qtText(*texts.source), styleFont(Style::caption)), "source");
         Theme::setSecondaryText(*source);
         lines->addWidget(source);
     }
@@ -128,19 +127,19 @@ void FindingDetail::rebuild() {
 
     column->addWidget(section(FindingDetailTexts::whyTitle, QStringLiteral("why"), content, lines));
     lines->addWidget(
-        named(plainLabel(fromUTF8(texts.explanation), styleFont(Style::body)), "explanation"));
+        named(plainLabel(qtText(texts.explanation), styleFont(Style::body)), "explanation"));
     column->addWidget(section(FindingDetailTexts::fixTitle, QStringLiteral("fix"), content, lines));
     lines->addWidget(
-        named(plainLabel(fromUTF8(texts.remediation), styleFont(Style::body)), "remediation"));
+        named(plainLabel(qtText(texts.remediation), styleFont(Style::body)), "remediation"));
 
     if (texts.sameIssue) {
         QLabel* same =
-            named(plainLabel(fromUTF8(*texts.sameIssue), styleFont(Style::body)), "sameIssue");
+            named(plainLabel(qtText(*texts.sameIssue), styleFont(Style::body)), "sameIssue");
         Theme::setSecondaryText(*same);
         column->addWidget(same);
     }
     WrappingText* code = named(
-        wrappingValue(fromUTF8(texts.issueCode), styleFont(Style::caption, QFont::Normal, true)),
+        wrappingValue(qtText(texts.issueCode), styleFont(Style::caption, QFont::Normal, true)),
         "issueCode");
     Theme::setTertiaryText(*code);
     column->addWidget(code);

@@ -53,21 +53,21 @@ QVariant FindingsTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         switch (column) {
         case FindingSortKey::severityRank:
-            return fromUTF8(label(finding.severity));
+            return qtText(label(finding.severity));
         case FindingSortKey::title:
-            return fromUTF8(descriptor(finding.code).title);
+            return qtText(descriptor(finding.code).title);
         case FindingSortKey::url:
-            return fromUTF8(displayPath(finding.url));
+            return qtText(displayPath(finding.url));
         case FindingSortKey::detail:
-            return fromUTF8(finding.detail);
+            return qtText(finding.detail);
         }
         break;
     case Qt::ToolTipRole:
         // Tool tips guess rich text; this form always shows the characters as written.
         if (column == FindingSortKey::url)
-            return Qt::convertFromPlainText(fromUTF8(finding.url));
+            return Qt::convertFromPlainText(qtText(finding.url));
         if (column == FindingSortKey::detail)
-            return Qt::convertFromPlainText(fromUTF8(finding.detail));
+            return Qt::convertFromPlainText(qtText(finding.detail));
         break;
     case Qt::DecorationRole:
         if (column == FindingSortKey::severityRank)
@@ -79,7 +79,7 @@ QVariant FindingsTableModel::data(const QModelIndex& index, int role) const {
         break;
     case Qt::AccessibleTextRole:
         if (column == FindingSortKey::severityRank)
-            return fromUTF8(label(finding.severity));
+            return qtText(label(finding.severity));
         break;
     default:
         break;
@@ -91,7 +91,7 @@ QVariant FindingsTableModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         static_cast<std::size_t>(section) >= findingColumns.size())
         return {};
-    return fromUTF8(findingColumns[static_cast<std::size_t>(section)].title);
+    return qtText(findingColumns[static_cast<std::size_t>(section)].title);
 }
 
 } // namespace vantorel

@@ -2,6 +2,7 @@
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/LinkButton.h>
+#include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Issues/FindingDetail.h>
@@ -36,7 +37,7 @@ constexpr int inspectorIdealWidth = 320;
 constexpr int inspectorMaximumWidth = 460;
 
 QLabel* pickerLabel(std::string_view text, QWidget* parent) {
-    QLabel* label = plainLabel(fromUTF8(text), QFont(), parent);
+    QLabel* label = plainLabel(qtText(text), QFont(), parent);
     label->setWordWrap(false);
     return label;
 }
@@ -52,7 +53,7 @@ void fillPicker(QComboBox& picker, const std::vector<Entry>& entries, std::vecto
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (entries[index].dividerBefore)
             picker.insertSeparator(picker.count());
-        picker.addItem(fromUTF8(entries[index].title), static_cast<int>(index));
+        picker.addItem(qtText(entries[index].title), static_cast<int>(index));
     }
     shown = entries;
 }
@@ -88,10 +89,11 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     : ResultScreen(parent)
     , m_services(std::move(services))
     , m_project(project)
-    , m_scan(scan) {
+    , m_scan(scan)
+    , m_renderQueue(this, [this] { render(); }) {
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("issuesSearch"));
-    m_search->setPlaceholderText(fromUTF8(searchPrompt));
+    m_search->setPlaceholderText(qtText(searchPrompt));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_state.search = text.toStdString();
@@ -129,21 +131,10 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_table->setObjectName(QStringLiteral("findingsTable"));
     m_tableModel = new FindingsTableModel(m_table);
     m_table->setModel(m_tableModel);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setWordWrap(false);
-    m_table->setShowGrid(false);
-    m_table->setAlternatingRowColors(true);
+    RowTable::setUp(*m_table, 10);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_table->verticalHeader()->hide();
-    // A fixed row height: measuring rows would touch every one of them.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 10);
     QHeaderView* header = m_table->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
     header->setStretchLastSection(true);
-    header->setHighlightSections(false);
     header->setMinimumSectionSize(0);
     for (std::size_t column = 0; column < findingColumns.size(); ++column) {
         if (findingColumns[column].idealWidth > 0)
@@ -153,9 +144,9 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
         const FindingColumn& bounds = findingColumns[static_cast<std::size_t>(column)];
         if (column == header->count() - 1)
             return;
-        int clamped = std::max(size, bounds.minimumWidth);
-        if (bounds.maximumWidth > 0)
-            clamped = std::min(clamped, bounds.maximumWidth);
+        const int clamped = RowTable::boundedWidth(
+            size, bounds.minimumWidth,
+            bounds.maximumWidth > 0 ? std::optional(bounds.maximumWidth) : std::nullopt);
         if (clamped != size)
             header->resizeSection(column, clamped);
     });
@@ -178,8 +169,8 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_inspector->setMinimumWidth(inspectorMinimumWidth);
     m_inspector->setMaximumWidth(inspectorMaximumWidth);
     auto* selectIssue =
-        new EmptyState(fromUTF8(selectIssueTexts.title), fromUTF8(selectIssueTexts.symbol),
-                       fromUTF8(selectIssueTexts.message), std::nullopt, {}, m_inspector);
+        new EmptyState(qtText(selectIssueTexts.title), qtText(selectIssueTexts.symbol),
+                       qtText(selectIssueTexts.message), std::nullopt, {}, m_inspector);
     selectIssue->setObjectName(QStringLiteral("selectIssue"));
     m_inspector->addWidget(selectIssue);
     m_detail = new FindingDetail(m_services, m_inspector);
@@ -198,12 +189,9 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setSizes({700, inspectorIdealWidth});
 
-    m_modelChanges = m_services.model->changed.connect([this](AppModel::Property property) {
-        using Property = AppModel::Property;
-        if (property == Property::contents || property == Property::issueScope ||
-            property == Property::issueCodeFilter)
-            scheduleRender();
-    });
+    m_modelChanges = m_renderQueue.follow(*m_services.model, {AppModel::Property::contents,
+                                                              AppModel::Property::issueScope,
+                                                              AppModel::Property::issueCodeFilter});
     render();
 }
 
@@ -227,7 +215,7 @@ QWidget* IssuesScreen::buildFilterBar() {
 
     m_scopePicker = new QComboBox(strip);
     m_scopePicker->setObjectName(QStringLiteral("categoryPicker"));
-    m_scopePicker->setToolTip(Qt::convertFromPlainText(fromUTF8(categoryPickerHelp)));
+    m_scopePicker->setToolTip(Qt::convertFromPlainText(qtText(categoryPickerHelp)));
     m_scopePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_scopePicker, &QComboBox::activated, this, [this](int item) {
         if (const auto* entry = pickedEntry(*m_scopePicker, item, m_scopeEntries))
@@ -239,7 +227,7 @@ QWidget* IssuesScreen::buildFilterBar() {
 
     m_severityControl = new SegmentedControl(strip);
     m_severityControl->setObjectName(QStringLiteral("severityPicker"));
-    m_severityControl->setAccessibleName(fromUTF8(severityPickerLabel));
+    m_severityControl->setAccessibleName(qtText(severityPickerLabel));
     for (int index = 0; index < 5; ++index)
         m_severityControl->addSegment({});
     connect(m_severityControl, &SegmentedControl::currentIndexChanged, this, [this](int index) {
@@ -265,7 +253,7 @@ QWidget* IssuesScreen::buildFilterBar() {
 
     m_pagesPicker = new QComboBox(strip);
     m_pagesPicker->setObjectName(QStringLiteral("pagesPicker"));
-    m_pagesPicker->setToolTip(Qt::convertFromPlainText(fromUTF8(PageIndexability::explanation)));
+    m_pagesPicker->setToolTip(Qt::convertFromPlainText(qtText(PageIndexability::explanation)));
     m_pagesPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_pagesPicker, &QComboBox::activated, this, [this](int item) {
         if (const auto* entry = pickedEntry(*m_pagesPicker, item, m_pagesEntries))
@@ -288,7 +276,7 @@ QWidget* IssuesScreen::buildFilterBar() {
     scroller->setFixedHeight(strip->sizeHint().height() + 6);
     row->addWidget(scroller, 1);
 
-    m_clearFilters = new LinkButton(fromUTF8(clearFiltersTitle), bar);
+    m_clearFilters = new LinkButton(qtText(clearFiltersTitle), bar);
     m_clearFilters->setObjectName(QStringLiteral("clearFilters"));
     connect(m_clearFilters, &QPushButton::clicked, this, [this] {
         clearFilters(m_state, *m_services.model);
@@ -323,19 +311,6 @@ void IssuesScreen::showEvent(QShowEvent* event) {
     m_offeredFindingCount.reset();
     m_services.model->loadContent(m_scan.id);
     render();
-}
-
-void IssuesScreen::scheduleRender() {
-    if (m_renderPending)
-        return;
-    m_renderPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_renderPending = false;
-            render();
-        },
-        Qt::QueuedConnection);
 }
 
 void IssuesScreen::render() {
@@ -392,12 +367,12 @@ void IssuesScreen::render() {
         const IssuesEmptyState shown = *m_emptyState;
         std::optional<QString> actionTitle;
         if (texts.actionTitle)
-            actionTitle = fromUTF8(*texts.actionTitle);
-        m_emptyView->setContents(fromUTF8(texts.title), fromUTF8(texts.symbol),
-                                 fromUTF8(texts.message), actionTitle, [this, shown] {
+            actionTitle = qtText(*texts.actionTitle);
+        m_emptyView->setContents(qtText(texts.title), qtText(texts.symbol), qtText(texts.message),
+                                 actionTitle, [this, shown] {
                                      runEmptyStateAction(shown, m_state, *m_services.model);
                                      const QSignalBlocker blocker(m_search.data());
-                                     m_search->setText(fromUTF8(m_state.search));
+                                     m_search->setText(qtText(m_state.search));
                                      render();
                                  });
         m_underBar->setCurrentIndex(1);
@@ -419,8 +394,7 @@ void IssuesScreen::renderFilterBar(const ScanContent& content) {
 
     m_segments = severitySegments(content.findings, scope, locale);
     for (std::size_t index = 0; index < m_segments.size(); ++index) {
-        m_severityControl->setSegmentText(static_cast<int>(index),
-                                          fromUTF8(m_segments[index].title));
+        m_severityControl->setSegmentText(static_cast<int>(index), qtText(m_segments[index].title));
         if (m_segments[index].severity == m_state.severity)
             m_severityControl->setCurrentIndex(static_cast<int>(index));
     }
@@ -439,7 +413,7 @@ void IssuesScreen::renderFilterBar(const ScanContent& content) {
     m_strip->setMinimumWidth(m_strip->sizeHint().width());
     m_clearFilters->setVisible(hasActiveFilter(scope, code, m_state));
     m_inspectorToggle->setToolTip(
-        fromUTF8(m_state.showsInspector ? hideDetailsHelp : showDetailsHelp));
+        qtText(m_state.showsInspector ? hideDetailsHelp : showDetailsHelp));
 }
 
 void IssuesScreen::renderInspector(const ScanContent& content) {
@@ -482,12 +456,12 @@ void IssuesScreen::showContextMenu(const QPoint& position) {
     // rebuilt while the menu is open.
     const std::string url = items->url;
     const IssueCode code = items->code;
-    menu->addAction(fromUTF8(FindingContextMenu::openTitle), this,
+    menu->addAction(qtText(FindingContextMenu::openTitle), this,
                     [opener = m_services.opener, url] { opener->open(url); });
-    menu->addAction(fromUTF8(FindingContextMenu::copyURLTitle), this,
+    menu->addAction(qtText(FindingContextMenu::copyURLTitle), this,
                     [clipboard = m_services.clipboard, url] { clipboard->copy(url); });
     // An action text reads "&" as a mnemonic marker.
-    menu->addAction(fromUTF8(items->showOnlyTitle).replace(QLatin1Char('&'), QStringLiteral("&&")),
+    menu->addAction(qtText(items->showOnlyTitle).replace(QLatin1Char('&'), QStringLiteral("&&")),
                     this, [this, code] {
                         m_services.model->setIssueCodeFilter(code);
                         render();

@@ -6,6 +6,7 @@
 // Holds only view state; every change of the model's filters goes through
 // its setters.
 
+#include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ResultScreen.h>
 #include <Vantorel/Kit/ScreenServices.h>
 #include <VantorelModel/Screens/IssuesViewState.h>
@@ -59,7 +60,6 @@ private:
     QWidget* buildFilterBar();
     QWidget* buildEmptyState(QWidget* parent, QLabel*& title, QLabel*& message,
                              QPushButton*& button);
-    void scheduleRender();
     void render();
     void renderFilterBar(const ScanContent& content);
     void renderInspector(const ScanContent& content);
@@ -70,13 +70,13 @@ private:
     Project m_project;
     ScanRecord m_scan;
     IssuesViewState m_state;
+    RenderQueue m_renderQueue;
 
     std::shared_ptr<const ScanContent> m_content;
     std::unique_ptr<FindingSortKeys> m_keys;
     std::vector<FindingRow> m_rows;
     std::optional<std::size_t> m_offeredFindingCount;
     std::optional<IssuesEmptyState> m_emptyState;
-    bool m_renderPending = false;
     bool m_rendering = false;
     Connection m_modelChanges;
 

@@ -4,6 +4,7 @@
 // always as plain text, and values that may hold long URLs wrapping
 // anywhere so they never widen their column.
 
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
 
@@ -14,12 +15,8 @@
 
 namespace vantorel::IssuesStyle {
 
-inline QString fromUTF8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 inline QFont styleFont(Theme::TextStyle style, QFont::Weight weight = QFont::Normal,
-                  bool monospaced = false) {
+                       bool monospaced = false) {
     QFont result = Theme::font(style, monospaced);
     if (weight != QFont::Normal)
         result.setWeight(weight);
@@ -27,9 +24,7 @@ inline QFont styleFont(Theme::TextStyle style, QFont::Weight weight = QFont::Nor
 }
 
 inline QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent = nullptr) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    QLabel* label = vantorel::plainLabel(text, parent);
     label->setFont(font);
     label->setWordWrap(true);
     return label;

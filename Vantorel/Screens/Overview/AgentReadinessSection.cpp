@@ -27,7 +27,7 @@ QLabel* secondaryNote(const QString& text, QWidget* parent) {
 
 // A count cell: secondary when 0, so the counts that matter stand out.
 QLabel* countCell(const LocaleServices& locale, std::int64_t value, QWidget* parent) {
-    auto* cell = plainLabel(qText(locale.groupedInteger(value)), parent);
+    auto* cell = plainLabel(qtText(locale.groupedInteger(value)), parent);
     cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (value == 0)
         Theme::setSecondaryText(*cell);
@@ -57,16 +57,16 @@ QWidget* classTable(const Section& section, const LocaleServices& locale, QWidge
     grid->addWidget(divider(table), 1, 0, 1, 4);
     int line = 2;
     for (const auto& row : section.robots->classRows) {
-        auto* name = plainLabel(qText(row.label), table);
+        auto* name = plainLabel(qtText(row.label), table);
         // Assistive technologies read the row as one sentence.
-        name->setAccessibleName(qText(row.accessibleSummary));
+        name->setAccessibleName(qtText(row.accessibleSummary));
         grid->addWidget(name, line, 0);
         grid->addWidget(countCell(locale, row.allowed, table), line, 1);
         grid->addWidget(countCell(locale, row.disallowedEverything, table), line, 2);
         grid->addWidget(countCell(locale, row.partlyDisallowed, table), line, 3);
         ++line;
         if (row.notes) {
-            auto* notes = secondaryNote(qText(*row.notes), table);
+            auto* notes = secondaryNote(qtText(*row.notes), table);
             notes->setObjectName(QStringLiteral("agentClassNotes"));
             notes->setFont(Theme::font(Theme::TextStyle::caption, base));
             grid->addWidget(notes, line, 0, 1, 4);
@@ -86,10 +86,10 @@ QWidget* factGrid(const char* name, const std::vector<Section::FactRow>& rows, Q
     grid->setVerticalSpacing(6);
     int line = 0;
     for (const auto& row : rows) {
-        auto* label = plainLabel(qText(row.label), facts);
+        auto* label = plainLabel(qtText(row.label), facts);
         Theme::setSecondaryText(*label);
         grid->addWidget(label, line, 0, Qt::AlignTop | Qt::AlignLeft);
-        grid->addWidget(selectableLabel(qText(row.value), facts), line, 1, Qt::AlignTop);
+        grid->addWidget(selectableLabel(qtText(row.value), facts), line, 1, Qt::AlignTop);
         ++line;
     }
     grid->setColumnStretch(1, 1);
@@ -111,11 +111,11 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
     blocks->setSpacing(6);
 
     if (!section.robots) {
-        blocks->addWidget(secondaryNote(qText(Section::robotsNotChecked), body));
+        blocks->addWidget(secondaryNote(qtText(Section::robotsNotChecked), body));
     } else {
-        blocks->addWidget(secondaryNote(qText(section.robots->scopeNote), body));
+        blocks->addWidget(secondaryNote(qtText(section.robots->scopeNote), body));
         if (section.robots->outcomeNote) {
-            auto* note = plainLabel(qText(*section.robots->outcomeNote), body);
+            auto* note = plainLabel(qtText(*section.robots->outcomeNote), body);
             note->setObjectName(QStringLiteral("agentOutcomeNote"));
             note->setWordWrap(true);
             blocks->addWidget(note);
@@ -127,13 +127,13 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
     }
 
     blocks->addSpacing(8);
-    auto* emerging = plainLabel(qText(Section::emergingStandardsHeading), body);
+    auto* emerging = plainLabel(qtText(Section::emergingStandardsHeading), body);
     emerging->setFont(Theme::font(Theme::TextStyle::headline, font()));
     blocks->addWidget(emerging);
     if (!section.discovery) {
-        blocks->addWidget(secondaryNote(qText(Section::discoveryNotChecked), body));
+        blocks->addWidget(secondaryNote(qtText(Section::discoveryNotChecked), body));
     } else {
-        auto* disclaimer = secondaryNote(qText(AgentDiscoveryFacts::disclaimer), body);
+        auto* disclaimer = secondaryNote(qtText(AgentDiscoveryFacts::disclaimer), body);
         disclaimer->setFont(Theme::font(Theme::TextStyle::caption, font()));
         blocks->addWidget(disclaimer);
         blocks->addWidget(factGrid("agentDiscovery", *section.discovery, body));
@@ -141,12 +141,12 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
 
     blocks->addSpacing(4);
     auto* findings = new QHBoxLayout;
-    auto* summary = plainLabel(qText(section.findingsSummary), body);
+    auto* summary = plainLabel(qtText(section.findingsSummary), body);
     summary->setObjectName(QStringLiteral("agentFindingsSummary"));
     summary->setWordWrap(true);
     findings->addWidget(summary, 1);
     if (section.showsFindingsButton) {
-        m_button = new QPushButton(qText(Section::showFindingsTitle), body);
+        m_button = new QPushButton(qtText(Section::showFindingsTitle), body);
         m_button->setObjectName(QStringLiteral("agentShowFindings"));
         connect(m_button, &QPushButton::clicked, this, [showFindings = std::move(showFindings)] {
             if (showFindings)
@@ -158,7 +158,7 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new DetailSection(qText(Section::title), body, this));
+    outer->addWidget(new DetailSection(qtText(Section::title), body, this));
 }
 
 } // namespace vantorel

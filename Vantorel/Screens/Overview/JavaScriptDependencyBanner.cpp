@@ -29,19 +29,19 @@ JavaScriptDependencyBanner::JavaScriptDependencyBanner(const JavaScriptDependenc
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(symbolLabel("exclamationmark.triangle.fill",
                                     Theme::color(Theme::SystemColor::orange, palette()), this));
-    auto* title = plainLabel(qText(Banner::title), this);
+    auto* title = plainLabel(qtText(Banner::title), this);
     title->setObjectName(QStringLiteral("bannerTitle"));
     title->setFont(Theme::font(Theme::TextStyle::headline, font()));
     title->setWordWrap(true);
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
 
-    auto* finding = plainLabel(qText(banner.findingText), this);
+    auto* finding = plainLabel(qtText(banner.findingText), this);
     finding->setObjectName(QStringLiteral("bannerFinding"));
     finding->setWordWrap(true);
     layout->addWidget(finding);
 
-    auto* consequence = plainLabel(qText(Banner::consequence), this);
+    auto* consequence = plainLabel(qtText(Banner::consequence), this);
     consequence->setWordWrap(true);
     Theme::setSecondaryText(*consequence);
     layout->addWidget(consequence);
@@ -49,7 +49,7 @@ JavaScriptDependencyBanner::JavaScriptDependencyBanner(const JavaScriptDependenc
     if (!banner.templateLines.empty()) {
         auto* groups = new QVBoxLayout;
         groups->setSpacing(2);
-        auto* heading = plainLabel(qText(Banner::templatesHeading), this);
+        auto* heading = plainLabel(qtText(Banner::templatesHeading), this);
         heading->setObjectName(QStringLiteral("bannerGroupsHeading"));
         QFont caption = Theme::font(Theme::TextStyle::caption, font());
         caption.setWeight(QFont::DemiBold);
@@ -57,7 +57,7 @@ JavaScriptDependencyBanner::JavaScriptDependencyBanner(const JavaScriptDependenc
         Theme::setSecondaryText(*heading);
         groups->addWidget(heading);
         for (const auto& line : banner.templateLines) {
-            auto* entry = plainLabel(qText(line), this);
+            auto* entry = plainLabel(qtText(line), this);
             entry->setObjectName(QStringLiteral("bannerGroup"));
             entry->setFont(Theme::font(Theme::TextStyle::callout, font()));
             groups->addWidget(entry);
@@ -66,7 +66,7 @@ JavaScriptDependencyBanner::JavaScriptDependencyBanner(const JavaScriptDependenc
     }
 
     if (showIssues) {
-        m_button = new QPushButton(qText(Banner::showIssuesTitle), this);
+        m_button = new QPushButton(qtText(Banner::showIssuesTitle), this);
         m_button->setObjectName(QStringLiteral("bannerShowIssues"));
         connect(m_button, &QPushButton::clicked, this,
                 [showIssues = std::move(showIssues)] { showIssues(); });

@@ -8,13 +8,6 @@
 
 namespace vantorel::overview {
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
 QLabel* selectableLabel(const QString& text, QWidget* parent) {
     auto* label = plainLabel(text, parent);
     label->setWordWrap(true);
@@ -37,10 +30,6 @@ QWidget* divider(QWidget* parent) {
     line->setFrameShadow(QFrame::Plain);
     Theme::setTertiaryText(*line);
     return line;
-}
-
-QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace vantorel::overview

@@ -34,7 +34,8 @@ OverviewScreen::OverviewScreen(ScreenServices services, const Project& project,
     : ResultScreen(parent)
     , m_services(std::move(services))
     , m_project(project)
-    , m_scan(scan) {
+    , m_scan(scan)
+    , m_renderQueue(this, [this] { render(); }) {
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -59,9 +60,10 @@ OverviewScreen::OverviewScreen(ScreenServices services, const Project& project,
         // Other scans' results come and go too; only this scan's matter.
         if (property == AppModel::Property::contents &&
             m_services.model->content(m_scan.id) != m_shownContent)
-            scheduleRender();
+            m_renderQueue.schedule();
     });
-    m_loader = std::make_unique<OverviewLoader>(m_services.model, [this] { scheduleRender(); });
+    m_loader =
+        std::make_unique<OverviewLoader>(m_services.model, [this] { m_renderQueue.schedule(); });
     render();
     m_loader->load(m_scan);
 }
@@ -73,29 +75,14 @@ void OverviewScreen::showScan(const ScanRecord& scan) {
     m_scan = scan;
     if (otherScan)
         m_loader->load(m_scan);
-    scheduleRender();
+    m_renderQueue.schedule();
 }
 
 void OverviewScreen::changeEvent(QEvent* event) {
     // The blocks take their colours from the palette when they are made.
     if (event->type() == QEvent::PaletteChange)
-        scheduleRender();
+        m_renderQueue.schedule();
     ResultScreen::changeEvent(event);
-}
-
-void OverviewScreen::scheduleRender() {
-    // Once per turn of the event loop, and never inside the handler of a
-    // button that the new layout replaces.
-    if (m_renderPending)
-        return;
-    m_renderPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_renderPending = false;
-            render();
-        },
-        Qt::QueuedConnection);
 }
 
 void OverviewScreen::render() {
@@ -110,8 +97,8 @@ void OverviewScreen::render() {
         const auto empty = View::emptyState(m_scan);
         m_blocks->addWidget(
             new EmptyState(
-                qText(empty.title), qText(empty.symbol), qText(empty.message),
-                qText(empty.actionTitle),
+                qtText(empty.title), qtText(empty.symbol), qtText(empty.message),
+                qtText(empty.actionTitle),
                 [model = m_services.model, project = m_project] { model->rescan(project); },
                 m_column),
             1);
@@ -151,7 +138,7 @@ QWidget* OverviewScreen::header() {
     rows->setSpacing(4);
 
     const auto link = View::headerLink(m_project);
-    auto* linkButton = new LinkButton(qText(link.text), header);
+    auto* linkButton = new LinkButton(qtText(link.text), header);
     linkButton->setObjectName(QStringLiteral("overviewLink"));
     linkButton->setFont(Theme::font(Theme::TextStyle::title3, font()));
     connect(linkButton, &QPushButton::clicked, this,
@@ -162,12 +149,12 @@ QWidget* OverviewScreen::header() {
 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
-    auto* status = plainLabel(qText(View::statusLine(m_scan, *m_services.locale)), header);
+    auto* status = plainLabel(qtText(View::statusLine(m_scan, *m_services.locale)), header);
     status->setObjectName(QStringLiteral("overviewStatus"));
     Theme::setSecondaryText(*status);
     statusRow->addWidget(status);
     if (m_scan.renderJavaScript) {
-        auto* rendered = plainLabel(qText(View::javaScriptRenderedNote), header);
+        auto* rendered = plainLabel(qtText(View::javaScriptRenderedNote), header);
         Theme::setSecondaryText(*rendered);
         statusRow->addWidget(rendered);
     }
@@ -175,7 +162,7 @@ QWidget* OverviewScreen::header() {
     rows->addLayout(statusRow);
 
     if (const auto* comparison = m_loader->comparison()) {
-        auto* since = plainLabel(qText(View::sincePreviousScanText(*comparison)), header);
+        auto* since = plainLabel(qtText(View::sincePreviousScanText(*comparison)), header);
         since->setObjectName(QStringLiteral("overviewSincePrevious"));
         Theme::setSecondaryText(*since);
         rows->addWidget(since);
@@ -192,8 +179,8 @@ QWidget* OverviewScreen::statTiles(const ScanSummary& summary) {
     for (const auto& tile : View::statTiles(summary)) {
         const QColor tint =
             tile.tint ? SeverityBadge::color(*tile.tint, palette()) : Theme::primaryText(palette());
-        row->addWidget(new StatTile(*m_services.locale, qText(tile.title), tile.value,
-                                    qText(tile.symbol), tint, tiles),
+        row->addWidget(new StatTile(*m_services.locale, qtText(tile.title), tile.value,
+                                    qtText(tile.symbol), tint, tiles),
                        1, Qt::AlignVCenter);
     }
     return tiles;
@@ -203,7 +190,7 @@ QWidget* OverviewScreen::startHereBlock(const ScanContent& content, const ScanSu
     if (const auto pick = View::startHere(content.findings, summary)) {
         const IssueCode code = pick->finding.code;
         auto* card = new StartHereCard(
-            pick->finding, pick->sameIssueCount, qText(StartHereCardViewModel::exploreIssuesTitle),
+            pick->finding, pick->sameIssueCount, qtText(StartHereCardViewModel::exploreIssuesTitle),
             [this, code] { View::showIssues(*m_services.model, code); }, m_column);
         card->setObjectName(QStringLiteral("startHere"));
         return card;
@@ -212,7 +199,7 @@ QWidget* OverviewScreen::startHereBlock(const ScanContent& content, const ScanSu
     auto* row = new QHBoxLayout(none);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(symbolLabel(View::noStartHereSymbol, QColor(), none));
-    auto* text = plainLabel(qText(View::noStartHere), none);
+    auto* text = plainLabel(qtText(View::noStartHere), none);
     text->setObjectName(QStringLiteral("noStartHere"));
     text->setFont(Theme::font(Theme::TextStyle::headline, font()));
     row->addWidget(text);
@@ -228,7 +215,7 @@ QWidget* OverviewScreen::issuesSection(const ScanSummary& summary) {
     stack->setSpacing(0);
     const auto rows = View::issueCountRows(summary);
     if (rows.empty()) {
-        auto* nothing = plainLabel(qText(View::nothingToFix), list);
+        auto* nothing = plainLabel(qtText(View::nothingToFix), list);
         nothing->setObjectName(QStringLiteral("nothingToFix"));
         Theme::setSecondaryText(*nothing);
         stack->addWidget(nothing);
@@ -239,22 +226,22 @@ QWidget* OverviewScreen::issuesSection(const ScanSummary& summary) {
         auto* content = button->rowLayout();
         content->setContentsMargins(0, 7, 0, 7);
         content->addWidget(new SeverityBadge(entry.severity, false, button));
-        content->addWidget(plainLabel(qText(entry.title), button));
+        content->addWidget(plainLabel(qtText(entry.title), button));
         content->addStretch();
-        auto* count = plainLabel(qText(m_services.locale->groupedInteger(row.count)), button);
+        auto* count = plainLabel(qtText(m_services.locale->groupedInteger(row.count)), button);
         Theme::setSecondaryText(*count);
         content->addWidget(count);
         content->addWidget(symbolLabel("chevron.right", Theme::tertiaryText(palette()), button));
         button->setObjectName(QStringLiteral("issueRow"));
-        button->setProperty("issueCode", qText(rawValue(row.code)));
-        button->setAccessibleName(qText(entry.title) + QStringLiteral(", ") + count->text());
+        button->setProperty("issueCode", qtText(rawValue(row.code)));
+        button->setAccessibleName(qtText(entry.title) + QStringLiteral(", ") + count->text());
         const IssueCode code = row.code;
         connect(button, &QAbstractButton::clicked, this,
                 [this, code] { View::showIssues(*m_services.model, code); });
         stack->addWidget(button);
         stack->addWidget(divider(list));
     }
-    auto* section = new DetailSection(qText(View::issuesSectionTitle), list, m_column);
+    auto* section = new DetailSection(qtText(View::issuesSectionTitle), list, m_column);
     section->setObjectName(QStringLiteral("issuesSection"));
     return section;
 }
@@ -267,18 +254,18 @@ QWidget* OverviewScreen::crawlSection(const ScanContent& content) {
     grid->setVerticalSpacing(6);
     int line = 0;
     for (const auto& row : View::crawlRows(m_scan, content.facts, *m_services.locale)) {
-        auto* label = plainLabel(qText(row.label), facts);
+        auto* label = plainLabel(qtText(row.label), facts);
         Theme::setSecondaryText(*label);
         grid->addWidget(label, line, 0, Qt::AlignTop | Qt::AlignLeft);
-        auto* value = row.multiline ? selectableLabel(qText(row.value), facts)
-                                    : plainLabel(qText(row.value), facts);
-        value->setObjectName(QStringLiteral("crawl:") + qText(row.label));
+        auto* value = row.multiline ? selectableLabel(qtText(row.value), facts)
+                                    : plainLabel(qtText(row.value), facts);
+        value->setObjectName(QStringLiteral("crawl:") + qtText(row.label));
         value->setWordWrap(true);
         grid->addWidget(value, line, 1, Qt::AlignTop);
         ++line;
     }
     grid->setColumnStretch(1, 1);
-    auto* section = new DetailSection(qText(View::crawlSectionTitle), facts, m_column);
+    auto* section = new DetailSection(qtText(View::crawlSectionTitle), facts, m_column);
     section->setObjectName(QStringLiteral("crawlSection"));
     return section;
 }

@@ -7,6 +7,7 @@
 // results, then the comparison with the previous completed scan, and
 // redraws when the model caches the results.
 
+#include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ResultScreen.h>
 #include <Vantorel/Kit/ScreenServices.h>
 #include <VantorelModel/Observation/Signal.h>
@@ -42,7 +43,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void scheduleRender();
     void render();
     QWidget* header();
     QWidget* statTiles(const ScanSummary& summary);
@@ -53,6 +53,9 @@ private:
     ScreenServices m_services;
     Project m_project;
     ScanRecord m_scan;
+    // Once per turn of the event loop, and never inside the handler of a
+    // button that the new layout replaces.
+    RenderQueue m_renderQueue;
     std::unique_ptr<OverviewLoader> m_loader;
     Connection m_modelChanged;
     // The results the blocks were last laid out from.
@@ -60,7 +63,6 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_column;
     QVBoxLayout* m_blocks;
-    bool m_renderPending = false;
 };
 
 } // namespace vantorel

@@ -24,7 +24,7 @@ StartHereCard::StartHereCard(const Finding& finding, std::int64_t sameIssueCount
     layout->setSpacing(10);
 
     auto* top = new QHBoxLayout;
-    auto* heading = plainLabel(qText(StartHereCardViewModel::heading).toUpper(), this);
+    auto* heading = plainLabel(qtText(StartHereCardViewModel::heading).toUpper(), this);
     QFont caption = Theme::font(Theme::TextStyle::caption, font());
     caption.setWeight(QFont::DemiBold);
     heading->setFont(caption);
@@ -34,7 +34,7 @@ StartHereCard::StartHereCard(const Finding& finding, std::int64_t sameIssueCount
     top->addWidget(new SeverityBadge(card.severity, true, this));
     layout->addLayout(top);
 
-    auto* title = plainLabel(qText(card.title), this);
+    auto* title = plainLabel(qtText(card.title), this);
     title->setObjectName(QStringLiteral("startHereTitle"));
     QFont titleFont = Theme::font(Theme::TextStyle::title3, font());
     titleFont.setWeight(QFont::DemiBold);
@@ -42,13 +42,13 @@ StartHereCard::StartHereCard(const Finding& finding, std::int64_t sameIssueCount
     title->setWordWrap(true);
     layout->addWidget(title);
 
-    auto* location = plainLabel(qText(card.location), this);
+    auto* location = plainLabel(qtText(card.location), this);
     location->setObjectName(QStringLiteral("startHereLocation"));
     location->setWordWrap(true);
     Theme::setSecondaryText(*location);
     layout->addWidget(location);
 
-    auto* explanation = plainLabel(qText(card.explanation), this);
+    auto* explanation = plainLabel(qtText(card.explanation), this);
     explanation->setWordWrap(true);
     layout->addWidget(explanation);
 
@@ -58,8 +58,8 @@ StartHereCard::StartHereCard(const Finding& finding, std::int64_t sameIssueCount
     remedy->setObjectName(QStringLiteral("startHereRemedy"));
     remedy->setTextFormat(Qt::RichText);
     remedy->setText(QStringLiteral("<b>") +
-                    qText(StartHereCardViewModel::remediationLead).toHtmlEscaped() +
-                    QStringLiteral("</b>") + qText(card.remediation).toHtmlEscaped());
+                    qtText(StartHereCardViewModel::remediationLead).toHtmlEscaped() +
+                    QStringLiteral("</b>") + qtText(card.remediation).toHtmlEscaped());
     remedy->setWordWrap(true);
     layout->addWidget(remedy);
 

@@ -1,5 +1,6 @@
 #include <Vantorel/Kit/ClampedLabel.h>
 #include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/SeverityBadge.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
@@ -15,12 +16,6 @@
 namespace vantorel {
 
 namespace {
-
-QLabel* plainLabel(const std::string& text, QWidget* parent) {
-    auto* label = new QLabel(QString::fromStdString(text), parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QPushButton* smallButton(const QString& title, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
@@ -71,7 +66,7 @@ QWidget* findingLines(const std::vector<FindingLine>& findings) {
         line->addWidget(new SeverityBadge(finding.severity, false, content), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel* issueTitle = plainLabel(finding.title, content);
+        QLabel* issueTitle = plainLabel(qtText(finding.title), content);
         issueTitle->setObjectName(QStringLiteral("findingTitle"));
         issueTitle->setWordWrap(true);
         auto* detail = new WrappingText(QString::fromStdString(finding.detail), content);
@@ -93,7 +88,7 @@ QWidget* sectionContent(const PageDetailSection& section) {
         return headingLines(*headings);
     if (const auto* findings = std::get_if<std::vector<FindingLine>>(&section.content))
         return findingLines(*findings);
-    QLabel* word = plainLabel(std::get<SecondaryText>(section.content).text, nullptr);
+    QLabel* word = plainLabel(qtText(std::get<SecondaryText>(section.content).text));
     word->setObjectName(QStringLiteral("secondaryText"));
     Theme::setSecondaryText(*word);
     return word;

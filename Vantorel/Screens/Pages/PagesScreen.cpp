@@ -2,6 +2,7 @@
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/FittingLabel.h>
 #include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Pages/PageDetail.h>
 #include <Vantorel/Screens/Pages/PagesScreen.h>
@@ -40,7 +41,8 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
                          const ScanRecord& scan, QWidget* parent)
     : ResultScreen(parent)
     , m_services(std::move(services))
-    , m_scan(scan) {
+    , m_scan(scan)
+    , m_renderQueue(this, [this] { render(); }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -121,23 +123,12 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     m_table = new QTableView(m_body);
     m_table->setObjectName(QStringLiteral("pagesTable"));
     m_table->setModel(m_tableModel);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    RowTable::setUp(*m_table, 8);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
     m_table->setTextElideMode(Qt::ElideMiddle);
-    m_table->setShowGrid(false);
-    m_table->setAlternatingRowColors(true);
     m_table->setSortingEnabled(false);
-    m_table->verticalHeader()->hide();
-    // Fixed row heights: measuring every row would cost a pass over all of them.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     QHeaderView* columns = m_table->horizontalHeader();
-    columns->setSectionsClickable(true);
-    columns->setSortIndicatorShown(true);
     columns->setStretchLastSection(false);
-    columns->setHighlightSections(false);
     columns->setMinimumSectionSize(40);
     for (int c = 0; c < pagesColumnCount; ++c)
         columns->resizeSection(c, pagesHeader(static_cast<PagesColumn>(c)).idealWidth);
@@ -192,7 +183,7 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     if (m_services.model) {
         m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
             if (property == AppModel::Property::contents)
-                scheduleRender();
+                m_renderQueue.schedule();
         });
         m_services.model->loadContent(m_scan.id);
     }
@@ -217,19 +208,6 @@ void PagesScreen::showScan(const ScanRecord& scan) {
     if (newKey && m_services.model)
         m_services.model->loadContent(m_scan.id);
     render();
-}
-
-void PagesScreen::scheduleRender() {
-    if (m_renderPending)
-        return;
-    m_renderPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_renderPending = false;
-            render();
-        },
-        Qt::QueuedConnection);
 }
 
 void PagesScreen::render() {
@@ -340,9 +318,7 @@ void PagesScreen::applySectionBounds(int section, int newSize) {
     if (section < 0 || section >= pagesColumnCount)
         return;
     const PagesHeader& header = pagesHeader(static_cast<PagesColumn>(section));
-    int bounded = std::max(newSize, header.minimumWidth);
-    if (header.maximumWidth)
-        bounded = std::min(bounded, *header.maximumWidth);
+    const int bounded = RowTable::boundedWidth(newSize, header.minimumWidth, header.maximumWidth);
     if (bounded != newSize)
         m_table->horizontalHeader()->resizeSection(section, bounded);
 }

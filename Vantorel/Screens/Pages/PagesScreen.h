@@ -7,6 +7,7 @@
 // model's cache through the pages rules; its only actions open and copy a
 // page URL.
 
+#include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ResultScreen.h>
 #include <Vantorel/Kit/ScreenServices.h>
 #include <VantorelModel/Observation/Signal.h>
@@ -66,7 +67,6 @@ protected:
 
 private:
     void render();
-    void scheduleRender();
     void renderInspector(const std::vector<PageRow>& visible);
     void showInspector(bool shown);
     void selectionChangedByUser();
@@ -75,10 +75,10 @@ private:
 
     ScreenServices m_services;
     ScanRecord m_scan;
+    RenderQueue m_renderQueue;
     PagesView m_view;
     std::shared_ptr<const ScanContent> m_content;
     std::vector<PageRow> m_rows;
-    bool m_renderPending = false;
     bool m_syncing = false;
     // What the shown detail was built from, so that a render that changes
     // neither keeps it (and its scroll position).

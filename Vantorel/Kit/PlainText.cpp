@@ -1,4 +1,4 @@
-#include <Vantorel/Shell/ShellText.h>
+#include <Vantorel/Kit/PlainText.h>
 
 #include <QLabel>
 
