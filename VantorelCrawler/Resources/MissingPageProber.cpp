@@ -1,11 +1,11 @@
 #include <VantorelCore/Site/SiteURL.h>
+#include <VantorelCore/Support/SecureRandom.h>
 #include <VantorelCrawler/Resources/MissingPageProber.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <set>
-#include <sys/random.h>
 #include <unordered_set>
 
 namespace vantorel {
@@ -40,13 +40,10 @@ PageSnapshot withoutReferences(PageSnapshot page) {
 } // namespace
 
 std::string randomUUIDText() {
+    // The shared generator fails loudly where a retry loop would spin forever.
+    const Bytes random = secureRandomBytes(16);
     std::array<unsigned char, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const auto got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got > 0)
-            filled += static_cast<std::size_t>(got);
-    }
+    std::copy(random.begin(), random.end(), bytes.begin());
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     static constexpr char digits[] = "0123456789abcdef";
