@@ -46,3 +46,15 @@ function(vantorel_test_suite name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                    TIMEOUT 600)
 endfunction()
+
+# With Ninja, moc runs again only when a file it read before changes, so a
+# new Q_OBJECT file would go unseen until then. A generated header naming
+# every source joins the target: a new file rewrites it, and moc runs.
+function(vantorel_moc_follows_sources target)
+    get_target_property(sources ${target} SOURCES)
+    list(JOIN sources "\n// " listed)
+    set(header "${CMAKE_CURRENT_BINARY_DIR}/${target}Sources.h")
+    file(CONFIGURE OUTPUT "${header}"
+         CONTENT "// The sources of ${target}, for moc's dependencies.\n// ${listed}\n")
+    target_sources(${target} PRIVATE "${header}")
+endfunction()

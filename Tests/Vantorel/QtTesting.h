@@ -1,21 +1,63 @@
 #pragma once
 
-// The one QApplication of the widget tests (offscreen), and a wait that
-// runs its event loop until something happened.
+// The one QApplication of the widget tests, made offscreen with everything
+// that changes how a widget looks pinned (style, font, palette, locale), a
+// wait that runs its event loop until something happened, and screenshots
+// for review.
+
+#include <Vantorel/Kit/Theme.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontInfo>
+#include <QLayout>
+#include <QLocale>
+#include <QPixmap>
+#include <QStyle>
+#include <QWidget>
+#include <clocale>
+#include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Failures name texts as text, not as a list of UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace vantorel::testing {
 
 // Made on first use and never destroyed: a QApplication torn down among
 // the process's static objects would outlive the Qt state it needs.
 inline QApplication& application() {
-    static int argc = 1;
-    static char name[] = "VantorelAppTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
+    static QApplication* instance = [] {
+        // The platform is read when the application is made, so it is set first.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_SCALE_FACTOR", "1");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            // Qt warns without one; it must belong to us alone.
+            static char folder[] = "/tmp/vantorel-tests-runtime-XXXXXX";
+            if (mkdtemp(folder))
+                qputenv("XDG_RUNTIME_DIR", folder);
+        }
+        static int argc = 1;
+        static char name[] = "VantorelAppTests";
+        static char* argv[] = {name, nullptr};
+        auto* app = new QApplication(argc, argv);
+        // QApplication takes the locale from the environment; C libraries read numbers in C.
+        std::setlocale(LC_NUMERIC, "C");
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        // Sizes and screenshots depend on it (fonts-dejavu-core, scripts/bootstrap).
+        if (QFontInfo(QApplication::font()).family() != QStringLiteral("DejaVu Sans"))
+            ADD_FAILURE() << "the font DejaVu Sans is not installed";
+        QApplication::setPalette(Theme::lightPalette());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        return app;
+    }();
     return *instance;
 }
 
@@ -29,6 +71,31 @@ inline bool processEventsUntil(const std::function<bool()>& done, int millisecon
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Where screenshots go: $VANTOREL_SCREENSHOT_DIR, else the build folder's
+// "screenshots".
+inline QString screenshotFolder() {
+    const QString fromEnvironment = qEnvironmentVariable("VANTOREL_SCREENSHOT_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QStringLiteral(VANTOREL_SCREENSHOT_DIR);
+}
+
+// Writes the widget as <folder>/<name>.png for a person to look at; returns the path.
+inline QString saveScreenshot(QWidget& widget, const QString& name) {
+    widget.ensurePolished();
+    if (!widget.isVisible() && widget.layout()) {
+        widget.layout()->activate();
+        if (widget.size().isEmpty())
+            widget.adjustSize();
+    }
+    const QString folder = screenshotFolder();
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!widget.grab().save(path, "PNG"))
+        ADD_FAILURE() << "could not write " << path.toStdString();
+    return path;
 }
 
 } // namespace vantorel::testing

@@ -1,0 +1,338 @@
+// The helper widgets Qt lacks: wrapping and shortened texts, segmented
+// controls, whole-row buttons and Return outside dialogs.
+
+#include <Tests/Vantorel/QtTesting.h>
+#include <Tests/Vantorel/ScreenTesting.h>
+#include <Vantorel/Kit/ClampedLabel.h>
+#include <Vantorel/Kit/DefaultAction.h>
+#include <Vantorel/Kit/Disclosure.h>
+#include <Vantorel/Kit/ElidedLabel.h>
+#include <Vantorel/Kit/FittingLabel.h>
+#include <Vantorel/Kit/LinkButton.h>
+#include <Vantorel/Kit/RoundedPanel.h>
+#include <Vantorel/Kit/RowButton.h>
+#include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Kit/WrappingText.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantorel {
+namespace {
+
+using testing::application;
+
+QLabel* plainLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+const QString longURL = QStringLiteral("https://example.com/") + QString(280, QLatin1Char('x'));
+
+TEST(WrappingText, ALongURLWrapsInsideItsColumnInsteadOfWideningIt) {
+    application();
+    ASSERT_EQ(longURL.size(), 300);
+    QWidget column;
+    column.setFixedWidth(260);
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* text = new WrappingText(longURL);
+    layout->addWidget(plainLabel(QStringLiteral("URL")));
+    layout->addWidget(text);
+    layout->addStretch(1);
+    column.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+    EXPECT_LE(column.minimumSizeHint().width(), 260);
+    EXPECT_EQ(column.width(), 260);
+    EXPECT_LE(text->width(), 260);
+    // Many lines, all of them shown: the height follows the width.
+    const int line = text->fontMetrics().lineSpacing();
+    EXPECT_GE(text->height(), 5 * line);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_GT(text->heightForWidth(130), text->heightForWidth(260));
+    // Nothing was inserted to make it wrap.
+    EXPECT_EQ(text->text(), longURL);
+
+    text->selectAll();
+    text->copy();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), longURL);
+    EXPECT_FALSE(copied->hasHtml());
+}
+
+// Inspectors put their content in a scroll area that fits it to its width.
+TEST(WrappingText, GrowsDownwardsInAScrollArea) {
+    application();
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(260, 200);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* text = new WrappingText(longURL + longURL);
+    layout->addWidget(plainLabel(QStringLiteral("URL")));
+    layout->addWidget(text);
+    layout->addWidget(plainLabel(QStringLiteral("Below")));
+    layout->addStretch(1);
+    area.setWidget(content);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QApplication::processEvents();
+    EXPECT_LE(content->width(), area.viewport()->width());
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    // Taller than the view: it scrolls vertically instead of cutting the text.
+    EXPECT_GT(content->height(), area.viewport()->height());
+}
+
+TEST(WrappingText, ShowsMarkupAsWritten) {
+    application();
+    WrappingText text(QStringLiteral("<b>bold</b> &amp; title"));
+    EXPECT_EQ(text.toPlainText(), QStringLiteral("<b>bold</b> &amp; title"));
+}
+
+TEST(ElidedLabel, CopiesTheWholeTextNotTheShortenedOne) {
+    application();
+    testing::FakeDesktop desktop;
+    ElidedLabel label(longURL);
+    label.setClipboard(desktop.clipboard);
+    label.resize(160, label.sizeHint().height());
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    ASSERT_TRUE(label.isElided());
+    EXPECT_TRUE(label.displayedText().contains(QStringLiteral("…")));
+    QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(desktop.clipboard->copies,
+              (std::vector<testing::RecordingClipboard::Copy>{{longURL.toStdString(), false}}));
+}
+
+TEST(FittingLabel, SwitchesToTheShorterTextBelowTheWidthOfTheLonger) {
+    application();
+    FittingLabel label;
+    const QString longer = QStringLiteral("1,234 of 5,678 pages");
+    const QString shorter = QStringLiteral("1,234 of 5,678");
+    label.setTexts({longer, shorter});
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const int needed = label.sizeHint().width();
+    struct Case {
+        int width;
+        QString shown;
+    };
+    for (const Case& c : {Case{needed + 40, longer}, Case{needed, longer},
+                          Case{needed - 1, shorter}, Case{10, shorter}}) {
+        SCOPED_TRACE(c.width);
+        label.resize(c.width, label.sizeHint().height());
+        EXPECT_EQ(label.text(), c.shown);
+    }
+    EXPECT_LT(label.minimumSizeHint().width(), needed);
+}
+
+TEST(ClampedLabel, AtMostTwoLinesWithAnEllipsis) {
+    application();
+    ClampedLabel label;
+    label.setText(QStringLiteral("A heading that is far too long to fit on two lines of a narrow "
+                                 "inspector column, so it is cut"));
+    const QStringList lines = label.linesAt(160);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(label.isClampedAt(160));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(label.heightForWidth(160), 2 * label.fontMetrics().lineSpacing());
+    // Wide enough: one line, whole.
+    EXPECT_EQ(label.linesAt(4000), QStringList{label.text()});
+    EXPECT_FALSE(label.isClampedAt(4000));
+    label.setText(QStringLiteral("Short"));
+    EXPECT_EQ(label.linesAt(160), QStringList{QStringLiteral("Short")});
+    EXPECT_EQ(label.heightForWidth(160), label.fontMetrics().lineSpacing());
+}
+
+TEST(Disclosure, TheArrowShowsAndHidesTheContent) {
+    application();
+    auto* content = plainLabel(QStringLiteral("Page limit"));
+    Disclosure disclosure(QStringLiteral("Advanced options"), content);
+    QSignalSpy changes(&disclosure, &Disclosure::expandedChanged);
+    EXPECT_FALSE(disclosure.isExpanded());
+    EXPECT_TRUE(content->isHidden());
+    disclosure.toggleButton()->click();
+    EXPECT_TRUE(disclosure.isExpanded());
+    EXPECT_FALSE(content->isHidden());
+    EXPECT_EQ(disclosure.toggleButton()->arrowType(), Qt::DownArrow);
+    disclosure.toggleButton()->click();
+    EXPECT_TRUE(content->isHidden());
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST(SegmentedControl, KeepsItsSelectionThroughNewLabelsAndHiddenSegments) {
+    application();
+    SegmentedControl control({QStringLiteral("New (3)"), QStringLiteral("Resolved (1)"),
+                              QStringLiteral("Remaining (0)"), QStringLiteral("Not checked (2)")});
+    QSignalSpy changes(&control, &SegmentedControl::currentIndexChanged);
+    control.setCurrentIndex(1);
+    EXPECT_EQ(changes.count(), 1);
+
+    control.setSegmentText(0, QStringLiteral("New (1,000)"));
+    control.setSegmentText(1, QStringLiteral("Resolved (2)"));
+    EXPECT_EQ(control.currentIndex(), 1);
+    control.setSegmentVisible(3, false);
+    control.setSegmentVisible(0, false);
+    EXPECT_EQ(control.currentIndex(), 1);
+    EXPECT_TRUE(control.segment(1)->isChecked());
+    EXPECT_FALSE(control.isSegmentVisible(0));
+    EXPECT_EQ(changes.count(), 1);
+
+    // A user's click selects by index, and hiding the selected segment leaves the choice to the
+    // caller.
+    control.segment(2)->click();
+    EXPECT_EQ(control.currentIndex(), 2);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.last().at(0).toInt(), 2);
+    control.setSegmentVisible(2, false);
+    EXPECT_EQ(control.currentIndex(), 2);
+
+    // Labels are shown as written.
+    control.setSegmentText(1, QStringLiteral("Q&A"));
+    EXPECT_EQ(control.segmentText(1), QStringLiteral("Q&A"));
+    EXPECT_EQ(control.segment(1)->text(), QStringLiteral("Q&&A"));
+
+    control.setCurrentIndex(-1);
+    EXPECT_EQ(control.currentIndex(), -1);
+    EXPECT_EQ(changes.last().at(0).toInt(), -1);
+}
+
+TEST(DefaultAction, ReturnMatrixGivesOneActionPerPress) {
+    application();
+    struct Case {
+        const char* focus;
+        bool buttonEnabled;
+        int submits;
+        int clicks;
+    };
+    for (const Case& c : {
+             Case{"address", true, 1, 0},
+             Case{"address", false, 1, 0},
+             Case{"other field", true, 0, 1},
+             Case{"other field", false, 0, 0},
+             Case{"check box", true, 0, 1},
+             Case{"check box", false, 0, 0},
+         }) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(c.focus) + (c.buttonEnabled ? ", enabled" : ", disabled") +
+                         (key == Qt::Key_Return ? ", Return" : ", Enter"));
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            auto* address = new QLineEdit;
+            auto* other = new QLineEdit;
+            auto* check = new QCheckBox(QStringLiteral("Render JavaScript"));
+            auto* start = new QPushButton(QStringLiteral("Start SEO Audit"));
+            for (QWidget* widget : std::initializer_list<QWidget*>{address, other, check, start})
+                layout->addWidget(widget);
+            int submits = 0;
+            int clicks = 0;
+            QObject::connect(start, &QPushButton::clicked, [&] { ++clicks; });
+            DefaultAction defaultAction(&window, start);
+            defaultAction.addSubmitField(address, [&] { ++submits; });
+            start->setEnabled(c.buttonEnabled);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QWidget* focus = check;
+            if (std::string_view(c.focus) == "address")
+                focus = address;
+            else if (std::string_view(c.focus) == "other field")
+                focus = other;
+            focus->setFocus();
+            QTest::keyClick(focus, key);
+            EXPECT_EQ(submits, c.submits);
+            EXPECT_EQ(clicks, c.clicks);
+        }
+    }
+}
+
+TEST(RowButton, APressAnywhereOnTheRowClicksIt) {
+    application();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* row = new RowButton;
+    auto* title = plainLabel(QStringLiteral("Missing title"));
+    auto* count = plainLabel(QStringLiteral("12"));
+    row->rowLayout()->addWidget(title);
+    row->rowLayout()->addStretch(1);
+    row->rowLayout()->addWidget(count);
+    layout->addWidget(row);
+    window.resize(300, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicks(row, &RowButton::clicked);
+    // Through the window, so that Qt picks the widget under the pointer.
+    for (QWidget* part : {static_cast<QWidget*>(title), static_cast<QWidget*>(count)}) {
+        const QPoint point = part->mapTo(&window, part->rect().center());
+        EXPECT_EQ(window.childAt(point), row);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point);
+    }
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST(LinkButton, ShowsItsTextAsWritten) {
+    application();
+    LinkButton link(QStringLiteral("Tom & Jerry"));
+    EXPECT_EQ(link.linkText(), QStringLiteral("Tom & Jerry"));
+    EXPECT_EQ(link.text(), QStringLiteral("Tom && Jerry"));
+    EXPECT_TRUE(link.isFlat());
+}
+
+TEST(KitGallery, HelperWidgetsScreenshot) {
+    application();
+    QWidget window;
+    window.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setSpacing(12);
+    auto* segments = new SegmentedControl({QStringLiteral("Overview"), QStringLiteral("Issues"),
+                                           QStringLiteral("Pages"), QStringLiteral("History")});
+    segments->setCurrentIndex(1);
+    layout->addWidget(segments);
+    auto* panel = new RoundedPanel(nullptr, 8);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(12, 12, 12, 12);
+    panelLayout->addWidget(new WrappingText(longURL));
+    layout->addWidget(panel);
+    layout->addWidget(new ElidedLabel(longURL));
+    auto* fitting = new FittingLabel;
+    fitting->setTexts({QStringLiteral("1,234 of 5,678 pages"), QStringLiteral("1,234 of 5,678")});
+    layout->addWidget(fitting);
+    auto* clamped = new ClampedLabel;
+    clamped->setText(QStringLiteral("A heading that is far too long to fit on two lines of a "
+                                    "narrow inspector column, so it is cut at the end"));
+    layout->addWidget(clamped);
+    auto* disclosure = new Disclosure(QStringLiteral("Advanced options"),
+                                      plainLabel(QStringLiteral("Page limit")));
+    disclosure->setExpanded(true);
+    layout->addWidget(disclosure);
+    auto* row = new RowButton;
+    row->rowLayout()->addWidget(plainLabel(QStringLiteral("Missing meta description")));
+    row->rowLayout()->addStretch(1);
+    row->rowLayout()->addWidget(plainLabel(QStringLiteral("12")));
+    layout->addWidget(row);
+    layout->addWidget(new LinkButton(QStringLiteral("https://example.com")), 0, Qt::AlignLeading);
+    auto* prominent = new QPushButton(QStringLiteral("Compare"));
+    Theme::applyButtonStyle(*prominent, Theme::ButtonStyle::prominent);
+    layout->addWidget(prominent, 0, Qt::AlignLeading);
+    layout->addStretch(1);
+    window.resize(300, 520);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testing::saveScreenshot(window, QStringLiteral("kit-helpers"));
+}
+
+} // namespace
+} // namespace vantorel

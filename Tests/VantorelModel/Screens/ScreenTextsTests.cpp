@@ -1,0 +1,115 @@
+#include <VantorelModel/Screens/ScreenTexts.h>
+#include <VantorelModel/Screens/UrlOpener.h>
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+TEST(DisplayPath, ShowsTheDecodedPathAndQueryOnly) {
+    struct Case {
+        const char* url;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"https://example.com", "/"},
+             Case{"https://example.com/a%20b?x=1#section", "/a b?x=1"},
+             Case{"https://example.com/p?", "/p?"},
+             Case{"https://example.com/p?#top", "/p?"},
+             Case{"https://user:secret@example.com:8443/caf%C3%A9", "/café"},
+             Case{"https://example.com/search?q=caf%C3%A9&page=2", "/search?q=café&page=2"},
+             // A decoded slash is shown as a slash; a plus stays a plus.
+             Case{"https://example.com/a%2Fb?q=a+b", "/a/b?q=a+b"},
+             // Not RFC 3986 syntax: returned as given.
+             Case{"https://example.com/a b", "https://example.com/a b"},
+             Case{"https://example.com/%zz", "https://example.com/%zz"},
+             Case{"https://example.com/p?q=%G1", "https://example.com/p?q=%G1"},
+             Case{"https://example.com/caf\xC3\xA9", "https://example.com/caf\xC3\xA9"},
+             // Escapes that decode to no UTF-8 text keep their encoded form.
+             Case{"https://example.com/%FF", "/%FF"},
+             Case{"https://example.com/ok?q=%FF%FE", "/ok?q=%FF%FE"},
+             // References without scheme or host.
+             Case{"/docs/a%20b", "/docs/a b"},
+             Case{"docs/page?x", "docs/page?x"},
+             Case{"?only=query", "/?only=query"},
+             Case{"http://[2001:db8::1]:8080/x?y=%C3%A9", "/x?y=é"},
+             Case{"http://[::1", "http://[::1"},
+         }) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(displayPath(c.url), c.expected);
+    }
+}
+
+TEST(ScanStatusText, FollowsStatusAndExactStopReason) {
+    struct Case {
+        ScanStatus status;
+        std::optional<std::string> stopReason;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{ScanStatus::running, std::nullopt, "Running"},
+             Case{ScanStatus::completed, "page_limit_reached", "Completed (page limit reached)"},
+             Case{ScanStatus::completed, "Page_Limit_Reached", "Completed"},
+             Case{ScanStatus::completed, "blocked_by_robots_txt", "Completed"},
+             Case{ScanStatus::completed, std::nullopt, "Completed"},
+             Case{ScanStatus::cancelled, "page_limit_reached", "Stopped (partial results)"},
+             Case{ScanStatus::failed, std::nullopt, "Failed"},
+             Case{ScanStatus::interrupted, std::nullopt, "Interrupted"},
+         }) {
+        ScanRecord scan;
+        scan.status = c.status;
+        scan.stopReason = c.stopReason;
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(statusText(scan), c.expected);
+    }
+}
+
+TEST(ScreenText, FillsEachPlaceholderOnceWithoutReadingValuesAgain) {
+    struct Case {
+        const char* key;
+        std::initializer_list<std::string_view> values;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"On %1 pages, including %2",
+                  {"3", "/a%2b?q=%1"},
+                  "On 3 pages, including /a%2b?q=%1"},
+             Case{"%2 of %1", {"10", "4"}, "4 of 10"},
+             Case{"%1%", {"50"}, "50%"},
+             Case{"Missing %2", {"only one"}, "Missing %2"},
+             Case{"No values: %1 %", {}, "No values: %1 %"},
+             Case{"%1%1", {"ab"}, "abab"},
+         }) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(screenText(c.key, c.values), c.expected);
+    }
+}
+
+TEST(UrlOpener, OpensOnlyWebAddressesWithAHost) {
+    struct Case {
+        const char* url;
+        bool openable;
+    };
+    for (const Case& c : {
+             Case{"https://example.com/a%20b?x#y", true},
+             Case{"http://localhost:3000/", true},
+             Case{"HTTPS://EXAMPLE.COM", true},
+             Case{"http://[::1]/", true},
+             Case{"file:///etc/passwd", false},
+             Case{"javascript:alert(1)", false},
+             Case{"smb://server/share", false},
+             Case{"x-custom-handler://run?arg=1", false},
+             Case{"https:///no-host", false},
+             Case{"https:example.com", false},
+             Case{"//example.com/no-scheme", false},
+             Case{"https://exa mple.com/", false},
+             Case{"https://example.com/%zz", false},
+             Case{"", false},
+         }) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(UrlOpener::isOpenable(c.url), c.openable);
+    }
+}
+
+} // namespace
+} // namespace vantorel

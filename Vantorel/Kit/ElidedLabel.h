@@ -1,0 +1,46 @@
+#pragma once
+
+// One line of text, shortened in the middle when it does not fit. What is
+// copied (Ctrl+C, the context menu's Copy) and the tooltip are always the
+// whole text, never the shortened one. The text is shown as written, never
+// as markup.
+
+#include <QWidget>
+#include <memory>
+
+namespace vantorel {
+
+class Clipboard;
+
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    // What is drawn at the current width.
+    QString displayedText() const;
+    bool isElided() const { return displayedText() != m_text; }
+
+    // Copies go here; without one, to the application's clipboard.
+    void setClipboard(std::shared_ptr<Clipboard> clipboard);
+    void copy();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString m_text;
+    std::shared_ptr<Clipboard> m_clipboard;
+};
+
+} // namespace vantorel

@@ -1,0 +1,63 @@
+#pragma once
+
+// The screens' look in one place: text styles relative to the application
+// font, the system colours for light and dark palettes, the secondary and
+// tertiary text colours, the secondary background fill and the button
+// styles. Colours follow the palette they are asked for, so a widget that
+// asks with its own palette() follows the desktop's light or dark scheme.
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+class QAbstractButton;
+class QWidget;
+
+namespace vantorel {
+
+class Theme {
+public:
+    enum class TextStyle { largeTitle, title, title2, title3, headline, body, callout, caption };
+    enum class SystemColor { red, pink, orange, blue, green };
+    enum class ButtonStyle {
+        prominent,  // filled with the accent colour
+        link,       // flat, in the link colour
+        plain,      // flat, text colour
+        borderless, // flat until hovered
+        small,      // smaller text and padding
+        large,      // larger padding
+    };
+
+    // `base` defaults to the application font.
+    static QFont font(TextStyle style, bool monospaced = false);
+    static QFont font(TextStyle style, const QFont& base);
+    // The big number of a stat tile.
+    static QFont tileValueFont();
+
+    // Dark when the window colour is dark.
+    static bool isDark(const QPalette& palette);
+    static QColor color(SystemColor color, const QPalette& palette);
+    static QColor primaryText(const QPalette& palette);
+    static QColor secondaryText(const QPalette& palette);
+    static QColor tertiaryText(const QPalette& palette);
+    // The window background one level up: the fill of tiles and panels.
+    static QColor secondaryBackground(const QPalette& palette);
+
+    // Sets the widget's text colour (WindowText and Text) to `color`.
+    static void setTextColor(QWidget& widget, const QColor& color);
+    static void setSecondaryText(QWidget& widget);
+    static void setTertiaryText(QWidget& widget);
+
+    static void applyButtonStyle(QAbstractButton& button, ButtonStyle style);
+
+    // A button, tab or action reads "&" as a mnemonic marker; this text shows it as written.
+    static QString escapedMnemonics(QString text);
+    // The colour as a style sheet value, alpha kept.
+    static QString cssColor(const QColor& color);
+
+    // Fixed palettes close to the desktop's, for tests and screenshots.
+    static QPalette lightPalette();
+    static QPalette darkPalette();
+};
+
+} // namespace vantorel
