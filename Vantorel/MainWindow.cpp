@@ -1,26 +1,27 @@
 #include <Vantorel/AppMenus.h>
+#include <Vantorel/Kit/BusySpinner.h>
 #include <Vantorel/MainWindow.h>
+#include <Vantorel/Shell/ErrorAlertPresenter.h>
+#include <Vantorel/Shell/MCPStatusIndicator.h>
+#include <Vantorel/Shell/MainView.h>
+#include <Vantorel/Shell/NewScanPresenter.h>
+#include <Vantorel/Shell/ShellText.h>
+#include <Vantorel/Shell/Sidebar.h>
 #include <VantorelCore/Support/BuildInfo.h>
 
-#include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace vantorel {
 namespace {
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
-QLabel* plainLabel(const QString& value, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+QLabel* centredLabel(const QString& value, QWidget* parent) {
+    QLabel* label = plainLabel(value, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setText(value);
     return label;
 }
 
@@ -33,65 +34,117 @@ QWidget* failureScreen(const std::string& message, QWidget* parent) {
     symbol->setAlignment(Qt::AlignCenter);
     symbol->setPixmap(screen->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
     layout->addWidget(symbol);
-    QLabel* title = plainLabel(QString::fromUtf8(MainWindow::failureTitle), screen);
+    QLabel* title = centredLabel(QString::fromUtf8(MainWindow::failureTitle), screen);
     title->setObjectName(QStringLiteral("failureTitle"));
     QFont font = title->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.4);
     title->setFont(font);
     layout->addWidget(title);
-    QLabel* detail = plainLabel(text(message), screen);
+    QLabel* detail = centredLabel(qtText(message), screen);
     detail->setObjectName(QStringLiteral("failureMessage"));
     layout->addWidget(detail);
     layout->addStretch();
     return screen;
 }
 
+// The spinner alone, centred in the whole window.
+QWidget* spinnerPage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(new BusySpinner(page, 32), 0, Qt::AlignCenter);
+    layout->addStretch();
+    return page;
+}
+
 } // namespace
 
-MainWindow::MainWindow(std::shared_ptr<AppModel> model, std::optional<std::string> startupError,
+MainWindow::MainWindow(ScreenServices services, std::optional<std::string> startupError,
                        QWidget* parent)
     : QMainWindow(parent)
-    , m_model(std::move(model)) {
-    setWindowTitle(text(BuildInfo::displayName));
+    , m_services(std::move(services)) {
+    setWindowTitle(qtText(BuildInfo::displayName));
     setMinimumSize(860, 560);
     resize(1180, 760);
-    if (m_model) {
-        // The result screens come here; until then the window stays plain.
-        setCentralWidget(plainLabel(QStringLiteral("No website selected"), this));
-        m_menus = new AppMenus(m_model, menuBar(), this);
-        m_modelChanged = m_model->changed.connect([this](AppModel::Property property) {
-            if (property == AppModel::Property::lastError ||
-                property == AppModel::Property::isShowingNewScan)
-                showLastError();
-        });
-    } else if (startupError) {
-        setCentralWidget(failureScreen(*startupError, this));
-    } else {
-        setCentralWidget(new QWidget(this));
+    if (!m_services.model) {
+        setCentralWidget(startupError ? failureScreen(*startupError, this) : new QWidget(this));
+        return;
     }
+    m_menus = new AppMenus(m_services.model, menuBar(), this);
+    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("windowToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    m_toolBar->hide();
+    m_pages = new QStackedWidget(this);
+    m_spinnerPage = spinnerPage(m_pages);
+    m_pages->addWidget(m_spinnerPage);
+    setCentralWidget(m_pages);
+
+    m_alerts = new ErrorAlertPresenter(m_services.model, this,
+                                       [this] { return page() != MainWindowState::Page::main; });
+    m_newScan = new NewScanPresenter(m_services, this);
+    m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
+        if (property == AppModel::Property::onboardingComplete)
+            showPage();
+    });
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!m_model || m_launchStarted)
-        return;
-    m_launchStarted = true;
-    m_model->launch([this] { m_launched = true; });
+MainWindowState::Page MainWindow::page() const {
+    const auto wanted = MainWindowState::page(m_launched, m_services.model->onboardingComplete());
+    // Until onboarding has a screen, a first run works in the main view.
+    if (wanted == MainWindowState::Page::onboarding && !m_onboarding)
+        return MainWindowState::Page::main;
+    return wanted;
 }
 
-void MainWindow::showLastError() {
-    // The new-scan sheet shows its messages itself.
-    if (m_alert || !m_model->lastError() || m_model->isShowingNewScan())
+void MainWindow::setOpenSettings(std::function<void()> open) {
+    m_openSettings = std::move(open);
+    if (m_mainView)
+        m_mainView->sidebar()->mcpIndicator()->setOpenSettings(m_openSettings);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_services.model || m_launchStarted)
         return;
-    m_alert = new QMessageBox(QMessageBox::Warning, text(BuildInfo::displayName),
-                              text(*m_model->lastError()), QMessageBox::Ok, this);
-    m_alert->setTextFormat(Qt::PlainText);
-    m_alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_alert, &QMessageBox::finished, this, [this] { m_model->setLastError(std::nullopt); });
-    m_alert->open();
+    m_launchStarted = true;
+    m_services.model->launch([window = QPointer<MainWindow>(this)] {
+        if (!window)
+            return;
+        window->m_launched = true;
+        window->showPage();
+    });
+}
+
+void MainWindow::showPage() {
+    switch (page()) {
+    case MainWindowState::Page::spinner:
+        m_toolBar->hide();
+        m_pages->setCurrentWidget(m_spinnerPage);
+        break;
+    case MainWindowState::Page::onboarding:
+        m_toolBar->hide();
+        m_pages->setCurrentWidget(m_onboarding);
+        break;
+    case MainWindowState::Page::main:
+        if (!m_mainView) {
+            m_mainView = new MainView(m_services, m_toolBar, {}, m_pages);
+            m_mainView->sidebar()->mcpIndicator()->setOpenSettings(m_openSettings);
+            m_pages->addWidget(m_mainView);
+        }
+        m_pages->setCurrentWidget(m_mainView);
+        m_mainView->render();
+        break;
+    }
+    // A message stored meanwhile, and a sheet asked for meanwhile, show now.
+    m_newScan->update();
+    m_alerts->update();
 }
 
 } // namespace vantorel

@@ -1,24 +1,35 @@
 #pragma once
 
+#include <Vantorel/Kit/ScreenServices.h>
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/Observation/Signal.h>
+#include <VantorelModel/Screens/MainWindowState.h>
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-class QMessageBox;
+class QStackedWidget;
+class QToolBar;
 
 namespace vantorel {
 
 class AppMenus;
+class ErrorAlertPresenter;
+class MainView;
+class NewScanPresenter;
 
 // The application's one main window. With a model it carries the menu
-// commands, runs the model's launch once when first shown and shows the
-// model's messages in an alert; without one it shows the start-up failure,
-// or nothing at all under a test harness.
+// commands, shows a spinner until the model's launch has run (once, when
+// first shown), then the main view, with the new-scan sheet and the alert
+// of the model's messages over it; without one it shows the start-up
+// failure, or nothing at all under a test harness.
+//
+// Onboarding has no screen yet: a first run goes from the spinner straight
+// to the main view, where the user adds a website with New Scan.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -27,7 +38,8 @@ public:
     static constexpr const char* failureMessage =
         "Vantorel could not open its scan database in its data folder.";
 
-    explicit MainWindow(std::shared_ptr<AppModel> model,
+    // Without a model in `services`, the failure screen (or nothing).
+    explicit MainWindow(ScreenServices services,
                         std::optional<std::string> startupError = std::nullopt,
                         QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -35,18 +47,35 @@ public:
     AppMenus* menus() const { return m_menus; }
     // Whether the model's launch step has run to its end.
     bool hasLaunched() const { return m_launched; }
+    MainWindowState::Page page() const;
+    // Built when the main view first shows.
+    MainView* mainView() const { return m_mainView; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    ErrorAlertPresenter* alerts() const { return m_alerts; }
+    NewScanPresenter* newScan() const { return m_newScan; }
+
+    // What the MCP indicator's click does: open the settings window.
+    void setOpenSettings(std::function<void()> open);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showLastError();
+    void showPage();
 
-    std::shared_ptr<AppModel> m_model;
+    ScreenServices m_services;
     AppMenus* m_menus = nullptr;
     bool m_launchStarted = false;
     bool m_launched = false;
-    QPointer<QMessageBox> m_alert;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_spinnerPage = nullptr;
+    // The onboarding screen takes its place here once there is one.
+    QWidget* m_onboarding = nullptr;
+    MainView* m_mainView = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    ErrorAlertPresenter* m_alerts = nullptr;
+    NewScanPresenter* m_newScan = nullptr;
+    std::function<void()> m_openSettings;
     Connection m_modelChanged;
 };
 

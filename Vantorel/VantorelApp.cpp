@@ -1,3 +1,5 @@
+#include <Vantorel/Kit/QtClipboard.h>
+#include <Vantorel/Kit/QtUrlOpener.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/VantorelApp.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
@@ -31,7 +33,13 @@ VantorelApp::~VantorelApp() {
 
 MainWindow& VantorelApp::mainWindow() {
     if (!m_window) {
-        m_window = std::make_unique<MainWindow>(m_model, m_startupError);
+        ScreenServices services{m_model, std::make_shared<QtUrlOpener>(),
+                                std::make_shared<QtClipboard>(),
+                                std::make_shared<const LocaleServices>(), UiTiming{}};
+        m_window = std::make_unique<MainWindow>(std::move(services), m_startupError);
+        // The settings window opens from here once it is wired in; until then the
+        // indicator's click does nothing.
+        m_window->setOpenSettings([] {});
         m_fileSaver->setParentWindow(m_window.get());
     }
     return *m_window;

@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <clocale>
 #include <csignal>
 
 int main(int argc, char* argv[]) {
     // A peer that goes away mid-write must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);
+    // QApplication took the locale from the environment; C libraries that
+    // print or read numbers through the C runtime keep the C form.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setOrganizationDomain(QStringLiteral("vantorel.org"));
     QApplication::setDesktopFileName(QStringLiteral("org.vantorel.Vantorel"));

@@ -1,0 +1,217 @@
+// The new-scan sheet as the main window presents it: the start button's
+// state, one start per press, Return in the address field, the page-limit
+// field's clamp, the help texts, failures shown inline and kept input,
+// Cancel, and a start that answers after its sheet has gone.
+
+#include <Tests/Vantorel/QtTesting.h>
+#include <Tests/Vantorel/Shell/ShellFixture.h>
+#include <Vantorel/Shell/NewScanPresenter.h>
+#include <Vantorel/Shell/NewScanSheet.h>
+#include <Vantorel/Shell/ScanAddressForm.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using testing::pressKey;
+using testing::processEventsUntil;
+using testing::ShellFixture;
+using testing::typeText;
+
+// A start the test answers when it wants.
+struct HeldStarts {
+    struct Request {
+        std::string address;
+        AppModel::ScanOptions options;
+        NewScanPresenter::Completion answer;
+    };
+    NewScanPresenter::Start start() {
+        return [this](const std::string& address, AppModel::ScanOptions options,
+                      NewScanPresenter::Completion answer) {
+            requests.push_back({address, options, std::move(answer)});
+        };
+    }
+    std::vector<Request> requests;
+};
+
+struct SheetFixture {
+    explicit SheetFixture(ShellFixture& shell, NewScanPresenter::Start start = {})
+        : shell(shell)
+        , presenter(shell.services(), &window, std::move(start)) {
+        window.resize(900, 600);
+        window.show();
+    }
+    NewScanSheet* open() {
+        shell.model().setShowingNewScan(true);
+        shell.run();
+        return presenter.sheet();
+    }
+
+    ShellFixture& shell;
+    QWidget window;
+    NewScanPresenter presenter;
+};
+
+TEST(NewScanSheet, StartNeedsAnAddressButReturnAsksTheModelAnyway) {
+    ShellFixture shell;
+    SheetFixture fixture(shell);
+    NewScanSheet* sheet = fixture.open();
+    ASSERT_NE(sheet, nullptr);
+    QLineEdit* field = sheet->form()->addressField();
+    EXPECT_FALSE(sheet->startButton()->isEnabled());
+    EXPECT_TRUE(sheet->errorRow()->isHidden());
+
+    typeText(field, QStringLiteral("  \t "));
+    shell.run();
+    EXPECT_FALSE(sheet->startButton()->isEnabled());
+
+    // Return in the field starts with what it holds; the model's message shows under the form.
+    pressKey(field, Qt::Key_Return);
+    shell.run();
+    ASSERT_EQ(fixture.presenter.sheet(), sheet);
+    EXPECT_FALSE(sheet->errorRow()->isHidden());
+    EXPECT_EQ(sheet->errorLabel()->text().toStdString(),
+              "Enter a website address, such as example.com or localhost:3000.");
+    EXPECT_EQ(sheet->errorLabel()->textFormat(), Qt::PlainText);
+    // No alert while the sheet shows the message.
+    EXPECT_TRUE(shell.model().isShowingNewScan());
+
+    field->clear();
+    typeText(field, QStringLiteral("example.com"));
+    shell.run();
+    EXPECT_TRUE(sheet->startButton()->isEnabled());
+}
+
+TEST(NewScanSheet, OnePressSendsOneRequestUntilTheModelAnswers) {
+    ShellFixture shell;
+    HeldStarts starts;
+    SheetFixture fixture(shell, starts.start());
+    NewScanSheet* sheet = fixture.open();
+    typeText(sheet->form()->addressField(), QStringLiteral("example.com"));
+    shell.run();
+
+    sheet->startButton()->click();
+    sheet->startButton()->click();
+    pressKey(sheet->form()->addressField(), Qt::Key_Return);
+    shell.run();
+    ASSERT_EQ(starts.requests.size(), 1u);
+    EXPECT_EQ(starts.requests[0].address, "example.com");
+    EXPECT_FALSE(sheet->startButton()->isEnabled());
+
+    // A failure: the sheet stays with its address, the button comes back.
+    shell.model().setLastError("That address has no domain name.");
+    starts.requests[0].answer(std::nullopt);
+    shell.run();
+    EXPECT_EQ(fixture.presenter.sheet(), sheet);
+    EXPECT_TRUE(sheet->startButton()->isEnabled());
+    EXPECT_EQ(sheet->form()->addressField()->text(), QStringLiteral("example.com"));
+    EXPECT_EQ(sheet->errorLabel()->text(), QStringLiteral("That address has no domain name."));
+
+    // One Return on the button's side of the sheet is one more request.
+    sheet->startButton()->setFocus();
+    pressKey(sheet, Qt::Key_Return);
+    shell.run();
+    ASSERT_EQ(starts.requests.size(), 2u);
+
+    // Success from another section: Overview, and the sheet closes.
+    shell.model().setSection(AppModel::Section::pages);
+    starts.requests[1].answer(std::string("scan-1"));
+    shell.run();
+    EXPECT_EQ(shell.model().section(), AppModel::Section::overview);
+    EXPECT_FALSE(shell.model().isShowingNewScan());
+    EXPECT_TRUE(processEventsUntil([&] { return fixture.presenter.sheet() == nullptr; }));
+}
+
+TEST(NewScanSheet, TheAdvancedOptionsClampAndExplainWhatIsChosen) {
+    ShellFixture shell;
+    HeldStarts starts;
+    SheetFixture fixture(shell, starts.start());
+    NewScanSheet* sheet = fixture.open();
+    ScanAddressForm& form = *sheet->form();
+    const AppModel::ScanOptions defaults = shell.model().defaultScanOptions();
+    EXPECT_TRUE(form.advancedOptions()->isHidden());
+    form.advancedToggle()->click();
+    EXPECT_FALSE(form.advancedOptions()->isHidden());
+    EXPECT_EQ(form.maxPagesField()->text().toStdString(),
+              shell.services().locale->groupedInteger(defaults.maxPages));
+    EXPECT_EQ(sheet->state().options, std::nullopt);
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+        std::int64_t stored;
+    };
+    for (const Case& row : std::vector<Case>{{"0", "1", 1},
+                                             {"-5", "1", 1},
+                                             {"25000", "10,000", 10000},
+                                             {"750", "750", 750},
+                                             {"many", "750", 750}}) {
+        SCOPED_TRACE(row.typed);
+        QLineEdit* field = form.maxPagesField();
+        field->selectAll();
+        typeText(field, QString::fromUtf8(row.typed));
+        emit field->editingFinished();
+        EXPECT_EQ(field->text().toStdString(), row.shown);
+        EXPECT_EQ(sheet->options().maxPages, row.stored);
+    }
+
+    form.scopePicker()->setCurrentIndex(1);
+    emit form.scopePicker()->activated(1);
+    EXPECT_EQ(form.scopeHelp()->text(),
+              QStringLiteral("Also pages on subdomains such as blog.example.com."));
+    const bool rendering = form.renderSwitch()->isChecked();
+    form.renderSwitch()->click();
+    EXPECT_EQ(sheet->options().renderJavaScript, !rendering);
+    EXPECT_EQ(form.renderHelp()->text().startsWith(QStringLiteral("Each page is rendered")),
+              !rendering);
+
+    // The start uses the sheet's options.
+    typeText(form.addressField(), QStringLiteral("example.com"));
+    pressKey(form.addressField(), Qt::Key_Return);
+    ASSERT_EQ(starts.requests.size(), 1u);
+    EXPECT_EQ(starts.requests[0].options,
+              (AppModel::ScanOptions{750, !rendering, CrawlScope::subdomains}));
+}
+
+TEST(NewScanSheet, CancelClearsTheMessageAndASheetOpenedAgainStartsAfresh) {
+    ShellFixture shell;
+    HeldStarts starts;
+    SheetFixture fixture(shell, starts.start());
+    NewScanSheet* first = fixture.open();
+    typeText(first->form()->addressField(), QStringLiteral("example.com"));
+    pressKey(first->form()->addressField(), Qt::Key_Return);
+    ASSERT_EQ(starts.requests.size(), 1u);
+
+    // Cancel while the start is in flight.
+    shell.model().setLastError("Something went wrong. Try again.");
+    first->cancelButton()->click();
+    shell.run();
+    EXPECT_FALSE(shell.model().isShowingNewScan());
+    EXPECT_EQ(shell.model().lastError(), std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return fixture.presenter.sheet() == nullptr; }));
+
+    NewScanSheet* second = fixture.open();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->form()->addressField()->text().isEmpty());
+    EXPECT_TRUE(second->errorRow()->isHidden());
+    EXPECT_EQ(second->state().options, std::nullopt);
+
+    // The first start succeeds now: the section moves, the new sheet stays as it is.
+    shell.model().setSection(AppModel::Section::history);
+    starts.requests[0].answer(std::string("scan-1"));
+    shell.run();
+    EXPECT_EQ(shell.model().section(), AppModel::Section::overview);
+    EXPECT_EQ(fixture.presenter.sheet(), second);
+    EXPECT_TRUE(shell.model().isShowingNewScan());
+    EXPECT_FALSE(second->state().isStarting);
+}
+
+} // namespace
+} // namespace vantorel

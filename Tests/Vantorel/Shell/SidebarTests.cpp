@@ -1,0 +1,169 @@
+// The sidebar over the real model: rows following the scans, the selection
+// bound both ways, the context menu's entries and their states, the
+// deletion confirmation, and the bottom bar.
+
+#include <Tests/Vantorel/QtTesting.h>
+#include <Tests/Vantorel/Shell/ShellFixture.h>
+#include <Vantorel/Shell/MCPStatusIndicator.h>
+#include <Vantorel/Shell/ProjectRow.h>
+#include <Vantorel/Shell/Sidebar.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using testing::ShellFixture;
+
+constexpr const char* first = "https://a.example/";
+constexpr const char* second = "https://b.example/";
+
+QStringList entries(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return texts;
+}
+
+QAction* entry(const QMenu& menu, const char* text) {
+    for (QAction* action : menu.actions())
+        if (action->text() == QString::fromUtf8(text))
+            return action;
+    return nullptr;
+}
+
+struct SidebarFixture {
+    explicit SidebarFixture(ShellFixture& shell) {
+        shell.serve(first);
+        shell.serve(second);
+        shell.startScan(first);
+        shell.startScan(second);
+        shell.finishScans();
+        shell.launch();
+        // The last start selected its website; the tests start from the first.
+        shell.model().setSelectedProjectID(shell.model().projects().front().id);
+        sidebar = std::make_unique<Sidebar>(shell.services());
+    }
+    std::string label(int row, const char* name) const {
+        return sidebar->row(row)->findChild<QLabel*>(QString::fromUtf8(name))->text().toStdString();
+    }
+    std::unique_ptr<Sidebar> sidebar;
+};
+
+TEST(Sidebar, RowsFollowTheScansAndTheSelectionGoesBothWays) {
+    ShellFixture shell;
+    SidebarFixture fixture(shell);
+    Sidebar& sidebar = *fixture.sidebar;
+    AppModel& model = shell.model();
+    ASSERT_EQ(sidebar.list()->count(), 2);
+    EXPECT_EQ(fixture.label(0, "projectName"), "a.example");
+    EXPECT_EQ(fixture.label(1, "projectName"), "b.example");
+    // The scans started 59 and 58 minutes before the pinned "now".
+    EXPECT_EQ(fixture.label(0, "projectSubtitle"), "59 minutes ago");
+    EXPECT_EQ(fixture.label(1, "projectSubtitle"), "58 minutes ago");
+    EXPECT_TRUE(sidebar.list()->item(0)->isSelected());
+
+    sidebar.list()->item(1)->setSelected(true);
+    EXPECT_EQ(model.selectedProjectID(), model.projects()[1].id);
+    model.setSelectedProjectID(model.projects()[0].id);
+    shell.run();
+    EXPECT_TRUE(sidebar.list()->item(0)->isSelected());
+    EXPECT_FALSE(sidebar.list()->item(1)->isSelected());
+
+    // A rescan: "Scanning…", the spinner, and Rescan disabled in its menu.
+    shell.hang(second);
+    model.rescan(model.projects()[1]);
+    shell.run();
+    EXPECT_EQ(fixture.label(1, "projectSubtitle"), "Scanning\u2026");
+    EXPECT_FALSE(sidebar.row(1)->findChild<QWidget*>(QStringLiteral("projectSpinner"))->isHidden());
+    EXPECT_TRUE(sidebar.row(1)->findChild<QLabel*>(QStringLiteral("criticalBadge"))->isHidden());
+    std::unique_ptr<QMenu> running(sidebar.contextMenu(model.projects()[1].id));
+    EXPECT_EQ(entries(*running),
+              (QStringList{QStringLiteral("Rescan"), QStringLiteral("Open in Browser"),
+                           QStringLiteral("|"), QStringLiteral("Delete Website\u2026")}));
+    EXPECT_FALSE(entry(*running, "Rescan")->isEnabled());
+    std::unique_ptr<QMenu> idle(sidebar.contextMenu(model.projects()[0].id));
+    EXPECT_TRUE(entry(*idle, "Rescan")->isEnabled());
+
+    // Open in Browser hands the start address to the opener.
+    entry(*idle, "Open in Browser")->trigger();
+    EXPECT_EQ(shell.desktop.opener->requested, std::vector<std::string>{first});
+}
+
+TEST(Sidebar, TheBadgeShowsTheGroupedCriticalCount) {
+    ShellFixture shell;
+    ProjectRow row;
+    row.setState({"example.com", "yesterday", ProjectRowState::Indicator::criticalBadge, "12,345",
+                  "12,345 critical issues", true});
+    const QLabel* badge = row.findChild<QLabel*>(QStringLiteral("criticalBadge"));
+    EXPECT_FALSE(badge->isHidden());
+    EXPECT_EQ(badge->text(), QStringLiteral("12,345"));
+    EXPECT_EQ(badge->accessibleName(), QStringLiteral("12,345 critical issues"));
+    // A name that looks like markup shows as written.
+    row.setState({"<b>x</b>", "No scans yet", ProjectRowState::Indicator::none, "", "", true});
+    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("projectName"))->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(badge->isHidden());
+}
+
+TEST(Sidebar, DeletingAsksFirstAndCancellingChangesNothing) {
+    ShellFixture shell;
+    SidebarFixture fixture(shell);
+    Sidebar& sidebar = *fixture.sidebar;
+    AppModel& model = shell.model();
+    const Project selected = model.projects()[0];
+
+    std::unique_ptr<QMenu> menu(sidebar.contextMenu(selected.id));
+    entry(*menu, "Delete Website\u2026")->trigger();
+    QMessageBox* dialog = sidebar.deletionDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(sidebar.pendingDelete(), selected);
+    EXPECT_EQ(dialog->text(), QStringLiteral("Delete a.example?"));
+    EXPECT_EQ(
+        dialog->informativeText(),
+        QStringLiteral(
+            "All scans of this website are removed from this computer. This can't be undone."));
+    EXPECT_EQ(dialog->textFormat(), Qt::PlainText);
+
+    dialog->button(QMessageBox::Cancel)->click();
+    shell.run();
+    EXPECT_EQ(sidebar.pendingDelete(), std::nullopt);
+    EXPECT_EQ(model.projects().size(), 2u);
+    EXPECT_EQ(model.selectedProjectID(), selected.id);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return sidebar.deletionDialog() == nullptr; }));
+
+    // Confirmed: the website goes, and the first remaining one is selected.
+    sidebar.confirmDeletion(selected);
+    sidebar.deletionDialog()->findChild<QPushButton*>(QStringLiteral("deleteWebsite"))->click();
+    shell.run();
+    EXPECT_EQ(sidebar.pendingDelete(), std::nullopt);
+    ASSERT_EQ(model.projects().size(), 1u);
+    EXPECT_EQ(model.selectedProjectID(), model.projects()[0].id);
+    EXPECT_EQ(sidebar.list()->count(), 1);
+    EXPECT_EQ(fixture.label(0, "projectName"), "b.example");
+}
+
+TEST(Sidebar, TheBottomBarOpensTheSheetAndTheSettings) {
+    ShellFixture shell;
+    shell.launch();
+    Sidebar sidebar(shell.services());
+    EXPECT_EQ(sidebar.list()->count(), 0);
+    EXPECT_FALSE(sidebar.newScanButton()->isHidden());
+    sidebar.newScanButton()->click();
+    EXPECT_TRUE(shell.model().isShowingNewScan());
+
+    // Without a controller the server reads as off.
+    EXPECT_EQ(sidebar.mcpIndicator()->text(), QStringLiteral("MCP off"));
+    int opened = 0;
+    sidebar.mcpIndicator()->setOpenSettings([&] { ++opened; });
+    sidebar.mcpIndicator()->click();
+    EXPECT_EQ(opened, 1);
+}
+
+} // namespace
+} // namespace vantorel

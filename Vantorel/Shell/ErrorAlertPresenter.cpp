@@ -1,0 +1,45 @@
+#include <Vantorel/Shell/ErrorAlertPresenter.h>
+#include <Vantorel/Shell/ShellText.h>
+#include <VantorelModel/Screens/MainWindowState.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace vantorel {
+
+ErrorAlertPresenter::ErrorAlertPresenter(std::shared_ptr<AppModel> model, QWidget* window,
+                                         std::function<bool()> isShowingOnboarding)
+    : QObject(window)
+    , m_model(std::move(model))
+    , m_window(window)
+    , m_isShowingOnboarding(std::move(isShowingOnboarding)) {
+    m_modelChanged = m_model->changed.connect([this](AppModel::Property property) {
+        if (property == AppModel::Property::lastError ||
+            property == AppModel::Property::isShowingNewScan)
+            update();
+    });
+}
+
+void ErrorAlertPresenter::update() {
+    const std::optional<std::string>& message = m_model->lastError();
+    if (m_alert) {
+        // Open already: it shows the latest message (empty once cleared).
+        m_alert->setText(qtText(message.value_or(std::string())));
+        return;
+    }
+    if (!MainWindowState::presentsAlert(message, m_model->isShowingNewScan(),
+                                        m_isShowingOnboarding && m_isShowingOnboarding()))
+        return;
+    // Over a sheet that is up (a comparison), not behind it.
+    QWidget* parent = QApplication::activeModalWidget();
+    m_alert = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(MainWindowState::alertTitle),
+                              qtText(*message), QMessageBox::Ok, parent ? parent : m_window);
+    m_alert->setObjectName(QStringLiteral("errorAlert"));
+    m_alert->setTextFormat(Qt::PlainText);
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_alert, &QMessageBox::finished, this, [this] { m_model->setLastError(std::nullopt); });
+    m_alert->open();
+}
+
+} // namespace vantorel

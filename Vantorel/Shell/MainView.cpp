@@ -1,0 +1,70 @@
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Shell/MainView.h>
+#include <Vantorel/Shell/ProjectDetailView.h>
+#include <Vantorel/Shell/ShellText.h>
+#include <Vantorel/Shell/Sidebar.h>
+#include <VantorelModel/App/AppCommands.h>
+#include <VantorelModel/Screens/MainWindowState.h>
+
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vantorel {
+
+MainView::MainView(ScreenServices services, QToolBar* toolBar, ScreenHost::Factory factory,
+                   QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_toolBar(toolBar)
+    , m_factory(std::move(factory))
+    , m_renderQueue(this, [this] { render(); }) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_sidebar = new Sidebar(m_services, m_splitter);
+    m_sidebar->setMinimumWidth(MainWindowState::sidebarMinimumWidth);
+    m_sidebar->setMaximumWidth(MainWindowState::sidebarMaximumWidth);
+    m_detailColumn = new QStackedWidget(m_splitter);
+    m_noSelection = new EmptyState(
+        QString::fromUtf8(MainWindowState::noSelectionTitle),
+        QString::fromUtf8(MainWindowState::noSelectionSymbol),
+        QString::fromUtf8(MainWindowState::noSelectionMessage),
+        QString::fromUtf8(MainWindowState::newScanTitle),
+        [this] { m_services.model->setShowingNewScan(true); }, m_detailColumn);
+    m_detailColumn->addWidget(m_noSelection);
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(m_detailColumn);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({MainWindowState::sidebarIdealWidth, 10000});
+    layout->addWidget(m_splitter);
+
+    m_modelChanged = m_renderQueue.follow(
+        *m_services.model, {AppModel::Property::projects, AppModel::Property::selectedProjectID});
+    render();
+}
+
+void MainView::render() {
+    const std::optional<Project> shown = AppCommands(m_services.model).selectedProject();
+    if (m_detail && (!shown || m_detail->project().id != shown->id))
+        delete m_detail;
+    if (shown && !m_detail) {
+        m_detail = new ProjectDetailView(m_services, *shown, m_toolBar, m_factory, m_detailColumn);
+        m_detailColumn->addWidget(m_detail);
+    }
+    if (m_toolBar)
+        m_toolBar->setVisible(m_detail != nullptr);
+    if (m_detail) {
+        m_detailColumn->setCurrentWidget(m_detail);
+        m_detail->render();
+    } else {
+        m_detailColumn->setCurrentWidget(m_noSelection);
+        if (QWidget* top = window(); top && top != this)
+            top->setWindowTitle(QString::fromUtf8(MainWindowState::windowTitle));
+    }
+}
+
+} // namespace vantorel

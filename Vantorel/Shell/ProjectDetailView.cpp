@@ -1,0 +1,201 @@
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/ScanProgressPanel.h>
+#include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Shell/ProjectDetailView.h>
+#include <Vantorel/Shell/ShellText.h>
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantorel {
+namespace {
+
+using State = ProjectDetailState;
+
+QToolButton* toolButton(const char* title, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(QString::fromUtf8(title));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, QToolBar* toolBar,
+                                     ScreenHost::Factory factory, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_project(std::move(project))
+    , m_renderQueue(this, [this] { render(); })
+    , m_toolBar(toolBar) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_bannerHolder = new QWidget(this);
+    auto* bannerLayout = new QVBoxLayout(m_bannerHolder);
+    bannerLayout->setContentsMargins(16, 16, 16, 0);
+    m_banner = new ScanProgressPanel(
+        *m_services.locale, std::nullopt, [this] { stop(m_bannerScanID); }, m_bannerHolder);
+    m_banner->setObjectName(QStringLiteral("progressBanner"));
+    bannerLayout->addWidget(m_banner);
+    layout->addWidget(m_bannerHolder);
+
+    m_main = new QStackedWidget(this);
+    m_noScans = new EmptyState(
+        QString::fromUtf8(State::noScansTitle), QString::fromUtf8(State::noScansSymbol),
+        qtText("Scan " + m_project.name + " to see its SEO issues."),
+        QString::fromUtf8(State::scanNowTitle), [this] { rescan(); }, m_main);
+    m_main->addWidget(m_noScans);
+
+    // The first scan's progress, at the leading edge and at most 640 wide.
+    m_firstScan = new QWidget(m_main);
+    auto* firstRow = new QHBoxLayout(m_firstScan);
+    firstRow->setContentsMargins(16, 16, 16, 16);
+    auto* firstColumn = new QVBoxLayout;
+    firstColumn->setSpacing(16);
+    m_firstScanPanel = new ScanProgressPanel(
+        *m_services.locale, std::nullopt, [this] { stop(m_firstScanID); }, m_firstScan);
+    m_firstScanPanel->setObjectName(QStringLiteral("firstScanPanel"));
+    firstColumn->addWidget(m_firstScanPanel);
+    QLabel* firstResults = plainLabel(QString::fromUtf8(State::firstResultsText), m_firstScan);
+    Theme::setSecondaryText(*firstResults);
+    firstColumn->addWidget(firstResults);
+    firstColumn->addStretch();
+    auto* column = new QWidget(m_firstScan);
+    column->setLayout(firstColumn);
+    column->setMaximumWidth(640);
+    firstRow->addWidget(column, 1);
+    firstRow->addStretch(0);
+    m_main->addWidget(m_firstScan);
+
+    m_host = new ScreenHost(m_services, std::move(factory), m_main);
+    m_main->addWidget(m_host);
+    layout->addWidget(m_main, 1);
+
+    // The toolbar: the section switch in the middle, the actions at the end.
+    auto* bar = new QWidget;
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addStretch(1);
+    m_sectionSwitch = new SegmentedControl(bar);
+    m_sectionSwitch->setFixedWidth(340);
+    m_sectionSwitch->setAccessibleName(QString::fromUtf8(State::sectionPickerTitle));
+    for (const AppModel::Section section : allCases<AppModel::Section>())
+        m_sectionSwitch->addSegment(qtText(rawValue(section)));
+    connect(m_sectionSwitch, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_services.model->setSection(
+                allCases<AppModel::Section>()[static_cast<std::size_t>(index)]);
+    });
+    barLayout->addWidget(m_sectionSwitch);
+    barLayout->addStretch(1);
+    m_rescan = toolButton(State::rescanTitle, bar);
+    m_rescan->setIcon(Icons::symbol(State::rescanSymbol));
+    connect(m_rescan, &QToolButton::clicked, this, [this] { rescan(); });
+    barLayout->addWidget(m_rescan);
+    m_stop = toolButton(State::stopScanTitle, bar);
+    m_stop->setIcon(Icons::symbol(State::stopScanSymbol));
+    m_stop->setToolTip(QString::fromUtf8(State::stopScanToolTip));
+    connect(m_stop, &QToolButton::clicked, this, [this] {
+        // The running scan of this moment, not of the last drawing.
+        if (const std::optional<ScanRecord> running = m_services.model->runningScan(m_project.id))
+            stop(running->id);
+    });
+    barLayout->addWidget(m_stop);
+    m_export = toolButton(State::exportTitle, bar);
+    m_export->setIcon(Icons::symbol(State::exportSymbol));
+    m_export->setToolTip(QString::fromUtf8(State::exportToolTip));
+    m_export->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(m_export);
+    for (const ExportFormat format : allCases<ExportFormat>())
+        menu->addAction(qtText(rawValue(format)), this, [this, format] { exportShown(format); });
+    m_export->setMenu(menu);
+    barLayout->addWidget(m_export);
+    if (m_toolBar) {
+        m_toolBarContent = m_toolBar->addWidget(bar);
+    } else {
+        bar->setParent(this);
+        bar->hide();
+    }
+
+    using Property = AppModel::Property;
+    m_modelChanged = m_renderQueue.follow(
+        *m_services.model, {Property::projects, Property::scansByProject, Property::progress,
+                            Property::section, Property::pinnedScanID});
+    render();
+}
+
+ProjectDetailView::~ProjectDetailView() {
+    // The toolbar outlives the view; its part of the toolbar goes with it.
+    if (m_toolBar && m_toolBarContent) {
+        m_toolBar->removeAction(m_toolBarContent);
+        delete m_toolBarContent;
+    }
+}
+
+QWidget* ProjectDetailView::mainPart() const {
+    return m_main->currentWidget();
+}
+
+void ProjectDetailView::render() {
+    m_state = State::make(*m_services.model, m_project, *m_services.locale);
+
+    std::visit(
+        [this](const auto& main) {
+            using Main = std::decay_t<decltype(main)>;
+            if constexpr (std::is_same_v<Main, State::NoScans>) {
+                m_main->setCurrentWidget(m_noScans);
+            } else if constexpr (std::is_same_v<Main, State::FirstScanRunning>) {
+                m_firstScanID = main.scan.scanID;
+                m_firstScanPanel->setProgress(main.scan.progress);
+                m_main->setCurrentWidget(m_firstScan);
+            } else {
+                m_host->show(main.section, m_project, main.scan);
+                m_main->setCurrentWidget(m_host);
+            }
+        },
+        m_state.main);
+
+    m_bannerHolder->setVisible(m_state.banner.has_value());
+    if (m_state.banner) {
+        m_bannerScanID = m_state.banner->scanID;
+        m_banner->setProgress(m_state.banner->progress);
+    }
+
+    m_sectionSwitch->setCurrentIndex(static_cast<int>(m_services.model->section()));
+    m_rescan->setVisible(!m_state.stopScanID);
+    m_rescan->setToolTip(Qt::convertFromPlainText(qtText(m_state.rescanToolTip)));
+    m_stop->setVisible(m_state.stopScanID.has_value());
+    m_export->setEnabled(m_state.exportScan.has_value());
+    if (QWidget* top = window(); top && top != this)
+        top->setWindowTitle(qtText(m_state.windowTitle));
+}
+
+void ProjectDetailView::rescan() {
+    m_services.model->rescan(m_project);
+}
+
+void ProjectDetailView::stop(const std::string& scanID) {
+    // A scan that ended meanwhile answers false; the model's polling shows the end either way.
+    m_services.model->engine().cancel(scanID);
+}
+
+void ProjectDetailView::exportShown(ExportFormat format) {
+    // The scan shown at the moment of the choice; a running one is not exported.
+    const State now = State::make(*m_services.model, m_project, *m_services.locale);
+    if (now.exportScan)
+        m_services.model->exportScan(*now.exportScan, format);
+}
+
+} // namespace vantorel

@@ -1,0 +1,58 @@
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Shell/ProjectRow.h>
+#include <Vantorel/Shell/ShellText.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vantorel {
+
+ProjectRow::ProjectRow(QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(8);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    m_name = plainLabel(QString(), this);
+    m_name->setObjectName(QStringLiteral("projectName"));
+    lines->addWidget(m_name);
+    m_subtitle = plainLabel(QString(), this);
+    m_subtitle->setObjectName(QStringLiteral("projectSubtitle"));
+    const QFont caption = Theme::font(Theme::TextStyle::caption);
+    m_subtitle->setFont(caption);
+    Theme::setSecondaryText(*m_subtitle);
+    lines->addWidget(m_subtitle);
+    layout->addLayout(lines, 1);
+    layout->addSpacing(4);
+    m_spinner = new BusySpinner(this, 12);
+    m_spinner->setObjectName(QStringLiteral("projectSpinner"));
+    layout->addWidget(m_spinner);
+    m_badge = plainLabel(QString(), this);
+    m_badge->setObjectName(QStringLiteral("criticalBadge"));
+    QFont badgeFont = caption;
+    badgeFont.setWeight(QFont::DemiBold);
+    m_badge->setFont(badgeFont);
+    m_badge->setContentsMargins(6, 1, 6, 1);
+    // A capsule of the system red at 15 %, the number in red.
+    const QColor red = Theme::color(Theme::SystemColor::red, palette());
+    m_badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 38);"
+                                          " border-radius: 7px;")
+                               .arg(red.name(), QString::number(red.red()),
+                                    QString::number(red.green()), QString::number(red.blue())));
+    layout->addWidget(m_badge);
+}
+
+void ProjectRow::setState(const ProjectRowState& state) {
+    m_state = state;
+    m_name->setText(qtText(state.name));
+    m_subtitle->setText(qtText(state.subtitle));
+    m_spinner->setVisible(state.indicator == ProjectRowState::Indicator::spinner);
+    m_badge->setVisible(state.indicator == ProjectRowState::Indicator::criticalBadge);
+    m_badge->setText(qtText(state.badgeText));
+    m_badge->setAccessibleName(qtText(state.badgeAccessibleName));
+}
+
+} // namespace vantorel

@@ -1,0 +1,31 @@
+#pragma once
+
+// One website in the sidebar: its name, the subtitle (scanning, when it
+// was last scanned, or no scans), and a spinner or the critical badge.
+
+#include <VantorelModel/Screens/SidebarState.h>
+
+#include <QWidget>
+
+class QLabel;
+
+namespace vantorel {
+
+class ProjectRow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ProjectRow(QWidget* parent = nullptr);
+
+    void setState(const ProjectRowState& state);
+    const ProjectRowState& state() const { return m_state; }
+
+private:
+    ProjectRowState m_state;
+    QLabel* m_name;
+    QLabel* m_subtitle;
+    QWidget* m_spinner;
+    QLabel* m_badge;
+};
+
+} // namespace vantorel

@@ -1,0 +1,43 @@
+#pragma once
+
+// Holds the result screen of the detail column. It keeps its screen while
+// the website and the section stay the same and hands it a changed scan
+// (a rescan that finished, another scan pinned), so the screen's filters,
+// sort order and selection survive; another website or section builds a
+// new screen.
+
+#include <Vantorel/Kit/ResultScreen.h>
+#include <Vantorel/Kit/ScreenServices.h>
+#include <VantorelModel/App/AppModel.h>
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vantorel {
+
+class ScreenHost : public QWidget {
+    Q_OBJECT
+
+public:
+    using Factory = std::function<ResultScreen*(AppModel::Section, ScreenServices, const Project&,
+                                                const ScanRecord&, QWidget*)>;
+
+    // Without a factory, makeResultScreen builds the screens.
+    explicit ScreenHost(ScreenServices services, Factory factory = {}, QWidget* parent = nullptr);
+
+    void show(AppModel::Section section, const Project& project, const ScanRecord& scan);
+    ResultScreen* screen() const { return m_screen; }
+
+private:
+    ScreenServices m_services;
+    Factory m_factory;
+    QPointer<ResultScreen> m_screen;
+    std::string m_projectID;
+    AppModel::Section m_section = AppModel::Section::overview;
+    std::optional<ScanRecord> m_scan;
+};
+
+} // namespace vantorel

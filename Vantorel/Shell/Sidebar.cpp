@@ -1,0 +1,174 @@
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Shell/MCPStatusIndicator.h>
+#include <Vantorel/Shell/ProjectRow.h>
+#include <Vantorel/Shell/ShellText.h>
+#include <Vantorel/Shell/Sidebar.h>
+#include <VantorelModel/Screens/MainWindowState.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantorel {
+
+Sidebar::Sidebar(ScreenServices services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_renderQueue(this, [this] { render(); }) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QLabel* header = plainLabel(QString::fromUtf8(SidebarState::header), this);
+    header->setObjectName(QStringLiteral("sidebarHeader"));
+    header->setContentsMargins(12, 10, 12, 4);
+    QFont headerFont = Theme::font(Theme::TextStyle::caption);
+    headerFont.setWeight(QFont::DemiBold);
+    header->setFont(headerFont);
+    Theme::setSecondaryText(*header);
+    layout->addWidget(header);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("websiteList"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_list, 1);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = m_list->selectedItems();
+        m_services.model->setSelectedProjectID(
+            selected.isEmpty()
+                ? std::nullopt
+                : std::optional(selected.front()->data(Qt::UserRole).toString().toStdString()));
+    });
+    connect(m_list, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QListWidgetItem* item = m_list->itemAt(at);
+        if (!item)
+            return;
+        QMenu* menu = contextMenu(item->data(Qt::UserRole).toString().toStdString());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_list->viewport()->mapToGlobal(at));
+    });
+
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 8, 12, 8);
+    m_newScan = new QToolButton(bar);
+    m_newScan->setObjectName(QStringLiteral("sidebarNewScan"));
+    m_newScan->setText(QString::fromUtf8(SidebarState::newScanTitle));
+    m_newScan->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_newScan->setIcon(Icons::symbol(SidebarState::newScanSymbol));
+    m_newScan->setAutoRaise(true);
+    connect(m_newScan, &QToolButton::clicked, this,
+            [this] { m_services.model->setShowingNewScan(true); });
+    barLayout->addWidget(m_newScan);
+    barLayout->addStretch();
+    m_mcp = new MCPStatusIndicator(m_services.model->mcp(), bar);
+    barLayout->addWidget(m_mcp);
+    layout->addWidget(bar);
+
+    using Property = AppModel::Property;
+    m_modelChanged = m_renderQueue.follow(*m_services.model,
+                                          {Property::projects, Property::scansByProject,
+                                           Property::selectedProjectID, Property::pinnedScanID});
+    render();
+}
+
+ProjectRow* Sidebar::row(int index) const {
+    QListWidgetItem* item = m_list->item(index);
+    return item ? static_cast<ProjectRow*>(m_list->itemWidget(item)) : nullptr;
+}
+
+void Sidebar::render() {
+    const AppModel& model = *m_services.model;
+    std::vector<std::string> ids;
+    for (const Project& project : model.projects())
+        ids.push_back(project.id);
+    const QSignalBlocker blocker(m_list);
+    if (ids != m_listedIDs) {
+        m_list->clear();
+        for (const Project& project : model.projects()) {
+            auto* item = new QListWidgetItem(m_list);
+            item->setData(Qt::UserRole, QString::fromStdString(project.id));
+            auto* row = new ProjectRow(m_list);
+            m_list->setItemWidget(item, row);
+        }
+        m_listedIDs = ids;
+    }
+    const std::optional<std::string>& selected = model.selectedProjectID();
+    for (int index = 0; index < m_list->count(); ++index) {
+        const Project& project = model.projects()[static_cast<std::size_t>(index)];
+        ProjectRow* projectRow = row(index);
+        projectRow->setState(ProjectRowState::make(model, project, *m_services.locale));
+        m_list->item(index)->setSizeHint(projectRow->sizeHint());
+        m_list->item(index)->setSelected(selected == project.id);
+    }
+    if (!selected)
+        m_list->clearSelection();
+}
+
+std::optional<Project> Sidebar::listedProject(const std::string& projectID) const {
+    for (const Project& project : m_services.model->projects())
+        if (project.id == projectID)
+            return project;
+    return std::nullopt;
+}
+
+QMenu* Sidebar::contextMenu(const std::string& projectID) {
+    auto* menu = new QMenu(this);
+    const std::optional<Project> project = listedProject(projectID);
+    if (!project)
+        return menu;
+    // Each entry looks its website up again: the list may have changed meanwhile.
+    QAction* rescan =
+        menu->addAction(QString::fromUtf8(SidebarState::rescanTitle), this, [this, projectID] {
+            if (const auto found = listedProject(projectID))
+                m_services.model->rescan(*found);
+        });
+    rescan->setEnabled(
+        ProjectRowState::make(*m_services.model, *project, *m_services.locale).isRescanEnabled);
+    menu->addAction(QString::fromUtf8(SidebarState::openInBrowserTitle), this, [this, projectID] {
+        if (const auto found = listedProject(projectID))
+            m_services.opener->open(found->startURL);
+    });
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8(SidebarState::deleteTitle), this, [this, projectID] {
+        if (const auto found = listedProject(projectID))
+            confirmDeletion(*found);
+    });
+    return menu;
+}
+
+void Sidebar::confirmDeletion(const Project& project) {
+    if (m_deletionDialog)
+        return;
+    m_pendingDelete = project;
+    auto* dialog = new QMessageBox(this);
+    dialog->setIcon(QMessageBox::Warning);
+    dialog->setWindowTitle(QString::fromUtf8(MainWindowState::alertTitle));
+    dialog->setText(qtText(SidebarState::deleteConfirmationTitle(m_pendingDelete)));
+    dialog->setInformativeText(QString::fromUtf8(SidebarState::deleteMessage));
+    // After both texts: the informative label exists only once its text is set.
+    dialog->setTextFormat(Qt::PlainText);
+    QPushButton* remove = dialog->addButton(QString::fromUtf8(SidebarState::deleteButton),
+                                            QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("deleteWebsite"));
+    dialog->addButton(QMessageBox::Cancel);
+    dialog->setDefaultButton(QMessageBox::Cancel);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QMessageBox::finished, this, [this, dialog, remove] {
+        const std::optional<Project> pending = std::exchange(m_pendingDelete, std::nullopt);
+        if (pending && dialog->clickedButton() == remove)
+            m_services.model->deleteProject(*pending);
+    });
+    m_deletionDialog = dialog;
+    dialog->open();
+}
+
+} // namespace vantorel

@@ -1,0 +1,63 @@
+#pragma once
+
+// The left column: the websites under "Websites", their selection bound to
+// the model's in both directions, each row's context menu (Rescan, Open in
+// Browser, Delete Website… with its confirmation), and the bottom bar with
+// New Scan and the MCP indicator.
+
+#include <Vantorel/Kit/ScreenServices.h>
+#include <Vantorel/Shell/RenderQueue.h>
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QMenu;
+#include <QMessageBox>
+class QToolButton;
+
+namespace vantorel {
+
+class MCPStatusIndicator;
+class ProjectRow;
+
+class Sidebar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Sidebar(ScreenServices services, QWidget* parent = nullptr);
+
+    QListWidget* list() const { return m_list; }
+    QToolButton* newScanButton() const { return m_newScan; }
+    MCPStatusIndicator* mcpIndicator() const { return m_mcp; }
+    ProjectRow* row(int index) const;
+
+    // The context menu of a website's row, built as it pops up; the
+    // caller shows it (and owns it).
+    QMenu* contextMenu(const std::string& projectID);
+    // "Delete Website…": the confirmation of that website, open until answered.
+    void confirmDeletion(const Project& project);
+    const std::optional<Project>& pendingDelete() const { return m_pendingDelete; }
+    QMessageBox* deletionDialog() const { return m_deletionDialog; }
+
+    void render();
+
+private:
+    std::optional<Project> listedProject(const std::string& projectID) const;
+
+    ScreenServices m_services;
+    RenderQueue m_renderQueue;
+    Connection m_modelChanged;
+    QListWidget* m_list;
+    QToolButton* m_newScan;
+    MCPStatusIndicator* m_mcp;
+    std::vector<std::string> m_listedIDs;
+    std::optional<Project> m_pendingDelete;
+    QPointer<QMessageBox> m_deletionDialog;
+};
+
+} // namespace vantorel

@@ -1,0 +1,47 @@
+#include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/Screens/LocaleServices.h>
+#include <VantorelModel/Screens/SidebarState.h>
+
+namespace vantorel {
+
+ProjectRowState ProjectRowState::make(const Project& project,
+                                      const std::optional<ScanRecord>& runningScan,
+                                      const std::optional<ScanRecord>& shownScan,
+                                      const LocaleServices& locale) {
+    ProjectRowState row;
+    row.name = project.name;
+    row.isRescanEnabled = !runningScan;
+    if (runningScan) {
+        row.subtitle = scanningText;
+        row.indicator = Indicator::spinner;
+        return row;
+    }
+    if (!shownScan) {
+        row.subtitle = noScansText;
+        return row;
+    }
+    row.subtitle = locale.relativeDate(shownScan->startedAt);
+    if (shownScan->summary && shownScan->summary->critical >= 1) {
+        row.indicator = Indicator::criticalBadge;
+        row.badgeText = locale.groupedInteger(shownScan->summary->critical);
+        // "1 critical issues" too: one text for every count.
+        row.badgeAccessibleName = row.badgeText + " critical issues";
+    }
+    return row;
+}
+
+ProjectRowState ProjectRowState::make(const AppModel& model, const Project& project,
+                                      const LocaleServices& locale) {
+    return make(project, model.runningScan(project.id), model.displayedScan(project.id), locale);
+}
+
+std::string SidebarState::deleteConfirmationTitle(const std::optional<Project>& pending) {
+    return "Delete " + (pending ? pending->name : std::string("website")) + "?";
+}
+
+MCPIndicatorState MCPIndicatorState::make(const MCPServerPhase& phase, std::string statusText) {
+    const bool on = std::holds_alternative<MCPServerPhase::Listening>(phase.value);
+    return {on, on ? "MCP on" : "MCP off", std::move(statusText)};
+}
+
+} // namespace vantorel

@@ -1,0 +1,70 @@
+#pragma once
+
+// The sidebar's rules: one website row's subtitle, trailing indicator and
+// context menu, the deletion dialog's texts, and the MCP indicator in the
+// bottom bar. Pure.
+
+#include <VantorelMCP/Setup/MCPServerPhase.h>
+#include <VantorelStore/Store/Project.h>
+#include <VantorelStore/Store/ScanRecord.h>
+
+#include <optional>
+#include <string>
+
+namespace vantorel {
+
+class AppModel;
+class LocaleServices;
+
+struct ProjectRowState {
+    static constexpr const char* scanningText = "Scanning\u2026";
+    static constexpr const char* noScansText = "No scans yet";
+
+    enum class Indicator { none, spinner, criticalBadge };
+
+    std::string name;
+    std::string subtitle;
+    Indicator indicator = Indicator::none;
+    // The critical count, grouped, and what assistive technologies read.
+    std::string badgeText;
+    std::string badgeAccessibleName;
+    // The context menu's "Rescan": only without a running scan.
+    bool isRescanEnabled = true;
+
+    bool operator==(const ProjectRowState&) const = default;
+
+    static ProjectRowState make(const Project& project,
+                                const std::optional<ScanRecord>& runningScan,
+                                const std::optional<ScanRecord>& shownScan,
+                                const LocaleServices& locale);
+    static ProjectRowState make(const AppModel& model, const Project& project,
+                                const LocaleServices& locale);
+};
+
+struct SidebarState {
+    static constexpr const char* header = "Websites";
+    static constexpr const char* newScanTitle = "New Scan";
+    static constexpr const char* newScanSymbol = "plus";
+    static constexpr const char* rescanTitle = "Rescan";
+    static constexpr const char* openInBrowserTitle = "Open in Browser";
+    static constexpr const char* deleteTitle = "Delete Website\u2026";
+    static constexpr const char* deleteMessage =
+        "All scans of this website are removed from this computer. This can't be undone.";
+    static constexpr const char* deleteButton = "Delete Website and Its Scans";
+
+    // "Delete <name>?"; "website" stands in when none is pending.
+    static std::string deleteConfirmationTitle(const std::optional<Project>& pending);
+};
+
+struct MCPIndicatorState {
+    bool isOn = false;
+    std::string text;
+    // The controller's status line, so a failure the label only calls "off" can be read.
+    std::string toolTip;
+
+    bool operator==(const MCPIndicatorState&) const = default;
+
+    static MCPIndicatorState make(const MCPServerPhase& phase, std::string statusText);
+};
+
+} // namespace vantorel
