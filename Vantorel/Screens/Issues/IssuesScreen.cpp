@@ -1,0 +1,498 @@
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/LinkButton.h>
+#include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Screens/Issues/FindingDetail.h>
+#include <Vantorel/Screens/Issues/FindingsTableModel.h>
+#include <Vantorel/Screens/Issues/IssuesScreen.h>
+#include <Vantorel/Screens/Issues/IssuesStyle.h>
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantorel {
+
+using namespace IssuesStyle;
+
+namespace {
+
+constexpr int inspectorMinimumWidth = 260;
+constexpr int inspectorIdealWidth = 320;
+constexpr int inspectorMaximumWidth = 460;
+
+QLabel* pickerLabel(std::string_view text, QWidget* parent) {
+    QLabel* label = plainLabel(fromUTF8(text), QFont(), parent);
+    label->setWordWrap(false);
+    return label;
+}
+
+// Fills a pop-up with entries (title, divider) unless it already holds
+// them; each entry's item carries its index in the list.
+template <typename Entry>
+void fillPicker(QComboBox& picker, const std::vector<Entry>& entries, std::vector<Entry>& shown) {
+    if (entries == shown)
+        return;
+    const QSignalBlocker blocker(&picker);
+    picker.clear();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (entries[index].dividerBefore)
+            picker.insertSeparator(picker.count());
+        picker.addItem(fromUTF8(entries[index].title), static_cast<int>(index));
+    }
+    shown = entries;
+}
+
+template <typename Entry, typename Matches>
+void choosePickerEntry(QComboBox& picker, const std::vector<Entry>& entries, Matches matches) {
+    const QSignalBlocker blocker(&picker);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (matches(entries[index])) {
+            picker.setCurrentIndex(picker.findData(static_cast<int>(index)));
+            return;
+        }
+    }
+    picker.setCurrentIndex(-1);
+}
+
+// The entry behind a pop-up item; nothing for a divider.
+template <typename Entry>
+const Entry* pickedEntry(const QComboBox& picker, int item, const std::vector<Entry>& entries) {
+    const QVariant data = picker.itemData(item);
+    if (!data.isValid())
+        return nullptr;
+    const int index = data.toInt();
+    return index >= 0 && static_cast<std::size_t>(index) < entries.size()
+               ? &entries[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+} // namespace
+
+IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, const ScanRecord& scan,
+                           QWidget* parent)
+    : ResultScreen(parent)
+    , m_services(std::move(services))
+    , m_project(project)
+    , m_scan(scan) {
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("issuesSearch"));
+    m_search->setPlaceholderText(fromUTF8(searchPrompt));
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_state.search = text.toStdString();
+        render();
+    });
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages);
+
+    auto* loading = new QWidget(m_pages);
+    loading->setObjectName(QStringLiteral("issuesLoading"));
+    auto* centred = new QVBoxLayout(loading);
+    centred->addWidget(new BusySpinner(loading, 24), 0, Qt::AlignCenter);
+    m_pages->addWidget(loading);
+
+    m_splitter = new QSplitter(Qt::Horizontal, m_pages);
+    m_splitter->setObjectName(QStringLiteral("issuesSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_pages->addWidget(m_splitter);
+
+    auto* main = new QWidget(m_splitter);
+    auto* mainColumn = new QVBoxLayout(main);
+    mainColumn->setContentsMargins(0, 0, 0, 0);
+    mainColumn->setSpacing(0);
+    mainColumn->addWidget(buildFilterBar());
+    auto* divider = new QFrame(main);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    mainColumn->addWidget(divider);
+
+    m_underBar = new QStackedWidget(main);
+    m_table = new QTableView(m_underBar);
+    m_table->setObjectName(QStringLiteral("findingsTable"));
+    m_tableModel = new FindingsTableModel(m_table);
+    m_table->setModel(m_tableModel);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setWordWrap(false);
+    m_table->setShowGrid(false);
+    m_table->setAlternatingRowColors(true);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->verticalHeader()->hide();
+    // A fixed row height: measuring rows would touch every one of them.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 10);
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setStretchLastSection(true);
+    header->setHighlightSections(false);
+    header->setMinimumSectionSize(0);
+    for (std::size_t column = 0; column < findingColumns.size(); ++column) {
+        if (findingColumns[column].idealWidth > 0)
+            header->resizeSection(static_cast<int>(column), findingColumns[column].idealWidth);
+    }
+    connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
+        const FindingColumn& bounds = findingColumns[static_cast<std::size_t>(column)];
+        if (column == header->count() - 1)
+            return;
+        int clamped = std::max(size, bounds.minimumWidth);
+        if (bounds.maximumWidth > 0)
+            clamped = std::min(clamped, bounds.maximumWidth);
+        if (clamped != size)
+            header->resizeSection(column, clamped);
+    });
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        m_state.sortOrder = afterHeaderClick(m_state.sortOrder,
+                                             findingColumns[static_cast<std::size_t>(column)].key);
+        render();
+    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &IssuesScreen::selectionChangedInTable);
+    connect(m_table, &QWidget::customContextMenuRequested, this, &IssuesScreen::showContextMenu);
+    m_underBar->addWidget(m_table);
+    m_emptyView = new EmptyState({}, {}, {}, std::nullopt, {}, m_underBar);
+    m_emptyView->setObjectName(QStringLiteral("issuesEmptyState"));
+    m_underBar->addWidget(m_emptyView);
+    mainColumn->addWidget(m_underBar, 1);
+
+    m_inspector = new QStackedWidget(m_splitter);
+    m_inspector->setObjectName(QStringLiteral("issuesInspector"));
+    m_inspector->setMinimumWidth(inspectorMinimumWidth);
+    m_inspector->setMaximumWidth(inspectorMaximumWidth);
+    auto* selectIssue =
+        new EmptyState(fromUTF8(selectIssueTexts.title), fromUTF8(selectIssueTexts.symbol),
+                       fromUTF8(selectIssueTexts.message), std::nullopt, {}, m_inspector);
+    selectIssue->setObjectName(QStringLiteral("selectIssue"));
+    m_inspector->addWidget(selectIssue);
+    m_detail = new FindingDetail(m_services, m_inspector);
+    m_detail->setObjectName(QStringLiteral("findingDetail"));
+    m_inspector->addWidget(m_detail);
+
+    // Dragging the inspector shut closes it, as the toggle does.
+    m_splitter->setCollapsible(1, true);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (m_state.showsInspector && m_splitter->sizes().value(1) == 0) {
+            m_state.showsInspector = false;
+            render();
+        }
+    });
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setSizes({700, inspectorIdealWidth});
+
+    m_modelChanges = m_services.model->changed.connect([this](AppModel::Property property) {
+        using Property = AppModel::Property;
+        if (property == Property::contents || property == Property::issueScope ||
+            property == Property::issueCodeFilter)
+            scheduleRender();
+    });
+    render();
+}
+
+IssuesScreen::~IssuesScreen() {
+    // The host may have put the field into its toolbar; it goes with the screen.
+    delete m_search.data();
+}
+
+QWidget* IssuesScreen::buildFilterBar() {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("issuesFilterBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 12, 0);
+    row->setSpacing(12);
+
+    auto* strip = new QWidget;
+    m_strip = strip;
+    auto* pickers = new QHBoxLayout(strip);
+    pickers->setContentsMargins(12, 8, 0, 8);
+    pickers->setSpacing(12);
+
+    m_scopePicker = new QComboBox(strip);
+    m_scopePicker->setObjectName(QStringLiteral("categoryPicker"));
+    m_scopePicker->setToolTip(Qt::convertFromPlainText(fromUTF8(categoryPickerHelp)));
+    m_scopePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_scopePicker, &QComboBox::activated, this, [this](int item) {
+        if (const auto* entry = pickedEntry(*m_scopePicker, item, m_scopeEntries))
+            m_services.model->setIssueScope(entry->scope);
+        render();
+    });
+    pickers->addWidget(pickerLabel(categoryPickerLabel, strip));
+    pickers->addWidget(m_scopePicker);
+
+    m_severityControl = new SegmentedControl(strip);
+    m_severityControl->setObjectName(QStringLiteral("severityPicker"));
+    m_severityControl->setAccessibleName(fromUTF8(severityPickerLabel));
+    for (int index = 0; index < 5; ++index)
+        m_severityControl->addSegment({});
+    connect(m_severityControl, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+        if (m_rendering)
+            return;
+        if (index >= 0 && static_cast<std::size_t>(index) < m_segments.size())
+            m_state.severity = m_segments[static_cast<std::size_t>(index)].severity;
+        render();
+    });
+    auto* segments = m_severityControl;
+    pickers->addWidget(segments);
+
+    m_codePicker = new QComboBox(strip);
+    m_codePicker->setObjectName(QStringLiteral("issuePicker"));
+    m_codePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_codePicker, &QComboBox::activated, this, [this](int item) {
+        if (const auto* entry = pickedEntry(*m_codePicker, item, m_codeEntries))
+            m_services.model->setIssueCodeFilter(entry->code);
+        render();
+    });
+    pickers->addWidget(pickerLabel(issuePickerLabel, strip));
+    pickers->addWidget(m_codePicker);
+
+    m_pagesPicker = new QComboBox(strip);
+    m_pagesPicker->setObjectName(QStringLiteral("pagesPicker"));
+    m_pagesPicker->setToolTip(Qt::convertFromPlainText(fromUTF8(PageIndexability::explanation)));
+    m_pagesPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_pagesPicker, &QComboBox::activated, this, [this](int item) {
+        if (const auto* entry = pickedEntry(*m_pagesPicker, item, m_pagesEntries))
+            m_state.indexability = entry->filter;
+        render();
+    });
+    pickers->addWidget(pickerLabel(pagesPickerLabel, strip));
+    pickers->addWidget(m_pagesPicker);
+    pickers->addStretch(1);
+
+    // Scrolls sideways only when the pickers do not fit.
+    auto* scroller = new QScrollArea(bar);
+    scroller->setObjectName(QStringLiteral("pickerStrip"));
+    scroller->setWidget(strip);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    scroller->setFixedHeight(strip->sizeHint().height() + 6);
+    row->addWidget(scroller, 1);
+
+    m_clearFilters = new LinkButton(fromUTF8(clearFiltersTitle), bar);
+    m_clearFilters->setObjectName(QStringLiteral("clearFilters"));
+    connect(m_clearFilters, &QPushButton::clicked, this, [this] {
+        clearFilters(m_state, *m_services.model);
+        const QSignalBlocker blocker(m_search.data());
+        m_search->clear();
+        render();
+    });
+    row->addWidget(m_clearFilters);
+
+    m_inspectorToggle = new QToolButton(bar);
+    m_inspectorToggle->setObjectName(QStringLiteral("inspectorToggle"));
+    m_inspectorToggle->setAutoRaise(true);
+    m_inspectorToggle->setIcon(Icons::symbol("sidebar.right"));
+    connect(m_inspectorToggle, &QToolButton::clicked, this, [this] {
+        m_state.showsInspector = !m_state.showsInspector;
+        render();
+    });
+    row->addWidget(m_inspectorToggle);
+    return bar;
+}
+
+void IssuesScreen::showScan(const ScanRecord& scan) {
+    const bool changed = scan.id != m_scan.id;
+    m_scan = scan;
+    if (changed && isVisible())
+        m_services.model->loadContent(m_scan.id);
+    render();
+}
+
+void IssuesScreen::showEvent(QShowEvent* event) {
+    ResultScreen::showEvent(event);
+    m_offeredFindingCount.reset();
+    m_services.model->loadContent(m_scan.id);
+    render();
+}
+
+void IssuesScreen::scheduleRender() {
+    if (m_renderPending)
+        return;
+    m_renderPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_renderPending = false;
+            render();
+        },
+        Qt::QueuedConnection);
+}
+
+void IssuesScreen::render() {
+    if (m_rendering)
+        return;
+    m_rendering = true;
+    AppModel& model = *m_services.model;
+    const std::shared_ptr<const ScanContent> content = model.content(m_scan.id);
+    if (!content) {
+        m_pages->setCurrentIndex(0);
+        m_rendering = false;
+        return;
+    }
+    m_pages->setCurrentIndex(1);
+    if (content != m_content) {
+        m_keys.reset();
+        m_content = content;
+        m_keys = std::make_unique<FindingSortKeys>(m_content->findings, *m_services.locale);
+    }
+    if (m_offeredFindingCount != content->findings.size()) {
+        m_offeredFindingCount = content->findings.size();
+        ensureScopeIsOffered(model, *content);
+    }
+    const IssueScope scope = model.issueScope();
+    const std::optional<IssueCode> code = model.issueCodeFilter();
+    m_rows = visibleRows(*content, scope, code, m_state, *m_keys);
+    renderFilterBar(*content);
+
+    m_tableModel->setRows(content, m_rows);
+    if (!m_state.sortOrder.empty()) {
+        const auto primary = std::find_if(findingColumns.begin(), findingColumns.end(),
+                                          [&](const FindingColumn& column) {
+                                              return column.key == m_state.sortOrder.front().key;
+                                          });
+        m_table->horizontalHeader()->setSortIndicator(
+            static_cast<int>(primary - findingColumns.begin()),
+            m_state.sortOrder.front().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    {
+        const QSignalBlocker blocker(m_table->selectionModel());
+        const std::optional<int> row =
+            m_state.selection ? m_tableModel->rowOf(*m_state.selection) : std::nullopt;
+        if (row)
+            m_table->selectionModel()->setCurrentIndex(m_tableModel->index(*row, 0),
+                                                       QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+        else
+            m_table->selectionModel()->clearSelection();
+    }
+
+    m_emptyState = emptyState(*content, scope, m_rows.size());
+    if (m_emptyState) {
+        const EmptyStateTexts texts = emptyStateTexts(*m_emptyState);
+        const IssuesEmptyState shown = *m_emptyState;
+        std::optional<QString> actionTitle;
+        if (texts.actionTitle)
+            actionTitle = fromUTF8(*texts.actionTitle);
+        m_emptyView->setContents(fromUTF8(texts.title), fromUTF8(texts.symbol),
+                                 fromUTF8(texts.message), actionTitle, [this, shown] {
+                                     runEmptyStateAction(shown, m_state, *m_services.model);
+                                     const QSignalBlocker blocker(m_search.data());
+                                     m_search->setText(fromUTF8(m_state.search));
+                                     render();
+                                 });
+        m_underBar->setCurrentIndex(1);
+    } else {
+        m_underBar->setCurrentIndex(0);
+    }
+    renderInspector(*content);
+    m_rendering = false;
+}
+
+void IssuesScreen::renderFilterBar(const ScanContent& content) {
+    AppModel& model = *m_services.model;
+    const IssueScope scope = model.issueScope();
+    const LocaleServices& locale = *m_services.locale;
+
+    fillPicker(*m_scopePicker, scopePickerEntries(content.findings, locale), m_scopeEntries);
+    choosePickerEntry(*m_scopePicker, m_scopeEntries,
+                      [&](const ScopePickerEntry& entry) { return entry.scope == scope; });
+
+    m_segments = severitySegments(content.findings, scope, locale);
+    for (std::size_t index = 0; index < m_segments.size(); ++index) {
+        m_severityControl->setSegmentText(static_cast<int>(index),
+                                          fromUTF8(m_segments[index].title));
+        if (m_segments[index].severity == m_state.severity)
+            m_severityControl->setCurrentIndex(static_cast<int>(index));
+    }
+
+    fillPicker(*m_codePicker, codePickerEntries(content.findings, scope), m_codeEntries);
+    const std::optional<IssueCode> code = model.issueCodeFilter();
+    choosePickerEntry(*m_codePicker, m_codeEntries,
+                      [&](const CodePickerEntry& entry) { return entry.code == code; });
+
+    fillPicker(*m_pagesPicker, pagesPickerEntries(content, scope, locale), m_pagesEntries);
+    choosePickerEntry(*m_pagesPicker, m_pagesEntries, [&](const PagesPickerEntry& entry) {
+        return entry.filter == m_state.indexability;
+    });
+
+    // Each picker keeps its natural size; the strip scrolls instead.
+    m_strip->setMinimumWidth(m_strip->sizeHint().width());
+    m_clearFilters->setVisible(hasActiveFilter(scope, code, m_state));
+    m_inspectorToggle->setToolTip(
+        fromUTF8(m_state.showsInspector ? hideDetailsHelp : showDetailsHelp));
+}
+
+void IssuesScreen::renderInspector(const ScanContent& content) {
+    if (m_state.showsInspector && m_inspector->isHidden()) {
+        // Shown again at its ideal width.
+        m_inspector->show();
+        m_splitter->setSizes(
+            {std::max(m_splitter->width() - inspectorIdealWidth, 0), inspectorIdealWidth});
+    }
+    m_inspector->setVisible(m_state.showsInspector);
+    if (const auto detail = inspectorContent(content, m_rows, m_state.selection)) {
+        m_detail->showFinding(*detail);
+        m_inspector->setCurrentWidget(m_detail);
+    } else {
+        m_inspector->setCurrentIndex(0);
+    }
+}
+
+void IssuesScreen::selectionChangedInTable() {
+    // A reset of the rows is no choice of the user's: the selection stays.
+    if (m_rendering)
+        return;
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    m_state.selection =
+        selected.isEmpty() ? std::nullopt : m_tableModel->rowID(selected.front().row());
+    render();
+}
+
+void IssuesScreen::showContextMenu(const QPoint& position) {
+    const QModelIndex index = m_table->indexAt(position);
+    const std::optional<std::int64_t> rowID = m_tableModel->rowID(index.row());
+    const std::optional<FindingContextMenu> items =
+        rowID ? contextMenu(m_rows, *rowID) : std::nullopt;
+    if (!items)
+        return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("findingContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Each action keeps its own copy of what it acts on: the rows may be
+    // rebuilt while the menu is open.
+    const std::string url = items->url;
+    const IssueCode code = items->code;
+    menu->addAction(fromUTF8(FindingContextMenu::openTitle), this,
+                    [opener = m_services.opener, url] { opener->open(url); });
+    menu->addAction(fromUTF8(FindingContextMenu::copyURLTitle), this,
+                    [clipboard = m_services.clipboard, url] { clipboard->copy(url); });
+    // An action text reads "&" as a mnemonic marker.
+    menu->addAction(fromUTF8(items->showOnlyTitle).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                    this, [this, code] {
+                        m_services.model->setIssueCodeFilter(code);
+                        render();
+                    });
+    menu->popup(m_table->viewport()->mapToGlobal(position));
+}
+
+} // namespace vantorel
