@@ -1,0 +1,297 @@
+#include <VantorelModel/Screens/LocaleServices.h>
+#include <VantorelModel/Screens/OverviewViewModel.h>
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using Body = OverviewViewModel::Body;
+using Row = OverviewViewModel::IssueCountRow;
+
+const LocaleServices locale("en_US", std::nullopt, "UTC");
+
+ScanRecord scanWith(std::optional<ScanSummary> summary = ScanSummary{}) {
+    ScanRecord scan;
+    scan.id = "scan";
+    scan.startURL = "https://example.com/";
+    scan.status = ScanStatus::completed;
+    scan.maxPages = 500;
+    scan.summary = std::move(summary);
+    return scan;
+}
+
+SitemapFact sitemap(std::int64_t status, std::size_t urls,
+                    std::optional<std::string> error = std::nullopt) {
+    SitemapFact fact;
+    fact.url = "https://example.com/sitemap.xml";
+    fact.statusCode = status;
+    fact.error = std::move(error);
+    for (std::size_t index = 0; index < urls; ++index)
+        fact.urls.push_back("https://example.com/p" + std::to_string(index));
+    return fact;
+}
+
+Finding finding(IssueCode code, std::string url, std::optional<Severity> severity = std::nullopt) {
+    return Finding::make(code, std::move(url), "", "", std::nullopt, std::nullopt, severity);
+}
+
+TEST(OverviewIssueCountRows, OrdersBySeverityThenLargerCountThenRawValue) {
+    ScanSummary summary;
+    summary.countsByCode = {
+        {"meta_description_missing", 50},  // warning
+        {"title_duplicate", 50},           // warning, same count: after by raw value
+        {"title_missing", 1},              // critical
+        {"http_client_error", 4},          // critical, more findings
+        {"title_too_long", 9},             // info
+        {"sitemap_invalid", 2},            // high
+        {"agent_ai_search_disallowed", 7}, // agent readiness: not an SEO row
+        {"no_such_code", 100},             // names no code
+    };
+    EXPECT_EQ(OverviewViewModel::issueCountRows(summary),
+              (std::vector<Row>{{IssueCode::httpClientError, 4},
+                                {IssueCode::titleMissing, 1},
+                                {IssueCode::sitemapInvalid, 2},
+                                {IssueCode::descriptionMissing, 50},
+                                {IssueCode::titleDuplicate, 50},
+                                {IssueCode::titleTooLong, 9}}));
+}
+
+TEST(OverviewIssueCountRows, OnlyAgentReadinessCodesGiveNoRows) {
+    ScanSummary summary;
+    summary.countsByCode = {{"agent_ai_search_disallowed", 3}};
+    EXPECT_TRUE(OverviewViewModel::issueCountRows(summary).empty());
+}
+
+TEST(OverviewTexts, SitemapsSummary) {
+    const struct {
+        const char* name;
+        std::vector<SitemapFact> sitemaps;
+        const char* expected;
+    } cases[] = {
+        {"none", {}, "None found"},
+        {"one of two answered 404",
+         {sitemap(200, 3), sitemap(404, 5)},
+         "1 of 2 read, 3 URLs listed"},
+        {"200 with an error is unread",
+         {sitemap(200, 4, "Malformed XML"), sitemap(299, 2)},
+         "1 of 2 read, 2 URLs listed"},
+        {"3xx is unread", {sitemap(301, 2)}, "0 of 1 read, 0 URLs listed"},
+        {"URL count grouped",
+         {sitemap(200, 1200), sitemap(200, 34)},
+         "2 of 2 read, 1,234 URLs listed"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CrawlFacts facts;
+        facts.sitemaps = row.sitemaps;
+        EXPECT_EQ(OverviewViewModel::sitemapsSummary(facts, locale), row.expected);
+    }
+}
+
+TEST(OverviewTexts, RenderingSummary) {
+    JavaScriptDependency dependency;
+    dependency.comparedPages = 1234;
+    const struct {
+        bool render;
+        std::optional<JavaScriptDependency> dependency;
+        const char* expected;
+    } cases[] = {
+        {false, std::nullopt, "Served HTML only (JavaScript rendering was off)"},
+        {false, dependency, "Served HTML only (JavaScript rendering was off)"},
+        {true, std::nullopt, "JavaScript rendered with Chromium"},
+        {true, dependency,
+         "JavaScript rendered with Chromium and compared with the served HTML on 1,234 pages"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.expected);
+        auto scan = scanWith();
+        scan.renderJavaScript = row.render;
+        scan.javaScriptDependency = row.dependency;
+        EXPECT_EQ(OverviewViewModel::renderingSummary(scan, locale), row.expected);
+    }
+}
+
+TEST(OverviewTexts, ScopeSummary) {
+    const struct {
+        CrawlScope scope;
+        std::int64_t maxPages;
+        const char* expected;
+    } cases[] = {
+        {CrawlScope::host, 500, "This domain, up to 500 pages"},
+        {CrawlScope::subdomains, 10000, "Domain and subdomains, up to 10,000 pages"},
+        {CrawlScope::path, 1, "This folder only, up to 1 pages"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.expected);
+        auto scan = scanWith();
+        scan.scope = row.scope;
+        scan.maxPages = row.maxPages;
+        EXPECT_EQ(OverviewViewModel::scopeSummary(scan, locale), row.expected);
+    }
+}
+
+TEST(OverviewTexts, SincePreviousScanCountsResolvedAndNewOnly) {
+    ScanComparison comparison;
+    EXPECT_EQ(OverviewViewModel::sincePreviousScanText(comparison),
+              "Since the previous scan: 0 resolved, 0 new");
+    comparison.resolved.assign(1200, finding(IssueCode::titleMissing, "https://example.com/"));
+    comparison.introduced.assign(3, finding(IssueCode::titleMissing, "https://example.com/a"));
+    comparison.persisting.assign(5, finding(IssueCode::titleMissing, "https://example.com/b"));
+    comparison.notChecked.assign(2, finding(IssueCode::titleMissing, "https://example.com/c"));
+    // Plain integers, not grouped.
+    EXPECT_EQ(OverviewViewModel::sincePreviousScanText(comparison),
+              "Since the previous scan: 1200 resolved, 3 new");
+}
+
+TEST(OverviewHeader, StatusLineNamesTheStatusAndTheStartTime) {
+    using namespace std::chrono;
+    auto scan = scanWith();
+    scan.startedAt = Date(sys_days(year(2025) / 3 / 5) + hours(15) + minutes(4));
+    scan.stopReason = "page_limit_reached";
+    EXPECT_EQ(OverviewViewModel::statusLine(scan, locale),
+              "Completed (page limit reached) · Mar 5, 2025, 3:04\u202fPM");
+    scan.status = ScanStatus::cancelled;
+    EXPECT_EQ(OverviewViewModel::statusLine(scan, locale),
+              "Stopped (partial results) · Mar 5, 2025, 3:04\u202fPM");
+}
+
+TEST(OverviewEmptyState, TitleAndMessageFollowStatusAndError) {
+    const struct {
+        ScanStatus status;
+        std::optional<std::string> error;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        {ScanStatus::failed, "The site could not be reached.", "The scan failed",
+         "The site could not be reached."},
+        {ScanStatus::failed, std::nullopt, "The scan failed",
+         "This scan ended before any page was analyzed."},
+        {ScanStatus::interrupted, std::nullopt, "No results",
+         "This scan ended before any page was analyzed."},
+        {ScanStatus::cancelled, "", "No results", "This scan ended before any page was analyzed."},
+        {ScanStatus::completed, "<b>stored</b> text", "No results", "<b>stored</b> text"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.title + std::string(" / ") + row.message);
+        auto scan = scanWith(std::nullopt);
+        scan.status = row.status;
+        scan.error = row.error;
+        EXPECT_EQ(OverviewViewModel::body(scan, true), Body::emptyState);
+        const auto empty = OverviewViewModel::emptyState(scan);
+        EXPECT_EQ(empty.title, row.title);
+        EXPECT_EQ(empty.message, row.message);
+        EXPECT_EQ(empty.symbol, "exclamationmark.triangle");
+        EXPECT_EQ(empty.actionTitle, "Scan Again");
+    }
+}
+
+TEST(OverviewBody, WaitsForTheContentOnceTheScanHasASummary) {
+    EXPECT_EQ(OverviewViewModel::body(scanWith(), false), Body::loading);
+    EXPECT_EQ(OverviewViewModel::body(scanWith(), true), Body::results);
+}
+
+TEST(OverviewHeader, LinkGoesToTheStartAddressOrTheMakersSite) {
+    const struct {
+        const char* startURL;
+        const char* destination;
+    } cases[] = {
+        {"https://example.com/shop?x=1", "https://example.com/shop?x=1"},
+        {"http://localhost:3000/", "http://localhost:3000/"},
+        {"not a url", "https://vantorel.org"},
+        {"", "https://vantorel.org"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.startURL);
+        const Project project{.id = "p", .name = "n", .startURL = row.startURL, .createdAt = {}};
+        const auto link = OverviewViewModel::headerLink(project);
+        EXPECT_EQ(link.text, row.startURL);
+        EXPECT_EQ(link.destination, row.destination);
+    }
+}
+
+TEST(OverviewStartHere, CountComesFromTheSummaryOrIsOne) {
+    const std::vector<Finding> findings{
+        finding(IssueCode::titleTooLong, "https://example.com/info"),
+        finding(IssueCode::titleDuplicate, "https://example.com/a"),
+        finding(IssueCode::titleDuplicate, "https://example.com/b"),
+    };
+    ScanSummary summary;
+    auto pick = OverviewViewModel::startHere(findings, summary);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->finding, findings[1]);
+    EXPECT_EQ(pick->sameIssueCount, 1);
+
+    summary.countsByCode = {{"title_duplicate", 7}};
+    pick = OverviewViewModel::startHere(findings, summary);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->sameIssueCount, 7);
+}
+
+TEST(OverviewStartHere, NoneForInfoOrAgentReadinessFindingsOnly) {
+    const std::vector<std::vector<Finding>> cases{
+        {},
+        {finding(IssueCode::titleTooLong, "https://example.com/")},
+        {finding(IssueCode::agentAISearchDisallowed, "https://example.com/robots.txt")},
+        {finding(IssueCode::titleTooLong, "https://example.com/"),
+         finding(IssueCode::agentAISearchDisallowed, "https://example.com/robots.txt")},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(OverviewViewModel::startHere(cases[index], ScanSummary{}), std::nullopt);
+    }
+}
+
+std::vector<std::string> labels(const std::vector<OverviewViewModel::CrawlRow>& rows) {
+    std::vector<std::string> result;
+    for (const auto& row : rows)
+        result.push_back(row.label);
+    return result;
+}
+
+TEST(OverviewCrawlRows, OptionalRowsAppearOnlyWithSomethingToShow) {
+    auto scan = scanWith();
+    CrawlFacts facts;
+    auto rows = OverviewViewModel::crawlRows(scan, facts, locale);
+    EXPECT_EQ(labels(rows), (std::vector<std::string>{"robots.txt", "Sitemaps", "Missing pages",
+                                                      "Rendering", "Scope"}));
+    EXPECT_EQ(rows[0].value, "Not checked (turned off)");
+    EXPECT_EQ(rows[2].value, "Not checked (this scan predates the check, or it was turned off)");
+    EXPECT_TRUE(rows[2].multiline);
+
+    scan.error = "Stopped: the disk is full";
+    facts.blockedByRobots = {"https://example.com/private/a", "https://example.com/private/b"};
+    rows = OverviewViewModel::crawlRows(scan, facts, locale);
+    EXPECT_EQ(labels(rows),
+              (std::vector<std::string>{"robots.txt", "Sitemaps", "Blocked by robots.txt",
+                                        "Missing pages", "Rendering", "Scope", "Error"}));
+    EXPECT_EQ(rows[2].value, "2 URLs not fetched");
+    EXPECT_EQ(rows[6].value, "Stopped: the disk is full");
+}
+
+TEST(OverviewCrawlRows, RobotsTxtRowUsesTheFactsStatusText) {
+    CrawlFacts facts;
+    facts.robotsTxt = RobotsTxtFact{.url = "https://example.com/robots.txt",
+                                    .outcome = RobotsTxtFact::Outcome::unavailable,
+                                    .statusCode = 404};
+    EXPECT_EQ(OverviewViewModel::robotsTxtSummary(facts), facts.robotsTxt->statusText());
+    EXPECT_NE(OverviewViewModel::robotsTxtSummary(facts), "Not checked (turned off)");
+}
+
+TEST(OverviewAgentReadiness, ReportNeedsAParsableStartAddressOfTheFactsOrigin) {
+    CrawlFacts facts;
+    facts.robotsTxt = RobotsTxtFact{.url = "https://example.com/robots.txt",
+                                    .outcome = RobotsTxtFact::Outcome::unavailable,
+                                    .statusCode = 404};
+    auto scan = scanWith();
+    EXPECT_TRUE(OverviewViewModel::agentReadinessReport(scan, facts));
+    scan.startURL = "example.com without a scheme";
+    EXPECT_FALSE(OverviewViewModel::agentReadinessReport(scan, facts));
+    scan.startURL = "https://other.example/";
+    EXPECT_FALSE(OverviewViewModel::agentReadinessReport(scan, facts));
+    scan.startURL = "https://example.com/";
+    EXPECT_FALSE(OverviewViewModel::agentReadinessReport(scan, CrawlFacts{}));
+}
+
+} // namespace
+} // namespace vantorel

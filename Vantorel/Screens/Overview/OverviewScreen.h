@@ -1,0 +1,64 @@
+#pragma once
+
+// The first result screen of a scan, on one scrolling page: what was
+// scanned and when, the headline counts, what changed since the previous
+// scan, the issue to fix first, the issue codes with their counts, what the
+// crawl found out, and the agent readiness section. It loads the scan's
+// results, then the comparison with the previous completed scan, and
+// redraws when the model caches the results.
+
+#include <Vantorel/Kit/ResultScreen.h>
+#include <Vantorel/Kit/ScreenServices.h>
+#include <VantorelModel/Observation/Signal.h>
+#include <VantorelModel/Screens/OverviewLoader.h>
+#include <VantorelStore/Store/Project.h>
+#include <VantorelStore/Store/ScanRecord.h>
+
+#include <memory>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vantorel {
+
+struct ScanContent;
+struct ScanSummary;
+
+class OverviewScreen : public ResultScreen {
+    Q_OBJECT
+
+public:
+    OverviewScreen(ScreenServices services, const Project& project, const ScanRecord& scan,
+                   QWidget* parent = nullptr);
+    ~OverviewScreen() override;
+
+    // A scan with another id starts the load again; the same scan with new
+    // values (a changed status) only redraws.
+    void showScan(const ScanRecord& scan) override;
+
+    const ScanRecord& scan() const { return m_scan; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void scheduleRender();
+    void render();
+    QWidget* header();
+    QWidget* statTiles(const ScanSummary& summary);
+    QWidget* startHereBlock(const ScanContent& content, const ScanSummary& summary);
+    QWidget* issuesSection(const ScanSummary& summary);
+    QWidget* crawlSection(const ScanContent& content);
+
+    ScreenServices m_services;
+    Project m_project;
+    ScanRecord m_scan;
+    std::unique_ptr<OverviewLoader> m_loader;
+    Connection m_modelChanged;
+    QScrollArea* m_scroll;
+    QWidget* m_column;
+    QVBoxLayout* m_blocks;
+    bool m_renderPending = false;
+};
+
+} // namespace vantorel

@@ -1,0 +1,49 @@
+#include <VantorelCore/Text/Numbers.h>
+#include <VantorelModel/Screens/JavaScriptDependencyBannerViewModel.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace vantorel {
+
+JavaScriptDependencyBannerViewModel
+JavaScriptDependencyBannerViewModel::make(const JavaScriptDependency& dependency) {
+    JavaScriptDependencyBannerViewModel banner;
+    banner.findingText = "On " + Text::integerText(dependency.affectedPages) + " of " +
+                         Text::integerText(dependency.comparedPages) +
+                         " rendered pages, the main content, the canonical URL or a noindex only "
+                         "appears, or changes, after JavaScript runs.";
+    const auto shown = std::min(dependency.templates.size(), shownTemplates);
+    for (std::size_t index = 0; index < shown; ++index) {
+        const auto& group = dependency.templates[index];
+        banner.templateLines.push_back(group.pattern + ": " +
+                                       Text::integerText(group.affectedPages) + " of " +
+                                       Text::integerText(group.comparedPages) + " pages");
+    }
+    return banner;
+}
+
+bool JavaScriptDependencyBannerViewModel::isShown(
+    const std::optional<JavaScriptDependency>& dependency) {
+    return dependency && dependency->reliesOnJavaScript();
+}
+
+IssueCode leadingJavaScriptIssueCode(const std::map<std::string, std::int64_t>& countsByCode) {
+    static constexpr std::array candidates{IssueCode::jsCanonicalChanged,
+                                           IssueCode::jsContentDependsOnJavaScript,
+                                           IssueCode::jsNoindexRemovedByJavaScript};
+    std::optional<std::pair<IssueCode, std::int64_t>> leading;
+    // The candidates go in raw-value order, so a later one wins only with
+    // strictly more findings.
+    for (const auto code : candidates) {
+        const auto entry = countsByCode.find(std::string(rawValue(code)));
+        if (entry == countsByCode.end())
+            continue;
+        if (!leading || entry->second > leading->second)
+            leading = std::pair{code, entry->second};
+    }
+    return leading ? leading->first : IssueCode::jsSiteReliesOnJavaScript;
+}
+
+} // namespace vantorel

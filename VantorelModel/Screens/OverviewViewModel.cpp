@@ -1,0 +1,189 @@
+#include <VantorelCore/CrawlFacts/MissingPageProbe.h>
+#include <VantorelCore/Display/IssueScope.h>
+#include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/URL/URL.h>
+#include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/Screens/JavaScriptDependencyBannerViewModel.h>
+#include <VantorelModel/Screens/LocaleServices.h>
+#include <VantorelModel/Screens/OverviewViewModel.h>
+#include <VantorelModel/Screens/ScreenTexts.h>
+#include <VantorelModel/Screens/StartHereCardViewModel.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace vantorel {
+
+namespace {
+
+// An error text that says something; an empty one counts as none.
+const std::string* errorText(const ScanRecord& scan) {
+    return scan.error && !scan.error->empty() ? &*scan.error : nullptr;
+}
+
+void selectIssues(AppModel& model) {
+    if (model.section() != AppModel::Section::issues)
+        model.setSection(AppModel::Section::issues);
+}
+
+} // namespace
+
+OverviewViewModel::Body OverviewViewModel::body(const ScanRecord& scan, bool contentLoaded) {
+    if (!scan.summary)
+        return Body::emptyState;
+    return contentLoaded ? Body::results : Body::loading;
+}
+
+OverviewViewModel::HeaderLink OverviewViewModel::headerLink(const Project& project) {
+    const auto parsed = URL::parse(project.startURL);
+    return HeaderLink{.text = project.startURL,
+                      .destination = parsed ? project.startURL : std::string(makersSite)};
+}
+
+std::string OverviewViewModel::statusLine(const ScanRecord& scan, const LocaleServices& locale) {
+    return statusText(scan) + " · " + locale.dateTime(scan.startedAt);
+}
+
+std::string OverviewViewModel::sincePreviousScanText(const ScanComparison& comparison) {
+    return "Since the previous scan: " +
+           Text::integerText(static_cast<std::int64_t>(comparison.resolved.size())) +
+           " resolved, " +
+           Text::integerText(static_cast<std::int64_t>(comparison.introduced.size())) + " new";
+}
+
+OverviewViewModel::EmptyStateContent OverviewViewModel::emptyState(const ScanRecord& scan) {
+    const auto* error = errorText(scan);
+    return EmptyStateContent{
+        .title = scan.status == ScanStatus::failed ? "The scan failed" : "No results",
+        .symbol = "exclamationmark.triangle",
+        .message = error ? *error : "This scan ended before any page was analyzed.",
+        .actionTitle = "Scan Again",
+    };
+}
+
+std::vector<OverviewViewModel::StatTileContent>
+OverviewViewModel::statTiles(const ScanSummary& summary) {
+    return {
+        {"Pages analyzed", summary.pagesAnalyzed, "doc.text.magnifyingglass", std::nullopt},
+        {"Critical", summary.critical, "xmark.octagon.fill", Severity::critical},
+        {"High", summary.high, "exclamationmark.circle.fill", Severity::high},
+        {"Warnings", summary.warning, "exclamationmark.triangle.fill", Severity::warning},
+        {"Info", summary.info, "info.circle.fill", Severity::info},
+    };
+}
+
+std::optional<OverviewViewModel::StartHere>
+OverviewViewModel::startHere(const std::vector<Finding>& findings, const ScanSummary& summary) {
+    auto finding = Finding::startHere(findings);
+    if (!finding)
+        return std::nullopt;
+    const auto count = StartHereCardViewModel::sameIssueCount(summary, finding->code);
+    return StartHere{.finding = std::move(*finding), .sameIssueCount = count};
+}
+
+std::vector<OverviewViewModel::IssueCountRow>
+OverviewViewModel::issueCountRows(const ScanSummary& summary) {
+    std::vector<IssueCountRow> rows;
+    for (const auto& [raw, count] : summary.seoCountsByCode()) {
+        if (const auto code = issueCodeFromRawValue(raw))
+            rows.push_back({*code, count});
+    }
+    // The map's keys are unique, so the raw value settles every tie.
+    std::sort(rows.begin(), rows.end(), [](const IssueCountRow& a, const IssueCountRow& b) {
+        return std::tuple(descriptor(a.code).severity, -a.count, rawValue(a.code)) <
+               std::tuple(descriptor(b.code).severity, -b.count, rawValue(b.code));
+    });
+    return rows;
+}
+
+std::vector<OverviewViewModel::CrawlRow>
+OverviewViewModel::crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
+                             const LocaleServices& locale) {
+    std::vector<CrawlRow> rows;
+    rows.push_back({"robots.txt", robotsTxtSummary(facts)});
+    rows.push_back({"Sitemaps", sitemapsSummary(facts, locale)});
+    if (!facts.blockedByRobots.empty())
+        rows.push_back({"Blocked by robots.txt",
+                        Text::integerText(static_cast<std::int64_t>(facts.blockedByRobots.size())) +
+                            " URLs not fetched"});
+    rows.push_back(
+        {"Missing pages", MissingPageProbe::summary(facts.missingPageProbes), /*multiline=*/true});
+    rows.push_back({"Rendering", renderingSummary(scan, locale)});
+    rows.push_back({"Scope", scopeSummary(scan, locale)});
+    if (const auto* error = errorText(scan))
+        rows.push_back({"Error", *error});
+    return rows;
+}
+
+std::string OverviewViewModel::robotsTxtSummary(const CrawlFacts& facts) {
+    return facts.robotsTxt ? facts.robotsTxt->statusText() : "Not checked (turned off)";
+}
+
+std::string OverviewViewModel::sitemapsSummary(const CrawlFacts& facts,
+                                               const LocaleServices& locale) {
+    if (facts.sitemaps.empty())
+        return "None found";
+    std::int64_t read = 0;
+    std::int64_t listed = 0;
+    for (const auto& sitemap : facts.sitemaps) {
+        if (!sitemap.isSuccess() || sitemap.error)
+            continue;
+        ++read;
+        listed += static_cast<std::int64_t>(sitemap.urls.size());
+    }
+    return Text::integerText(read) + " of " +
+           Text::integerText(static_cast<std::int64_t>(facts.sitemaps.size())) + " read, " +
+           locale.groupedInteger(listed) + " URLs listed";
+}
+
+std::string OverviewViewModel::renderingSummary(const ScanRecord& scan,
+                                                const LocaleServices& locale) {
+    if (!scan.renderJavaScript)
+        return "Served HTML only (JavaScript rendering was off)";
+    if (!scan.javaScriptDependency)
+        return "JavaScript rendered with Chromium";
+    return "JavaScript rendered with Chromium and compared with the served HTML on " +
+           locale.groupedInteger(scan.javaScriptDependency->comparedPages) + " pages";
+}
+
+std::string OverviewViewModel::scopeSummary(const ScanRecord& scan, const LocaleServices& locale) {
+    return std::string(scopeName(scan.scope)) + ", up to " + locale.groupedInteger(scan.maxPages) +
+           " pages";
+}
+
+std::string_view OverviewViewModel::scopeName(CrawlScope scope) {
+    switch (scope) {
+    case CrawlScope::host:
+        return "This domain";
+    case CrawlScope::subdomains:
+        return "Domain and subdomains";
+    case CrawlScope::path:
+        break;
+    }
+    return "This folder only";
+}
+
+std::optional<AgentReadinessReport>
+OverviewViewModel::agentReadinessReport(const ScanRecord& scan, const CrawlFacts& facts) {
+    const auto startURL = URL::parse(scan.startURL);
+    if (!startURL)
+        return std::nullopt;
+    return AgentReadinessReport::make(facts.robotsTxt, *startURL);
+}
+
+void OverviewViewModel::showIssues(AppModel& model, IssueCode code) {
+    model.setIssueCodeFilter(code);
+    selectIssues(model);
+}
+
+void OverviewViewModel::showJavaScriptIssues(AppModel& model, const ScanSummary& summary) {
+    showIssues(model, leadingJavaScriptIssueCode(summary.countsByCode));
+}
+
+void OverviewViewModel::showAgentReadinessIssues(AppModel& model) {
+    model.setIssueScope(IssueScope::category(IssueCategory::agentReadiness));
+    selectIssues(model);
+}
+
+} // namespace vantorel

@@ -1,0 +1,137 @@
+#pragma once
+
+// The overview's rules: the first result screen of a scan. It holds no
+// analysis of its own; it turns the scan record's stored summary, the
+// loaded results and the comparison with the previous completed scan into
+// the texts and rows the screen lays out, and its actions set the issue
+// filters of the application model and switch to the Issues screen.
+
+#include <VantorelCore/Agents/AgentReadinessReport.h>
+#include <VantorelCore/Comparison/ScanComparison.h>
+#include <VantorelCore/Comparison/ScanSummary.h>
+#include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/Findings/IssueCode.h>
+#include <VantorelCore/Findings/Severity.h>
+#include <VantorelCore/Site/CrawlScope.h>
+#include <VantorelStore/Store/Project.h>
+#include <VantorelStore/Store/ScanRecord.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantorel {
+
+class AppModel;
+class LocaleServices;
+
+struct OverviewViewModel {
+    // Where the header link goes when the start address does not parse.
+    static constexpr std::string_view makersSite = "https://vantorel.org";
+
+    static constexpr std::string_view issuesSectionTitle = "Issues in this scan";
+    static constexpr std::string_view nothingToFix = "Nothing to fix.";
+    static constexpr std::string_view crawlSectionTitle = "Crawl";
+    static constexpr std::string_view noStartHere = "No critical issues or warnings in this scan.";
+    static constexpr std::string_view noStartHereSymbol = "checkmark.seal";
+    static constexpr std::string_view javaScriptRenderedNote = "· JavaScript rendered";
+
+    // What the screen shows under its header.
+    enum class Body {
+        emptyState, // the scan has no summary
+        loading,    // the tiles (and banner), then a spinner until the results are cached
+        results,
+    };
+
+    struct HeaderLink {
+        std::string text; // the start address exactly as stored
+        std::string destination;
+
+        bool operator==(const HeaderLink&) const = default;
+    };
+
+    struct EmptyStateContent {
+        std::string title;
+        std::string symbol;
+        std::string message;
+        std::string actionTitle;
+
+        bool operator==(const EmptyStateContent&) const = default;
+    };
+
+    struct StatTileContent {
+        std::string title;
+        std::int64_t value = 0;
+        std::string symbol;
+        // The severity whose colour tints the symbol; none for the primary colour.
+        std::optional<Severity> tint;
+
+        bool operator==(const StatTileContent&) const = default;
+    };
+
+    struct StartHere {
+        Finding finding;
+        std::int64_t sameIssueCount = 1;
+
+        bool operator==(const StartHere&) const = default;
+    };
+
+    struct IssueCountRow {
+        IssueCode code = IssueCode::titleMissing;
+        std::int64_t count = 0;
+
+        bool operator==(const IssueCountRow&) const = default;
+    };
+
+    struct CrawlRow {
+        std::string label;
+        std::string value;
+        // Selectable, wrapping over as many lines as it needs.
+        bool multiline = false;
+
+        bool operator==(const CrawlRow&) const = default;
+    };
+
+    static Body body(const ScanRecord& scan, bool contentLoaded);
+
+    static HeaderLink headerLink(const Project& project);
+    // The status text, " · " and the start time.
+    static std::string statusLine(const ScanRecord& scan, const LocaleServices& locale);
+    // "Since the previous scan: 2 resolved, 1 new"
+    static std::string sincePreviousScanText(const ScanComparison& comparison);
+    static EmptyStateContent emptyState(const ScanRecord& scan);
+    static std::vector<StatTileContent> statTiles(const ScanSummary& summary);
+    // Nothing when the scan has no critical, high or warning finding outside
+    // agent readiness.
+    static std::optional<StartHere> startHere(const std::vector<Finding>& findings,
+                                              const ScanSummary& summary);
+
+    // The SEO codes of the summary, by catalog severity, then count (larger
+    // first), then raw value; counts under a raw value that names no code
+    // are left out.
+    static std::vector<IssueCountRow> issueCountRows(const ScanSummary& summary);
+
+    static std::vector<CrawlRow> crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
+                                           const LocaleServices& locale);
+    static std::string robotsTxtSummary(const CrawlFacts& facts);
+    static std::string sitemapsSummary(const CrawlFacts& facts, const LocaleServices& locale);
+    static std::string renderingSummary(const ScanRecord& scan, const LocaleServices& locale);
+    static std::string scopeSummary(const ScanRecord& scan, const LocaleServices& locale);
+    static std::string_view scopeName(CrawlScope scope);
+
+    // For the scan's start address; nothing when it does not parse or the
+    // facts hold no robots.txt of its origin.
+    static std::optional<AgentReadinessReport> agentReadinessReport(const ScanRecord& scan,
+                                                                    const CrawlFacts& facts);
+
+    // The screen's actions: each sets the issue filter, then selects the
+    // Issues section unless it is selected already.
+    static void showIssues(AppModel& model, IssueCode code);
+    static void showJavaScriptIssues(AppModel& model, const ScanSummary& summary);
+    static void showAgentReadinessIssues(AppModel& model);
+};
+
+} // namespace vantorel
