@@ -1,0 +1,32 @@
+#pragma once
+
+// An expanded finding row of the comparison sheet: the row's own lines with
+// the "Details" disclosure open, then what was found, the evidence and the
+// site assessment. Emits collapseRequested when the disclosure is closed.
+
+#include <VantorelModel/Screens/Clipboard.h>
+#include <VantorelModel/Screens/ComparisonView.h>
+
+#include <QWidget>
+#include <memory>
+
+class QToolButton;
+
+namespace vantorel {
+
+class ComparisonFindingDetails : public QWidget {
+    Q_OBJECT
+
+public:
+    // Evidence values are copied to `clipboard`.
+    ComparisonFindingDetails(const ComparisonFindingRow& row, std::shared_ptr<Clipboard> clipboard,
+                             QWidget* parent = nullptr);
+
+signals:
+    void collapseRequested();
+
+private:
+    QWidget* detailBody(const ComparisonFindingRow& row, std::shared_ptr<Clipboard> clipboard);
+};
+
+} // namespace vantorel

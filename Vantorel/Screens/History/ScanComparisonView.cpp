@@ -1,0 +1,206 @@
+#include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Screens/History/FindingListView.h>
+#include <Vantorel/Screens/History/HistoryStyle.h>
+#include <Vantorel/Screens/History/ScanComparisonView.h>
+#include <Vantorel/Screens/History/ValueChangeRowWidget.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantorel {
+
+using namespace HistoryStyle;
+
+namespace {
+
+int tabIndex(ComparisonView::Tab tab) {
+    return static_cast<int>(tab);
+}
+
+QWidget* valueChangeList(const ComparisonContent& content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("valueChangeList"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* column = new QWidget;
+    column->setBackgroundRole(QPalette::Base);
+    column->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    // At most a few hundred rows: the long lists are cut at 200 before they get here.
+    for (std::size_t index = 0; index < content.valueChangeRows.size(); ++index)
+        layout->addWidget(
+            new ValueChangeRowWidget(ComparisonView::valueChangeRow(content, index), column));
+    layout->addStretch(1);
+    scroll->setWidget(column);
+    return scroll;
+}
+
+} // namespace
+
+ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base, ScanRecord head,
+                                       QWidget* parent)
+    : QDialog(parent)
+    , m_services(std::move(services))
+    , m_view(std::move(base), std::move(head)) {
+    setObjectName(QStringLiteral("comparisonSheet"));
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(qText(ComparisonView::title));
+    setFixedSize(620, 520);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(12);
+    QLabel* title = plainLabel(ComparisonView::title, this);
+    title->setObjectName(QStringLiteral("comparisonTitle"));
+    QFont titleFont = Theme::font(Theme::TextStyle::title2);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+    QLabel* times = plainLabel(m_view.timesLine(*m_services.locale), this);
+    times->setObjectName(QStringLiteral("comparisonTimes"));
+    Theme::setSecondaryText(*times);
+    layout->addWidget(times);
+
+    m_body = new QStackedWidget(this);
+    auto* waiting = new QWidget(m_body);
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    m_spinner = new BusySpinner(waiting, 32);
+    m_spinner->setObjectName(QStringLiteral("comparisonLoading"));
+    waitingLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(waiting);
+
+    auto* loadedPage = new QWidget(m_body);
+    auto* loadedLayout = new QVBoxLayout(loadedPage);
+    loadedLayout->setContentsMargins(0, 0, 0, 0);
+    loadedLayout->setSpacing(12);
+    m_segments = new SegmentedControl(loadedPage);
+    m_segments->setObjectName(QStringLiteral("comparisonTabs"));
+    m_segments->setAccessibleName(qText(ComparisonView::pickerLabel));
+    m_segments->setVisible(false);
+    loadedLayout->addWidget(m_segments, 0, Qt::AlignHCenter);
+    m_tabContent = new QStackedWidget(loadedPage);
+    m_emptyState =
+        new EmptyState(qText(ComparisonView::emptyTitle), qText(ComparisonView::emptySymbol),
+                       QString(), std::nullopt, {}, m_tabContent);
+    m_tabContent->addWidget(m_emptyState);
+    loadedLayout->addWidget(m_tabContent, 1);
+    m_body->addWidget(loadedPage);
+    layout->addWidget(m_body, 1);
+
+    auto* bar = new QHBoxLayout;
+    m_exportButton = new QPushButton(qText(ComparisonView::exportTitle), this);
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_exportButton->setAutoDefault(false);
+    m_exportButton->setEnabled(false);
+    bar->addWidget(m_exportButton);
+    bar->addStretch(1);
+    m_doneButton = new QPushButton(qText(ComparisonView::doneTitle), this);
+    m_doneButton->setObjectName(QStringLiteral("doneButton"));
+    m_doneButton->setDefault(true);
+    bar->addWidget(m_doneButton);
+    layout->addLayout(bar);
+
+    connect(m_doneButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_exportButton, &QPushButton::clicked, this, [this] {
+        // The export outlives the sheet; the model asks where to save.
+        m_services.model->exportComparison(m_view.base(), m_view.head());
+    });
+
+    m_services.model->comparison(m_view.base(), m_view.head(),
+                                 [guard = QPointer<ScanComparisonView>(this)](
+                                     std::shared_ptr<const ComparisonContent> content) {
+                                     // A closed sheet drops what arrives late.
+                                     if (guard)
+                                         guard->loaded(std::move(content));
+                                 });
+}
+
+ScanComparisonView::~ScanComparisonView() = default;
+
+void ScanComparisonView::loaded(std::shared_ptr<const ComparisonContent> content) {
+    // A failed load keeps the progress showing; the model reports the error.
+    if (!content)
+        return;
+    m_view.setContent(std::move(content));
+    m_exportButton->setEnabled(m_view.isExportEnabled());
+    buildSegments();
+    m_body->setCurrentIndex(1);
+    showTab();
+}
+
+void ScanComparisonView::buildSegments() {
+    const std::vector<ComparisonView::Segment> shown =
+        ComparisonView::segments(*m_view.content(), *m_services.locale);
+    // One segment per tab, at the tab's place in the table; a tab without one stays hidden.
+    for (const ComparisonView::Tab tab : allCases<ComparisonView::Tab>()) {
+        const auto found = std::find_if(shown.begin(), shown.end(),
+                                        [tab](const auto& segment) { return segment.tab == tab; });
+        const int index =
+            m_segments->addSegment(found == shown.end() ? QString() : qText(found->label));
+        m_segments->segment(index)->setObjectName(QStringLiteral("segment") +
+                                                  qText(rawValue(tab)).remove(QLatin1Char(' ')));
+        m_segments->setSegmentVisible(index, found != shown.end());
+    }
+    m_segments->setCurrentIndex(tabIndex(m_view.tab()));
+    m_segments->setVisible(true);
+    connect(m_segments, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            selectTab(allCases<ComparisonView::Tab>()[static_cast<std::size_t>(index)]);
+    });
+}
+
+QToolButton* ScanComparisonView::segment(ComparisonView::Tab tab) const {
+    if (m_segments->count() == 0 || !m_segments->isSegmentVisible(tabIndex(tab)))
+        return nullptr;
+    return m_segments->segment(tabIndex(tab));
+}
+
+void ScanComparisonView::selectTab(ComparisonView::Tab tab) {
+    if (!m_view.content() || !segment(tab))
+        return;
+    m_view.setTab(tab);
+    {
+        const QSignalBlocker quiet(m_segments);
+        m_segments->setCurrentIndex(tabIndex(tab));
+    }
+    showTab();
+}
+
+void ScanComparisonView::showTab() {
+    // Each tab gets a new list: rows start collapsed and at the top.
+    if (m_tabWidget)
+        m_tabWidget->deleteLater();
+    m_tabWidget.clear();
+    m_findingList = nullptr;
+    const ComparisonContent& content = *m_view.content();
+    const ComparisonView::Tab tab = m_view.tab();
+    if (ComparisonView::rowCount(content, tab) == 0) {
+        m_emptyState->setContents(qText(ComparisonView::emptyTitle),
+                                  qText(ComparisonView::emptySymbol),
+                                  qText(ComparisonView::emptyText(tab)));
+        m_tabContent->setCurrentWidget(m_emptyState);
+        return;
+    }
+    if (tab == ComparisonView::Tab::values) {
+        m_tabWidget = valueChangeList(content, m_tabContent);
+    } else {
+        m_findingList =
+            new FindingListView(m_view.content(), tab, m_services.clipboard, m_tabContent);
+        m_tabWidget = m_findingList;
+    }
+    m_tabContent->addWidget(m_tabWidget);
+    m_tabContent->setCurrentWidget(m_tabWidget);
+}
+
+} // namespace vantorel
