@@ -1,0 +1,187 @@
+// The settings window: its four tabs at a fixed size, the crawler tab's
+// fields written through to the settings and shown again from them, the
+// stepper, Restore Defaults, and the About tab's version line, update
+// route and links.
+
+#include <Tests/Vantorel/QtTesting.h>
+#include <Tests/Vantorel/ScreenTesting.h>
+#include <Tests/Vantorel/Settings/SettingsModelFixture.h>
+#include <Vantorel/Settings/AboutView.h>
+#include <Vantorel/Settings/CrawlerSettingsView.h>
+#include <Vantorel/Settings/MCPSetupPanel.h>
+#include <Vantorel/Settings/SettingsWindow.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using Property = CrawlerSettings::Property;
+using testing::application;
+
+QString fieldName(Property property) {
+    return QStringLiteral("setting-%1").arg(static_cast<int>(property));
+}
+
+// Types the text into the field and leaves it, as a commit does.
+void commit(QLineEdit& field, const QString& text) {
+    field.setText(text);
+    emit field.editingFinished();
+}
+
+class CheckingChannel final : public UpdateChannel {
+public:
+    std::string statusMessage() const override { return "Updates are checked here."; }
+    bool canCheckForUpdates() const override { return true; }
+    void checkForUpdates() override { ++checks; }
+    int checks = 0;
+};
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { application(); }
+
+    testing::SettingsModelFixture fixture;
+    testing::FakeDesktop desktop;
+};
+
+TEST_F(SettingsWindowTest, FourTabsAtOneFixedSize) {
+    SettingsWindow window(desktop.services(fixture.make()));
+    window.show();
+    QTabWidget* tabs = window.tabs();
+    ASSERT_EQ(tabs->count(), 4);
+    QStringList titles;
+    for (int index = 0; index < tabs->count(); ++index) {
+        titles << tabs->tabText(index);
+        EXPECT_FALSE(tabs->tabIcon(index).isNull());
+    }
+    EXPECT_EQ(titles, (QStringList{"MCP", "Crawler", "Exports", "About"}));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    ASSERT_NE(window.mcpPanel(), nullptr);
+
+    const char* names[] = {"settings-tab-mcp", "settings-tab-crawler", "settings-tab-exports",
+                           "settings-tab-about"};
+    for (int index = 0; index < tabs->count(); ++index) {
+        SCOPED_TRACE(index);
+        tabs->setCurrentIndex(index);
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), SettingsWindow::contentSize);
+        testing::saveScreenshot(window, names[index]);
+    }
+}
+
+TEST_F(SettingsWindowTest, OpeningAgainRaisesTheOneWindowAndClosingStartsAfresh) {
+    const ScreenServices services = desktop.services(fixture.make());
+    SettingsWindow& first = SettingsWindow::open(services);
+    EXPECT_EQ(&SettingsWindow::open(services), &first);
+
+    first.mcpPanel()->findChild<QLineEdit*>("port")->setText("1");
+    first.close();
+    ASSERT_TRUE(testing::processEventsUntil([] { return SettingsWindow::current() == nullptr; }));
+    SettingsWindow& second = SettingsWindow::open(services);
+    EXPECT_EQ(second.mcpPanel()->findChild<QLineEdit*>("port")->text(), "18472");
+    second.close();
+    testing::processEventsUntil([] { return SettingsWindow::current() == nullptr; });
+}
+
+TEST_F(SettingsWindowTest, NumberFieldsCommitTheClampedValueAndShowItAgain) {
+    fixture.make();
+    CrawlerSettingsView view(*fixture.crawler, testing::pinnedLocale());
+    struct Case {
+        Property property;
+        const char* typed;
+        std::int64_t stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {Property::maxPages, "0", 1, "1"},
+        {Property::maxPages, "20000", 10000, "10,000"},
+        {Property::maxPages, "not a number", 10000, "10,000"},
+        {Property::minTitleLength, "70", 60, "60"},
+        {Property::largeHTMLKilobytes, "6000", 5000, "5,000"},
+        {Property::minWordCount, "0", 0, "0"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.typed);
+        auto* field = view.findChild<QLineEdit*>(fieldName(row.property));
+        ASSERT_NE(field, nullptr);
+        commit(*field, row.typed);
+        EXPECT_EQ(CrawlerSettingsForm::integerValue(*fixture.crawler, row.property), row.stored);
+        EXPECT_EQ(field->text(), row.shown);
+    }
+}
+
+TEST_F(SettingsWindowTest, TheStepperStopsAtItsEndsAndRestoreDefaultsResetsEveryControl) {
+    fixture.make();
+    CrawlerSettingsView view(*fixture.crawler, testing::pinnedLocale());
+    auto* down = view.findChild<QToolButton*>("concurrencyDown");
+    auto* up = view.findChild<QToolButton*>("concurrencyUp");
+    auto* label = view.findChild<QLabel*>("concurrencyLabel");
+    ASSERT_TRUE(down && up && label);
+
+    fixture.crawler->setConcurrency(2);
+    down->click();
+    EXPECT_EQ(fixture.crawler->concurrency(), 1);
+    EXPECT_FALSE(down->isEnabled());
+    EXPECT_EQ(label->text(), "Simultaneous requests: 1");
+    fixture.crawler->setConcurrency(15);
+    up->click();
+    EXPECT_EQ(fixture.crawler->concurrency(), 16);
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_EQ(label->text(), "Simultaneous requests: 16");
+
+    auto* robots = view.findChild<QCheckBox*>(fieldName(Property::respectRobotsTxt));
+    auto* scope = view.findChild<QComboBox*>(fieldName(Property::scope));
+    auto* pages = view.findChild<QLineEdit*>(fieldName(Property::maxPages));
+    ASSERT_TRUE(robots && scope && pages);
+    robots->click();
+    EXPECT_FALSE(fixture.crawler->respectRobotsTxt());
+    fixture.crawler->setScope(CrawlScope::path);
+    commit(*pages, "42");
+    EXPECT_EQ(scope->currentText(), "This folder only");
+
+    view.findChild<QPushButton*>("restoreDefaults")->click();
+    EXPECT_EQ(pages->text(), "500");
+    EXPECT_EQ(scope->currentText(), "This domain");
+    EXPECT_TRUE(robots->isChecked());
+    EXPECT_EQ(view.findChild<QLineEdit*>(fieldName(Property::minTitleLength))->text(), "10");
+    EXPECT_EQ(view.findChild<QLineEdit*>(fieldName(Property::largeHTMLKilobytes))->text(), "1,000");
+    EXPECT_EQ(label->text().toStdString(),
+              "Simultaneous requests: " + std::to_string(fixture.crawler->concurrency()));
+}
+
+TEST_F(SettingsWindowTest, AboutShowsTheVersionLineAndOffersACheckOnlyWhereTheChannelAllowsOne) {
+    PendingDirectUpdateChannel direct;
+    AboutView plain(direct, desktop.opener, "1.4.0", "212");
+    EXPECT_EQ(plain.findChild<QLabel*>("versionLine")->text(), "Version 1.4.0 (212) \u00B7 Direct");
+    EXPECT_EQ(plain.findChild<QLabel*>("updateStatus")->text().toStdString(),
+              direct.statusMessage());
+    EXPECT_EQ(plain.findChild<QPushButton*>("checkForUpdates"), nullptr);
+
+    CheckingChannel checking;
+    AboutView withCheck(checking, desktop.opener, "1.4.0", "212");
+    auto* check = withCheck.findChild<QPushButton*>("checkForUpdates");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->text(), "Check for Updates\u2026");
+    check->click();
+    EXPECT_EQ(checking.checks, 1);
+
+    QStringList titles;
+    for (QPushButton* link : plain.findChildren<QPushButton*>("link")) {
+        titles << link->text();
+        link->click();
+    }
+    EXPECT_EQ(titles, (QStringList{"vantorel.org", "Support", "Privacy"}));
+    EXPECT_EQ(desktop.opener->opened,
+              (std::vector<std::string>{"https://vantorel.org", "https://vantorel.org/support",
+                                        "https://vantorel.org/privacy"}));
+}
+
+} // namespace
+} // namespace vantorel

@@ -1,0 +1,209 @@
+// The onboarding's rules over the real model, engine and store: the road
+// through the steps by button, a first audit of a local site from start to
+// the issues screen, what the completion step shows for each outcome, and
+// the completion of onboarding.
+
+#include <Tests/VantorelModel/Support/ModelFixture.h>
+#include <VantorelModel/Screens/LocaleServices.h>
+#include <VantorelModel/Screens/OnboardingModel.h>
+
+#include <gtest/gtest.h>
+
+namespace vantorel {
+namespace {
+
+using Step = OnboardingFlow::Step;
+
+class OnboardingTest : public ::testing::Test {
+protected:
+    // Waits for the scan's end at once; the test's background work runs inline.
+    OnboardingModel::ScanWaiter waiter() {
+        return [this](const std::string& scanID, std::function<void()> ended) {
+            fixture.engine().waitForScan(scanID);
+            fixture.main().post(std::move(ended));
+        };
+    }
+    std::unique_ptr<OnboardingModel> make() {
+        return std::make_unique<OnboardingModel>(fixture.sharedModel(), waiter());
+    }
+    // Starts the first audit of the address and follows it to its end.
+    std::string audit(OnboardingModel& onboarding, const std::string& address) {
+        onboarding.setAddress(address);
+        onboarding.startFirstAudit();
+        fixture.run();
+        const auto* step = std::get_if<Step::Audit>(&onboarding.flow().step.value);
+        if (!step)
+            return {};
+        const std::string scanID = step->scanID;
+        onboarding.waitForFirstAudit(scanID);
+        fixture.finishScans();
+        fixture.run();
+        return scanID;
+    }
+
+    testing::ModelFixture fixture;
+    LocaleServices locale{"en_US"};
+};
+
+TEST_F(OnboardingTest, EachButtonLeadsToItsStep) {
+    using Press = void (OnboardingModel::*)();
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        Step step;
+        bool offersConnectInstead;
+    };
+    const Case cases[] = {
+        {"Connect Your AI Agent", {&OnboardingModel::connectAgent}, {Step::ConnectAgent{}}, false},
+        {"Scan in Vantorel", {&OnboardingModel::scanHere}, {Step::AddWebsite{}}, true},
+        {"agent, then skip: no second offer",
+         {&OnboardingModel::connectAgent, &OnboardingModel::skipConnect},
+         {Step::AddWebsite{}},
+         false},
+        {"agent connected",
+         {&OnboardingModel::connectAgent, &OnboardingModel::agentConnected},
+         {Step::Finished{}},
+         false},
+        {"scan, then Connect an Agent Instead",
+         {&OnboardingModel::scanHere, &OnboardingModel::connectAgent},
+         {Step::ConnectAgent{}},
+         false},
+        {"a connection outside the connect step changes nothing",
+         {&OnboardingModel::scanHere, &OnboardingModel::agentConnected},
+         {Step::AddWebsite{}},
+         true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        OnboardingModel onboarding(fixture.sharedModel(), waiter());
+        for (const Press press : row.presses)
+            (onboarding.*press)();
+        EXPECT_EQ(onboarding.flow().step, row.step);
+        EXPECT_EQ(onboarding.offersConnectInstead(), row.offersConnectInstead);
+        EXPECT_EQ(onboarding.completeOnboarding(),
+                  std::holds_alternative<Step::Finished>(row.step.value));
+    }
+}
+
+TEST_F(OnboardingTest, AFirstAuditLeadsThroughTheConnectStepToTheFilteredIssues) {
+    fixture.serveSite();
+    const auto onboarding = make();
+    onboarding->scanHere();
+    const std::string scanID = audit(*onboarding, fixture.siteURL());
+    ASSERT_FALSE(scanID.empty()) << fixture.model().lastError().value_or("");
+    ASSERT_EQ(onboarding->flow().step, (Step{Step::Complete{scanID}}));
+    EXPECT_TRUE(onboarding->flow().hasAudited);
+
+    const auto completion = onboarding->completion(scanID, locale);
+    const auto* result = std::get_if<OnboardingModel::Result>(&completion);
+    ASSERT_NE(result, nullptr) << std::get<OnboardingModel::Failure>(completion).message;
+    const ScanRecord record = *fixture.model().displayedScan(*fixture.model().selectedProjectID());
+    EXPECT_EQ(result->pagesAnalyzed,
+              std::to_string(record.summary->pagesAnalyzed) + " pages analyzed.");
+    EXPECT_EQ(result->tiles[0].title, "Critical");
+    EXPECT_EQ(result->tiles[2].title, "Warnings");
+    EXPECT_EQ(result->tiles[2].value, record.summary->warning);
+    ASSERT_TRUE(result->startHere) << "the fixture site has findings";
+
+    // The card's button: the issue filter, then the connect step after the audit.
+    onboarding->exploreIssues(result->startHere->code);
+    EXPECT_EQ(fixture.model().issueCodeFilter(), result->startHere->code);
+    EXPECT_EQ(onboarding->flow().step, (Step{Step::ConnectAgent{}}));
+    onboarding->skipConnect();
+    ASSERT_EQ(onboarding->flow().step, (Step{Step::Finished{}}));
+
+    ASSERT_TRUE(onboarding->completeOnboarding());
+    EXPECT_EQ(fixture.model().section(), AppModel::Section::issues);
+    EXPECT_TRUE(fixture.model().onboardingComplete());
+    EXPECT_EQ(fixture.settings->boolValue(AppModel::onboardingCompleteKey), true);
+}
+
+TEST_F(OnboardingTest, AnAgentConnectingWithoutWebsitesFinishesOnTheOverview) {
+    const auto onboarding = make();
+    fixture.model().setSection(AppModel::Section::pages);
+    onboarding->connectAgent();
+    EXPECT_FALSE(onboarding->completeOnboarding());
+    onboarding->agentConnected();
+    ASSERT_TRUE(onboarding->completeOnboarding());
+    EXPECT_EQ(fixture.model().selectedProjectID(), std::nullopt);
+    EXPECT_EQ(fixture.model().section(), AppModel::Section::overview);
+    EXPECT_TRUE(fixture.model().onboardingComplete());
+}
+
+TEST_F(OnboardingTest, AnAddressOfSpacesDisablesTheButtonYetReturnStillStarts) {
+    const auto onboarding = make();
+    onboarding->scanHere();
+    onboarding->setAddress(" \t ");
+    EXPECT_FALSE(onboarding->canStartAudit());
+    onboarding->startFirstAudit();
+    fixture.run();
+    EXPECT_EQ(onboarding->flow().step, (Step{Step::AddWebsite{}}));
+    EXPECT_EQ(fixture.model().lastError(),
+              "Enter a website address, such as example.com or localhost:3000.");
+    onboarding->setAddress(" example.com");
+    EXPECT_TRUE(onboarding->canStartAudit());
+}
+
+TEST_F(OnboardingTest, TheCompletionStepShowsTheResultOnlyForAFinishedScanWithASummary) {
+    const std::string fallback(OnboardingModel::failureFallback);
+    struct Case {
+        const char* name;
+        std::optional<ScanStatus> status; // none: no such scan
+        std::optional<std::string> failure;
+    };
+    const Case cases[] = {
+        {"completed", ScanStatus::completed, std::nullopt},
+        {"stopped with a summary", ScanStatus::cancelled, std::nullopt},
+        {"failed, with its error", ScanStatus::failed, "Saving the scan failed: test"},
+        {"still running", ScanStatus::running, fallback},
+        {"no such scan", std::nullopt, fallback},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testing::ModelFixture local;
+        std::string scanID = "missing";
+        if (row.status)
+            scanID = local.storedScan("https://example.com/", *row.status).id;
+        else
+            local.storedScan("https://example.com/", ScanStatus::completed);
+        local.complete([&](AppModel::Done done) { local.model().launch(std::move(done)); });
+        OnboardingModel onboarding(local.sharedModel(), {});
+        const auto completion = onboarding.completion(scanID, locale);
+        if (row.failure) {
+            ASSERT_TRUE(std::holds_alternative<OnboardingModel::Failure>(completion));
+            EXPECT_EQ(std::get<OnboardingModel::Failure>(completion).message, *row.failure);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<OnboardingModel::Result>(completion));
+            EXPECT_EQ(std::get<OnboardingModel::Result>(completion).startHere, std::nullopt);
+        }
+    }
+}
+
+TEST_F(OnboardingTest, PagesAnalyzedUseTheSameWordsForEveryCount) {
+    EXPECT_EQ(OnboardingModel::pagesAnalyzedText(1, locale), "1 pages analyzed.");
+    EXPECT_EQ(OnboardingModel::pagesAnalyzedText(1234, locale), "1,234 pages analyzed.");
+}
+
+TEST_F(OnboardingTest, AWaitThatIsSupersededOrOutlivedChangesNothing) {
+    std::vector<std::function<void()>> ends;
+    auto held = std::make_unique<OnboardingModel>(
+        fixture.sharedModel(),
+        [&](const std::string&, std::function<void()> ended) { ends.push_back(std::move(ended)); });
+    held->waitForFirstAudit("first");
+    held->waitForFirstAudit("second");
+    ASSERT_EQ(ends.size(), 2u);
+    ends[0]();
+    fixture.run();
+    EXPECT_EQ(held->flow().step, (Step{Step::Welcome{}}));
+    ends[1]();
+    fixture.run();
+    EXPECT_EQ(held->flow().step, (Step{Step::Complete{"second"}}));
+
+    held->waitForFirstAudit("third");
+    held.reset();
+    ends[2]();
+    fixture.run();
+}
+
+} // namespace
+} // namespace vantorel

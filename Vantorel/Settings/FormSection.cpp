@@ -1,0 +1,44 @@
+#include <Vantorel/Settings/FormSection.h>
+#include <Vantorel/Settings/PlainText.h>
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace vantorel {
+
+FormSection::FormSection(const QString& header, QWidget* parent)
+    : QWidget(parent)
+    , m_form(nullptr)
+    , m_footer(plainLabel({}, true, this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (!header.isEmpty()) {
+        QLabel* title = plainLabel(header, false, this);
+        QFont font = title->font();
+        font.setBold(true);
+        title->setFont(font);
+        layout->addWidget(title);
+    }
+    auto* box = new QFrame(this);
+    box->setObjectName("formSectionBox");
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setAutoFillBackground(true);
+    box->setBackgroundRole(QPalette::Base);
+    m_form = new QFormLayout(box);
+    m_form->setContentsMargins(12, 10, 12, 10);
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(box);
+    makeSecondary(*m_footer, true);
+    m_footer->setContentsMargins(4, 0, 4, 0);
+    m_footer->setVisible(false);
+    layout->addWidget(m_footer);
+}
+
+void FormSection::setFooterText(const QString& text) {
+    m_footer->setText(text);
+    m_footer->setVisible(!text.isEmpty());
+}
+
+} // namespace vantorel

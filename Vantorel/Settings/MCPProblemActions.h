@@ -1,0 +1,35 @@
+#pragma once
+
+#include <VantorelModel/MCP/MCPController.h>
+#include <VantorelModel/Observation/Signal.h>
+#include <VantorelModel/Screens/MCPProblemRow.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace vantorel {
+
+// The fix offered for the server's current problem, or nothing (hidden).
+// Follows the controller.
+class MCPProblemActions : public QWidget {
+    Q_OBJECT
+public:
+    explicit MCPProblemActions(std::shared_ptr<MCPController> mcp, QWidget* parent = nullptr);
+
+    void render();
+    QPushButton* button() const { return m_button; }
+    QString message() const { return m_message->text(); }
+
+private:
+    std::shared_ptr<MCPController> m_mcp;
+    std::optional<MCPProblemRow> m_row;
+    QLabel* m_symbol;
+    QLabel* m_message;
+    QPushButton* m_button;
+    Connection m_changed;
+};
+
+} // namespace vantorel

@@ -1,0 +1,75 @@
+#include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Settings/AboutView.h>
+#include <Vantorel/Settings/CrawlerSettingsView.h>
+#include <Vantorel/Settings/ExportSettingsView.h>
+#include <Vantorel/Settings/MCPSetupPanel.h>
+#include <Vantorel/Settings/SettingsWindow.h>
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vantorel {
+
+namespace {
+
+QPointer<SettingsWindow>& theWindow() {
+    static QPointer<SettingsWindow> window;
+    return window;
+}
+
+QIcon tabIcon(std::string_view symbol) {
+    return Icons::symbol(symbol);
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(ScreenServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_services(std::move(services))
+    , m_tabs(new QTabWidget(this)) {
+    setWindowTitle(tr("Settings"));
+    setFixedSize(contentSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabs);
+
+    AppModel& model = *m_services.model;
+    auto* mcpScroll = new QScrollArea(m_tabs);
+    mcpScroll->setWidgetResizable(true);
+    mcpScroll->setFrameShape(QFrame::NoFrame);
+    if (MCPController* mcp = model.mcp()) {
+        m_mcpPanel = new MCPSetupPanel(mcp->shared_from_this(), m_services.clipboard,
+                                       m_services.locale, m_services.timing, mcpScroll);
+        mcpScroll->setWidget(m_mcpPanel);
+    }
+    m_tabs->addTab(mcpScroll, tabIcon("point.3.connected.trianglepath.dotted"), tr("MCP"));
+    m_tabs->addTab(new CrawlerSettingsView(model.crawler(), m_services.locale, m_tabs),
+                   tabIcon("network"), tr("Crawler"));
+    m_tabs->addTab(new ExportSettingsView(m_tabs), tabIcon("square.and.arrow.up"), tr("Exports"));
+    m_tabs->addTab(new AboutView(model.updates(), m_services.opener, m_tabs),
+                   tabIcon("info.circle"), tr("About"));
+    m_tabs->setCurrentIndex(0);
+}
+
+SettingsWindow& SettingsWindow::open(ScreenServices services) {
+    QPointer<SettingsWindow>& window = theWindow();
+    if (!window) {
+        window = new SettingsWindow(std::move(services));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return *window;
+}
+
+SettingsWindow* SettingsWindow::current() {
+    return theWindow().data();
+}
+
+void showSettingsWindow(ScreenServices services) {
+    SettingsWindow::open(std::move(services));
+}
+
+} // namespace vantorel

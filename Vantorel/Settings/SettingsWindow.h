@@ -1,0 +1,41 @@
+#pragma once
+
+// The settings window: one top-level window of fixed size with the tabs
+// MCP, Crawler, Exports and About. Opening it again raises the open one;
+// closing it drops its content, so the MCP panel's view state starts
+// afresh the next time.
+
+#include <Vantorel/Kit/ScreenServices.h>
+
+#include <QTabWidget>
+#include <QWidget>
+
+namespace vantorel {
+
+class MCPSetupPanel;
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize contentSize{620, 560};
+
+    explicit SettingsWindow(ScreenServices services, QWidget* parent = nullptr);
+
+    // Shows the one settings window, made on first use.
+    static SettingsWindow& open(ScreenServices services);
+    // The open window, if any.
+    static SettingsWindow* current();
+
+    QTabWidget* tabs() const { return m_tabs; }
+    MCPSetupPanel* mcpPanel() const { return m_mcpPanel; }
+
+private:
+    ScreenServices m_services;
+    QTabWidget* m_tabs;
+    MCPSetupPanel* m_mcpPanel = nullptr;
+};
+
+// The menu command's and the sidebar indicator's way in.
+void showSettingsWindow(ScreenServices services);
+
+} // namespace vantorel
