@@ -2,6 +2,7 @@
 #include <Vantorel/Kit/BusySpinner.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/Onboarding/OnboardingView.h>
+#include <Vantorel/Settings/SettingsWindow.h>
 #include <Vantorel/Shell/ErrorAlertPresenter.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
 #include <Vantorel/Shell/MainView.h>
@@ -73,6 +74,7 @@ MainWindow::MainWindow(ScreenServices services, std::optional<std::string> start
         return;
     }
     m_menus = new AppMenus(m_services.model, menuBar(), this);
+    setOpenSettings([services = m_services] { showSettingsWindow(services); });
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("windowToolBar"));
     m_toolBar->setMovable(false);

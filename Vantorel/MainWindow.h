@@ -56,7 +56,8 @@ public:
     // Built when onboarding first shows.
     OnboardingView* onboarding() const { return m_onboarding; }
 
-    // What the MCP indicator's click and the Settings command do: open the settings window.
+    // What the MCP indicator's click and the Settings command do; the
+    // settings window unless a test puts something else in its place.
     void setOpenSettings(std::function<void()> open);
 
 protected:

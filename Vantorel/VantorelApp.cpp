@@ -38,9 +38,7 @@ MainWindow& VantorelApp::mainWindow() {
         ScreenServices services{m_model, std::make_shared<QtUrlOpener>(),
                                 std::make_shared<QtClipboard>(),
                                 std::make_shared<const LocaleServices>(), UiTiming{}};
-        m_window = std::make_unique<MainWindow>(services, m_startupError);
-        if (m_model)
-            m_window->setOpenSettings([services] { showSettingsWindow(services); });
+        m_window = std::make_unique<MainWindow>(std::move(services), m_startupError);
         m_fileSaver->setParentWindow(m_window.get());
     }
     return *m_window;

@@ -72,6 +72,7 @@ TEST(MainWindowShell, AFirstRunGoesFromTheSpinnerToTheMainViewAndAddsAWebsite) {
     ASSERT_NE(window.onboarding(), nullptr);
     EXPECT_TRUE(window.onboarding()->isVisible());
     EXPECT_EQ(window.mainView(), nullptr);
+    saveScreenshot(window, QStringLiteral("shell-onboarding"));
     shell.model().setOnboardingComplete(true);
     shell.run();
     EXPECT_EQ(window.page(), Page::main);
