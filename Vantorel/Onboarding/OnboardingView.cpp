@@ -73,7 +73,13 @@ OnboardingView::OnboardingView(ScreenServices services, QWidget* parent)
     m_column->setMaximumWidth(600);
     auto* columnLayout = new QVBoxLayout(m_column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(m_column, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned widget gets its size
+    // hint, and the wrapped texts of a step would be squeezed into it.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(m_column, 100);
+    centred->addStretch(1);
+    pageLayout->addLayout(centred);
     pageLayout->addSpacing(24);
     pageLayout->addStretch(1);
     setWidget(page);
@@ -175,7 +181,12 @@ QWidget* OnboardingView::makeWelcome() {
     text->setAlignment(Qt::AlignHCenter);
     text->setMaximumWidth(480);
     Theme::setSecondaryText(*text);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    // Stretches, not alignment, so that the wrapped text gets its height.
+    auto* textRow = new QHBoxLayout;
+    textRow->addStretch(1);
+    textRow->addWidget(text, 100);
+    textRow->addStretch(1);
+    layout->addLayout(textRow);
     layout->addSpacing(4);
     QPushButton* connectAgent = prominent(tr("Connect Your AI Agent"), box);
     connectAgent->setObjectName("connectAgent");
