@@ -38,7 +38,12 @@ void ErrorAlertPresenter::update() {
     m_alert->setObjectName(QStringLiteral("errorAlert"));
     m_alert->setTextFormat(Qt::PlainText);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_alert, &QMessageBox::finished, this, [this] { m_model->setLastError(std::nullopt); });
+    connect(m_alert, &QMessageBox::finished, this, [this] {
+        // Closed for the presenter at once: a message stored before the box is
+        // deleted raises a new one.
+        m_alert = nullptr;
+        m_model->setLastError(std::nullopt);
+    });
     m_alert->open();
 }
 

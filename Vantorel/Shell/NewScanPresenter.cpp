@@ -36,6 +36,9 @@ void NewScanPresenter::update() {
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &NewScanSheet::startRequested, this, [this, sheet] { start(sheet); });
     connect(sheet, &QDialog::finished, this, [this](int result) {
+        // Gone for the presenter at once, so that the sheet can be asked for again
+        // before this one is deleted.
+        m_sheet = nullptr;
         if (result == QDialog::Rejected)
             m_services.model->setLastError(std::nullopt);
         m_services.model->setShowingNewScan(false);

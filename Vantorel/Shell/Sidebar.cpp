@@ -163,6 +163,7 @@ void Sidebar::confirmDeletion(const Project& project) {
     dialog->setDefaultButton(QMessageBox::Cancel);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QMessageBox::finished, this, [this, dialog, remove] {
+        m_deletionDialog = nullptr;
         const std::optional<Project> pending = std::exchange(m_pendingDelete, std::nullopt);
         if (pending && dialog->clickedButton() == remove)
             m_services.model->deleteProject(*pending);

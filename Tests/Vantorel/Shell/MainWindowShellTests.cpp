@@ -123,9 +123,14 @@ TEST(MainWindowShell, TheDetailFollowsTheSelectionAndAnUnknownOneShowsNoWebsite)
     shell.run();
     ASSERT_NE(main.detail(), nullptr);
     EXPECT_EQ(main.detail()->project().name, "example.com");
+    // The section belongs to the window: Issues stays when another website is selected.
+    shell.model().setSection(AppModel::Section::issues);
     main.sidebar()->list()->item(1)->setSelected(true);
     shell.run();
     EXPECT_EQ(main.detail()->project().name, "example.org");
+    const auto* result = std::get_if<ProjectDetailState::Result>(&main.detail()->state().main);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->section, AppModel::Section::issues);
     EXPECT_TRUE(fixture.window.windowTitle().startsWith(QStringLiteral("example.org \u2014 ")));
     EXPECT_FALSE(fixture.window.toolBar()->isHidden());
 
@@ -177,15 +182,17 @@ TEST(MainWindowShell, TheAlertWaitsForTheSheetAndClearsTheMessage) {
     // A newer message replaces the shown one; OK clears it.
     model.setLastError("<b>Something went wrong.</b> Try again.");
     EXPECT_EQ(fixture.alert()->text(), QStringLiteral("<b>Something went wrong.</b> Try again."));
-    fixture.alert()->button(QMessageBox::Ok)->click();
-    shell.run();
+    QMessageBox* first = fixture.alert();
+    first->button(QMessageBox::Ok)->click();
     EXPECT_EQ(model.lastError(), std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return fixture.alert() == nullptr; }));
+    EXPECT_EQ(fixture.alert(), nullptr);
 
-    // The same text stored again raises it again.
+    // The same text stored again raises it again, also before the closed box is deleted.
     model.setLastError("<b>Something went wrong.</b> Try again.");
-    shell.run();
     ASSERT_NE(fixture.alert(), nullptr);
+    EXPECT_NE(fixture.alert(), first);
+    EXPECT_TRUE(fixture.alert()->isVisible());
+    shell.run();
     fixture.alert()->button(QMessageBox::Ok)->click();
     shell.run();
 }

@@ -192,13 +192,14 @@ TEST(NewScanSheet, CancelClearsTheMessageAndASheetOpenedAgainStartsAfresh) {
     // Cancel while the start is in flight.
     shell.model().setLastError("Something went wrong. Try again.");
     first->cancelButton()->click();
-    shell.run();
     EXPECT_FALSE(shell.model().isShowingNewScan());
     EXPECT_EQ(shell.model().lastError(), std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return fixture.presenter.sheet() == nullptr; }));
+    EXPECT_EQ(fixture.presenter.sheet(), nullptr);
 
+    // Asked for again before the closed sheet is deleted (no event has run): a new one opens.
     NewScanSheet* second = fixture.open();
     ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
     EXPECT_TRUE(second->form()->addressField()->text().isEmpty());
     EXPECT_TRUE(second->errorRow()->isHidden());
     EXPECT_EQ(second->state().options, std::nullopt);

@@ -135,7 +135,7 @@ TEST(Sidebar, DeletingAsksFirstAndCancellingChangesNothing) {
     EXPECT_EQ(sidebar.pendingDelete(), std::nullopt);
     EXPECT_EQ(model.projects().size(), 2u);
     EXPECT_EQ(model.selectedProjectID(), selected.id);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return sidebar.deletionDialog() == nullptr; }));
+    EXPECT_EQ(sidebar.deletionDialog(), nullptr);
 
     // Confirmed: the website goes, and the first remaining one is selected.
     sidebar.confirmDeletion(selected);
