@@ -56,7 +56,9 @@ OverviewScreen::OverviewScreen(ScreenServices services, const Project& project,
     outer->addWidget(m_scroll);
 
     m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
-        if (property == AppModel::Property::contents)
+        // Other scans' results come and go too; only this scan's matter.
+        if (property == AppModel::Property::contents &&
+            m_services.model->content(m_scan.id) != m_shownContent)
             scheduleRender();
     });
     m_loader = std::make_unique<OverviewLoader>(m_services.model, [this] { scheduleRender(); });
@@ -101,8 +103,9 @@ void OverviewScreen::render() {
         delete item->widget();
         delete item;
     }
+    m_shownContent = m_services.model->content(m_scan.id);
     m_blocks->addWidget(header());
-    const auto body = View::body(m_scan, m_services.model->content(m_scan.id) != nullptr);
+    const auto body = View::body(m_scan, m_shownContent != nullptr);
     if (body == View::Body::emptyState) {
         const auto empty = View::emptyState(m_scan);
         m_blocks->addWidget(
@@ -121,7 +124,7 @@ void OverviewScreen::render() {
             *m_scan.javaScriptDependency,
             [this] { View::showJavaScriptIssues(*m_services.model, *m_scan.summary); }, m_column));
     }
-    const auto content = m_services.model->content(m_scan.id);
+    const auto& content = m_shownContent;
     if (!content) {
         auto* loading = new BusySpinner(m_column);
         loading->setObjectName(QStringLiteral("overviewLoading"));

@@ -55,6 +55,8 @@ private:
     ScanRecord m_scan;
     std::unique_ptr<OverviewLoader> m_loader;
     Connection m_modelChanged;
+    // The results the blocks were last laid out from.
+    std::shared_ptr<const ScanContent> m_shownContent;
     QScrollArea* m_scroll;
     QWidget* m_column;
     QVBoxLayout* m_blocks;

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <atomic>
 
@@ -299,6 +300,17 @@ TEST_F(OverviewScreenTest, AStaleComparisonNeverShowsAfterAScanChange) {
     settle(fixture);
     EXPECT_EQ(labelText(*shown, "overviewSincePrevious"),
               QStringLiteral("Since the previous scan: 1 resolved, 7 new"));
+}
+
+TEST_F(OverviewScreenTest, AnotherScansResultsLeaveTheLayoutAlone) {
+    auto shown = screen(head);
+    settle(fixture);
+    // Rebuilding would throw away the reader's scroll position and focus.
+    const QPointer<QWidget> section = shown->findChild<QWidget*>(QStringLiteral("issuesSection"));
+    ASSERT_FALSE(section.isNull());
+    fixture.cache(base);
+    settle(fixture);
+    EXPECT_FALSE(section.isNull());
 }
 
 TEST_F(OverviewScreenTest, HeaderLinkOpensTheStartAddress) {
