@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -434,6 +435,25 @@ TEST_F(PagesScreenTest, DarkPaletteScreenshot) {
         testing::saveScreenshot(*screen, "pages-rendered-page-dark");
     }
     QApplication::setPalette(saved);
+}
+
+TEST_F(PagesScreenTest, DraggingTheInspectorShutHidesIt) {
+    auto screen = loadedScreen();
+    auto* splitter = screen->findChild<QSplitter*>();
+    auto* toggle = screen->findChild<QToolButton*>("inspectorToggle");
+    ASSERT_TRUE(splitter && toggle);
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(screen->width(), 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(screen->width(), 0));
+    EXPECT_FALSE(screen->viewState().showsInspector);
+    EXPECT_EQ(toggle->toolTip(), "Show details");
+
+    toggle->click();
+    QWidget* inspector = screen->findChild<QWidget*>("pagesInspector");
+    EXPECT_TRUE(inspector->isVisible());
+    EXPECT_EQ(inspector->width(), PagesScreen::inspectorIdealWidth) << "back at its ideal width";
 }
 
 TEST_F(PagesScreenTest, NoPages) {

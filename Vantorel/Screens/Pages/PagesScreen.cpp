@@ -177,6 +177,16 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     inspectorLayout->addWidget(m_inspectorScroll);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
+    // Dragging the inspector shut closes it as the toggle does; the list
+    // never collapses.
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setCollapsible(1, true);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (m_view.showsInspector && m_splitter->sizes().value(1) == 0) {
+            m_view.showsInspector = false;
+            render();
+        }
+    });
     m_splitter->setSizes({640, inspectorIdealWidth});
 
     if (m_services.model) {
