@@ -1,5 +1,6 @@
 #include <Vantorel/Kit/BusySpinner.h>
 #include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Onboarding/MCPConnectStep.h>
 #include <Vantorel/Settings/MCPConfigurationText.h>
 #include <Vantorel/Settings/MCPProblemActions.h>
@@ -120,7 +121,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     m_tokenNote->setObjectName("tokenNote");
     makeSecondary(*m_tokenNote, true);
     m_copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    copyRow->addWidget(m_copy);
+    copyRow->addWidget(m_copy, 0, Qt::AlignLeft);
     copyRow->addWidget(m_tokenNote, 1);
     step1Layout->addLayout(copyRow);
     QLabel* copyFailedText = nullptr;
@@ -171,6 +172,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     m_skip->setObjectName("skip");
     m_continue = new QPushButton(qText(MCPConnectStepModel::continueTitle), this);
     m_continue->setObjectName("continue");
+    Theme::applyButtonStyle(*m_continue, Theme::ButtonStyle::prominent);
     endRow->addWidget(m_skip);
     endRow->addStretch(1);
     endRow->addWidget(m_continue);
@@ -277,7 +279,15 @@ void MCPConnectStep::render() {
     m_configuration->setContent(m_model.displayedConfiguration(), m_model.requiresToken());
     m_copy->setText(qText(m_model.copyConfigurationTitle()));
     m_copy->setEnabled(m_model.canCopyConfiguration());
-    m_copy->setProperty("prominent", m_model.copyIsDefault());
+    const bool copyIsDefault = m_model.copyIsDefault();
+    if (m_copy->property("prominent").toBool() != copyIsDefault) {
+        // Prominent while it is the default button; Continue takes over once connected.
+        m_copy->setProperty("prominent", copyIsDefault);
+        if (copyIsDefault)
+            Theme::applyButtonStyle(*m_copy, Theme::ButtonStyle::prominent);
+        else
+            m_copy->setStyleSheet({});
+    }
     m_tokenNote->setVisible(m_model.requiresToken());
     m_copyFailed->setVisible(state.copyFailed);
     m_hint->setText(qText(MCPClientSetup::verificationHint(state.client)));

@@ -73,13 +73,13 @@ OnboardingView::OnboardingView(ScreenServices services, QWidget* parent)
     m_column->setMaximumWidth(600);
     auto* columnLayout = new QVBoxLayout(m_column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
-    // Centred by stretches, not by alignment: an aligned widget gets its size
-    // hint, and the wrapped texts of a step would be squeezed into it.
-    auto* centred = new QHBoxLayout;
-    centred->addStretch(1);
-    centred->addWidget(m_column, 100);
-    centred->addStretch(1);
-    pageLayout->addLayout(centred);
+    // The column takes the width up to its maximum, centred.
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_column, 100);
+    row->addStretch(1);
+    pageLayout->addLayout(row);
     pageLayout->addSpacing(24);
     pageLayout->addStretch(1);
     setWidget(page);
@@ -190,7 +190,6 @@ QWidget* OnboardingView::makeWelcome() {
     layout->addSpacing(4);
     QPushButton* connectAgent = prominent(tr("Connect Your AI Agent"), box);
     connectAgent->setObjectName("connectAgent");
-    Theme::applyButtonStyle(*connectAgent, Theme::ButtonStyle::large);
     auto* scanHere = new LinkButton(tr("Scan in Vantorel"), box);
     scanHere->setObjectName("scanHere");
     layout->addWidget(connectAgent, 0, Qt::AlignHCenter);
@@ -266,7 +265,6 @@ QWidget* OnboardingView::makeAddWebsite() {
     row->addStretch(1);
     QPushButton* start = prominent(tr("Start SEO Audit"), box);
     start->setObjectName("startAudit");
-    Theme::applyButtonStyle(*start, Theme::ButtonStyle::large);
     row->addWidget(start);
     layout->addLayout(row);
     m_start = start;

@@ -5,11 +5,11 @@
 
 #include <Tests/VantorelMCP/Support/ListenerFixture.h>
 #include <Tests/VantorelMCP/Support/RawHTTPClient.h>
+#include <Tests/VantorelModel/Screens/MCPScreenDoubles.h>
 #include <Tests/VantorelModel/Support/ControllerFixture.h>
 #include <Tests/VantorelModel/Support/MainThreadPump.h>
 #include <VantorelMCP/Setup/MCPClientSetup.h>
 #include <VantorelModel/MCP/ObservedToolHandler.h>
-#include <VantorelModel/Screens/Clipboard.h>
 #include <VantorelModel/Screens/MCPConnectStepModel.h>
 
 #include <gtest/gtest.h>
@@ -19,18 +19,8 @@ namespace {
 
 using Status = MCPConnectionStatus;
 
-struct RecordingClipboard final : Clipboard {
-    struct Copy {
-        std::string text;
-        bool secret = false;
-    };
-    void copy(const std::string& text, bool secret) override { copies.push_back({text, secret}); }
-    std::vector<Copy> copies;
-};
-
-MCPServerPhase listening(std::uint16_t port) {
-    return MCPServerPhase{MCPServerPhase::Listening{port}};
-}
+using testing::listening;
+using testing::RecordingClipboard;
 
 class MCPConnectStep : public ::testing::Test {
 protected:

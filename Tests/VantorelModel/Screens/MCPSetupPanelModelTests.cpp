@@ -2,9 +2,9 @@
 // footers, the port field, network access and its confirmation, the copy
 // of the set-up text (the token only on the clipboard), the problem row.
 
+#include <Tests/VantorelModel/Screens/MCPScreenDoubles.h>
 #include <Tests/VantorelModel/Support/ControllerFixture.h>
 #include <VantorelMCP/Setup/MCPClientSetup.h>
-#include <VantorelModel/Screens/Clipboard.h>
 #include <VantorelModel/Screens/MCPProblemRow.h>
 #include <VantorelModel/Screens/MCPSetupPanelModel.h>
 
@@ -15,18 +15,8 @@ namespace {
 
 using Target = MCPController::Target;
 
-struct RecordingClipboard final : Clipboard {
-    struct Copy {
-        std::string text;
-        bool secret = false;
-    };
-    void copy(const std::string& text, bool secret) override { copies.push_back({text, secret}); }
-    std::vector<Copy> copies;
-};
-
-MCPServerPhase listening(std::uint16_t port) {
-    return MCPServerPhase{MCPServerPhase::Listening{port}};
-}
+using testing::listening;
+using testing::RecordingClipboard;
 
 class MCPSetupPanel : public ::testing::Test {
 protected:

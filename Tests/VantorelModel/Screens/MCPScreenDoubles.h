@@ -1,0 +1,28 @@
+#pragma once
+
+// What the MCP screens' rule tests share: a clipboard that records every
+// copy with its secret mark, and the listening phase.
+
+#include <VantorelMCP/Setup/MCPServerPhase.h>
+#include <VantorelModel/Screens/Clipboard.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantorel::testing {
+
+struct RecordingClipboard final : Clipboard {
+    struct Copy {
+        std::string text;
+        bool secret = false;
+    };
+    void copy(const std::string& text, bool secret) override { copies.push_back({text, secret}); }
+    std::vector<Copy> copies;
+};
+
+inline MCPServerPhase listening(std::uint16_t port) {
+    return MCPServerPhase{MCPServerPhase::Listening{port}};
+}
+
+} // namespace vantorel::testing
