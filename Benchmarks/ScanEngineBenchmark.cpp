@@ -80,11 +80,15 @@ void BM_Scan(benchmark::State& state) {
 
         state.PauseTiming();
         const ScanRecord record = store->scan(id);
-        if (record.status != ScanStatus::completed)
-            state.SkipWithError(record.error.value_or("the scan did not complete").c_str());
         pages = record.summary ? record.summary->pagesAnalyzed : 0;
         findings = static_cast<std::int64_t>(store->allFindings(id).size());
         state.ResumeTiming();
+        // Reported after the timing resumes: a benchmark that has failed
+        // may not resume it (the library aborts).
+        if (record.status != ScanStatus::completed) {
+            state.SkipWithError(record.error.value_or("the scan did not complete").c_str());
+            break;
+        }
     }
     std::filesystem::remove_all(folder);
 

@@ -105,35 +105,76 @@ WordCounter::CharacterClass WordCounter::classify(char32_t codePoint) {
     return wordClass;
 }
 
+const std::array<WordCounter::CharacterClass, 128>& WordCounter::asciiClasses() {
+    // Most visible text is ASCII; its classes never change.
+    static const std::array<CharacterClass, 128> classes = [] {
+        std::array<CharacterClass, 128> table{};
+        for (char32_t c = 0; c < 128; ++c)
+            table[c] = classify(c);
+        return table;
+    }();
+    return classes;
+}
+
 void WordCounter::feed(std::string_view text) {
-    Text::forEachGrapheme(text, [this](std::string_view character) {
-        consume(character);
-        return true;
-    });
+    // ASCII bytes are characters of their own, but "\r\n": its two halves
+    // each end the run just as the pair does, so no byte needs the
+    // character iterator.
+    const auto& classes = asciiClasses();
+    Text::splitAtSettledASCII(
+        text,
+        [&](std::string_view run) {
+            const auto classOf = [&](std::size_t i) {
+                return classes[static_cast<unsigned char>(run[i])];
+            };
+            const auto inWord = [](CharacterClass c) {
+                return c == CharacterClass::wordCharacter || c == CharacterClass::digit;
+            };
+            for (std::size_t i = 0; i < run.size();) {
+                const CharacterClass characterClass = classOf(i);
+                // Separators, the most common step, in line.
+                if (characterClass == CharacterClass::separator)
+                    endRun();
+                else
+                    consumeClass(characterClass);
+                ++i;
+                if (!inWord(characterClass))
+                    continue;
+                // Inside a word, with no joiner pending, a further letter or
+                // digit changes only whether the last one was a digit.
+                const std::size_t wordStart = i;
+                while (i < run.size() && inWord(classOf(i)))
+                    ++i;
+                if (i > wordStart)
+                    m_lastWasDigit = classOf(i - 1) == CharacterClass::digit;
+            }
+            return true;
+        },
+        [&](std::string_view stretch) {
+            Text::forEachGrapheme(stretch, [this](std::string_view character) {
+                consume(character);
+                return true;
+            });
+            return true;
+        });
 }
 
 void WordCounter::consume(std::string_view character) {
     if (character.empty())
         return;
-    CharacterClass characterClass;
     if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-        // Most visible text is ASCII; its classes never change.
-        static const std::array<CharacterClass, 128> asciiClasses = [] {
-            std::array<CharacterClass, 128> classes{};
-            for (char32_t c = 0; c < 128; ++c)
-                classes[c] = classify(c);
-            return classes;
-        }();
-        characterClass = asciiClasses[static_cast<unsigned char>(character[0])];
-    } else {
-        if (hasEmojiPresentation(character)) {
-            endRun();
-            return;
-        }
-        std::size_t offset = 0;
-        characterClass = classify(*Text::nextCodePoint(character, offset));
+        consumeClass(asciiClasses()[static_cast<unsigned char>(character[0])]);
+        return;
     }
+    if (hasEmojiPresentation(character)) {
+        endRun();
+        return;
+    }
+    std::size_t offset = 0;
+    consumeClass(classify(*Text::nextCodePoint(character, offset)));
+}
 
+void WordCounter::consumeClass(CharacterClass characterClass) {
     switch (characterClass) {
     case CharacterClass::separator:
         endRun();

@@ -8,6 +8,7 @@
 
 #include <VantorelCore/Page/WordCount.h>
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -46,6 +47,8 @@ private:
         digits, // joins two digits only
     };
 
+    static const std::array<CharacterClass, 128>& asciiClasses();
+    void consumeClass(CharacterClass characterClass);
     void countWord();
 
     State m_state = State::none;

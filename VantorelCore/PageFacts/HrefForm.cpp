@@ -1,17 +1,17 @@
 #include <VantorelCore/PageFacts/HrefForm.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
+#include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
+
+#include <algorithm>
 
 namespace vantorel {
 
 std::string HrefForm::strippingTabsAndNewlines(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
-        if (c != '\t' && c != '\n' && c != '\r')
-            result += c;
-    }
+    const auto strip = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
+    std::string result(text);
+    result.erase(std::remove_if(result.begin(), result.end(), strip), result.end());
     return result;
 }
 
@@ -21,9 +21,22 @@ HrefForm::HrefForm(std::string_view href) {
         form = EmptyFragment{};
         return;
     }
-    const std::string scheme = Text::graphemePrefix(text, 11);
-    if (Text::lowercased(scheme) == "javascript:") {
-        form = JavaScript{text.substr(scheme.size())};
+    static constexpr std::string_view javaScriptScheme = "javascript:";
+    std::size_t schemeLength = 0;
+    bool javaScript = false;
+    const std::string_view head = std::string_view(text).substr(0, javaScriptScheme.size() + 1);
+    if (Text::asciiPrefixLength(head) == head.size()) {
+        // ASCII up to past the scheme's place: its characters are its bytes
+        // (no line break is left) and lower-case as ASCII does.
+        schemeLength = std::min(text.size(), javaScriptScheme.size());
+        javaScript = Text::equalsIgnoringASCIICase(text.substr(0, schemeLength), javaScriptScheme);
+    } else {
+        const std::string scheme = Text::graphemePrefix(text, 11);
+        schemeLength = scheme.size();
+        javaScript = Text::lowercased(scheme) == javaScriptScheme;
+    }
+    if (javaScript) {
+        form = JavaScript{text.substr(schemeLength)};
         return;
     }
     if (const std::size_t hash = text.find('#'); hash != std::string::npos) {

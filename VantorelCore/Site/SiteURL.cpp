@@ -129,14 +129,19 @@ bool isLocalHost(std::string_view host) {
 std::optional<URL> normalize(URLComponents components) {
     if (!components.scheme || !components.host)
         return std::nullopt;
-    std::string scheme = Text::asciiLowercased(*components.scheme);
-    if (!isHTTPScheme(scheme))
+    // Lower-cased in place: the components are this function's own copy.
+    const auto lowercase = [](std::string& text) {
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c | 0x20);
+        }
+    };
+    lowercase(*components.scheme);
+    if (!isHTTPScheme(*components.scheme))
         return std::nullopt;
-    std::string host = Text::asciiLowercased(*components.host);
-    if (host.empty())
+    lowercase(*components.host);
+    if (components.host->empty())
         return std::nullopt;
-    components.scheme = std::move(scheme);
-    components.host = std::move(host);
     if ((*components.scheme == "http" && components.port == 80) ||
         (*components.scheme == "https" && components.port == 443))
         components.port.reset();

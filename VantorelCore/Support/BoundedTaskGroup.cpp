@@ -17,7 +17,7 @@ BoundedTaskGroup::~BoundedTaskGroup() {
         std::lock_guard lock(m_mutex);
         m_shuttingDown = true;
     }
-    m_changed.notify_all();
+    m_taskQueued.notify_all();
     for (auto& worker : m_workers)
         worker.join();
 }
@@ -26,26 +26,37 @@ bool BoundedTaskGroup::add(Task task) {
     std::unique_lock lock(m_mutex);
     // Wakes on a stop request as well as on a free worker.
     const bool free =
-        m_changed.wait(lock, m_stop, [&] { return !m_hasPending && m_running < m_workers.size(); });
+        m_taskFinished.wait(lock, m_stop, [&] { return m_accepted < m_workers.size(); });
     if (!free || m_stop.stop_requested())
         return false;
-    m_pending = std::move(task);
-    m_hasPending = true;
-    ++m_running;
-    lock.unlock();
-    m_changed.notify_all();
+    queue(std::move(task), lock);
     return true;
+}
+
+bool BoundedTaskGroup::post(Task task) {
+    std::unique_lock lock(m_mutex);
+    if (m_stop.stop_requested())
+        return false;
+    queue(std::move(task), lock);
+    return true;
+}
+
+void BoundedTaskGroup::queue(Task task, std::unique_lock<std::mutex>& lock) {
+    m_queued.push_back(std::move(task));
+    ++m_accepted;
+    lock.unlock();
+    m_taskQueued.notify_one(); // one worker is enough
 }
 
 std::size_t BoundedTaskGroup::waitForFreeWorker() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return !m_hasPending && m_running < m_workers.size(); });
-    return m_running;
+    m_taskFinished.wait(lock, [&] { return m_accepted < m_workers.size(); });
+    return m_accepted;
 }
 
 void BoundedTaskGroup::wait() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return !m_hasPending && m_running == 0; });
+    m_taskFinished.wait(lock, [&] { return m_accepted == 0; });
     if (m_firstError) {
         auto error = m_firstError;
         m_firstError = nullptr;
@@ -54,16 +65,17 @@ void BoundedTaskGroup::wait() {
 }
 
 void BoundedTaskGroup::workerLoop() {
-    std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [&] { return m_hasPending || m_shuttingDown; });
-        if (!m_hasPending)
-            return;
-        Task task = std::move(m_pending);
-        m_pending = nullptr;
-        m_hasPending = false;
-        lock.unlock();
-        m_changed.notify_all();
+        Task task;
+        {
+            std::unique_lock lock(m_mutex);
+            // A task accepted before the group goes still runs.
+            m_taskQueued.wait(lock, [&] { return !m_queued.empty() || m_shuttingDown; });
+            if (m_queued.empty())
+                return;
+            task = std::move(m_queued.front());
+            m_queued.pop_front();
+        }
 
         std::exception_ptr error;
         try {
@@ -73,11 +85,13 @@ void BoundedTaskGroup::workerLoop() {
         }
         task = nullptr; // release what the task captured before reporting it done
 
-        lock.lock();
-        if (error && !m_firstError)
-            m_firstError = error;
-        --m_running;
-        m_changed.notify_all();
+        {
+            std::lock_guard lock(m_mutex);
+            if (error && !m_firstError)
+                m_firstError = error;
+            --m_accepted;
+        }
+        m_taskFinished.notify_all();
     }
 }
 

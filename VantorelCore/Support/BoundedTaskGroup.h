@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -29,6 +30,13 @@ public:
     // task, when a stop was requested before it could start.
     bool add(Task task);
 
+    // Queues the task for the next free worker without waiting. For a caller
+    // that counts its own unfinished tasks and keeps them within width(): one
+    // that learns from a task that it is done has no need to wait for its
+    // worker to be free again. Gives false, without running the task, when a
+    // stop was requested.
+    bool post(Task task);
+
     // Waits until a worker is free or every worker is idle, whichever the
     // caller needs: returns the number of tasks still running.
     std::size_t waitForFreeWorker();
@@ -39,14 +47,17 @@ public:
     std::size_t width() const { return m_workers.size(); }
 
 private:
+    void queue(Task task, std::unique_lock<std::mutex>& lock);
     void workerLoop();
 
     std::stop_token m_stop;
     std::mutex m_mutex;
-    std::condition_variable_any m_changed;
-    Task m_pending;
-    bool m_hasPending = false;
-    std::size_t m_running = 0;
+    // Workers wait for tasks on one, callers for finished tasks on the
+    // other, so a hand-off wakes one worker and a finish wakes only callers.
+    std::condition_variable m_taskQueued;
+    std::condition_variable_any m_taskFinished;
+    std::deque<Task> m_queued;
+    std::size_t m_accepted = 0; // queued or running
     bool m_shuttingDown = false;
     std::exception_ptr m_firstError;
     std::vector<std::thread> m_workers;

@@ -1,12 +1,15 @@
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/ICUFailure.h>
+#include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/UTF8UText.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <utility>
 #include <vector>
 
@@ -72,6 +75,35 @@ bool startsASCIIRun(std::string_view text, std::size_t offset) {
     return true;
 }
 
+// A code point of the kinds no rule joins to a neighbour of the same kinds
+// (Other and Control; ASCII is Other, Control, CR or LF): between two of
+// them there is always a boundary, but inside "\r\n".
+bool standsAlone(char32_t c) {
+    if (c < 0x80)
+        return true;
+    const auto kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return kind == U_GCB_OTHER || kind == U_GCB_CONTROL;
+}
+
+// The end of the character at `begin` (a boundary) when it is one code point
+// that stands alone, or "\r\n", and the code point after it (if any) stands
+// alone too; 0 when ICU must decide. So a "¶" or an "é" between words costs
+// two property lookups, not a walk of ICU's iterator.
+std::size_t standaloneCharacterEnd(std::string_view text, std::size_t begin) {
+    std::size_t end = begin;
+    const char32_t c = *nextCodePoint(text, end);
+    if (!standsAlone(c))
+        return 0;
+    if (c == '\r' && end < text.size() && text[end] == '\n')
+        return end + 1; // nothing joins a line feed
+    if (end < text.size()) {
+        std::size_t after = end;
+        if (!standsAlone(*nextCodePoint(text, after)))
+            return 0;
+    }
+    return end;
+}
+
 // Calls visit(begin, end) with the byte range of each character until it
 // returns false.
 //
@@ -91,6 +123,13 @@ void visitGraphemes(std::string_view text, Visit&& visit) {
             const std::size_t end =
                 (text[begin] == '\r' && begin + 1 < size && text[begin + 1] == '\n') ? begin + 2
                                                                                      : begin + 1;
+            if (!visit(begin, end))
+                return;
+            begin = end;
+            continue;
+        }
+
+        if (const std::size_t end = standaloneCharacterEnd(text, begin); end != 0) {
             if (!visit(begin, end))
                 return;
             begin = end;
@@ -126,6 +165,19 @@ void visitGraphemes(std::string_view text, Visit&& visit) {
     }
 }
 
+std::int64_t lineBreakPairs(std::string_view ascii) {
+    std::int64_t pairs = 0;
+    const char* at = ascii.data();
+    const char* end = ascii.data() + ascii.size();
+    while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+        const char* lineFeed = static_cast<const char*>(found);
+        if (lineFeed > ascii.data() && lineFeed[-1] == '\r')
+            ++pairs;
+        at = lineFeed + 1;
+    }
+    return pairs;
+}
+
 // The byte length of the first `count` characters.
 std::size_t prefixLength(std::string_view text, std::int64_t count) {
     if (count <= 0)
@@ -134,10 +186,41 @@ std::size_t prefixLength(std::string_view text, std::int64_t count) {
         return text.size(); // every character has at least one byte
     std::size_t end = 0;
     std::int64_t seen = 0;
-    visitGraphemes(text, [&](std::size_t, std::size_t characterEnd) {
-        end = characterEnd;
-        return ++seen < count;
-    });
+    const auto offsetOf = [&](std::string_view piece) {
+        return static_cast<std::size_t>(piece.data() - text.data());
+    };
+    splitAtSettledASCII(
+        text,
+        [&](std::string_view run) {
+            const std::size_t runStart = offsetOf(run);
+            if (std::memchr(run.data(), '\r', run.size()) == nullptr) {
+                const auto wanted = static_cast<std::size_t>(count - seen);
+                if (wanted <= run.size()) {
+                    end = runStart + wanted;
+                    return false;
+                }
+                seen += static_cast<std::int64_t>(run.size());
+                end = runStart + run.size();
+                return true;
+            }
+            for (std::size_t i = 0; i < run.size();) {
+                i += run[i] == '\r' && i + 1 < run.size() && run[i + 1] == '\n' ? 2 : 1;
+                end = runStart + i;
+                if (++seen == count)
+                    return false;
+            }
+            return true;
+        },
+        [&](std::string_view stretch) {
+            const std::size_t stretchStart = offsetOf(stretch);
+            bool more = true;
+            visitGraphemes(stretch, [&](std::size_t, std::size_t characterEnd) {
+                end = stretchStart + characterEnd;
+                more = ++seen < count;
+                return more;
+            });
+            return more;
+        });
     return end;
 }
 
@@ -149,12 +232,31 @@ std::size_t sequenceLengthAt(std::string_view text, std::size_t offset) {
 
 } // namespace
 
+std::size_t settledASCIIPrefix(std::string_view text) {
+    std::size_t prefix = asciiPrefixLength(text);
+    if (prefix < text.size() && prefix > 0) {
+        --prefix;
+        if (prefix > 0 && text[prefix - 1] == '\r' && text[prefix] == '\n')
+            --prefix;
+    }
+    return prefix;
+}
+
 std::int64_t graphemeCount(std::string_view text) {
     std::int64_t count = 0;
-    visitGraphemes(text, [&](std::size_t, std::size_t) {
-        ++count;
-        return true;
-    });
+    splitAtSettledASCII(
+        text,
+        [&](std::string_view run) {
+            count += static_cast<std::int64_t>(run.size()) - lineBreakPairs(run);
+            return true;
+        },
+        [&](std::string_view stretch) {
+            visitGraphemes(stretch, [&](std::size_t, std::size_t) {
+                ++count;
+                return true;
+            });
+            return true;
+        });
     return count;
 }
 

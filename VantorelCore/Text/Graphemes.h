@@ -38,4 +38,37 @@ std::string cutToUTF8Bytes(std::string_view text, std::size_t maxBytes);
 // `body` may itself use these functions.
 void forEachGrapheme(std::string_view text, const std::function<bool(std::string_view)>& body);
 
+// The longest prefix of ASCII that ends on a boundary no later byte can
+// move: before a byte that is not ASCII the last ASCII character may still
+// take a combining mark, and a cut never falls inside "\r\n". Its
+// characters are its bytes but "\r\n", which is one; the rest of the text
+// splits as it would after it, since no rule looks back past ASCII.
+std::size_t settledASCIIPrefix(std::string_view text);
+
+// Splits the text for walks that take ASCII a byte at a time: calls
+// ascii(run) for each settled ASCII run and other(stretch) for each stretch
+// between them, which ends where two ASCII bytes meet (never inside
+// "\r\n"), so characters split the same within it as within the whole.
+// Either returns false to stop the walk.
+template <typename ASCIIRun, typename Stretch>
+void splitAtSettledASCII(std::string_view text, ASCIIRun&& ascii, Stretch&& other) {
+    const auto isASCII = [&](std::size_t i) { return static_cast<unsigned char>(text[i]) < 0x80; };
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t run = settledASCIIPrefix(text.substr(position));
+        if (run > 0 && !ascii(text.substr(position, run)))
+            return;
+        position += run;
+        if (position >= text.size())
+            return;
+        std::size_t end = position + 1;
+        while (end < text.size() &&
+               !(isASCII(end - 1) && isASCII(end) && !(text[end - 1] == '\r' && text[end] == '\n')))
+            ++end;
+        if (!other(text.substr(position, end - position)))
+            return;
+        position = end;
+    }
+}
+
 } // namespace vantorel::Text

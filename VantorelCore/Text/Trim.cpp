@@ -1,6 +1,9 @@
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <unicode/uchar.h>
 
 namespace vantorel::Text {
@@ -88,22 +91,58 @@ std::string_view trimSpacesAndTabs(std::string_view text) {
 std::string collapseWhitespace(std::string_view text) {
     std::string result;
     result.reserve(text.size());
+    appendCollapsedWhitespace(result, text);
+    return result;
+}
+
+void appendCollapsedWhitespace(std::string& out, std::string_view text) {
+    // The runs of other characters, each copied whole, joined by one blank.
+    // ASCII is judged from a table, without decoding.
+    static constexpr auto asciiWhitespace = [] {
+        std::array<bool, 128> table{};
+        for (char32_t c = 0; c < 128; ++c)
+            table[c] = c == ' ' || (c >= '\t' && c <= '\r');
+        return table;
+    }();
+    const auto isWhitespaceAt = [&](std::size_t offset, std::size_t& next) {
+        const auto b = static_cast<unsigned char>(text[offset]);
+        next = offset + 1;
+        if (b < 0x80)
+            return asciiWhitespace[b];
+        next = offset;
+        return isWhitespaceOrNewline(*nextCodePoint(text, next));
+    };
+    // Eight bytes at a time while all are printable ASCII: no white space.
+    const auto skipPrintableASCII = [&](std::size_t offset) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highBits = 0x8080808080808080ull;
+        while (offset + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + offset, 8);
+            // A byte below 0x21 or from 0x80 up sets its high bit here.
+            if (((word - 0x21 * ones) | word) & highBits)
+                break;
+            offset += 8;
+        }
+        return offset;
+    };
+    bool first = true;
     std::size_t offset = 0;
-    bool pendingBlank = false;
+    std::size_t next = 0;
     while (offset < text.size()) {
-        const std::size_t start = offset;
-        const auto c = nextCodePoint(text, offset);
-        if (isWhitespaceOrNewline(*c)) {
-            pendingBlank = !result.empty();
+        if (isWhitespaceAt(offset, next)) {
+            offset = next;
             continue;
         }
-        if (pendingBlank) {
-            result += ' ';
-            pendingBlank = false;
-        }
-        result.append(text.substr(start, offset - start));
+        const std::size_t runStart = offset;
+        do {
+            offset = skipPrintableASCII(next);
+        } while (offset < text.size() && !isWhitespaceAt(offset, next));
+        if (!first)
+            out += ' ';
+        first = false;
+        out.append(text.substr(runStart, offset - runStart));
     }
-    return result;
 }
 
 bool isBlank(std::string_view text) {

@@ -27,6 +27,8 @@ std::string_view trimSpacesAndTabs(std::string_view text);
 
 // Splits at white space and line breaks, drops empty pieces, joins with one blank.
 std::string collapseWhitespace(std::string_view text);
+// Appends collapseWhitespace(text) to `out`, for a caller that reuses a buffer.
+void appendCollapsedWhitespace(std::string& out, std::string_view text);
 
 // Absent, or empty after trimming white space and line breaks. (The
 // overloads for strings and literals keep calls unambiguous.)

@@ -1,5 +1,7 @@
 #include <VantorelCore/Text/UTF8.h>
 
+#include <cstring>
+
 namespace vantorel::Text {
 
 namespace {
@@ -53,11 +55,33 @@ std::size_t sequenceLength(std::string_view s, std::size_t i, std::size_t& maxim
 
 } // namespace
 
+std::size_t asciiPrefixLength(std::string_view bytes) {
+    // Eight bytes at a time: a word without a high bit is ASCII throughout.
+    // Long ASCII stretches (whole documents) go four words at a time.
+    constexpr std::uint64_t highBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & highBits)
+            break;
+    }
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & highBits)
+            break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 bool isValidUTF8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
+            i += asciiPrefixLength(bytes.substr(i));
             continue;
         }
         std::size_t subpart = 0;
@@ -76,8 +100,7 @@ std::string decodeUTF8Replacing(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const std::size_t start = i;
-        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
-            ++i;
+        i += asciiPrefixLength(bytes.substr(i));
         out.append(bytes.substr(start, i - start));
         if (i >= bytes.size())
             break;
@@ -115,14 +138,9 @@ void appendUTF8(std::string& out, char32_t c) {
     }
 }
 
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& offset) {
+std::optional<char32_t> nextNonASCIICodePoint(std::string_view text, std::size_t& offset) {
     if (offset >= text.size())
         return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[offset]);
-    if (lead < 0x80) {
-        ++offset;
-        return lead;
-    }
     std::size_t subpart = 0;
     char32_t codePoint = 0;
     const std::size_t length = sequenceLength(text, offset, subpart, codePoint);

@@ -23,11 +23,26 @@ std::string decodeUTF8Replacing(std::string_view bytes);
 
 void appendUTF8(std::string& out, char32_t codePoint);
 
+// The length of the longest prefix of the bytes that is ASCII.
+std::size_t asciiPrefixLength(std::string_view bytes);
+
+// nextCodePoint for a lead byte that is not ASCII.
+std::optional<char32_t> nextNonASCIICodePoint(std::string_view text, std::size_t& offset);
+
 // Decodes the code point at `offset` of valid UTF-8 and advances `offset`
 // past it; nullopt at the end of the text. Should the bytes be invalid after
 // all, each maximal invalid subpart reads as one U+FFFD, as in
-// decodeUTF8Replacing.
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& offset);
+// decodeUTF8Replacing. Inline for ASCII, which most loops over text meet.
+inline std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& offset) {
+    if (offset >= text.size())
+        return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text[offset]);
+    if (lead < 0x80) {
+        ++offset;
+        return lead;
+    }
+    return nextNonASCIICodePoint(text, offset);
+}
 
 std::u32string toCodePoints(std::string_view text);
 std::string fromCodePoints(std::u32string_view codePoints);

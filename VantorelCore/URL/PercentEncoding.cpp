@@ -79,14 +79,17 @@ void appendPercentEscape(std::string& out, unsigned char byte) {
 
 void appendEncodingUnsafeBytes(std::string& out, std::string_view text) {
     // Encoding byte by byte writes the UTF-8 bytes of each scalar in order,
-    // exactly as encoding scalar by scalar would.
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnsafeByte(byte))
-            appendPercentEscape(out, byte);
-        else
-            out.push_back(c);
+    // exactly as encoding scalar by scalar would. Safe runs go in whole.
+    std::size_t safeFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!isUnsafeByte(byte))
+            continue;
+        out.append(text.substr(safeFrom, i - safeFrom));
+        appendPercentEscape(out, byte);
+        safeFrom = i + 1;
     }
+    out.append(text.substr(safeFrom));
 }
 
 std::string percentEncodeUnsafeCharacters(std::string_view text) {

@@ -12,6 +12,19 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// string_view::find_first_of asks memchr once per byte of the text; URLs
+// are read by the thousand, so the few delimiters are compared here.
+template <std::size_t N>
+std::size_t findFirstOf(std::string_view text, const char (&delimiters)[N]) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        for (std::size_t k = 0; k + 1 < N; ++k) {
+            if (text[i] == delimiters[k])
+                return i;
+        }
+    }
+    return npos;
+}
+
 bool hasNonASCII(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -19,7 +32,7 @@ bool hasNonASCII(std::string_view text) {
 
 // The offset of the scheme's ":" when the text begins with a valid scheme.
 std::size_t schemeEnd(std::string_view text) {
-    const auto delimiter = text.find_first_of(":/?#");
+    const auto delimiter = findFirstOf(text, ":/?#");
     if (delimiter == npos || text[delimiter] != ':')
         return npos;
     return URLGrammar::isValidScheme(text.substr(0, delimiter)) ? delimiter : npos;
@@ -119,7 +132,7 @@ std::optional<URLComponents> parse(std::string_view text) {
     URLComponents components;
     std::string_view rest = text;
 
-    const auto delimiter = text.find_first_of(":/?#");
+    const auto delimiter = findFirstOf(text, ":/?#");
     if (delimiter != npos && text[delimiter] == ':') {
         // A ":" before any "/", "?" or "#" must end a scheme: a relative
         // reference cannot have one in its first segment.
@@ -164,7 +177,7 @@ std::optional<std::string> lenientText(std::string_view text) {
 
     if (rest.starts_with("//")) {
         const std::string_view afterSlashes = rest.substr(2);
-        const auto authorityEnd = afterSlashes.find_first_of("/?#");
+        const auto authorityEnd = findFirstOf(afterSlashes, "/?#");
         const AuthoritySplit split = splitAuthority(afterSlashes.substr(0, authorityEnd));
         rest = authorityEnd == npos ? std::string_view() : afterSlashes.substr(authorityEnd);
 
@@ -197,10 +210,14 @@ std::optional<std::string> lenientText(std::string_view text) {
 
 std::string browserReference(std::string_view text, bool baseIsHTTP) {
     std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c != '\t' && c != '\n' && c != '\r')
-            out += c;
+    if (findFirstOf(text, "\t\n\r") == npos) {
+        out = text;
+    } else {
+        out.reserve(text.size());
+        for (const char c : text) {
+            if (c != '\t' && c != '\n' && c != '\r')
+                out += c;
+        }
     }
     bool isHTTP = baseIsHTTP;
     if (const auto end = schemeEnd(out); end != npos) {
@@ -209,7 +226,7 @@ std::string browserReference(std::string_view text, bool baseIsHTTP) {
                  Text::equalsIgnoringASCIICase(scheme, "https");
     }
     if (isHTTP) {
-        const std::size_t queryOrFragment = out.find_first_of("?#");
+        const std::size_t queryOrFragment = findFirstOf(out, "?#");
         std::replace(out.begin(),
                      queryOrFragment == npos
                          ? out.end()

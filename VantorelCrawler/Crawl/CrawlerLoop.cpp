@@ -4,7 +4,9 @@
 //
 // The frontier, the seen set and the lists are touched only by the crawl's
 // own thread, between waits for the next finished visit; visits share only
-// the robots.txt cache and the rate limiter, both guarded objects.
+// the robots.txt cache and the rate limiter, both guarded objects. Each visit
+// also reads its page's links into frontier candidates (parsed, normalised,
+// in scope), so the crawl's thread only de-duplicates and queues them.
 
 #include <VantorelCore/Page/HreflangTargets.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
@@ -27,34 +29,54 @@ namespace {
 // More fetch threads than this buy nothing but memory; the settings allow 16.
 constexpr std::int64_t maxFetchThreads = 64;
 
+// A URL as the frontier takes it: its normal form, parsed, and in scope.
+struct FrontierCandidate {
+    std::string key;
+    URL url;
+};
+
+// What the frontier would take of a URL, decided without its state: nothing
+// when the URL has no normal form or lies outside the scope.
+std::optional<FrontierCandidate> frontierCandidate(const URL& candidate, CrawlScope scope,
+                                                   const URL& startURL) {
+    std::optional<std::string> key = SiteURL::normalizedString(candidate);
+    if (!key)
+        return std::nullopt;
+    std::optional<URL> url = URL::parse(*key);
+    if (!url || !contains(scope, *url, startURL))
+        return std::nullopt;
+    return FrontierCandidate{std::move(*key), std::move(*url)};
+}
+
+std::optional<FrontierCandidate> frontierCandidate(std::string_view text, CrawlScope scope,
+                                                   const URL& startURL) {
+    if (auto url = URL::parse(text))
+        return frontierCandidate(*url, scope, startURL);
+    return std::nullopt;
+}
+
 // The state of the page loop that the crawl's thread owns.
 class Frontier {
 public:
-    Frontier(const URL& startURL, CrawlScope scope, std::int64_t maxQueuedURLs)
-        : m_startURL(startURL)
-        , m_scope(scope)
-        , m_maxQueuedURLs(maxQueuedURLs) {}
+    explicit Frontier(std::int64_t maxQueuedURLs)
+        : m_maxQueuedURLs(maxQueuedURLs) {}
 
-    // The URL joins the frontier under its normal form unless it has none,
-    // lies outside the scope, was seen before or the frontier is full.
-    void offer(const URL& candidate) {
-        const std::optional<std::string> key = SiteURL::normalizedString(candidate);
-        if (!key)
-            return;
-        std::optional<URL> url = URL::parse(*key);
-        if (!url || !contains(m_scope, *url, m_startURL) || m_seen.contains(*key))
+    // The URL joins the frontier unless it was seen before or the frontier
+    // is full.
+    void offer(FrontierCandidate candidate) {
+        if (m_seen.contains(candidate.key))
             return;
         if (static_cast<std::int64_t>(m_urls.size()) >= m_maxQueuedURLs) {
             m_overflowed = true;
             return;
         }
-        m_seen.insert(*key);
-        m_urls.push_back(std::move(*url));
+        m_seen.insert(std::move(candidate.key));
+        m_urls.push_back(std::move(candidate.url));
     }
 
-    void offer(std::string_view text) {
-        if (auto url = URL::parse(text))
-            offer(*url);
+    void offer(std::optional<FrontierCandidate> candidate) {
+        if (candidate)
+            offer(std::move(*candidate));
     }
 
     bool hasUnstarted() const { return m_readIndex < m_urls.size(); }
@@ -63,8 +85,6 @@ public:
     bool overflowed() const { return m_overflowed; }
 
 private:
-    const URL& m_startURL;
-    CrawlScope m_scope;
     std::int64_t m_maxQueuedURLs;
     std::vector<URL> m_urls; // append-only, in acceptance order
     std::size_t m_readIndex = 0;
@@ -72,29 +92,36 @@ private:
     bool m_overflowed = false;
 };
 
+// A finished visit with the frontier candidates of its page, in the order
+// the frontier is offered them.
+struct FinishedVisit {
+    PageOutcome outcome;
+    std::vector<FrontierCandidate> candidates;
+};
+
 // Finished visits, in the order they finish.
 class FinishedVisits {
 public:
-    void push(PageOutcome outcome) {
+    void push(FinishedVisit visit) {
         {
             std::lock_guard lock(m_mutex);
-            m_outcomes.push_back(std::move(outcome));
+            m_visits.push_back(std::move(visit));
         }
         m_changed.notify_one();
     }
 
-    PageOutcome next() {
+    FinishedVisit next() {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_outcomes.empty(); });
-        PageOutcome outcome = std::move(m_outcomes.front());
-        m_outcomes.pop_front();
-        return outcome;
+        m_changed.wait(lock, [&] { return !m_visits.empty(); });
+        FinishedVisit visit = std::move(m_visits.front());
+        m_visits.pop_front();
+        return visit;
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<PageOutcome> m_outcomes;
+    std::deque<FinishedVisit> m_visits;
 };
 
 bool contributesCandidates(const PageSnapshot& page, CrawlScope scope, const URL& startURL) {
@@ -104,6 +131,34 @@ bool contributesCandidates(const PageSnapshot& page, CrawlScope scope, const URL
         return false;
     const std::optional<URL> finalURL = URL::parse(page.finalURL);
     return finalURL && contains(scope, *finalURL, startURL);
+}
+
+// The page's links, then its canonical targets, then (when they are queued)
+// its hreflang targets, as candidates.
+std::vector<FrontierCandidate> pageCandidates(const PageOutcome& outcome,
+                                              const CrawlConfiguration& configuration,
+                                              const URL& startURL) {
+    std::vector<FrontierCandidate> candidates;
+    const PageSnapshot* snapshot = outcome.snapshot();
+    const CrawlScope scope = configuration.scope;
+    if (!snapshot || !contributesCandidates(*snapshot, scope, startURL))
+        return candidates;
+    const auto add = [&](std::string_view text) {
+        if (auto candidate = frontierCandidate(text, scope, startURL))
+            candidates.push_back(std::move(*candidate));
+    };
+    candidates.reserve(snapshot->links.size());
+    for (const auto& link : snapshot->links) {
+        if (!link.isEmailProtectionLink())
+            add(link.href);
+    }
+    for (const auto& target : snapshot->allCanonicalTargets())
+        add(target);
+    if (configuration.queueHreflangTargets) {
+        for (const auto& target : HreflangValue::targetURLs(*snapshot))
+            add(target);
+    }
+    return candidates;
 }
 
 // Progress only informs the caller: an observer that throws must not end the
@@ -164,13 +219,13 @@ CrawlResult Crawler::crawl(const URL& givenStartURL, const CrawlProgressCallback
 
     // The start URL goes first, also when robots.txt disallows it: the
     // verdict comes at the visit.
-    Frontier frontier(startURL, configuration.scope, configuration.maxQueuedURLs);
-    frontier.offer(startURL);
+    Frontier frontier(configuration.maxQueuedURLs);
+    frontier.offer(frontierCandidate(startURL, configuration.scope, startURL));
     for (const auto& sitemap : facts.sitemaps) {
         for (const auto& listed : sitemap.urls) {
             const std::optional<URL> url = URL::parse(listed);
             if (url && !CloudflareEmailProtection::isProtectedLinkURL(*url))
-                frontier.offer(*url);
+                frontier.offer(frontierCandidate(*url, configuration.scope, startURL));
         }
     }
 
@@ -186,15 +241,22 @@ CrawlResult Crawler::crawl(const URL& givenStartURL, const CrawlProgressCallback
                    static_cast<std::int64_t>(pages.size()) + inFlight < configuration.maxPages &&
                    !stop.stop_requested()) {
                 const URL url = frontier.takeNext();
-                const bool started = group.add([&, url](std::stop_token) {
+                // The loop bounds its visits itself, so a visit that has
+                // reported is taken for done even before its worker is free.
+                const bool started = group.post([&, url](std::stop_token) {
+                    FinishedVisit finishedVisit;
                     try {
-                        finished.push(visit(url, robotsCache, startHostIsPrivate, context));
+                        finishedVisit.outcome =
+                            visit(url, robotsCache, startHostIsPrivate, context);
+                        finishedVisit.candidates =
+                            pageCandidates(finishedVisit.outcome, configuration, startURL);
                     } catch (...) {
                         // A visit never throws; should it, the page still ends.
                         PageSnapshot failed{.url = urlKey(url), .finalURL = urlKey(url)};
                         failed.fetchError = Error::unexpectedText;
-                        finished.push(PageOutcome::page(std::move(failed)));
+                        finishedVisit = {PageOutcome::page(std::move(failed)), {}};
                     }
+                    finished.push(std::move(finishedVisit));
                 });
                 if (!started)
                     return;
@@ -204,24 +266,15 @@ CrawlResult Crawler::crawl(const URL& givenStartURL, const CrawlProgressCallback
 
         startVisits();
         while (inFlight > 0) {
-            PageOutcome outcome = finished.next();
+            FinishedVisit finishedVisit = finished.next();
             --inFlight;
+            PageOutcome& outcome = finishedVisit.outcome;
             if (const auto* blockedURL = std::get_if<PageOutcome::Blocked>(&outcome.value)) {
                 blocked.insert(blockedURL->url);
             } else if (auto* page = std::get_if<PageOutcome::Page>(&outcome.value)) {
                 const PageSnapshot& snapshot = pages.emplace_back(std::move(page->snapshot));
-                if (contributesCandidates(snapshot, configuration.scope, startURL)) {
-                    for (const auto& link : snapshot.links) {
-                        if (!link.isEmailProtectionLink())
-                            frontier.offer(link.href);
-                    }
-                    for (const auto& target : snapshot.allCanonicalTargets())
-                        frontier.offer(target);
-                    if (configuration.queueHreflangTargets) {
-                        for (const auto& target : HreflangValue::targetURLs(snapshot))
-                            frontier.offer(target);
-                    }
-                }
+                for (auto& candidate : finishedVisit.candidates)
+                    frontier.offer(std::move(candidate));
                 reportProgress(progress,
                                CrawlProgress{.discovered = frontier.discovered(),
                                              .fetched = static_cast<std::int64_t>(pages.size()),

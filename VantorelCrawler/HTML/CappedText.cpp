@@ -3,6 +3,7 @@
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCrawler/HTML/CappedText.h>
 
+#include <algorithm>
 #include <unicode/uchar.h>
 
 namespace vantorel::HTMLExtractor {
@@ -73,6 +74,20 @@ void CappedText::append(std::string_view piece, std::int64_t cap) {
     }
     const bool blank = !text.empty() && (pendingBlank || startsWithWhitespace(piece));
     pendingBlank = endsWithWhitespace(piece);
+    // ASCII after ASCII: every byte is a character of its own (white space,
+    // "\r\n" with it, is collapsed away, and nothing ASCII extends or is
+    // extended by another ASCII character), so the counts simply add up. A
+    // stand-in of one byte is an ASCII character.
+    if (lastCharacter.size() <= 1 && Text::asciiPrefixLength(collapsed) == collapsed.size()) {
+        const std::size_t room = static_cast<std::size_t>(cap);
+        const std::size_t before = text.size();
+        if (blank)
+            text += ' ';
+        text.append(collapsed, 0, room - std::min(room, text.size() - before));
+        characters += static_cast<std::int64_t>(text.size() - before);
+        lastCharacter.assign(1, text.back());
+        return;
+    }
     const std::string added = Text::graphemePrefix(blank ? " " + collapsed : collapsed, cap);
     // The piece may extend the last character held (a combining mark, the
     // second half of a flag), so counts do not simply add up. Counting from

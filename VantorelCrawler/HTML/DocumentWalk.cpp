@@ -43,7 +43,7 @@ DocumentWalk::DocumentWalk(const URL& pageURL, const Limits& limits)
     , m_references(m_extract, pageURL, limits)
     , m_collectingPageText(limits.structuredDataVisibility) {}
 
-void DocumentWalk::startTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::startTag(const HTMLTokenizer::StartTagView& tag) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     const std::uint32_t flags = elementFlags(name);
@@ -89,7 +89,7 @@ void DocumentWalk::startTag(const HTMLTokenizer::StartTag& tag) {
             paginationLink(attributes);
     }
 
-    updateHeadSectionForStartTag(tag);
+    updateHeadSectionForStartTag(tag, flags);
 
     // Navigation in the body.
     if (!m_inHeadSection && isLive() && m_foreignDepth == 0 && !(flags & navigationExcludedElement))
@@ -116,7 +116,7 @@ void DocumentWalk::startTag(const HTMLTokenizer::StartTag& tag) {
         headingStartTag(name);
 }
 
-void DocumentWalk::endTag(const HTMLTokenizer::EndTag& tag) {
+void DocumentWalk::endTag(const HTMLTokenizer::EndTagView& tag) {
     const std::string_view name = tag.name;
     const std::uint32_t flags = elementFlags(name);
     m_collectNextTextAsTitle = false;
@@ -166,7 +166,7 @@ void DocumentWalk::endTag(const HTMLTokenizer::EndTag& tag) {
         closePendingTitle();
 }
 
-void DocumentWalk::text(const std::string& text) {
+void DocumentWalk::text(std::string_view text) {
     if (m_styleText)
         styleText(text);
     if (m_pendingTitle)
@@ -223,10 +223,10 @@ Extract DocumentWalk::finish() {
     return std::move(m_extract);
 }
 
-void DocumentWalk::updateHeadSectionForStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::updateHeadSectionForStartTag(const HTMLTokenizer::StartTagView& tag,
+                                                std::uint32_t flags) {
     if (!m_inHeadSection || m_inHeadContent)
         return;
-    const std::uint32_t flags = elementFlags(tag.name);
     if (tag.name != "body" && (flags & headElement)) {
         if ((flags & headContentElement) && !tag.selfClosing)
             m_inHeadContent = true;
@@ -239,7 +239,7 @@ void DocumentWalk::updateHeadSectionForStartTag(const HTMLTokenizer::StartTag& t
     m_explicitHead = false;
 }
 
-void DocumentWalk::titleStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::titleStartTag(const HTMLTokenizer::StartTagView& tag) {
     // A title inside svg or math names the drawing or the formula, not the
     // page: it neither gives the title nor counts as a title element.
     if (m_foreignDepth > 0)
@@ -284,9 +284,11 @@ void DocumentWalk::closeHeading() {
     m_heading.reset();
 }
 
-void DocumentWalk::visibleText(const std::string& text) {
+void DocumentWalk::visibleText(std::string_view text) {
     m_wordCounter.feed(text);
-    const std::string collapsed = Text::collapseWhitespace(text);
+    std::string& collapsed = m_collapsedText; // its room serves every text token
+    collapsed.clear();
+    Text::appendCollapsedWhitespace(collapsed, text);
     if (collapsed.empty())
         return;
     m_extract.textLength = saturatingAdd(m_extract.textLength, Text::graphemeCount(collapsed));

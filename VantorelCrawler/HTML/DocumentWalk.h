@@ -14,6 +14,7 @@
 // (JSON-LD and page-type signals).
 
 #include <VantorelCore/Page/WordCounter.h>
+#include <VantorelCore/PageFacts/HrefForm.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/HTML/CappedText.h>
 #include <VantorelCrawler/HTML/ExtractorText.h>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace vantorel::HTMLExtractor {
@@ -34,14 +36,14 @@ class DocumentWalk {
 public:
     DocumentWalk(const URL& pageURL, const Limits& limits);
 
-    void startTag(const HTMLTokenizer::StartTag& tag);
-    void endTag(const HTMLTokenizer::EndTag& tag);
-    void text(const std::string& text);
+    void startTag(const HTMLTokenizer::StartTagView& tag);
+    void endTag(const HTMLTokenizer::EndTagView& tag);
+    void text(std::string_view text);
     // Closes what is still open and derives the totals.
     Extract finish();
 
 private:
-    using Attributes = std::vector<HTMLTokenizer::Attribute>;
+    using Attributes = std::span<const HTMLTokenizer::AttributeView>;
 
     struct Heading {
         std::int64_t level = 0;
@@ -78,12 +80,13 @@ private:
     bool isDirectChildOfPicture() const { return m_picture && m_picture->depth == 0; }
 
     // DocumentWalk.cpp
-    void updateHeadSectionForStartTag(const HTMLTokenizer::StartTag& tag);
-    void titleStartTag(const HTMLTokenizer::StartTag& tag);
+    // `flags` are the tag's elementFlags.
+    void updateHeadSectionForStartTag(const HTMLTokenizer::StartTagView& tag, std::uint32_t flags);
+    void titleStartTag(const HTMLTokenizer::StartTagView& tag);
     void closePendingTitle();
     void headingStartTag(std::string_view name);
     void closeHeading();
-    void visibleText(const std::string& text);
+    void visibleText(std::string_view text);
 
     // DocumentWalkHead.cpp
     void htmlElement(const Attributes& attributes);
@@ -96,14 +99,16 @@ private:
     void linkElement(const Attributes& attributes);
 
     // DocumentWalkLinks.cpp
-    void linkStartTag(const HTMLTokenizer::StartTag& tag);
+    void linkStartTag(const HTMLTokenizer::StartTagView& tag);
     void closeAnchorText();
-    void navigationStartTag(const HTMLTokenizer::StartTag& tag);
+    void navigationStartTag(const HTMLTokenizer::StartTagView& tag);
     bool addNavigationElement(NavigationElement::Kind kind, std::string_view element,
                               const ScriptNavigationTarget& target,
                               std::optional<std::string> route);
     void closeNavigationText();
-    void loadMoreStartTag(const HTMLTokenizer::StartTag& tag);
+    // For an anchor, `anchorForm` is the form of its href (none without one).
+    void loadMoreStartTag(const HTMLTokenizer::StartTagView& tag,
+                          const std::optional<HrefForm>& anchorForm);
     void closeLoadMoreText();
     void checkLoadMoreLabel(std::string_view element, std::string_view label);
     void paginationLink(const Attributes& attributes);
@@ -113,20 +118,20 @@ private:
     void pictureStartTag(std::string_view name);
     void pictureEndTag(std::string_view name);
     void baseElement(const Attributes& attributes);
-    void mediaStartTag(const HTMLTokenizer::StartTag& tag);
-    void resourceStartTag(const HTMLTokenizer::StartTag& tag);
-    void frameStartTag(const HTMLTokenizer::StartTag& tag);
-    void styleElementStartTag(const HTMLTokenizer::StartTag& tag);
-    void styleText(const std::string& text);
+    void mediaStartTag(const HTMLTokenizer::StartTagView& tag);
+    void resourceStartTag(const HTMLTokenizer::StartTagView& tag);
+    void frameStartTag(const HTMLTokenizer::StartTagView& tag);
+    void styleElementStartTag(const HTMLTokenizer::StartTagView& tag);
+    void styleText(std::string_view text);
     void closeStyleText();
     void imageElement(const Attributes& attributes);
 
     // DocumentWalkPageType.cpp
-    void pageTypeStartTag(const HTMLTokenizer::StartTag& tag);
+    void pageTypeStartTag(const HTMLTokenizer::StartTagView& tag);
     void addSchemaTypes(std::string_view value, std::vector<std::string>& list);
     void closeQuestionText();
     void scriptStartTag(const Attributes& attributes);
-    void jsonLDText(const std::string& text);
+    void jsonLDText(std::string_view text);
     void structuredDataVisibility();
 
     const URL& m_pageURL;
@@ -164,6 +169,22 @@ private:
     bool m_hashedText = false;
     bool m_collectingPageText = true;
     std::string m_pageText;
+    std::string m_collapsedText;
+
+    // Each link target resolved once a document: navigation and index pages
+    // repeat their hrefs many times. Emptied when the document base is set.
+    struct ResolvedLink {
+        std::optional<std::string> href; // none: the link is not recorded
+        bool emailProtected = false;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, ResolvedLink, TextHash, std::equal_to<>> m_resolvedLinks;
+    const ResolvedLink& resolvedLink(std::string_view href);
 
     // Page-type signals.
     std::int64_t m_articleDepth = 0;

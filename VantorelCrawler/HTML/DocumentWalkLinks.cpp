@@ -10,6 +10,7 @@
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
+#include <VantorelCore/URL/URLGrammar.h>
 #include <VantorelCrawler/HTML/CredentialRemoval.h>
 #include <VantorelCrawler/HTML/DocumentWalk.h>
 #include <VantorelCrawler/HTML/NavigationTargets.h>
@@ -44,7 +45,7 @@ EmailProtectionMarkup& DocumentWalk::emailProtection() {
     return *m_extract.emailProtection;
 }
 
-void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTagView& tag) {
     const bool isAnchor = tag.name == "a";
     if (isAnchor)
         closeAnchorText();
@@ -52,10 +53,10 @@ void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTag& tag) {
     const auto href = HTMLTokenizer::attributeValue("href", attributes);
     if (!href)
         return;
-    const auto target = SiteURL::resolve(*href, base());
-    if (!target)
+    const ResolvedLink& target = resolvedLink(*href);
+    if (!target.href)
         return;
-    if (CloudflareEmailProtection::isProtectedLinkURL(*target))
+    if (target.emailProtected)
         ++emailProtection().protectedLinks; // counted also when the list is full
 
     if (static_cast<std::int64_t>(m_extract.links.size()) >= m_limits.links) {
@@ -64,7 +65,7 @@ void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTag& tag) {
     }
     const auto rel = HTMLTokenizer::attributeValue("rel", attributes);
     PageSnapshot::Link link{
-        .href = target->absoluteString(),
+        .href = *target.href,
         .nofollow = relTokens(rel).contains("nofollow"),
     };
     if (!isAnchor) {
@@ -81,6 +82,39 @@ void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTag& tag) {
         m_anchorText = PendingText{.index = m_extract.links.size() - 1, .element = "a"};
 }
 
+namespace {
+
+// The part of an href before its fragment, when the fragment cannot change
+// how the rest reads: printable ASCII without the "%" and "\\" that reading
+// rewrites, and a fragment valid as it stands. The recorded URL has no
+// fragment, so both resolve alike, and the links to one page share an entry.
+std::string_view withoutInertFragment(std::string_view href) {
+    const std::size_t hash = href.find('#');
+    if (hash == 0 || hash == std::string_view::npos)
+        return href;
+    for (const char c : href) {
+        if (c < '!' || c > '~' || c == '%' || c == '\\')
+            return href;
+    }
+    if (!URLGrammar::isValidFragment(href.substr(hash + 1)))
+        return href;
+    return href.substr(0, hash);
+}
+
+} // namespace
+
+const DocumentWalk::ResolvedLink& DocumentWalk::resolvedLink(std::string_view givenHref) {
+    const std::string_view href = withoutInertFragment(givenHref);
+    if (const auto known = m_resolvedLinks.find(href); known != m_resolvedLinks.end())
+        return known->second;
+    ResolvedLink resolved;
+    if (const auto target = SiteURL::resolve(href, base())) {
+        resolved.href = target->absoluteString();
+        resolved.emailProtected = CloudflareEmailProtection::isProtectedLinkURL(*target);
+    }
+    return m_resolvedLinks.emplace(std::string(href), std::move(resolved)).first->second;
+}
+
 void DocumentWalk::closeAnchorText() {
     if (!m_anchorText)
         return;
@@ -89,7 +123,7 @@ void DocumentWalk::closeAnchorText() {
     m_anchorText.reset();
 }
 
-void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTagView& tag) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     if (name == "a") {
@@ -100,6 +134,8 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
     }
 
     bool added = false;
+    // An anchor's href form serves the load-more reader below too.
+    std::optional<HrefForm> anchorForm;
     if (name != "a") {
         const bool attributeText = ScriptNavigation::elementsWithoutDataTargets().contains(name);
         if (const auto navigation = scriptNavigation(attributes, attributeText, base())) {
@@ -137,7 +173,7 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
         if (!href) {
             added = fromScript(Kind::anchorWithoutHref);
         } else {
-            const HrefForm form(*href);
+            const HrefForm& form = anchorForm.emplace(*href);
             added = std::visit(
                 Overloaded{
                     [&](const HrefForm::EmptyFragment&) {
@@ -175,7 +211,7 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTag& tag) {
     }
 
     if (!added)
-        loadMoreStartTag(tag);
+        loadMoreStartTag(tag, anchorForm);
 }
 
 bool DocumentWalk::addNavigationElement(NavigationElement::Kind kind, std::string_view element,
@@ -214,7 +250,8 @@ void DocumentWalk::closeNavigationText() {
     m_navigationText.reset();
 }
 
-void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTagView& tag,
+                                    const std::optional<HrefForm>& anchorForm) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     bool candidate = false;
@@ -222,13 +259,11 @@ void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTag& tag) {
         candidate =
             lowercasedTrimmedOrEmpty(HTMLTokenizer::attributeValue("type", attributes)) != "reset";
     } else if (name == "a") {
-        const auto href = HTMLTokenizer::attributeValue("href", attributes);
-        if (!href) {
-            candidate = true;
+        if (!anchorForm) {
+            candidate = true; // no href
         } else {
-            const HrefForm form(*href);
-            candidate = std::holds_alternative<HrefForm::JavaScript>(form.form) ||
-                        std::holds_alternative<HrefForm::EmptyFragment>(form.form);
+            candidate = std::holds_alternative<HrefForm::JavaScript>(anchorForm->form) ||
+                        std::holds_alternative<HrefForm::EmptyFragment>(anchorForm->form);
         }
     } else if (name == "input") {
         const std::string type =

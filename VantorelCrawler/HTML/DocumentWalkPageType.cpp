@@ -24,7 +24,7 @@ void addCapped(std::int64_t& count) {
 
 } // namespace
 
-void DocumentWalk::pageTypeStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::pageTypeStartTag(const HTMLTokenizer::StartTagView& tag) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     PageTypeFacts& facts = m_extract.pageTypeFacts;
@@ -125,7 +125,7 @@ void DocumentWalk::scriptStartTag(const Attributes& attributes) {
         emailProtection().decodeScript = true;
 }
 
-void DocumentWalk::jsonLDText(const std::string& text) {
+void DocumentWalk::jsonLDText(std::string_view text) {
     const std::string_view block = trimmed(text);
     if (block.empty())
         return;

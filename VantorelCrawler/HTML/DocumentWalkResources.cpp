@@ -30,7 +30,7 @@ bool passesCSSTypeTest(std::optional<std::string_view> type) {
 
 // The destination a preload or modulepreload link element loads for.
 std::optional<std::string>
-preloadDestination(const TokenSet& rel, const std::vector<HTMLTokenizer::Attribute>& attributes) {
+preloadDestination(const TokenSet& rel, std::span<const HTMLTokenizer::AttributeView> attributes) {
     const auto as = HTMLTokenizer::attributeValue("as", attributes);
     const std::string destination = as ? Text::lowercased(trimmed(*as)) : std::string();
     if (rel.contains("preload") && HTTPSubresource::preloadDestinations().contains(destination)) {
@@ -86,13 +86,15 @@ void DocumentWalk::baseElement(const Attributes& attributes) {
         base->absoluteString().size() <= maxURLBytes) {
         if (SiteURL::isHTTPScheme(base->scheme())) {
             m_references.setDocumentBase(*base);
+            m_resolvedLinks.clear();
             return;
         }
     }
     m_references.setDocumentBase(m_pageURL);
+    m_resolvedLinks.clear();
 }
 
-void DocumentWalk::mediaStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::mediaStartTag(const HTMLTokenizer::StartTagView& tag) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     if (name == "video" || name == "audio") {
@@ -131,7 +133,7 @@ void DocumentWalk::mediaStartTag(const HTMLTokenizer::StartTag& tag) {
     }
 }
 
-void DocumentWalk::resourceStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::resourceStartTag(const HTMLTokenizer::StartTagView& tag) {
     using Kind = ResourceReference::Kind;
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
@@ -182,7 +184,7 @@ void DocumentWalk::resourceStartTag(const HTMLTokenizer::StartTag& tag) {
     }
 }
 
-void DocumentWalk::frameStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::frameStartTag(const HTMLTokenizer::StartTagView& tag) {
     const std::string_view name = tag.name;
     if (name != "iframe" && name != "frame")
         return;
@@ -212,14 +214,14 @@ void DocumentWalk::frameStartTag(const HTMLTokenizer::StartTag& tag) {
                       .afterMetaPolicy = afterMetaPolicy});
 }
 
-void DocumentWalk::styleElementStartTag(const HTMLTokenizer::StartTag& tag) {
+void DocumentWalk::styleElementStartTag(const HTMLTokenizer::StartTagView& tag) {
     if (tag.name == "style" && !tag.selfClosing &&
         passesCSSTypeTest(HTMLTokenizer::attributeValue("type", tag.attributes)))
         m_styleText = std::string();
 }
 
-void DocumentWalk::styleText(const std::string& text) {
-    const auto size = [](const std::string& s) { return static_cast<std::int64_t>(s.size()); };
+void DocumentWalk::styleText(std::string_view text) {
+    const auto size = [](std::string_view s) { return static_cast<std::int64_t>(s.size()); };
     if (m_references.cssBytesScanned() + size(*m_styleText) + size(text) > maxCSSBytes) {
         m_extract.truncated.insert(Truncation::httpSubresources);
         m_styleText.reset(); // nothing more is collected for this element

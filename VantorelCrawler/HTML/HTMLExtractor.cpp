@@ -10,11 +10,11 @@ Extract extract(std::string_view document, const URL& pageURL, const Limits& lim
     // Tokens are handled one at a time as they are read; no reader looks
     // ahead, so the document's token list is never held whole.
     HTMLTokenizer tokenizer(document);
-    while (auto token = tokenizer.next()) {
+    while (auto token = tokenizer.nextView()) {
         std::visit(Overloaded{
-                       [&](const HTMLTokenizer::StartTag& tag) { walk.startTag(tag); },
-                       [&](const HTMLTokenizer::EndTag& tag) { walk.endTag(tag); },
-                       [&](const HTMLTokenizer::Text& text) { walk.text(text.text); },
+                       [&](const HTMLTokenizer::StartTagView& tag) { walk.startTag(tag); },
+                       [&](const HTMLTokenizer::EndTagView& tag) { walk.endTag(tag); },
+                       [&](const HTMLTokenizer::TextView& text) { walk.text(text.text); },
                    },
                    *token);
     }

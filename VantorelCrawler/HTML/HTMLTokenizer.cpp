@@ -1,3 +1,4 @@
+#include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCrawler/HTML/HTMLTokenizer.h>
@@ -24,8 +25,40 @@ namespace {
 // so a hostile tag with a hundred thousand attributes stays linear.
 constexpr std::size_t attributesScannedLinearly = 8;
 
-bool isHTMLWhitespace(unsigned char b) {
-    return b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == ' ';
+// What a byte means to the scans of names and values, from one table.
+enum ByteKind : std::uint8_t {
+    whitespaceByte = 1u << 0,
+    endsTagName = 1u << 1,       // white space, "/" and ">"
+    endsAttributeName = 1u << 2, // white space, ">", "/" and "="
+    endsUnquotedValue = 1u << 3, // white space and ">"
+    upperCaseByte = 1u << 4,     // A to Z
+    nonASCIIByte = 1u << 5,
+};
+
+constexpr auto byteKinds = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        std::uint8_t kind = 0;
+        const bool whitespace = b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == ' ';
+        if (whitespace)
+            kind |= whitespaceByte | endsTagName | endsAttributeName | endsUnquotedValue;
+        if (b == '/')
+            kind |= endsTagName | endsAttributeName;
+        if (b == '>')
+            kind |= endsTagName | endsAttributeName | endsUnquotedValue;
+        if (b == '=')
+            kind |= endsAttributeName;
+        if (b >= 'A' && b <= 'Z')
+            kind |= upperCaseByte;
+        if (b >= 0x80)
+            kind |= nonASCIIByte;
+        table[static_cast<std::size_t>(b)] = kind;
+    }
+    return table;
+}();
+
+std::uint8_t kindOf(char c) {
+    return byteKinds[static_cast<unsigned char>(c)];
 }
 
 bool isASCIILetter(unsigned char b) {
@@ -42,21 +75,6 @@ bool isASCIIHexDigit(char32_t c) {
 
 bool isASCIIAlphanumeric(char32_t c) {
     return isASCIIDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Bytes become text only through the replacing decoder; names are then
-// lower-cased (ASCII names, nearly all of them, without ICU).
-std::string decodedLowercasedName(std::string_view bytes) {
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
-        return text::asciiLowercased(bytes);
-    return text::lowercased(text::decodeUTF8Replacing(bytes));
 }
 
 // Character references are found by walking characters (grapheme clusters):
@@ -207,23 +225,9 @@ bool contains(const auto& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-} // namespace
-
-bool HTMLTokenizer::isRawTextElement(std::string_view name) {
-    return contains(rawTextElements, name);
-}
-
-bool HTMLTokenizer::isEscapableRawTextElement(std::string_view name) {
-    return contains(escapableRawTextElements, name);
-}
-
-std::string HTMLTokenizer::decodingEntities(std::string_view text, bool inAttributeValue) {
+// Appends the text with its character references replaced.
+void appendDecodingEntities(std::string& out, std::string_view text, bool inAttributeValue) {
     std::size_t ampersand = text.find('&');
-    if (ampersand == std::string_view::npos)
-        return std::string(text);
-
-    std::string out;
-    out.reserve(text.size());
     std::size_t copied = 0;
     while (ampersand != std::string_view::npos) {
         std::optional<CharacterReference> reference;
@@ -241,24 +245,94 @@ std::string HTMLTokenizer::decodingEntities(std::string_view text, bool inAttrib
         }
     }
     out.append(text.substr(copied));
+}
+
+// The entry of rawTextElements for the name, if there is one. The names
+// have three to eight letters and begin with one of five, which rules out
+// most tags at once.
+const std::string_view* rawTextElementEntry(std::string_view name) {
+    if (name.size() < 3 || name.size() > 8)
+        return nullptr;
+    switch (name.front()) {
+    case 'i':
+    case 'n':
+    case 's':
+    case 't':
+    case 'x':
+        break;
+    default:
+        return nullptr;
+    }
+    const auto& names = HTMLTokenizer::rawTextElements;
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? nullptr : &*found;
+}
+
+// The readers look up a dozen names in every tag: the lengths tell most names
+// apart, and the rest are short enough that comparing them in line beats a
+// call to memcmp.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+template <typename Attributes>
+const auto* findAttribute(std::string_view name, const Attributes& attributes) {
+    for (const auto& attribute : attributes) {
+        if (sameName(attribute.name, name))
+            return &attribute;
+    }
+    return static_cast<decltype(&*std::begin(attributes))>(nullptr);
+}
+
+template <typename Attributes>
+std::optional<std::string_view> valueOf(std::string_view name, const Attributes& attributes) {
+    const auto* attribute = findAttribute(name, attributes);
+    if (!attribute || !attribute->value)
+        return std::nullopt;
+    return std::string_view(*attribute->value);
+}
+
+} // namespace
+
+bool HTMLTokenizer::isRawTextElement(std::string_view name) {
+    return contains(rawTextElements, name);
+}
+
+bool HTMLTokenizer::isEscapableRawTextElement(std::string_view name) {
+    return contains(escapableRawTextElements, name);
+}
+
+std::string HTMLTokenizer::decodingEntities(std::string_view text, bool inAttributeValue) {
+    if (text.find('&') == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    appendDecodingEntities(out, text, inAttributeValue);
     return out;
 }
 
 std::optional<std::string_view>
 HTMLTokenizer::attributeValue(std::string_view name, const std::vector<Attribute>& attributes) {
-    for (const auto& attribute : attributes) {
-        if (attribute.name == name) {
-            if (!attribute.value)
-                return std::nullopt;
-            return std::string_view(*attribute.value);
-        }
-    }
-    return std::nullopt;
+    return valueOf(name, attributes);
+}
+
+std::optional<std::string_view>
+HTMLTokenizer::attributeValue(std::string_view name, std::span<const AttributeView> attributes) {
+    return valueOf(name, attributes);
 }
 
 bool HTMLTokenizer::hasAttribute(std::string_view name, const std::vector<Attribute>& attributes) {
-    return std::any_of(attributes.begin(), attributes.end(),
-                       [&](const Attribute& attribute) { return attribute.name == name; });
+    return findAttribute(name, attributes) != nullptr;
+}
+
+bool HTMLTokenizer::hasAttribute(std::string_view name, std::span<const AttributeView> attributes) {
+    return findAttribute(name, attributes) != nullptr;
 }
 
 std::vector<HTMLTokenizer::Token> HTMLTokenizer::tokens(std::string_view document) {
@@ -269,13 +343,54 @@ std::vector<HTMLTokenizer::Token> HTMLTokenizer::tokens(std::string_view documen
     return result;
 }
 
+HTMLTokenizer::HTMLTokenizer(std::string_view document)
+    : m_bytes(document)
+    // Cuts between tokens fall next to ASCII bytes, so every piece of a
+    // valid document is valid itself and needs no replacing.
+    , m_validUTF8(text::isValidUTF8(document)) {}
+
 std::optional<HTMLTokenizer::Token> HTMLTokenizer::next() {
-    for (;;) {
-        if (!m_pendingTokens.empty()) {
-            Token token = std::move(m_pendingTokens.front());
-            m_pendingTokens.pop_front();
-            return token;
+    const std::optional<TokenView> view = nextView();
+    if (!view)
+        return std::nullopt;
+    return std::visit(
+        Overloaded{
+            [](const StartTagView& tag) -> Token {
+                StartTag owned{.name = std::string(tag.name),
+                               .attributes = {},
+                               .selfClosing = tag.selfClosing};
+                owned.attributes.reserve(tag.attributes.size());
+                for (const auto& attribute : tag.attributes) {
+                    owned.attributes.push_back({std::string(attribute.name),
+                                                attribute.value
+                                                    ? std::optional<std::string>(*attribute.value)
+                                                    : std::nullopt});
+                }
+                return owned;
+            },
+            [](const EndTagView& tag) -> Token { return EndTag{std::string(tag.name)}; },
+            [](const TextView& piece) -> Token { return Text{std::string(piece.text)}; },
+        },
+        *view);
+}
+
+std::optional<HTMLTokenizer::TokenView> HTMLTokenizer::nextView() {
+    m_scratchUsed = 0;
+    if (m_pendingRawText) {
+        PendingRawText& pending = *m_pendingRawText;
+        if (!pending.contentDelivered) {
+            pending.contentDelivered = true;
+            const std::string_view content =
+                m_bytes.substr(pending.contentStart, pending.contentEnd - pending.contentStart);
+            return TextView{isEscapableRawTextElement(pending.elementName)
+                                ? decodedText(content, false)
+                                : asText(content)};
         }
+        const std::string_view name = pending.elementName;
+        m_pendingRawText.reset();
+        return EndTagView{name};
+    }
+    for (;;) {
         if (atEnd())
             return std::nullopt;
         m_tokenStart = m_index;
@@ -287,6 +402,43 @@ std::optional<HTMLTokenizer::Token> HTMLTokenizer::next() {
     }
 }
 
+std::string& HTMLTokenizer::scratch() {
+    if (m_scratchUsed == m_scratch.size())
+        m_scratch.emplace_back();
+    std::string& string = m_scratch[m_scratchUsed++];
+    string.clear();
+    return string;
+}
+
+std::string_view HTMLTokenizer::asText(std::string_view bytes) {
+    if (m_validUTF8)
+        return bytes;
+    // Bytes become text only through the replacing decoder.
+    std::string& replaced = scratch();
+    replaced = text::decodeUTF8Replacing(bytes);
+    return replaced;
+}
+
+std::string_view HTMLTokenizer::decodedText(std::string_view bytes, bool inAttributeValue) {
+    const std::string_view read = asText(bytes);
+    if (read.find('&') == std::string_view::npos)
+        return read;
+    std::string& out = scratch();
+    appendDecodingEntities(out, read, inAttributeValue);
+    return out;
+}
+
+std::string_view HTMLTokenizer::lowercasedName(std::string_view bytes, std::uint8_t kinds) {
+    // ASCII names, nearly all of them, are lower-cased without ICU, and
+    // most are lower case already.
+    if (!(kinds & (upperCaseByte | nonASCIIByte)))
+        return bytes;
+    std::string& lowered = scratch();
+    lowered = kinds & nonASCIIByte ? text::lowercased(text::decodeUTF8Replacing(bytes))
+                                   : text::asciiLowercased(bytes);
+    return lowered;
+}
+
 bool HTMLTokenizer::isTagOpenerAt(std::size_t position) const {
     if (position + 1 >= m_bytes.size() || m_bytes[position] != '<')
         return false;
@@ -294,7 +446,7 @@ bool HTMLTokenizer::isTagOpenerAt(std::size_t position) const {
     return isASCIILetter(next) || next == '!' || next == '/' || next == '?';
 }
 
-HTMLTokenizer::Text HTMLTokenizer::readText(std::size_t from) {
+HTMLTokenizer::TextView HTMLTokenizer::readText(std::size_t from) {
     // The run ends at the first later tag opener; a "<" that opens nothing
     // stays in the text.
     std::size_t end = m_bytes.size();
@@ -312,11 +464,11 @@ HTMLTokenizer::Text HTMLTokenizer::readText(std::size_t from) {
         search = position + 1;
     }
     m_index = end;
-    return Text{decodingEntities(text::decodeUTF8Replacing(m_bytes.substr(from, end - from)))};
+    return TextView{decodedText(m_bytes.substr(from, end - from), false)};
 }
 
 void HTMLTokenizer::skipWhitespace() {
-    while (!atEnd() && isHTMLWhitespace(static_cast<unsigned char>(m_bytes[m_index])))
+    while (!atEnd() && (kindOf(m_bytes[m_index]) & whitespaceByte))
         ++m_index;
 }
 
@@ -325,7 +477,7 @@ void HTMLTokenizer::skipPastGreaterThan() {
     m_index = found == std::string_view::npos ? m_bytes.size() : found + 1;
 }
 
-std::optional<HTMLTokenizer::Token> HTMLTokenizer::readMarkup() {
+std::optional<HTMLTokenizer::TokenView> HTMLTokenizer::readMarkup() {
     const std::size_t i = m_index;
     if (i + 1 >= m_bytes.size())
         return readText(i); // a final "<"
@@ -333,15 +485,18 @@ std::optional<HTMLTokenizer::Token> HTMLTokenizer::readMarkup() {
     const auto c = static_cast<unsigned char>(m_bytes[i + 1]);
     if (isASCIILetter(c)) {
         m_index = i + 1;
-        StartTag tag;
+        StartTagView tag;
         tag.name = readTagName();
-        tag.attributes = readAttributes(tag.selfClosing);
-        if (!tag.selfClosing && isRawTextElement(tag.name)) {
-            std::string content = readRawText(tag.name);
-            if (isEscapableRawTextElement(tag.name))
-                content = decodingEntities(content);
-            m_pendingTokens.push_back(Text{std::move(content)});
-            m_pendingTokens.push_back(EndTag{tag.name});
+        readAttributes(tag.selfClosing);
+        tag.attributes = m_attributes;
+        if (!tag.selfClosing) {
+            if (const std::string_view* rawText = rawTextElementEntry(tag.name)) {
+                const std::size_t contentStart = m_index;
+                const std::size_t contentEnd = readRawText(*rawText);
+                m_pendingRawText = PendingRawText{.contentStart = contentStart,
+                                                  .contentEnd = contentEnd,
+                                                  .elementName = *rawText};
+            }
         }
         return tag;
     }
@@ -359,7 +514,7 @@ std::optional<HTMLTokenizer::Token> HTMLTokenizer::readMarkup() {
     if (c == '/') {
         m_index = i + 2;
         if (!atEnd() && isASCIILetter(static_cast<unsigned char>(m_bytes[m_index]))) {
-            EndTag tag{readTagName()};
+            EndTagView tag{readTagName()};
             skipPastGreaterThan(); // attributes of an end tag are ignored
             return tag;
         }
@@ -374,29 +529,31 @@ std::optional<HTMLTokenizer::Token> HTMLTokenizer::readMarkup() {
     return readText(i);
 }
 
-std::string HTMLTokenizer::readTagName() {
+std::string_view HTMLTokenizer::readTagName() {
     const std::size_t start = m_index;
+    std::uint8_t kinds = 0;
     while (!atEnd()) {
-        const auto b = static_cast<unsigned char>(m_bytes[m_index]);
-        if (isHTMLWhitespace(b) || b == '/' || b == '>')
+        const std::uint8_t kind = kindOf(m_bytes[m_index]);
+        if (kind & endsTagName)
             break;
+        kinds |= kind;
         ++m_index;
     }
-    return decodedLowercasedName(m_bytes.substr(start, m_index - start));
+    return lowercasedName(m_bytes.substr(start, m_index - start), kinds);
 }
 
-std::vector<HTMLTokenizer::Attribute> HTMLTokenizer::readAttributes(bool& selfClosing) {
-    std::vector<Attribute> attributes;
-    std::unordered_set<std::string> seenNames; // filled once the tag has many attributes
+void HTMLTokenizer::readAttributes(bool& selfClosing) {
+    m_attributes.clear();
+    m_seenNames.clear(); // filled once the tag has many attributes
     selfClosing = false;
     for (;;) {
         skipWhitespace();
         if (atEnd())
-            return attributes; // a tag cut off by the end is still a tag
+            return; // a tag cut off by the end is still a tag
         const auto b = static_cast<unsigned char>(m_bytes[m_index]);
         ++m_index;
         if (b == '>')
-            return attributes;
+            return;
         if (b == '/') {
             // Only a slash directly before the bracket closes the tag itself.
             selfClosing = !atEnd() && m_bytes[m_index] == '>';
@@ -405,39 +562,44 @@ std::vector<HTMLTokenizer::Attribute> HTMLTokenizer::readAttributes(bool& selfCl
 
         // b always belongs to the name, even when it is "=".
         const std::size_t nameStart = m_index - 1;
+        std::uint8_t kinds = kindOf(static_cast<char>(b));
         while (!atEnd()) {
-            const auto n = static_cast<unsigned char>(m_bytes[m_index]);
-            if (isHTMLWhitespace(n) || n == '>' || n == '/' || n == '=')
+            const std::uint8_t kind = kindOf(m_bytes[m_index]);
+            if (kind & endsAttributeName)
                 break;
+            kinds |= kind;
             ++m_index;
         }
-        Attribute attribute{decodedLowercasedName(m_bytes.substr(nameStart, m_index - nameStart)),
-                            std::nullopt};
+        AttributeView attribute{
+            lowercasedName(m_bytes.substr(nameStart, m_index - nameStart), kinds), std::nullopt};
+
+        // The first occurrence of a name wins.
+        bool repeated = false;
+        if (m_attributes.size() < attributesScannedLinearly) {
+            repeated = hasAttribute(attribute.name, m_attributes);
+        } else {
+            if (m_seenNames.empty()) {
+                for (const auto& earlier : m_attributes)
+                    m_seenNames.insert(earlier.name);
+            }
+            repeated = !m_seenNames.insert(attribute.name).second;
+        }
+
         skipWhitespace();
         if (!atEnd() && m_bytes[m_index] == '=') {
             ++m_index;
             skipWhitespace();
-            attribute.value = decodingEntities(readAttributeValue(), true);
-        }
-
-        // The first occurrence of a name wins.
-        bool repeated = false;
-        if (attributes.size() < attributesScannedLinearly) {
-            repeated = hasAttribute(attribute.name, attributes);
-        } else {
-            if (seenNames.empty()) {
-                for (const auto& earlier : attributes)
-                    seenNames.insert(earlier.name);
-            }
-            repeated = !seenNames.insert(attribute.name).second;
+            const std::string_view value = readAttributeValue();
+            if (!repeated) // a dropped value needs no decoding
+                attribute.value = decodedText(value, true);
         }
         if (!repeated)
-            attributes.push_back(std::move(attribute));
+            m_attributes.push_back(attribute);
         selfClosing = false;
     }
 }
 
-std::string HTMLTokenizer::readAttributeValue() {
+std::string_view HTMLTokenizer::readAttributeValue() {
     if (atEnd())
         return {};
     const char quote = m_bytes[m_index];
@@ -446,23 +608,19 @@ std::string HTMLTokenizer::readAttributeValue() {
         const std::size_t close = m_bytes.find(quote, start);
         if (close == std::string_view::npos) {
             m_index = m_bytes.size(); // an unclosed quotation takes the rest
-            return text::decodeUTF8Replacing(m_bytes.substr(start));
+            return m_bytes.substr(start);
         }
         m_index = close + 1;
-        return text::decodeUTF8Replacing(m_bytes.substr(start, close - start));
+        return m_bytes.substr(start, close - start);
     }
     // Unquoted: a slash does not end the value.
     const std::size_t start = m_index;
-    while (!atEnd()) {
-        const auto b = static_cast<unsigned char>(m_bytes[m_index]);
-        if (isHTMLWhitespace(b) || b == '>')
-            break;
+    while (!atEnd() && !(kindOf(m_bytes[m_index]) & endsUnquotedValue))
         ++m_index;
-    }
-    return text::decodeUTF8Replacing(m_bytes.substr(start, m_index - start));
+    return m_bytes.substr(start, m_index - start);
 }
 
-std::string HTMLTokenizer::readRawText(std::string_view elementName) {
+std::size_t HTMLTokenizer::readRawText(std::string_view elementName) {
     const std::size_t start = m_index;
     const std::size_t patternLength = 2 + elementName.size();
     std::size_t search = start;
@@ -480,19 +638,18 @@ std::string HTMLTokenizer::readRawText(std::string_view elementName) {
         if (matches) {
             const std::size_t after = j + patternLength;
             if (after < m_bytes.size()) {
-                const auto b = static_cast<unsigned char>(m_bytes[after]);
-                matches = isHTMLWhitespace(b) || b == '/' || b == '>';
+                matches = (kindOf(m_bytes[after]) & endsTagName) != 0;
             }
         }
         if (matches) {
             m_index = j + patternLength;
             skipPastGreaterThan();
-            return text::decodeUTF8Replacing(m_bytes.substr(start, j - start));
+            return j;
         }
         search = j + 1;
     }
     m_index = m_bytes.size();
-    return text::decodeUTF8Replacing(m_bytes.substr(start));
+    return m_bytes.size();
 }
 
 } // namespace vantorel

@@ -7,13 +7,22 @@
 //
 // Byte offsets (tokenStart, index) let callers find where each token was
 // read, which the markup-position scan needs.
+//
+// Tokens come in two forms: owning values (next, tokens) and views that hold
+// only until the next call (nextView), for a reader that handles each token
+// at once. A view points into the document wherever the document holds the
+// token as it reads (valid UTF-8, a lower-case name, no character
+// reference), so most of a page is never copied.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -54,6 +63,26 @@ public:
 
     using Token = std::variant<StartTag, EndTag, Text>;
 
+    // The same tokens as views; see nextView.
+    struct AttributeView {
+        std::string_view name;
+        std::optional<std::string_view> value;
+
+        bool operator==(const AttributeView&) const = default;
+    };
+    struct StartTagView {
+        std::string_view name;
+        std::span<const AttributeView> attributes;
+        bool selfClosing = false;
+    };
+    struct EndTagView {
+        std::string_view name;
+    };
+    struct TextView {
+        std::string_view text;
+    };
+    using TokenView = std::variant<StartTagView, EndTagView, TextView>;
+
     // Elements whose content is read as text up to their end tag.
     static constexpr std::array<std::string_view, 8> rawTextElements{
         "script", "style", "xmp", "iframe", "noembed", "noframes", "title", "textarea"};
@@ -70,8 +99,7 @@ public:
     static const std::array<NamedEntity, 2231> namedEntities;
 
     // The tokenizer reads the document in place: it must outlive the tokenizer.
-    explicit HTMLTokenizer(std::string_view document)
-        : m_bytes(document) {}
+    explicit HTMLTokenizer(std::string_view document);
 
     // The next token; nothing once the input is exhausted and no token is
     // pending. For a token read from the bytes, [tokenStart, index) is the
@@ -79,6 +107,9 @@ public:
     // covers the whole element, end tag included. Delivering a pending token
     // (the content and end tag queued behind such a start tag) moves neither.
     std::optional<Token> next();
+    // The next token as views into the document or the tokenizer, valid
+    // until the next call of either.
+    std::optional<TokenView> nextView();
 
     std::size_t tokenStart() const { return m_tokenStart; }
     std::size_t index() const { return m_index; }
@@ -96,29 +127,58 @@ public:
     // there is none or it is bare, so a bare attribute reads as absent here.
     static std::optional<std::string_view> attributeValue(std::string_view name,
                                                           const std::vector<Attribute>& attributes);
+    static std::optional<std::string_view>
+    attributeValue(std::string_view name, std::span<const AttributeView> attributes);
     // True when an attribute of that name is present, with or without a value.
     static bool hasAttribute(std::string_view name, const std::vector<Attribute>& attributes);
+    static bool hasAttribute(std::string_view name, std::span<const AttributeView> attributes);
 
     static bool isRawTextElement(std::string_view name);
     static bool isEscapableRawTextElement(std::string_view name);
 
 private:
-    std::optional<Token> readMarkup();
-    Text readText(std::size_t from);
-    std::string readTagName();
-    std::vector<Attribute> readAttributes(bool& selfClosing);
-    std::string readAttributeValue();
-    std::string readRawText(std::string_view elementName);
+    // A raw-text element's content and end tag, delivered after its start tag.
+    struct PendingRawText {
+        std::size_t contentStart = 0;
+        std::size_t contentEnd = 0;
+        std::string_view elementName; // one of rawTextElements
+        bool contentDelivered = false;
+    };
+
+    std::optional<TokenView> readMarkup();
+    TextView readText(std::size_t from);
+    std::string_view readTagName();
+    void readAttributes(bool& selfClosing);
+    std::string_view readAttributeValue();
+    std::size_t readRawText(std::string_view elementName);
 
     bool atEnd() const { return m_index >= m_bytes.size(); }
     void skipWhitespace();
     void skipPastGreaterThan();
     bool isTagOpenerAt(std::size_t position) const;
 
+    // Bytes as the token holds them: replaced where they are not valid
+    // UTF-8, character references decoded, names lower-cased. A view of the
+    // document when nothing changes, else of a scratch string.
+    std::string_view asText(std::string_view bytes);
+    std::string_view decodedText(std::string_view bytes, bool inAttributeValue);
+    // `kinds` are the byte kinds the scan of the name saw (its ByteKinds).
+    std::string_view lowercasedName(std::string_view bytes, std::uint8_t kinds);
+    // A string that lives until the next token is asked for.
+    std::string& scratch();
+
     std::string_view m_bytes;
+    bool m_validUTF8 = true;
     std::size_t m_index = 0;
     std::size_t m_tokenStart = 0;
-    std::deque<Token> m_pendingTokens;
+    std::optional<PendingRawText> m_pendingRawText;
+    // The current token's attributes and decoded strings; a deque keeps the
+    // strings in place while more are added, and their room from token to
+    // token.
+    std::vector<AttributeView> m_attributes;
+    std::unordered_set<std::string_view> m_seenNames;
+    std::deque<std::string> m_scratch;
+    std::size_t m_scratchUsed = 0;
 };
 
 } // namespace vantorel

@@ -3,6 +3,8 @@
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 #include <VantorelCrawler/HTML/NavigationTargets.h>
 
+#include <algorithm>
+
 namespace vantorel::HTMLExtractor {
 
 std::optional<std::string> navigationURL(std::string_view target, const URL& base,
@@ -21,8 +23,19 @@ std::optional<std::string> navigationURL(std::string_view target, const URL& bas
 }
 
 std::optional<ScriptNavigationTarget>
-scriptNavigation(const std::vector<HTMLTokenizer::Attribute>& attributes, bool skipDataAttributes,
+scriptNavigation(std::span<const HTMLTokenizer::AttributeView> attributes, bool skipDataAttributes,
                  const URL& base) {
+    // Most elements carry neither an onclick nor a data- attribute: one look
+    // at each name settles them before the lookups below.
+    static_assert(
+        std::ranges::all_of(ScriptNavigation::dataTargetAttributes,
+                            [](std::string_view name) { return name.starts_with("data-"); }));
+    const bool mayNavigate = std::ranges::any_of(attributes, [&](const auto& attribute) {
+        return attribute.name == "onclick" ||
+               (!skipDataAttributes && attribute.name.starts_with("data-"));
+    });
+    if (!mayNavigate)
+        return std::nullopt;
     if (const auto onclick = HTMLTokenizer::attributeValue("onclick", attributes)) {
         if (const auto written = ScriptNavigation::targets(*onclick)) {
             if (auto url = navigationURL(*written, base, true))

@@ -31,7 +31,7 @@ struct ScriptNavigationTarget {
 // Where an element navigates through its onclick handler or, unless
 // skipped, a data attribute that names a page.
 std::optional<ScriptNavigationTarget>
-scriptNavigation(const std::vector<HTMLTokenizer::Attribute>& attributes, bool skipDataAttributes,
+scriptNavigation(std::span<const HTMLTokenizer::AttributeView> attributes, bool skipDataAttributes,
                  const URL& base);
 
 } // namespace vantorel::HTMLExtractor

@@ -463,8 +463,16 @@ private:
 };
 
 CurlTransport::CurlTransport(Options options)
-    : m_options(std::move(options))
-    , m_worker(std::make_unique<Worker>(m_options)) {}
+    : m_options(std::move(options)) {
+    const std::size_t workers = std::max<std::size_t>(m_options.workerThreads, 1);
+    m_workers.reserve(workers);
+    for (std::size_t i = 0; i < workers; ++i)
+        m_workers.push_back(std::make_unique<Worker>(m_options));
+}
+
+std::size_t CurlTransport::defaultWorkerThreads() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 4, 1, 4);
+}
 
 std::shared_ptr<CurlTransport> CurlTransport::rejectingCredentials(double resourceTimeout) {
     return std::make_shared<CurlTransport>(
@@ -489,8 +497,11 @@ HTTPResponse CurlTransport::get(const HTTPRequest& request, std::stop_token stop
     auto result = transfer->promise.get_future();
     const std::uint64_t id = transfer->id;
 
-    m_worker->submit(std::move(transfer));
-    std::stop_callback onStop(stop, [this, id] { m_worker->cancel(id); });
+    // In turn: each worker drives a share of the transfers in flight.
+    Worker& worker =
+        *m_workers[m_nextWorker.fetch_add(1, std::memory_order_relaxed) % m_workers.size()];
+    worker.submit(std::move(transfer));
+    std::stop_callback onStop(stop, [&worker, id] { worker.cancel(id); });
     Outcome ended = result.get();
     if (auto* error = std::get_if<TransportError>(&ended))
         throw *error;

@@ -1,9 +1,11 @@
 #pragma once
 
 // The system's HTTP transport (the URL-session transport of the design) on
-// libcurl's multi interface. One worker thread per transport drives every
-// transfer, so the callbacks of one transport never run at the same time;
-// callers block in get() on their own threads.
+// libcurl's multi interface. A few worker threads, each with a multi handle
+// of its own, share the transfers out in turn; every callback of a transfer
+// runs on its worker's thread, one at a time. Callers block in get() on
+// their own threads. (One worker that parsed every head and decoded every
+// body was the limit of a wide crawl.)
 //
 // What it guarantees beyond HTTPTransport's contract:
 // - only http and https (also for anything libcurl might be asked to follow);
@@ -24,9 +26,12 @@
 #include <VantorelCrawler/Transport/HTTPTransport.h>
 #include <VantorelCrawler/Transport/TransportError.h>
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantorel {
 
@@ -41,7 +46,14 @@ public:
         bool rejectsCredentials = false;
         // Replaces the system's certificate store. Tests only.
         std::optional<std::string> certificateAuthorityFile;
+        // Worker threads, each driving its own share of the transfers; at
+        // least 1.
+        std::size_t workerThreads = defaultWorkerThreads();
     };
+
+    // A quarter of the hardware threads, from 1 to 4: a crawl has at most
+    // 16 transfers in flight, and each worker keeps several busy.
+    static std::size_t defaultWorkerThreads();
 
     explicit CurlTransport(Options options);
     explicit CurlTransport(double resourceTimeout)
@@ -69,7 +81,8 @@ public:
 private:
     class Worker;
     Options m_options;
-    std::unique_ptr<Worker> m_worker;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::atomic<std::size_t> m_nextWorker{0};
 };
 
 } // namespace vantorel

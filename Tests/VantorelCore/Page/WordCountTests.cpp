@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase{"hy\u00ADphen", 1}, WordCase{"zero\u200Djoiner", 1},
                     WordCase{"non\u200Cjoiner", 1}, WordCase{"zero\u200Bspace", 2},
                     WordCase{"punctuation\u00A0split", 2}, WordCase{"caf\u00E9 cre\u0300me", 2},
+                    // Marks join the ASCII letter before them; after a line break they
+                    // start a word of their own.
+                    WordCase{"one\r\ntwo e\u0301te\u0301", 3}, WordCase{"a\r\n\u0301b", 2},
                     // Ideographs and kana count one word each.
                     WordCase{"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8", 8, 8},
                     WordCase{"\u6771\u4EAC2024", 3, 2},

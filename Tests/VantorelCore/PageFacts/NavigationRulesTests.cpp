@@ -20,6 +20,11 @@ TEST(HrefForm, Classifies) {
         {"JavaScript:void(0)", HrefForm::JavaScript{"void(0)"}},
         {"java\tscript:go('/a')", HrefForm::JavaScript{"go('/a')"}},
         {" javascript: Go() ", HrefForm::JavaScript{" Go()"}},
+        {"javascript:", HrefForm::JavaScript{""}},
+        {"JAVASCRIPT:\u00E9", HrefForm::JavaScript{"\u00E9"}},
+        {"javascript", HrefForm::Other{}},
+        // A combining mark makes the colon part of a larger character.
+        {"javascript:\u0301x", HrefForm::Other{}},
         {"page#x", HrefForm::Other{}},
         {"#ab", HrefForm::Other{}},
         {"", HrefForm::Other{}},

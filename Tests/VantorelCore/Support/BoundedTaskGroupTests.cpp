@@ -1,7 +1,9 @@
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
 
 namespace vantorel {
@@ -44,6 +46,45 @@ TEST(BoundedTaskGroup, StopRequestEndsAddingAndReachesRunningTasks) {
     group.wait();
     EXPECT_TRUE(sawStop);
     EXPECT_FALSE(secondRan);
+}
+
+TEST(BoundedTaskGroup, PostQueuesWithoutWaitingForAFreeWorker) {
+    std::stop_source stop;
+    BoundedTaskGroup group(2, stop.get_token());
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::atomic<int> finished{0};
+    const auto task = [&](std::stop_token) {
+        const int now = ++running;
+        int seen = mostAtOnce.load();
+        while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+        }
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+        --running;
+        ++finished;
+    };
+    // Both workers may be held already; the third task is taken all the same
+    // (add would wait for a worker that only the release below frees).
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(group.post(task));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    group.wait();
+    EXPECT_EQ(finished, 3);
+    EXPECT_LE(mostAtOnce, 2);
+
+    stop.request_stop();
+    std::atomic<bool> ranAfterStop{false};
+    EXPECT_FALSE(group.post([&](std::stop_token) { ranAfterStop = true; }));
+    group.wait();
+    EXPECT_FALSE(ranAfterStop);
 }
 
 TEST(BoundedTaskGroup, RethrowsTheFirstTaskError) {

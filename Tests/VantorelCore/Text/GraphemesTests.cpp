@@ -125,6 +125,8 @@ TEST(Graphemes, CountsWhatReadersSeeAsOneCharacter) {
         {"a\r\nb", 3},                                     // CR LF is one character
         {"\n\r", 2},                                       // LF CR is not
         {"e\u0301", 1},                                    // ASCII letter and combining acute
+        {"abc\r\ne\u0301x", 6},                            // ASCII runs around a mark
+        {"ab\r\n\u0301", 4},                               // a mark after CR LF stands alone
         {"Cre\u0300me bru\u0302le\u0301e", 12},            // decomposed accents
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 1}, // a ZWJ family
         {"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 2},   // two flags

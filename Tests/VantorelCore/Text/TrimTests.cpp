@@ -63,9 +63,20 @@ TEST(Trim, CollapsesRunsOfWhiteSpaceAndLineBreaks) {
         {"keep\u200Bthis", "keep\u200Bthis"},
         {"\r\n\t ", ""},
         {"", ""},
+        // Long runs, where eight bytes of printable ASCII are passed at once:
+        // white space at every place of such a stretch still splits it.
+        {"abcdefghijklmnop\u00A0qrstuvwx\u0085yz0123456789\vend",
+         "abcdefghijklmnop qrstuvwx yz0123456789 end"},
+        {"0123456 89abcdef 0123456\t89abcde\nend", "0123456 89abcdef 0123456 89abcde end"},
+        {"\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F \x01\x02\x03\x04\x05\x06\x07\x08x",
+         "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F \x01\x02\x03\x04\x05\x06\x07\x08x"},
     };
     for (const auto& [text, collapsed] : cases)
         EXPECT_EQ(collapseWhitespace(text), collapsed) << text;
+    // The appending form adds to what the buffer holds.
+    std::string buffer = "kept:";
+    appendCollapsedWhitespace(buffer, "  a  b ");
+    EXPECT_EQ(buffer, "kept:a b");
 }
 
 TEST(Trim, BlankMeansAbsentOrOnlyWhiteSpaceAndLineBreaks) {

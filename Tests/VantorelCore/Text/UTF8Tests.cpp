@@ -113,5 +113,21 @@ TEST(UTF8, ConvertsToAndFromUTF16) {
         EXPECT_EQ(fromUTF16(units), utf8);
 }
 
+// The prefix is read 32 and 8 bytes at a time: a byte from 0x80 up ends it
+// at every place of such a block, and at the tail.
+TEST(UTF8, MeasuresTheASCIIPrefix) {
+    const std::string ascii(70, 'a');
+    EXPECT_EQ(asciiPrefixLength(ascii), 70u);
+    EXPECT_EQ(asciiPrefixLength(""), 0u);
+    for (const std::size_t at : {0u, 1u, 7u, 8u, 15u, 31u, 32u, 33u, 39u, 40u, 63u, 64u, 69u}) {
+        SCOPED_TRACE(at);
+        std::string text = ascii;
+        text[at] = '\x80';
+        EXPECT_EQ(asciiPrefixLength(text), at);
+        text[at] = '\xFF';
+        EXPECT_EQ(asciiPrefixLength(text), at);
+    }
+}
+
 } // namespace
 } // namespace vantorel::Text

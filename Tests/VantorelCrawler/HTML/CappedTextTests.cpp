@@ -42,6 +42,9 @@ TEST(CappedText, CountsCharactersAcrossPieces) {
         {798, {"\u1100", "\u1161", "x"}, "\u1100\u1161x"},          // Hangul jamo
         {798, {"\r", "\n", "x"}, " x"}, // a line break between pieces is one blank
         {800, {" ", "x"}, ""},          // at the cap not even a blank is taken
+        {799, {"abc", "d"}, "abc"},     // a piece below the cap is taken whole
+        // A prepended mark joins the ASCII digit after it: one character.
+        {798, {"\u0600", "1", "x"}, "\u06001x"},
     };
     for (const auto& [filler, pieces, tail] : cases) {
         SCOPED_TRACE(testing::Message() << filler << " then " << pieces.size() << " pieces");

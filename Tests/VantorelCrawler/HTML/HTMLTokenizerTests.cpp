@@ -256,6 +256,33 @@ TEST(HTMLTokenizer, GivesTheByteRangeOfEachToken) {
     EXPECT_FALSE(tokenizer.next());
 }
 
+// Views of one token stay valid together, however many of its pieces had
+// to be decoded (upper-case names, references, invalid bytes).
+TEST(HTMLTokenizer, ViewsOfOneTokenHoldTogether) {
+    std::string document = "<P";
+    for (int i = 0; i < 40; ++i)
+        document += " A" + std::to_string(i) + "=&lt;" + std::to_string(i) + "&gt;";
+    document += " plain=as-is bad=\xFF>T&amp;\xFE<TITLE>a&amp;b</TITLE>";
+    HTMLTokenizer tokenizer(document);
+
+    const auto first = tokenizer.nextView();
+    ASSERT_TRUE(first && std::holds_alternative<HTMLTokenizer::StartTagView>(*first));
+    const auto& tag = std::get<HTMLTokenizer::StartTagView>(*first);
+    EXPECT_EQ(tag.name, "p");
+    ASSERT_EQ(tag.attributes.size(), 42u);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(tag.attributes[i].name, "a" + std::to_string(i));
+        EXPECT_EQ(tag.attributes[i].value, "<" + std::to_string(i) + ">");
+    }
+    EXPECT_EQ(tag.attributes[40], (HTMLTokenizer::AttributeView{"plain", "as-is"}));
+    EXPECT_EQ(tag.attributes[41], (HTMLTokenizer::AttributeView{"bad", "\uFFFD"}));
+
+    std::vector<std::string> rest;
+    while (auto token = tokenizer.next())
+        rest.push_back(describe(*token));
+    EXPECT_EQ(rest, (std::vector<std::string>{"{T&\uFFFD}", "<title>", "{a&b}", "</title>"}));
+}
+
 TEST(HTMLTokenizer, StaysLinearOnHostileTags) {
     // 100,000 repetitions of one attribute, then 100,000 distinct ones.
     std::string repeated = "<p";

@@ -1,5 +1,7 @@
 #include <Tests/VantorelCrawler/HTML/ExtractorTestSupport.h>
+#include <VantorelCore/Site/SiteURL.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -122,6 +124,80 @@ TEST(LinkReaders, ResolvesEveryRecordedURLAgainstTheDocumentBase) {
     const auto unusable = HTMLExtractor::extract(
         "<base href=\"ftp://files.example.com/\"><a href=\"settings\">s</a>", dashboard, {});
     EXPECT_EQ(unusable.links.at(0).href, "https://app.example.com/app/settings");
+}
+
+// Links to one target are resolved once a document; hrefs that differ only
+// in a fragment share the work only when the fragment cannot change the rest.
+// Every link of a document must come out as its href resolves alone, in any
+// order.
+TEST(LinkReaders, ResolvesRepeatedAndFragmentLinksAsEachAlone) {
+    const std::vector<std::string> given{
+        "other#a",
+        "other",
+        "other#b#c",
+        "other #a",
+        "other%20#a",
+        "other\\x#a",
+        "other#a%zz",
+        "other#<x>",
+        "other#%41",
+        "other#\xC3\xA9",
+        "?q#z",
+        "?q",
+        "../up#k",
+        "../up",
+        "//cdn.example/p#y",
+        "//cdn.example/p",
+        "HTTP://Example.COM:443/x#y",
+        "https://example.com/x",
+        "#only",
+        "mailto:a@b.example#c",
+        "javascript:go()#y",
+        " other#a",
+        "other\t#a",
+        "oth\ner#a",
+        "other?x#a",
+        "other?x",
+        "a:b#c",
+        "p#q:r@s/t?u",
+    };
+    // Each href on its own, resolved as the extractor resolves a link.
+    const auto alone = [](const std::string& href) {
+        const auto target = SiteURL::resolve(href, testing::examplePageURL());
+        return target ? target->absoluteString() : std::string("(none)");
+    };
+    const auto together = [](const std::vector<std::string>& hrefs) {
+        std::string html;
+        for (const auto& href : hrefs)
+            html += "<a href=\"" + href + "\">x</a><span data-href=\"" + href + "\"></span>";
+        return extractFrom(html);
+    };
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "in order");
+        std::vector<std::string> hrefsInOrder = given;
+        if (reversed)
+            std::reverse(hrefsInOrder.begin(), hrefsInOrder.end());
+        std::vector<std::string> expected;
+        for (const auto& href : hrefsInOrder) {
+            if (const std::string one = alone(href); one != "(none)")
+                expected.push_back(one);
+        }
+        EXPECT_EQ(hrefs(together(hrefsInOrder)), expected);
+    }
+
+    // A base element met after some links applies to the links after it only.
+    const auto rebased =
+        extractFrom("<a href=p#x>1</a><a href=p>2</a><base href=https://cdn.example.net/>"
+                    "<a href=p#y>3</a><a href=p>4</a>");
+    EXPECT_EQ(hrefs(rebased),
+              (std::vector<std::string>{"https://example.com/dir/p", "https://example.com/dir/p",
+                                        "https://cdn.example.net/p", "https://cdn.example.net/p"}));
+    // Every protected link counts, also the ones that repeat.
+    EXPECT_EQ(extractFrom("<a href=/cdn-cgi/l/email-protection#1>e</a>"
+                          "<a href=/cdn-cgi/l/email-protection#2>e</a>"
+                          "<a href=/cdn-cgi/l/email-protection#1>e</a>")
+                  .emailProtection->protectedLinks,
+              3);
 }
 
 TEST(LinkReaders, CountsEmailProtectionMarkup) {

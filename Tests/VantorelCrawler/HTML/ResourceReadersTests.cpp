@@ -350,13 +350,13 @@ TEST(ResourceReaders, RecordsInsecureFrames) {
 
 TEST(ResourceReaders, ResolvesNavigationTargets) {
     const URL base = testing::examplePageURL();
-    const std::vector<HTMLTokenizer::Attribute> pricing{{"onclick", "location = '/pricing'"}};
+    const std::vector<HTMLTokenizer::AttributeView> pricing{{"onclick", "location = '/pricing'"}};
     EXPECT_EQ(HTMLExtractor::scriptNavigation(pricing, false, base),
               (HTMLExtractor::ScriptNavigationTarget{"onclick", "location = '/pricing'",
                                                      "https://example.com/pricing"}));
-    const std::vector<HTMLTokenizer::Attribute> stylesheet{{"onclick", "location='/site.css'"}};
+    const std::vector<HTMLTokenizer::AttributeView> stylesheet{{"onclick", "location='/site.css'"}};
     EXPECT_EQ(HTMLExtractor::scriptNavigation(stylesheet, false, base), std::nullopt);
-    const std::vector<HTMLTokenizer::Attribute> data{{"data-href", "/products"}};
+    const std::vector<HTMLTokenizer::AttributeView> data{{"data-href", "/products"}};
     EXPECT_EQ(HTMLExtractor::scriptNavigation(data, true, base), std::nullopt);
     EXPECT_EQ(HTMLExtractor::scriptNavigation(data, false, base)->target,
               "https://example.com/products");

@@ -513,14 +513,63 @@ TEST_F(CurlTransportTest, ServesManyCallersAtOnce) {
         reply.delayBeforeHead = 20ms;
         return reply;
     });
-    std::vector<std::future<HTTPResponse>> pending;
-    for (int i = 0; i < 32; ++i) {
-        pending.push_back(std::async(std::launch::async, [&, i] {
-            return transport.get(requestFor(server.url("/item?n=" + std::to_string(i))), {});
-        }));
+    for (const std::size_t workers : {1u, 4u}) {
+        SCOPED_TRACE(workers);
+        CurlTransport shared(
+            CurlTransport::Options{.resourceTimeout = 120, .workerThreads = workers});
+        std::vector<std::future<HTTPResponse>> pending;
+        for (int i = 0; i < 32; ++i) {
+            pending.push_back(std::async(std::launch::async, [&, i] {
+                return shared.get(requestFor(server.url("/item?n=" + std::to_string(i))), {});
+            }));
+        }
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(pending[i].get().body, "/item?n=" + std::to_string(i));
     }
-    for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(pending[i].get().body, "/item?n=" + std::to_string(i));
+}
+
+// Transfers are spread over the workers: a cancellation must reach the one
+// that drives its transfer, and the others keep going.
+TEST_F(CurlTransportTest, CancellationReachesTheWorkerOfItsTransfer) {
+    server.route("/slow", [](const testing::ServedRequest&) {
+        Reply reply = Reply::html(std::string(20, 'x'));
+        reply.pieceBytes = 10;
+        reply.pieceInterval = 300ms;
+        return reply;
+    });
+    server.route("/endless", [](const testing::ServedRequest&) {
+        Reply reply = Reply::html(std::string(1'000, 'x'));
+        reply.pieceBytes = 10;
+        reply.pieceInterval = 100ms;
+        return reply;
+    });
+    CurlTransport spread(CurlTransport::Options{.resourceTimeout = 120, .workerThreads = 3});
+    // One transfer kept running on each worker, then one to cancel per worker.
+    std::vector<std::future<HTTPResponse>> kept;
+    for (int i = 0; i < 3; ++i) {
+        kept.push_back(std::async(std::launch::async, [&, i] {
+            return spread.get(requestFor(server.url("/slow?n=" + std::to_string(i))), {});
+        }));
+        ASSERT_TRUE(server.waitForRequests(static_cast<std::size_t>(i) + 1, 5s));
+    }
+    std::vector<std::stop_source> stops(3);
+    std::vector<std::future<HTTPResponse>> cancelled;
+    for (int i = 0; i < 3; ++i) {
+        cancelled.push_back(std::async(std::launch::async, [&, i] {
+            return spread.get(requestFor(server.url("/endless?n=" + std::to_string(i))),
+                              stops[static_cast<std::size_t>(i)].get_token());
+        }));
+        ASSERT_TRUE(server.waitForRequests(static_cast<std::size_t>(i) + 4, 5s));
+    }
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto cancelledAt = std::chrono::steady_clock::now();
+        stops[static_cast<std::size_t>(i)].request_stop();
+        EXPECT_THROW(cancelled[static_cast<std::size_t>(i)].get(), Cancelled);
+        EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 1s);
+    }
+    for (auto& each : kept)
+        EXPECT_EQ(each.get().body, std::string(20, 'x'));
 }
 
 } // namespace

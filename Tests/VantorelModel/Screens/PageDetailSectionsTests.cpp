@@ -259,8 +259,8 @@ TEST(PageDetailSections, HeadingsCappedIndentedByLevel) {
 
     for (int i = 0; i < 45; ++i)
         page.headings.push_back({.level = i % 6 + 1, .text = "Heading " + Text::integerText(i)});
-    const auto* lines =
-        std::get_if<std::vector<HeadingLine>>(&section(sections(page), "Headings")->content);
+    const auto shown = sections(page);
+    const auto* lines = std::get_if<std::vector<HeadingLine>>(&section(shown, "Headings")->content);
     ASSERT_NE(lines, nullptr);
     ASSERT_EQ(lines->size(), 40u);
     EXPECT_EQ((*lines)[0], (HeadingLine{"H1  Heading 0", 0}));
@@ -386,8 +386,9 @@ TEST(PageDetailSections, IssuesOnThisPage) {
                 .url = page.url,
                 .detail = "Second"},
     };
-    const auto* lines = std::get_if<std::vector<FindingLine>>(
-        &section(sections(page, findings), "Issues on this page")->content);
+    const auto shown = sections(page, findings);
+    const auto* lines =
+        std::get_if<std::vector<FindingLine>>(&section(shown, "Issues on this page")->content);
     ASSERT_NE(lines, nullptr);
     const std::string title = descriptor(IssueCode::titleMissing).title;
     EXPECT_EQ(*lines, (std::vector<FindingLine>{{Severity::warning, title, "No <title>."},
