@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +35,19 @@ namespace {
 constexpr int inspectorMinimumWidth = 260;
 constexpr int inspectorIdealWidth = 320;
 constexpr int inspectorMaximumWidth = 460;
+
+// Pages of one site share the start of their paths; cut in the middle, a
+// narrow Page column still shows where each path ends.
+class MiddleElidingDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 
 QLabel* pickerLabel(std::string_view text, QWidget* parent) {
     QLabel* label = plainLabel(fromUTF8(text), QFont(), parent);
@@ -135,6 +149,11 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_table->setShowGrid(false);
     m_table->setAlternatingRowColors(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (std::size_t column = 0; column < findingColumns.size(); ++column) {
+        if (findingColumns[column].key == FindingSortKey::url)
+            m_table->setItemDelegateForColumn(static_cast<int>(column),
+                                              new MiddleElidingDelegate(m_table));
+    }
     m_table->verticalHeader()->hide();
     // A fixed row height: measuring rows would touch every one of them.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
