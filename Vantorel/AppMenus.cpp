@@ -21,6 +21,14 @@ AppMenus::AppMenus(std::shared_ptr<AppModel> model, QMenuBar* menuBar, QObject* 
         file->addAction(QStringLiteral("New Scan\u2026"), this, [this] { m_commands.newScan(); });
     m_newScan->setShortcut(QKeySequence::New);
     file->addSeparator();
+    // Linux has no application menu: the settings command sits before Quit.
+    m_settings = file->addAction(QStringLiteral("Settings\u2026"), this, [this] {
+        if (m_openSettings)
+            m_openSettings();
+    });
+    m_settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_settings->setMenuRole(QAction::PreferencesRole);
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("Quit"), qApp, &QApplication::quit);
     quit->setShortcut(QKeySequence::Quit);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's own commands in the menu bar: New Scan in the File
-// menu, the Scan menu (rescan, stop, export), one command per result
+// menu with Settings, the Scan menu (rescan, stop, export), one command per result
 // section in the View menu, and Check for Updates in the Help menu. What
 // they do and when they are enabled comes from AppCommands; the menus are
 // refreshed whenever the model changes.
@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QObject>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -30,6 +31,10 @@ public:
     QMenu* exportMenu() const { return m_export; }
     QAction* sectionAction(AppModel::Section section) const { return m_sections.at(section); }
     QAction* checkForUpdatesAction() const { return m_checkForUpdates; }
+    QAction* settingsAction() const { return m_settings; }
+
+    // What Settings does: open the settings window. Until set, it does nothing.
+    void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
 
     // Sets every enabled state from the model.
     void refresh();
@@ -38,6 +43,8 @@ private:
     AppCommands m_commands;
     QAction* m_checkForUpdates = nullptr;
     QAction* m_newScan = nullptr;
+    QAction* m_settings = nullptr;
+    std::function<void()> m_openSettings;
     QAction* m_rescan = nullptr;
     QAction* m_stopScan = nullptr;
     QMenu* m_export = nullptr;

@@ -1,6 +1,8 @@
 #include <Vantorel/AppMenus.h>
 #include <Vantorel/Kit/BusySpinner.h>
 #include <Vantorel/MainWindow.h>
+#include <Vantorel/Onboarding/OnboardingView.h>
+#include <Vantorel/Settings/SettingsWindow.h>
 #include <Vantorel/Shell/ErrorAlertPresenter.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
 #include <Vantorel/Shell/MainView.h>
@@ -72,6 +74,7 @@ MainWindow::MainWindow(ScreenServices services, std::optional<std::string> start
         return;
     }
     m_menus = new AppMenus(m_services.model, menuBar(), this);
+    setOpenSettings([services = m_services] { showSettingsWindow(services); });
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("windowToolBar"));
     m_toolBar->setMovable(false);
@@ -96,15 +99,13 @@ MainWindow::MainWindow(ScreenServices services, std::optional<std::string> start
 MainWindow::~MainWindow() = default;
 
 MainWindowState::Page MainWindow::page() const {
-    const auto wanted = MainWindowState::page(m_launched, m_services.model->onboardingComplete());
-    // Until onboarding has a screen, a first run works in the main view.
-    if (wanted == MainWindowState::Page::onboarding && !m_onboarding)
-        return MainWindowState::Page::main;
-    return wanted;
+    return MainWindowState::page(m_launched, m_services.model->onboardingComplete());
 }
 
 void MainWindow::setOpenSettings(std::function<void()> open) {
     m_openSettings = std::move(open);
+    if (m_menus)
+        m_menus->setOpenSettings(m_openSettings);
     if (m_mainView)
         m_mainView->sidebar()->mcpIndicator()->setOpenSettings(m_openSettings);
 }
@@ -130,6 +131,10 @@ void MainWindow::showPage() {
         break;
     case MainWindowState::Page::onboarding:
         m_toolBar->hide();
+        if (!m_onboarding) {
+            m_onboarding = new OnboardingView(m_services, m_pages);
+            m_pages->addWidget(m_onboarding);
+        }
         m_pages->setCurrentWidget(m_onboarding);
         break;
     case MainWindowState::Page::main:

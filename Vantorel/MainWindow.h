@@ -21,15 +21,14 @@ class AppMenus;
 class ErrorAlertPresenter;
 class MainView;
 class NewScanPresenter;
+class OnboardingView;
 
 // The application's one main window. With a model it carries the menu
 // commands, shows a spinner until the model's launch has run (once, when
 // first shown), then the main view, with the new-scan sheet and the alert
 // of the model's messages over it; without one it shows the start-up
-// failure, or nothing at all under a test harness.
-//
-// Onboarding has no screen yet: a first run goes from the spinner straight
-// to the main view, where the user adds a website with New Scan.
+// failure, or nothing at all under a test harness. A first run goes from
+// the spinner to onboarding, whose end opens the main view.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -54,7 +53,11 @@ public:
     ErrorAlertPresenter* alerts() const { return m_alerts; }
     NewScanPresenter* newScan() const { return m_newScan; }
 
-    // What the MCP indicator's click does: open the settings window.
+    // Built when onboarding first shows.
+    OnboardingView* onboarding() const { return m_onboarding; }
+
+    // What the MCP indicator's click and the Settings command do; the
+    // settings window unless a test puts something else in its place.
     void setOpenSettings(std::function<void()> open);
 
 protected:
@@ -69,8 +72,7 @@ private:
     bool m_launched = false;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_spinnerPage = nullptr;
-    // The onboarding screen takes its place here once there is one.
-    QWidget* m_onboarding = nullptr;
+    OnboardingView* m_onboarding = nullptr;
     MainView* m_mainView = nullptr;
     QToolBar* m_toolBar = nullptr;
     ErrorAlertPresenter* m_alerts = nullptr;

@@ -1,6 +1,7 @@
 #include <Vantorel/Kit/QtClipboard.h>
 #include <Vantorel/Kit/QtUrlOpener.h>
 #include <Vantorel/MainWindow.h>
+#include <Vantorel/Settings/SettingsWindow.h>
 #include <Vantorel/VantorelApp.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
 #include <VantorelModel/Platform/DataFolderLock.h>
@@ -26,7 +27,8 @@ VantorelApp::VantorelApp()
 }
 
 VantorelApp::~VantorelApp() {
-    // The window goes before the model it shows.
+    // The windows go before the model they show.
+    delete SettingsWindow::current();
     m_window.reset();
     m_model.reset();
 }
@@ -37,9 +39,6 @@ MainWindow& VantorelApp::mainWindow() {
                                 std::make_shared<QtClipboard>(),
                                 std::make_shared<const LocaleServices>(), UiTiming{}};
         m_window = std::make_unique<MainWindow>(std::move(services), m_startupError);
-        // The settings window opens from here once it is wired in; until then the
-        // indicator's click does nothing.
-        m_window->setOpenSettings([] {});
         m_fileSaver->setParentWindow(m_window.get());
     }
     return *m_window;

@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -496,6 +497,25 @@ TEST(IssuesScreen, EmptyStatesAndTheirButtons) {
     EXPECT_EQ(screen.widget.searchField()->text(), QString());
     EXPECT_EQ(screen.model.issueScope(), IssueScope::seo());
     EXPECT_EQ(screen.emptyTitle(), QStringLiteral("No SEO issues"));
+}
+
+TEST(IssuesScreen, ANarrowPageColumnStillShowsWherePathsEnd) {
+    IssuesModel fixture;
+    const std::string shared = "https://site.test/a-long-folder-name/another-long-folder-name/";
+    Screen screen(fixture,
+                  fixture.save({finding(IssueCode::titleMissing, shared + "first", "No title."),
+                                finding(IssueCode::titleMissing, shared + "second", "No title.")}));
+    QTableView& table = screen.table();
+    ASSERT_EQ(table.model()->rowCount(), 2);
+    // Same background behind both rows, so that only the text can tell them apart.
+    table.setAlternatingRowColors(false);
+    table.clearSelection();
+    table.setCurrentIndex({});
+    table.horizontalHeader()->resizeSection(2, 140);
+    const QImage image = table.viewport()->grab().toImage();
+    const QImage first = image.copy(table.visualRect(table.model()->index(0, 2)));
+    const QImage second = image.copy(table.visualRect(table.model()->index(1, 2)));
+    EXPECT_NE(first, second);
 }
 
 TEST(IssuesScreen, InspectorToggleAndScreenshots) {

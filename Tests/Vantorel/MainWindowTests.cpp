@@ -116,6 +116,8 @@ TEST(VantorelApp, TheWindowLaunchesTheModelOnceAndCarriesTheMenus) {
     EXPECT_EQ(menus.sectionAction(AppModel::Section::pages)->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_3));
     EXPECT_EQ(menus.checkForUpdatesAction()->text(), QStringLiteral("Check for Updates\u2026"));
+    EXPECT_EQ(menus.settingsAction()->text(), QStringLiteral("Settings\u2026"));
+    EXPECT_EQ(menus.settingsAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
     // An empty database: nothing to rescan, stop or export; no updater.
     EXPECT_FALSE(menus.newScanAction()->isEnabled());

@@ -34,8 +34,10 @@ namespace vantorel::testing {
 // the process's static objects would outlive the Qt state it needs.
 inline QApplication& application() {
     static QApplication* instance = [] {
-        // The platform is read when the application is made, so it is set first.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The platform is read when the application is made, so it is set
+        // first: offscreen, unless a run under a real X server asks for xcb.
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_SCALE_FACTOR", "1");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
             // Qt warns without one; it must belong to us alone.

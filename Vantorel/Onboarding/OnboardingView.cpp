@@ -181,7 +181,12 @@ QWidget* OnboardingView::makeWelcome() {
     text->setAlignment(Qt::AlignHCenter);
     text->setMaximumWidth(480);
     Theme::setSecondaryText(*text);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    // Stretches, not alignment, so that the wrapped text gets its height.
+    auto* textRow = new QHBoxLayout;
+    textRow->addStretch(1);
+    textRow->addWidget(text, 100);
+    textRow->addStretch(1);
+    layout->addLayout(textRow);
     layout->addSpacing(4);
     QPushButton* connectAgent = prominent(tr("Connect Your AI Agent"), box);
     connectAgent->setObjectName("connectAgent");

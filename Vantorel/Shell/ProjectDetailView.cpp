@@ -4,6 +4,7 @@
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
+#include <Vantorel/Shell/ScreenFactory.h>
 #include <Vantorel/Shell/ShellText.h>
 
 #include <QAction>
@@ -122,6 +123,11 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
         menu->addAction(qtText(rawValue(format)), this, [this, format] { exportShown(format); });
     m_export->setMenu(menu);
     barLayout->addWidget(m_export);
+    // The Issues and Pages screens' search fields go at the end of the bar; a
+    // field leaves the layout by itself when its screen deletes it.
+    m_searchSlot = new QHBoxLayout;
+    m_searchSlot->setContentsMargins(8, 0, 0, 0);
+    barLayout->addLayout(m_searchSlot);
     if (m_toolBar) {
         m_toolBarContent = m_toolBar->addWidget(bar);
     } else {
@@ -156,13 +162,16 @@ void ProjectDetailView::render() {
             using Main = std::decay_t<decltype(main)>;
             if constexpr (std::is_same_v<Main, State::NoScans>) {
                 m_main->setCurrentWidget(m_noScans);
+                placeSearchField(nullptr);
             } else if constexpr (std::is_same_v<Main, State::FirstScanRunning>) {
                 m_firstScanID = main.scan.scanID;
                 m_firstScanPanel->setProgress(main.scan.progress);
                 m_main->setCurrentWidget(m_firstScan);
+                placeSearchField(nullptr);
             } else {
                 m_host->show(main.section, m_project, main.scan);
                 m_main->setCurrentWidget(m_host);
+                placeSearchField(toolbarSearchField(m_host->screen()));
             }
         },
         m_state.main);
@@ -180,6 +189,22 @@ void ProjectDetailView::render() {
     m_export->setEnabled(m_state.exportScan.has_value());
     if (QWidget* top = window(); top && top != this)
         top->setWindowTitle(qtText(m_state.windowTitle));
+}
+
+void ProjectDetailView::placeSearchField(QLineEdit* field) {
+    if (field == m_searchField)
+        return;
+    // A field still here belongs to a screen that stays alive but out of sight.
+    if (m_searchField) {
+        m_searchSlot->removeWidget(m_searchField);
+        m_searchField->hide();
+    }
+    m_searchField = field;
+    if (field) {
+        m_searchSlot->addWidget(field);
+        field->setFixedWidth(220);
+        field->show();
+    }
 }
 
 void ProjectDetailView::rescan() {

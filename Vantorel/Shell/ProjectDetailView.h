@@ -12,10 +12,12 @@
 #include <Vantorel/Shell/ScreenHost.h>
 #include <VantorelModel/Screens/ProjectDetailState.h>
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QToolBar;
@@ -51,11 +53,14 @@ public:
     QToolButton* stopButton() const { return m_stop; }
     QToolButton* exportButton() const { return m_export; }
     SegmentedControl* sectionSwitch() const { return m_sectionSwitch; }
+    // The shown screen's search field in the toolbar, if it has one.
+    QLineEdit* searchField() const { return m_searchField; }
 
     // Redraws from the model now (it also does so after each model change).
     void render();
 
 private:
+    void placeSearchField(QLineEdit* field);
     void rescan();
     void stop(const std::string& scanID);
     void exportShown(ExportFormat format);
@@ -72,6 +77,8 @@ private:
     QToolButton* m_rescan = nullptr;
     QToolButton* m_stop = nullptr;
     QToolButton* m_export = nullptr;
+    QHBoxLayout* m_searchSlot = nullptr;
+    QPointer<QLineEdit> m_searchField;
 
     // The banner's and the first scan's panels stop the scan they show at the moment.
     QWidget* m_bannerHolder = nullptr;

@@ -23,7 +23,6 @@ ProjectRow::ProjectRow(QWidget* parent)
     m_subtitle->setObjectName(QStringLiteral("projectSubtitle"));
     const QFont caption = Theme::font(Theme::TextStyle::caption);
     m_subtitle->setFont(caption);
-    Theme::setSecondaryText(*m_subtitle);
     lines->addWidget(m_subtitle);
     layout->addLayout(lines, 1);
     layout->addSpacing(4);
@@ -36,13 +35,39 @@ ProjectRow::ProjectRow(QWidget* parent)
     badgeFont.setWeight(QFont::DemiBold);
     m_badge->setFont(badgeFont);
     m_badge->setContentsMargins(6, 1, 6, 1);
-    // A capsule of the system red at 15 %, the number in red.
-    const QColor red = Theme::color(Theme::SystemColor::red, palette());
-    m_badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 38);"
-                                          " border-radius: 7px;")
-                               .arg(red.name(), QString::number(red.red()),
-                                    QString::number(red.green()), QString::number(red.blue())));
     layout->addWidget(m_badge);
+    applyColours();
+}
+
+void ProjectRow::setSelected(bool selected) {
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    applyColours();
+}
+
+void ProjectRow::applyColours() {
+    const QPalette colours = palette();
+    const QColor red = Theme::color(Theme::SystemColor::red, colours);
+    if (!m_selected) {
+        Theme::setTextColor(*m_name, colours.color(QPalette::WindowText));
+        Theme::setTextColor(*m_subtitle, Theme::secondaryText(colours));
+        // A capsule of the system red at 15 %, the number in red.
+        m_badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 38);"
+                                              " border-radius: 7px;")
+                                   .arg(red.name(), QString::number(red.red()),
+                                        QString::number(red.green()), QString::number(red.blue())));
+        return;
+    }
+    // Red on the selection colour cannot be read: on the highlight the
+    // capsule turns solid red and the texts take the highlighted colour.
+    const QColor highlighted = colours.color(QPalette::HighlightedText);
+    Theme::setTextColor(*m_name, highlighted);
+    QColor subtitle = highlighted;
+    subtitle.setAlphaF(0.8F);
+    Theme::setTextColor(*m_subtitle, subtitle);
+    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 7px;")
+                               .arg(highlighted.name(), red.name()));
 }
 
 void ProjectRow::setState(const ProjectRowState& state) {

@@ -19,9 +19,15 @@ public:
 
     void setState(const ProjectRowState& state);
     const ProjectRowState& state() const { return m_state; }
+    // The list paints the selection behind the row; the row's own colours
+    // follow so that its text stays readable on the highlight.
+    void setSelected(bool selected);
 
 private:
+    void applyColours();
+
     ProjectRowState m_state;
+    bool m_selected = false;
     QLabel* m_name;
     QLabel* m_subtitle;
     QWidget* m_spinner;

@@ -1,44 +1,34 @@
+#include <Vantorel/Screens/History/HistoryScreen.h>
+#include <Vantorel/Screens/Issues/IssuesScreen.h>
+#include <Vantorel/Screens/Overview/OverviewScreen.h>
+// The pages screen's header points at its detail without defining it.
+#include <Vantorel/Screens/Pages/PageDetail.h>
+#include <Vantorel/Screens/Pages/PagesScreen.h>
 #include <Vantorel/Shell/ScreenFactory.h>
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 namespace vantorel {
-namespace {
 
-// Names the section and the scan it would show.
-class PlaceholderScreen final : public ResultScreen {
-public:
-    PlaceholderScreen(AppModel::Section section, const ScanRecord& scan, QWidget* parent)
-        : ResultScreen(parent)
-        , m_section(section)
-        , m_label(new QLabel(this)) {
-        auto* layout = new QVBoxLayout(this);
-        m_label->setTextFormat(Qt::PlainText);
-        m_label->setAlignment(Qt::AlignCenter);
-        m_label->setObjectName(QStringLiteral("placeholderScreen"));
-        layout->addWidget(m_label);
-        showScan(scan);
+ResultScreen* makeResultScreen(AppModel::Section section, ScreenServices services,
+                               const Project& project, const ScanRecord& scan, QWidget* parent) {
+    switch (section) {
+    case AppModel::Section::overview:
+        return new OverviewScreen(std::move(services), project, scan, parent);
+    case AppModel::Section::issues:
+        return new IssuesScreen(std::move(services), project, scan, parent);
+    case AppModel::Section::pages:
+        return new PagesScreen(std::move(services), project, scan, parent);
+    case AppModel::Section::history:
+        return new HistoryScreen(std::move(services), project, scan, parent);
     }
+    return new OverviewScreen(std::move(services), project, scan, parent);
+}
 
-    void showScan(const ScanRecord& scan) override {
-        const std::string_view title = rawValue(m_section);
-        m_label->setText(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())) +
-                         QStringLiteral(" of ") + QString::fromStdString(scan.startURL));
-    }
-
-private:
-    AppModel::Section m_section;
-    QLabel* m_label;
-};
-
-} // namespace
-
-ResultScreen* makeResultScreen(AppModel::Section section, ScreenServices /*services*/,
-                               const Project& /*project*/, const ScanRecord& scan,
-                               QWidget* parent) {
-    // The Overview, Issues, Pages and History screens take the section's place here.
-    return new PlaceholderScreen(section, scan, parent);
+QLineEdit* toolbarSearchField(ResultScreen* screen) {
+    if (auto* issues = qobject_cast<IssuesScreen*>(screen))
+        return issues->searchField();
+    if (auto* pages = qobject_cast<PagesScreen*>(screen))
+        return pages->searchField();
+    return nullptr;
 }
 
 } // namespace vantorel

@@ -108,6 +108,7 @@ void Sidebar::render() {
         projectRow->setState(ProjectRowState::make(model, project, *m_services.locale));
         m_list->item(index)->setSizeHint(projectRow->sizeHint());
         m_list->item(index)->setSelected(selected == project.id);
+        projectRow->setSelected(selected == project.id);
     }
     if (!selected)
         m_list->clearSelection();

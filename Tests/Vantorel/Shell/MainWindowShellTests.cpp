@@ -1,11 +1,12 @@
 // The main window over the real model: the spinner until the launch has
-// run, a first run reaching the main view, the detail column following
+// run, a first run through onboarding to the main view, the detail column following
 // the selection, the alert of the model's messages, and screenshots of
 // the window's main states and of the sheet with an error.
 
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
 #include <Vantorel/MainWindow.h>
+#include <Vantorel/Onboarding/OnboardingView.h>
 #include <Vantorel/Shell/ErrorAlertPresenter.h>
 #include <Vantorel/Shell/MainView.h>
 #include <Vantorel/Shell/NewScanPresenter.h>
@@ -34,10 +35,16 @@ using Page = MainWindowState::Page;
 
 constexpr const char* site = "https://example.com/";
 
+// Onboarding is done unless the test goes through a first run.
+ScreenServices onboardedServices(ShellFixture& shell, bool onboarded) {
+    shell.model().setOnboardingComplete(onboarded);
+    return shell.services();
+}
+
 struct WindowFixture {
-    explicit WindowFixture(ShellFixture& shell)
+    explicit WindowFixture(ShellFixture& shell, bool onboarded = true)
         : shell(shell)
-        , window(shell.services()) {
+        , window(onboardedServices(shell, onboarded)) {
         window.show();
     }
     // Lets the launch finish.
@@ -54,14 +61,20 @@ struct WindowFixture {
 TEST(MainWindowShell, AFirstRunGoesFromTheSpinnerToTheMainViewAndAddsAWebsite) {
     ShellFixture shell;
     shell.hang(site);
-    WindowFixture fixture(shell);
+    WindowFixture fixture(shell, false);
     MainWindow& window = fixture.window;
     EXPECT_EQ(window.page(), Page::spinner);
     EXPECT_EQ(window.mainView(), nullptr);
     fixture.launch();
 
-    // Onboarding has no screen yet, so the main view shows at once.
-    EXPECT_FALSE(shell.model().onboardingComplete());
+    // A first run shows onboarding; its end opens the main view.
+    EXPECT_EQ(window.page(), Page::onboarding);
+    ASSERT_NE(window.onboarding(), nullptr);
+    EXPECT_TRUE(window.onboarding()->isVisible());
+    EXPECT_EQ(window.mainView(), nullptr);
+    saveScreenshot(window, QStringLiteral("shell-onboarding"));
+    shell.model().setOnboardingComplete(true);
+    shell.run();
     EXPECT_EQ(window.page(), Page::main);
     MainView& main = *window.mainView();
     EXPECT_EQ(main.detail(), nullptr);

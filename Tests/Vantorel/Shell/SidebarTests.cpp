@@ -8,12 +8,15 @@
 #include <Vantorel/Shell/ProjectRow.h>
 #include <Vantorel/Shell/Sidebar.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -36,6 +39,30 @@ QAction* entry(const QMenu& menu, const char* text) {
         if (action->text() == QString::fromUtf8(text))
             return action;
     return nullptr;
+}
+
+// WCAG contrast of two opaque colours: 1 for equal, 21 for black on white.
+double contrast(QColor one, QColor other) {
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double oneLight = luminance(one);
+    const double otherLight = luminance(other);
+    return (std::max(oneLight, otherLight) + 0.05) / (std::min(oneLight, otherLight) + 0.05);
+}
+
+// How well the strongest ink inside `area` stands out from the pixel at `background`.
+double bestContrast(const QImage& image, const QRect& area, const QPoint& background) {
+    const QColor behind = image.pixelColor(background);
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), behind));
+    return best;
 }
 
 struct SidebarFixture {
@@ -163,6 +190,37 @@ TEST(Sidebar, TheBottomBarOpensTheSheetAndTheSettings) {
     sidebar.mcpIndicator()->setOpenSettings([&] { ++opened; });
     sidebar.mcpIndicator()->click();
     EXPECT_EQ(opened, 1);
+}
+
+TEST(Sidebar, TheSelectedRowStaysReadableOnTheHighlight) {
+    ShellFixture shell;
+    SidebarFixture fixture(shell);
+    Sidebar& sidebar = *fixture.sidebar;
+    sidebar.resize(240, 300);
+    sidebar.show();
+    for (int index = 0; index < 2; ++index)
+        sidebar.row(index)->setState({"example.com", "yesterday",
+                                      ProjectRowState::Indicator::criticalBadge, "4",
+                                      "4 critical issues", true});
+    ASSERT_TRUE(sidebar.list()->item(0)->isSelected());
+    testing::application().processEvents();
+    const QImage image = sidebar.grab().toImage();
+    const struct {
+        int row;
+        const char* label;
+    } cases[] = {
+        {0, "criticalBadge"}, {0, "projectName"}, {1, "criticalBadge"}, {1, "projectName"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.row) + " " + row.label);
+        const QLabel* label =
+            sidebar.row(row.row)->findChild<QLabel*>(QString::fromUtf8(row.label));
+        const QRect area(label->mapTo(&sidebar, QPoint(0, 0)), label->size());
+        // Inside the badge's capsule, beside the number; beside a name, the row behind it.
+        const QPoint behind = row.label == std::string("criticalBadge")
+                                  ? QPoint(area.left() + 2, area.center().y())
+                                  : QPoint(area.right() - 1, area.center().y());
+        EXPECT_GE(bestContrast(image, area, behind), 3.0);
+    }
 }
 
 } // namespace

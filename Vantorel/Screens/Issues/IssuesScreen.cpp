@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +36,19 @@ namespace {
 constexpr int inspectorMinimumWidth = 260;
 constexpr int inspectorIdealWidth = 320;
 constexpr int inspectorMaximumWidth = 460;
+
+// Pages of one site share the start of their paths; cut in the middle, a
+// narrow Page column still shows where each path ends.
+class MiddleElidingDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 
 QLabel* pickerLabel(std::string_view text, QWidget* parent) {
     QLabel* label = plainLabel(qtText(text), QFont(), parent);
@@ -133,6 +147,11 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_table->setModel(m_tableModel);
     RowTable::setUp(*m_table, 10);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (std::size_t column = 0; column < findingColumns.size(); ++column) {
+        if (findingColumns[column].key == FindingSortKey::url)
+            m_table->setItemDelegateForColumn(static_cast<int>(column),
+                                              new MiddleElidingDelegate(m_table));
+    }
     QHeaderView* header = m_table->horizontalHeader();
     header->setStretchLastSection(true);
     header->setMinimumSectionSize(0);
