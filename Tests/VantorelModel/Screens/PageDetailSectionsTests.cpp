@@ -259,8 +259,9 @@ TEST(PageDetailSections, HeadingsCappedIndentedByLevel) {
 
     for (int i = 0; i < 45; ++i)
         page.headings.push_back({.level = i % 6 + 1, .text = "Heading " + Text::integerText(i)});
-    const auto* lines =
-        std::get_if<std::vector<HeadingLine>>(&section(sections(page), "Headings")->content);
+    // The sections outlive the pointer into them.
+    const auto all = sections(page);
+    const auto* lines = std::get_if<std::vector<HeadingLine>>(&section(all, "Headings")->content);
     ASSERT_NE(lines, nullptr);
     ASSERT_EQ(lines->size(), 40u);
     EXPECT_EQ((*lines)[0], (HeadingLine{"H1  Heading 0", 0}));
