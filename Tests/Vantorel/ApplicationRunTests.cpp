@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -234,11 +235,27 @@ void runTheApplication() {
     EXPECT_EQ(main.sidebar()->list()->count(), 1);
     settleAndSave(window, "app-overview");
 
-    // Issues lists the site's problems; its search field sits in the toolbar and filters.
-    IssuesScreen* issues = showSection<IssuesScreen>(detail, AppModel::Section::issues);
-    ASSERT_NE(issues, nullptr);
+    // The start-here card's Explore Issues opens Issues on its issue; Clear
+    // Filters shows every finding again.
+    QPushButton* explore = detail.findChild<QPushButton*>(QStringLiteral("startHereAction"));
+    ASSERT_NE(explore, nullptr);
+    QTest::mouseClick(explore, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return shownScreen<IssuesScreen>(detail) != nullptr; }));
+    IssuesScreen* issues = shownScreen<IssuesScreen>(detail);
     const QAbstractItemModel& findings = *issues->table()->model();
     ASSERT_TRUE(processEventsUntil([&] { return findings.rowCount() > 0; }));
+    ASSERT_TRUE(app.model->issueCodeFilter().has_value());
+    const std::string startHere = descriptor(*app.model->issueCodeFilter()).title;
+    for (const std::vector<std::string>& row : cells(findings))
+        EXPECT_TRUE(anyRowHolds({row}, {startHere}));
+    settleAndSave(window, "app-issues-start-here");
+    const int startHereRows = findings.rowCount();
+    QTest::mouseClick(issues->findChild<QPushButton*>(QStringLiteral("clearFilters")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return findings.rowCount() > startHereRows; }));
+    EXPECT_FALSE(app.model->issueCodeFilter().has_value());
+
+    // Issues lists the site's problems; its search field sits in the toolbar and filters.
     const std::string missingTitle = descriptor(IssueCode::titleMissing).title;
     const std::string brokenLink = descriptor(IssueCode::brokenInternalLink).title;
     EXPECT_TRUE(anyRowHolds(cells(findings), {missingTitle, "/untitled"}))
