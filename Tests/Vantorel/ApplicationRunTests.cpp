@@ -2,8 +2,9 @@
 // factory on a temporary home, the main window, and a small local site
 // with real problems (a page without a title, a link to a page that does
 // not exist). The site goes in through the New Scan sheet, the scan runs
-// to its end, the result screens show it, the exports hold it, and every
-// state is written as a screenshot (app-*.png).
+// to its end, the result screens show it, the exports hold it, a rescan
+// after a fix is compared with it, and every state is written as a
+// screenshot (app-*.png).
 //
 // The suite runs offscreen; this test starts its own binary again under
 // xvfb-run with the xcb platform, and that run does the work.
@@ -20,6 +21,7 @@
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/QtMainExecutor.h>
 #include <Vantorel/Screens/History/HistoryScreen.h>
+#include <Vantorel/Screens/History/ScanComparisonView.h>
 #include <Vantorel/Screens/Issues/FindingsTableModel.h>
 #include <Vantorel/Screens/Issues/IssuesScreen.h>
 #include <Vantorel/Screens/Overview/OverviewScreen.h>
@@ -42,11 +44,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -68,8 +72,9 @@ std::string page(const std::string& head, const std::string& body) {
            "</head><body>" + body + "</body></html>";
 }
 
-// Home links to a sound page, to a page without a title and to one that is missing.
-void routeFixtureSite(testing::LocalHTTPServer& site) {
+// Home links to a sound page, to a page without a title (until `fixed`) and
+// to one that is missing.
+void routeFixtureSite(testing::LocalHTTPServer& site, const std::atomic<bool>& fixed) {
     site.route("/robots.txt", testing::Reply::text("User-agent: *\nAllow: /\n", "text/plain"));
     site.route("/", testing::Reply::html(page(
                         "<title>Fixture home page of the run</title>"
@@ -81,8 +86,10 @@ void routeFixtureSite(testing::LocalHTTPServer& site) {
                              "<title>About the fixture site of the run</title>"
                              "<meta name=\"description\" content=\"What the fixture site is.\">",
                              "<h1>About</h1><p>A page.</p><a href=\"/\">Home</a>")));
-    site.route("/untitled",
-               testing::Reply::html(page("", "<h1>No title here</h1><a href=\"/\">Home</a>")));
+    site.route("/untitled", [&fixed](const testing::ServedRequest&) {
+        const std::string head = fixed ? "<title>Titled at last on the second scan</title>" : "";
+        return testing::Reply::html(page(head, "<h1>No title here</h1><a href=\"/\">Home</a>"));
+    });
 }
 
 // Lets queued shows, layouts and repaints run, then writes the screenshot.
@@ -198,8 +205,9 @@ std::string exportThroughToolbar(RunningApplication& app, ProjectDetailView& det
 void runTheApplication() {
     testing::application();
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    std::atomic<bool> fixed = false;
     testing::LocalHTTPServer site;
-    routeFixtureSite(site);
+    routeFixtureSite(site, fixed);
     RunningApplication app;
     MainWindow& window = *app.window;
     window.show();
@@ -234,11 +242,27 @@ void runTheApplication() {
     EXPECT_EQ(main.sidebar()->list()->count(), 1);
     settleAndSave(window, "app-overview");
 
-    // Issues lists the site's problems; its search field sits in the toolbar and filters.
-    IssuesScreen* issues = showSection<IssuesScreen>(detail, AppModel::Section::issues);
-    ASSERT_NE(issues, nullptr);
+    // The start-here card's Explore Issues opens Issues on its issue; Clear
+    // Filters shows every finding again.
+    QPushButton* explore = detail.findChild<QPushButton*>(QStringLiteral("startHereAction"));
+    ASSERT_NE(explore, nullptr);
+    QTest::mouseClick(explore, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return shownScreen<IssuesScreen>(detail) != nullptr; }));
+    IssuesScreen* issues = shownScreen<IssuesScreen>(detail);
     const QAbstractItemModel& findings = *issues->table()->model();
     ASSERT_TRUE(processEventsUntil([&] { return findings.rowCount() > 0; }));
+    ASSERT_TRUE(app.model->issueCodeFilter().has_value());
+    const std::string startHere = descriptor(*app.model->issueCodeFilter()).title;
+    for (const std::vector<std::string>& row : cells(findings))
+        EXPECT_TRUE(anyRowHolds({row}, {startHere}));
+    settleAndSave(window, "app-issues-start-here");
+    const int startHereRows = findings.rowCount();
+    QTest::mouseClick(issues->findChild<QPushButton*>(QStringLiteral("clearFilters")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return findings.rowCount() > startHereRows; }));
+    EXPECT_FALSE(app.model->issueCodeFilter().has_value());
+
+    // Issues lists the site's problems; its search field sits in the toolbar and filters.
     const std::string missingTitle = descriptor(IssueCode::titleMissing).title;
     const std::string brokenLink = descriptor(IssueCode::brokenInternalLink).title;
     EXPECT_TRUE(anyRowHolds(cells(findings), {missingTitle, "/untitled"}))
@@ -319,6 +343,37 @@ void runTheApplication() {
     for (const char* path : {"/about", "/untitled"})
         EXPECT_NE(pagesCSV.find("\n" + site.url(path) + ","), std::string::npos) << path;
     EXPECT_EQ(app.saver->suggestedNames.size(), 3u);
+
+    // The title fixed, a rescan from the toolbar; History lists both scans
+    // and compares them, the fixed title among the resolved findings.
+    fixed = true;
+    QTest::mouseClick(detail.rescanButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const std::optional<ScanRecord> shown = app.model->displayedScan(projectID);
+            return shown && shown->id != scan.id && shown->status != ScanStatus::running &&
+                   history->list()->count() == 2;
+        },
+        scanLimit));
+    QListWidget& list = *history->list();
+    for (int row = 0; row < 2; ++row)
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list.visualItemRect(list.item(row)).center());
+    auto* compare = history->findChild<QPushButton*>(QStringLiteral("compareButton"));
+    ASSERT_TRUE(processEventsUntil([&] { return compare->isEnabled(); }));
+    settleAndSave(window, "app-history-two-scans");
+    QTest::mouseClick(compare, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return history->comparisonSheet() != nullptr; }));
+    ScanComparisonView& comparison = *history->comparisonSheet();
+    auto* loading = comparison.findChild<QWidget*>(QStringLiteral("comparisonLoading"));
+    ASSERT_TRUE(processEventsUntil([&] { return !loading->isVisible(); }, 30000));
+    EXPECT_EQ(comparison.segment(ComparisonView::Tab::resolved)->text(),
+              QStringLiteral("Resolved 1"));
+    EXPECT_EQ(comparison.segment(ComparisonView::Tab::introduced)->text(), QStringLiteral("New 0"));
+    settleAndSave(comparison, "app-comparison");
+    QTest::mouseClick(comparison.findChild<QPushButton*>(QStringLiteral("doneButton")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return history->comparisonSheet() == nullptr; }));
 
     // The MCP indicator and the Settings command open the one settings window.
     QTest::mouseClick(main.sidebar()->mcpIndicator(), Qt::LeftButton);
