@@ -1,5 +1,6 @@
 #include <Vantorel/AppMenus.h>
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/Onboarding/OnboardingView.h>
 #include <Vantorel/Settings/SettingsWindow.h>
@@ -7,7 +8,6 @@
 #include <Vantorel/Shell/MCPStatusIndicator.h>
 #include <Vantorel/Shell/MainView.h>
 #include <Vantorel/Shell/NewScanPresenter.h>
-#include <Vantorel/Shell/ShellText.h>
 #include <Vantorel/Shell/Sidebar.h>
 #include <VantorelCore/Support/BuildInfo.h>
 

@@ -1,11 +1,11 @@
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/ScanProgressPanel.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
 #include <Vantorel/Shell/ScreenFactory.h>
-#include <Vantorel/Shell/ShellText.h>
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -7,8 +7,8 @@
 // one website and rebuilt when another is selected; everything else it
 // shows follows the model.
 
+#include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ScreenServices.h>
-#include <Vantorel/Shell/RenderQueue.h>
 #include <Vantorel/Shell/ScreenHost.h>
 #include <VantorelModel/Screens/ProjectDetailState.h>
 

@@ -1,7 +1,7 @@
 #include <Vantorel/Kit/Disclosure.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ScanAddressForm.h>
-#include <Vantorel/Shell/ShellText.h>
 #include <VantorelModel/Screens/ScanAddressFormState.h>
 
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
-#include <Vantorel/Shell/ShellText.h>
 
 #include <QPushButton>
 #include <QToolBar>
