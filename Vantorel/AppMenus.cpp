@@ -1,17 +1,11 @@
 #include <Vantorel/AppMenus.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <VantorelModel/Updates/AppUpdater.h>
 
 #include <QApplication>
 #include <QMenu>
 
 namespace vantorel {
-namespace {
-
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
-} // namespace
 
 AppMenus::AppMenus(std::shared_ptr<AppModel> model, QMenuBar* menuBar, QObject* parent)
     : QObject(parent)
@@ -42,13 +36,13 @@ AppMenus::AppMenus(std::shared_ptr<AppModel> model, QMenuBar* menuBar, QObject* 
     scan->addSeparator();
     m_export = scan->addMenu(QStringLiteral("Export"));
     for (const ExportFormat format : allCases<ExportFormat>())
-        m_export->addAction(text(rawValue(format)), this,
+        m_export->addAction(qtText(rawValue(format)), this,
                             [this, format] { m_commands.exportScan(format); });
 
     QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
     int digit = 1;
     for (const AppModel::Section section : allCases<AppModel::Section>()) {
-        QAction* action = view->addAction(text(rawValue(section)), this,
+        QAction* action = view->addAction(qtText(rawValue(section)), this,
                                           [this, section] { m_commands.showSection(section); });
         action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + digit++)));
         m_sections.emplace(section, action);

@@ -4,7 +4,7 @@
 #include <Vantorel/Onboarding/MCPConnectStep.h>
 #include <Vantorel/Settings/MCPConfigurationText.h>
 #include <Vantorel/Settings/MCPProblemActions.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 #include <Vantorel/Settings/SymbolIcon.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelMCP/Setup/MCPClientSetup.h>
@@ -22,7 +22,7 @@ namespace vantorel {
 namespace {
 
 QLabel* headline(std::string_view text, QWidget* parent) {
-    QLabel* label = plainLabel(qText(text), false, parent);
+    QLabel* label = plainLabel(qtText(text), false, parent);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -100,7 +100,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     step1Layout->addWidget(headline(MCPConnectStepModel::step1Title, step1));
     QStringList clients;
     for (const auto& entry : EnumTable<MCPClient>::entries)
-        clients << qText(entry.raw);
+        clients << qtText(entry.raw);
     auto* clientRow = new QHBoxLayout;
     m_clients = new SegmentedControl(clients, step1);
     m_clients->setObjectName("clientPicker");
@@ -117,7 +117,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     auto* copyRow = new QHBoxLayout;
     m_copy = new QPushButton(step1);
     m_copy->setObjectName("copyConfiguration");
-    m_tokenNote = plainLabel(qText(MCPConnectStepModel::tokenNote), true, step1);
+    m_tokenNote = plainLabel(qtText(MCPConnectStepModel::tokenNote), true, step1);
     m_tokenNote->setObjectName("tokenNote");
     makeSecondary(*m_tokenNote, true);
     m_copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -127,7 +127,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     QLabel* copyFailedText = nullptr;
     m_copyFailed = makeErrorLine(copyFailedText, step1);
     m_copyFailed->setObjectName("copyFailed");
-    copyFailedText->setText(qText(MCPConnectStepModel::copyFailedText));
+    copyFailedText->setText(qtText(MCPConnectStepModel::copyFailedText));
     step1Layout->addWidget(m_copyFailed);
     m_hint = plainLabel({}, true, step1);
     m_hint->setObjectName("verificationHint");
@@ -141,8 +141,8 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     step2Layout->addWidget(headline(MCPConnectStepModel::step2Title, step2));
     m_site = new QLineEdit(site, step2);
     m_site->setObjectName("site");
-    m_site->setAccessibleName(qText(MCPConnectStepModel::siteFieldTitle));
-    m_site->setPlaceholderText(qText(MCPConnectStepModel::sitePlaceholder()));
+    m_site->setAccessibleName(qtText(MCPConnectStepModel::siteFieldTitle));
+    m_site->setPlaceholderText(qtText(MCPConnectStepModel::sitePlaceholder()));
     step2Layout->addWidget(m_site);
     auto* promptBox = new QFrame(step2);
     promptBox->setObjectName("promptBox");
@@ -158,7 +158,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     auto* promptRow = new QHBoxLayout;
     m_copyPrompt = new QPushButton(step2);
     m_copyPrompt->setObjectName("copyPrompt");
-    QLabel* promptNote = plainLabel(qText(MCPConnectStepModel::promptNote), true, step2);
+    QLabel* promptNote = plainLabel(qtText(MCPConnectStepModel::promptNote), true, step2);
     makeSecondary(*promptNote, true);
     m_copyPrompt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     promptRow->addWidget(m_copyPrompt);
@@ -170,7 +170,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     auto* endRow = new QHBoxLayout;
     m_skip = new QPushButton(this);
     m_skip->setObjectName("skip");
-    m_continue = new QPushButton(qText(MCPConnectStepModel::continueTitle), this);
+    m_continue = new QPushButton(qtText(MCPConnectStepModel::continueTitle), this);
     m_continue->setObjectName("continue");
     Theme::applyButtonStyle(*m_continue, Theme::ButtonStyle::prominent);
     endRow->addWidget(m_skip);
@@ -258,16 +258,16 @@ void MCPConnectStep::render() {
     const MCPConnectionStatus status = m_model.status();
     const bool connected = status.isConnected();
 
-    m_title->setText(qText(m_model.title()));
-    m_description->setText(qText(m_model.description()));
+    m_title->setText(qtText(m_model.title()));
+    m_description->setText(qtText(m_model.description()));
     const std::optional<TintedSymbol> icon = MCPConnectStepModel::statusIcon(status);
     if (icon)
         setSymbol(*m_statusIcon, *icon, 18);
     // Waiting or starting: the spinner in the symbol's place.
     m_statusIcon->setVisible(icon.has_value());
     m_spinner->setVisible(!icon);
-    m_statusTitle->setText(qText(status.title()));
-    m_statusDetail->setText(qText(status.detail()));
+    m_statusTitle->setText(qtText(status.title()));
+    m_statusDetail->setText(qtText(status.detail()));
     m_statusRow->setAccessibleName(m_statusTitle->text() + QStringLiteral(". ") +
                                    m_statusDetail->text());
 
@@ -275,9 +275,9 @@ void MCPConnectStep::render() {
         const QSignalBlocker blocker(m_clients);
         m_clients->setCurrentIndex(static_cast<int>(state.client));
     }
-    m_instruction->setText(qText(MCPClientSetup::instructions(state.client)));
+    m_instruction->setText(qtText(MCPClientSetup::instructions(state.client)));
     m_configuration->setContent(m_model.displayedConfiguration(), m_model.requiresToken());
-    m_copy->setText(qText(m_model.copyConfigurationTitle()));
+    m_copy->setText(qtText(m_model.copyConfigurationTitle()));
     m_copy->setEnabled(m_model.canCopyConfiguration());
     const bool copyIsDefault = m_model.copyIsDefault();
     if (m_copy->property("prominent").toBool() != copyIsDefault) {
@@ -290,11 +290,11 @@ void MCPConnectStep::render() {
     }
     m_tokenNote->setVisible(m_model.requiresToken());
     m_copyFailed->setVisible(state.copyFailed);
-    m_hint->setText(qText(MCPClientSetup::verificationHint(state.client)));
+    m_hint->setText(qtText(MCPClientSetup::verificationHint(state.client)));
 
-    m_prompt->setText(qText(m_model.testPrompt(m_site->text().toStdString())));
-    m_copyPrompt->setText(qText(m_model.copyPromptTitle()));
-    m_skip->setText(qText(m_model.skipTitle()));
+    m_prompt->setText(qtText(m_model.testPrompt(m_site->text().toStdString())));
+    m_copyPrompt->setText(qtText(m_model.copyPromptTitle()));
+    m_skip->setText(qtText(m_model.skipTitle()));
     m_continue->setVisible(connected);
 
     // The advance restarts whenever the connection comes, and stops when it goes.

@@ -8,7 +8,7 @@
 #include <Vantorel/Onboarding/OnboardingView.h>
 #include <Vantorel/Screens/Overview/JavaScriptDependencyBanner.h>
 #include <Vantorel/Screens/Overview/StartHereCard.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 #include <Vantorel/Settings/SymbolIcon.h>
 #include <Vantorel/Shell/ScanAddressForm.h>
 #include <VantorelModel/Screens/StartHereCardViewModel.h>
@@ -212,7 +212,7 @@ QWidget* OnboardingView::makeConnect() {
         return new QWidget(m_column);
     auto* step =
         new MCPConnectStep(mcp->shared_from_this(), m_services.clipboard, m_services.timing,
-                           m_rules->flow().hasAudited, qText(m_rules->address()), m_column);
+                           m_rules->flow().hasAudited, qtText(m_rules->address()), m_column);
     connect(step, &MCPConnectStep::siteEdited, this,
             [this](const QString& site) { m_rules->setAddress(site.toStdString()); });
     connect(step, &MCPConnectStep::agentConnected, this, [this] {
@@ -293,7 +293,7 @@ QWidget* OnboardingView::makeAudit(const std::string& scanID) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     layout->addWidget(titled(tr("Your first audit"), Theme::TextStyle::title, true, box));
-    QLabel* address = plainLabel(qText(m_rules->address()), true, box);
+    QLabel* address = plainLabel(qtText(m_rules->address()), true, box);
     Theme::setSecondaryText(*address);
     layout->addWidget(address);
     const auto& progress = m_services.model->progress();
@@ -317,7 +317,7 @@ QWidget* OnboardingView::makeCompletion(const std::string& scanID) {
     if (const auto* failure = std::get_if<OnboardingModel::Failure>(&completion)) {
         layout->addWidget(
             titled(tr("The audit didn't finish"), Theme::TextStyle::title, true, box));
-        QLabel* message = plainLabel(qText(failure->message), true, box);
+        QLabel* message = plainLabel(qtText(failure->message), true, box);
         message->setObjectName("failureMessage");
         Theme::setSecondaryText(*message);
         layout->addWidget(message);
@@ -333,14 +333,14 @@ QWidget* OnboardingView::makeCompletion(const std::string& scanID) {
     const auto& result = std::get<OnboardingModel::Result>(completion);
     layout->addWidget(
         titled(tr("Your website audit is complete"), Theme::TextStyle::title, true, box));
-    QLabel* pages = titled(qText(result.pagesAnalyzed), Theme::TextStyle::title3, false, box);
+    QLabel* pages = titled(qtText(result.pagesAnalyzed), Theme::TextStyle::title3, false, box);
     pages->setObjectName("pagesAnalyzed");
     layout->addWidget(pages);
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(12);
     for (const OnboardingModel::Tile& tile : result.tiles) {
-        tiles->addWidget(new StatTile(*m_services.locale, qText(tile.title), tile.value,
-                                      qText(tile.symbol.name),
+        tiles->addWidget(new StatTile(*m_services.locale, qtText(tile.title), tile.value,
+                                      qtText(tile.symbol.name),
                                       tintColor(tile.symbol.tint, palette()), box));
     }
     layout->addLayout(tiles);
@@ -350,7 +350,7 @@ QWidget* OnboardingView::makeCompletion(const std::string& scanID) {
         const IssueCode code = result.startHere->code;
         layout->addWidget(new StartHereCard(
             *result.startHere, result.sameIssueCount,
-            qText(StartHereCardViewModel::exploreIssuesTitle),
+            qtText(StartHereCardViewModel::exploreIssuesTitle),
             [this, code] {
                 m_rules->exploreIssues(code);
                 stepChanged();
@@ -362,10 +362,10 @@ QWidget* OnboardingView::makeCompletion(const std::string& scanID) {
         setSymbol(*seal, {"checkmark.seal", TintedSymbol::Tint::green}, 18);
         clean->addWidget(seal);
         clean->addWidget(
-            titled(qText(OnboardingModel::noIssuesText), Theme::TextStyle::headline, false, box),
+            titled(qtText(OnboardingModel::noIssuesText), Theme::TextStyle::headline, false, box),
             1);
         layout->addLayout(clean);
-        QPushButton* explore = prominent(qText(StartHereCardViewModel::exploreIssuesTitle), box);
+        QPushButton* explore = prominent(qtText(StartHereCardViewModel::exploreIssuesTitle), box);
         explore->setObjectName("exploreIssues");
         connect(explore, &QPushButton::clicked, this, [this] {
             m_rules->exploreIssues(std::nullopt);
@@ -380,7 +380,7 @@ void OnboardingView::modelChanged(AppModel::Property property) {
     if (property == AppModel::Property::lastError && m_errorRow) {
         const std::optional<std::string>& message = m_services.model->lastError();
         m_errorRow->setVisible(message.has_value());
-        m_errorText->setText(qText(message.value_or(std::string())));
+        m_errorText->setText(qtText(message.value_or(std::string())));
     }
     if (property == AppModel::Property::progress && m_progress) {
         if (const auto* audit = std::get_if<Step::Audit>(&m_rules->flow().step.value)) {

@@ -2,7 +2,7 @@
 #include <Vantorel/Kit/LinkButton.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Settings/AboutView.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
 #include <VantorelModel/Screens/AboutTexts.h>
 
@@ -25,25 +25,25 @@ AboutView::AboutView(UpdateChannel& updates, std::shared_ptr<UrlOpener> opener, 
 
     layout->addWidget(new BrandMark(64, this), 0, Qt::AlignHCenter);
 
-    QLabel* name = plainLabel(qText(AboutTexts::productName), false, this);
+    QLabel* name = plainLabel(qtText(AboutTexts::productName), false, this);
     QFont title = Theme::font(Theme::TextStyle::title);
     title.setWeight(QFont::DemiBold);
     name->setFont(title);
     layout->addWidget(name, 0, Qt::AlignHCenter);
 
-    QLabel* versionLine = plainLabel(qText(AboutTexts::versionLine(version, build)), false, this);
+    QLabel* versionLine = plainLabel(qtText(AboutTexts::versionLine(version, build)), false, this);
     versionLine->setObjectName("versionLine");
     makeSecondary(*versionLine);
     layout->addWidget(versionLine, 0, Qt::AlignHCenter);
 
-    QLabel* status = plainLabel(qText(updates.statusMessage()), true, this);
+    QLabel* status = plainLabel(qtText(updates.statusMessage()), true, this);
     status->setObjectName("updateStatus");
     status->setAlignment(Qt::AlignHCenter);
     makeSecondary(*status);
     layout->addWidget(status);
 
     if (updates.canCheckForUpdates()) {
-        auto* check = new QPushButton(qText(AboutTexts::checkForUpdatesTitle), this);
+        auto* check = new QPushButton(qtText(AboutTexts::checkForUpdatesTitle), this);
         check->setObjectName("checkForUpdates");
         connect(check, &QPushButton::clicked, this, [&updates] { updates.checkForUpdates(); });
         layout->addWidget(check, 0, Qt::AlignHCenter);
@@ -57,14 +57,14 @@ AboutView::AboutView(UpdateChannel& updates, std::shared_ptr<UrlOpener> opener, 
     layout->addWidget(divider);
     layout->addSpacing(8);
 
-    QLabel* privacy = plainLabel(qText(AboutTexts::privacyStatement), true, this);
+    QLabel* privacy = plainLabel(qtText(AboutTexts::privacyStatement), true, this);
     privacy->setAlignment(Qt::AlignHCenter);
     layout->addWidget(privacy);
 
     auto* links = new QHBoxLayout;
     links->setSpacing(16);
     for (const AboutTexts::Link& link : AboutTexts::links()) {
-        auto* button = new LinkButton(qText(link.title), this);
+        auto* button = new LinkButton(qtText(link.title), this);
         button->setObjectName("link");
         connect(button, &QPushButton::clicked, this,
                 [opener, url = link.url] { opener->open(url); });

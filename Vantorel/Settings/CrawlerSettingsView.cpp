@@ -1,6 +1,6 @@
 #include <Vantorel/Settings/CrawlerSettingsView.h>
 #include <Vantorel/Settings/FormSection.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 
 #include <QCheckBox>
@@ -37,18 +37,18 @@ CrawlerSettingsView::CrawlerSettingsView(CrawlerSettings& settings,
     auto* layout = new QVBoxLayout(content);
     layout->setSpacing(14);
     for (const Form::Section& section : Form::sections(*m_locale)) {
-        auto* box = new FormSection(qText(section.header), content);
+        auto* box = new FormSection(qtText(section.header), content);
         for (const Form::Row& row : section.rows) {
             QWidget* control = makeRow(row, box);
             if (row.kind == Form::RowKind::toggle || row.kind == Form::RowKind::stepper)
                 box->form()->addRow(control);
             else
-                box->form()->addRow(qText(row.label), control);
+                box->form()->addRow(qtText(row.label), control);
         }
-        box->setFooterText(qText(section.footer));
+        box->setFooterText(qtText(section.footer));
         layout->addWidget(box);
     }
-    auto* restore = new QPushButton(qText(Form::restoreDefaultsTitle), content);
+    auto* restore = new QPushButton(qtText(Form::restoreDefaultsTitle), content);
     restore->setObjectName("restoreDefaults");
     restore->setAutoDefault(false);
     connect(restore, &QPushButton::clicked, this, [this] { m_settings.restoreDefaults(); });
@@ -69,7 +69,7 @@ QWidget* CrawlerSettingsView::makeRow(const Form::Row& row, QWidget* parent) {
     case Form::RowKind::number: {
         auto* field = new QLineEdit(parent);
         field->setObjectName(propertyName(property));
-        field->setAccessibleName(qText(row.label));
+        field->setAccessibleName(qtText(row.label));
         field->setFixedWidth(90);
         field->setAlignment(Qt::AlignRight);
         connect(field, &QLineEdit::editingFinished, this, [this, field, property] {
@@ -79,7 +79,7 @@ QWidget* CrawlerSettingsView::makeRow(const Form::Row& row, QWidget* parent) {
         });
         m_renderers.push_back([this, field, property] {
             const QSignalBlocker blocker(field);
-            field->setText(qText(Form::numberText(m_settings, property, *m_locale)));
+            field->setText(qtText(Form::numberText(m_settings, property, *m_locale)));
         });
         return field;
     }
@@ -87,7 +87,7 @@ QWidget* CrawlerSettingsView::makeRow(const Form::Row& row, QWidget* parent) {
         auto* picker = new QComboBox(parent);
         picker->setObjectName(propertyName(property));
         for (const Form::ScopeOption& option : Form::scopeOptions)
-            picker->addItem(qText(option.title));
+            picker->addItem(qtText(option.title));
         connect(picker, &QComboBox::activated, this, [this](int index) {
             m_settings.setScope(Form::scopeOptions[static_cast<std::size_t>(index)].scope);
         });
@@ -123,14 +123,14 @@ QWidget* CrawlerSettingsView::makeRow(const Form::Row& row, QWidget* parent) {
         connect(increment, &QToolButton::clicked, this,
                 [this] { m_settings.setConcurrency(m_settings.concurrency() + 1); });
         m_renderers.push_back([this, label, decrement, increment] {
-            label->setText(qText(Form::stepperLabel(m_settings)));
+            label->setText(qtText(Form::stepperLabel(m_settings)));
             decrement->setEnabled(Form::canDecrementConcurrency(m_settings));
             increment->setEnabled(Form::canIncrementConcurrency(m_settings));
         });
         return stepper;
     }
     case Form::RowKind::toggle: {
-        auto* toggle = new QCheckBox(qText(row.label), parent);
+        auto* toggle = new QCheckBox(qtText(row.label), parent);
         toggle->setObjectName(propertyName(property));
         connect(toggle, &QCheckBox::toggled, this,
                 [this, property](bool on) { Form::setBool(m_settings, property, on); });

@@ -1,6 +1,6 @@
 #include <Vantorel/Settings/ExportSettingsView.h>
 #include <Vantorel/Settings/FormSection.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 
 #include <QVBoxLayout>
 

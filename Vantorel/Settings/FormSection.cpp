@@ -1,5 +1,5 @@
 #include <Vantorel/Settings/FormSection.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 
 #include <QFrame>
 #include <QVBoxLayout>

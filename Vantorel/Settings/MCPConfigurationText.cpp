@@ -1,5 +1,5 @@
 #include <Vantorel/Settings/MCPConfigurationText.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 #include <VantorelModel/Screens/MCPSetupPanelModel.h>
 
 #include <QFontDatabase>
@@ -24,8 +24,8 @@ MCPConfigurationText::MCPConfigurationText(QWidget* parent)
 }
 
 void MCPConfigurationText::setContent(const std::string& text, bool hidesToken) {
-    m_text->setText(qText(text));
-    setAccessibleName(qText(MCPSetupPanelModel::configurationAccessibleName(hidesToken)));
+    m_text->setText(qtText(text));
+    setAccessibleName(qtText(MCPSetupPanelModel::configurationAccessibleName(hidesToken)));
 }
 
 } // namespace vantorel

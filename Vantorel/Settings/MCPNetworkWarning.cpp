@@ -1,5 +1,5 @@
 #include <Vantorel/Settings/MCPNetworkWarning.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 #include <Vantorel/Settings/SymbolIcon.h>
 #include <VantorelModel/Screens/MCPSetupPanelModel.h>
 
@@ -13,7 +13,7 @@ MCPNetworkWarning::MCPNetworkWarning(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* symbol = new QLabel(this);
     setSymbol(*symbol, {"exclamationmark.shield.fill", TintedSymbol::Tint::orange}, 14);
-    QLabel* text = plainLabel(qText(MCPSetupPanelModel::networkWarning), true, this);
+    QLabel* text = plainLabel(qtText(MCPSetupPanelModel::networkWarning), true, this);
     makeCallout(*text);
     layout->addWidget(symbol, 0, Qt::AlignTop);
     layout->addWidget(text, 1);

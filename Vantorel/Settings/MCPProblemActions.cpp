@@ -1,5 +1,5 @@
 #include <Vantorel/Settings/MCPProblemActions.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 #include <Vantorel/Settings/SymbolIcon.h>
 
 #include <QHBoxLayout>
@@ -36,13 +36,13 @@ void MCPProblemActions::render() {
         return;
     m_symbol->setVisible(m_row->isError);
     m_message->setVisible(m_row->message.has_value());
-    m_message->setText(m_row->message ? qText(*m_row->message) : QString());
+    m_message->setText(m_row->message ? qtText(*m_row->message) : QString());
     QPalette palette = m_message->parentWidget()->palette();
     palette.setColor(QPalette::WindowText, m_row->isError
                                                ? tintColor(TintedSymbol::Tint::red, palette)
                                                : palette.color(QPalette::PlaceholderText));
     m_message->setPalette(palette);
-    m_button->setText(qText(m_row->buttonTitle));
+    m_button->setText(qtText(m_row->buttonTitle));
 }
 
 } // namespace vantorel

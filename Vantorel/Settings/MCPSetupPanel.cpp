@@ -5,7 +5,7 @@
 #include <Vantorel/Settings/MCPProblemActions.h>
 #include <Vantorel/Settings/MCPSetupPanel.h>
 #include <Vantorel/Settings/MCPStatusLabel.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 #include <Vantorel/Settings/SymbolIcon.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelMCP/Setup/MCPClientSetup.h>
@@ -79,7 +79,7 @@ MCPSetupPanel::~MCPSetupPanel() = default;
 QWidget* MCPSetupPanel::makeServerSection() {
     FormSection* section = new FormSection({}, this);
     m_serverForm = section->form();
-    m_enabled = new QCheckBox(qText(MCPSetupPanelModel::enableTitle), section);
+    m_enabled = new QCheckBox(qtText(MCPSetupPanelModel::enableTitle), section);
     m_enabled->setObjectName("enableServer");
     m_serverForm->addRow(m_enabled);
     m_status = new MCPStatusLabel(m_model.mcp().shared_from_this(), section);
@@ -125,15 +125,16 @@ QWidget* MCPSetupPanel::makeAccessSection() {
     m_portError->setObjectName("portError");
     form->addRow(m_portError);
 
-    m_requireToken = new QCheckBox(qText(MCPSetupPanelModel::requireTokenTitle), section);
+    m_requireToken = new QCheckBox(qtText(MCPSetupPanelModel::requireTokenTitle), section);
     m_requireToken->setObjectName("requireToken");
     m_requireTokenSubtitle = plainLabel({}, true, section);
     form->addRow(toggleWithSubtitle(m_requireToken, m_requireTokenSubtitle, section));
 
-    m_network = new QCheckBox(qText(MCPSetupPanelModel::networkTitle), section);
+    m_network = new QCheckBox(qtText(MCPSetupPanelModel::networkTitle), section);
     m_network->setObjectName("allowNetwork");
     form->addRow(toggleWithSubtitle(
-        m_network, plainLabel(qText(MCPSetupPanelModel::networkSubtitle), true, section), section));
+        m_network, plainLabel(qtText(MCPSetupPanelModel::networkSubtitle), true, section),
+        section));
 
     m_networkWarning = new MCPNetworkWarning(section);
     m_networkWarning->setObjectName("networkWarning");
@@ -142,7 +143,7 @@ QWidget* MCPSetupPanel::makeAccessSection() {
     m_networkEndpointsForm = new QFormLayout(m_networkEndpoints);
     m_networkEndpointsForm->setContentsMargins(0, 0, 0, 0);
     form->addRow(m_networkEndpoints);
-    section->setFooterText(qText(MCPSetupPanelModel::accessFootnote));
+    section->setFooterText(qtText(MCPSetupPanelModel::accessFootnote));
 
     connect(m_port, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_model.setPortText(text.toStdString());
@@ -175,7 +176,7 @@ QWidget* MCPSetupPanel::makeClientSection() {
 
     QStringList targets;
     for (const auto& entry : EnumTable<Target>::entries)
-        targets << qText(entry.raw);
+        targets << qtText(entry.raw);
     m_targetRow = new QWidget(section);
     auto* targetLayout = new QHBoxLayout(m_targetRow);
     targetLayout->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +189,7 @@ QWidget* MCPSetupPanel::makeClientSection() {
 
     QStringList clients;
     for (const auto& entry : EnumTable<MCPClient>::entries)
-        clients << qText(entry.raw);
+        clients << qtText(entry.raw);
     auto* clientRow = new QWidget(section);
     auto* clientLayout = new QHBoxLayout(clientRow);
     clientLayout->setContentsMargins(0, 0, 0, 0);
@@ -211,7 +212,7 @@ QWidget* MCPSetupPanel::makeClientSection() {
     copyLayout->setContentsMargins(0, 0, 0, 0);
     m_copy = new QPushButton(copyRow);
     m_copy->setObjectName("copyConfiguration");
-    m_regenerate = new QPushButton(qText(MCPSetupPanelModel::regenerateButtonTitle), copyRow);
+    m_regenerate = new QPushButton(qtText(MCPSetupPanelModel::regenerateButtonTitle), copyRow);
     m_regenerate->setObjectName("regenerateToken");
     copyLayout->addWidget(m_copy);
     copyLayout->addStretch(1);
@@ -220,9 +221,9 @@ QWidget* MCPSetupPanel::makeClientSection() {
     QLabel* copyFailedText = nullptr;
     m_copyFailed = makeErrorLine(copyFailedText, section);
     m_copyFailed->setObjectName("copyFailed");
-    copyFailedText->setText(qText(MCPSetupPanelModel::copyFailedText));
+    copyFailedText->setText(qtText(MCPSetupPanelModel::copyFailedText));
     form->addRow(m_copyFailed);
-    m_tokenNote = plainLabel(qText(MCPSetupPanelModel::tokenNote), true, section);
+    m_tokenNote = plainLabel(qtText(MCPSetupPanelModel::tokenNote), true, section);
     m_tokenNote->setObjectName("tokenNote");
     makeSecondary(*m_tokenNote, true);
     form->addRow(m_tokenNote);
@@ -245,12 +246,12 @@ QWidget* MCPSetupPanel::makeClientSection() {
 
 QWidget* MCPSetupPanel::makeTestSection() {
     FormSection* section = new FormSection(tr("Test the connection"), this);
-    QLabel* prompt = plainLabel(qText(m_model.testPrompt()), true, section);
+    QLabel* prompt = plainLabel(qtText(m_model.testPrompt()), true, section);
     prompt->setObjectName("testPrompt");
     prompt->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     makeCallout(*prompt);
     section->form()->addRow(prompt);
-    QLabel* note = plainLabel(qText(MCPSetupPanelModel::testPromptNote), true, section);
+    QLabel* note = plainLabel(qtText(MCPSetupPanelModel::testPromptNote), true, section);
     makeSecondary(*note, true);
     section->form()->addRow(note);
     return section;
@@ -266,14 +267,14 @@ void MCPSetupPanel::showConfirmation(bool network) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* action = nullptr;
     if (network) {
-        box->setText(qText(MCPSetupPanelModel::networkConfirmationTitle));
-        box->setInformativeText(qText(m_model.networkConfirmationMessage()));
-        action = box->addButton(qText(MCPSetupPanelModel::networkConfirmationAction),
+        box->setText(qtText(MCPSetupPanelModel::networkConfirmationTitle));
+        box->setInformativeText(qtText(m_model.networkConfirmationMessage()));
+        action = box->addButton(qtText(MCPSetupPanelModel::networkConfirmationAction),
                                 QMessageBox::AcceptRole);
     } else {
-        box->setText(qText(MCPSetupPanelModel::regenerateConfirmationTitle));
-        box->setInformativeText(qText(MCPSetupPanelModel::regenerateConfirmationMessage));
-        action = box->addButton(qText(MCPSetupPanelModel::regenerateConfirmationAction),
+        box->setText(qtText(MCPSetupPanelModel::regenerateConfirmationTitle));
+        box->setInformativeText(qtText(MCPSetupPanelModel::regenerateConfirmationMessage));
+        action = box->addButton(qtText(MCPSetupPanelModel::regenerateConfirmationAction),
                                 QMessageBox::DestructiveRole);
     }
     action->setObjectName("confirmAction");
@@ -314,20 +315,20 @@ void MCPSetupPanel::render() {
         const QSignalBlocker blocker(m_enabled);
         m_enabled->setChecked(mcp.isEnabled());
     }
-    m_endpoint->setText(qText(m_model.endpointText()));
+    m_endpoint->setText(qtText(m_model.endpointText()));
     const std::optional<std::string> lastRequest =
         m_locale ? m_model.lastRequestText(*m_locale) : std::nullopt;
-    m_lastRequest->setText(lastRequest ? qText(*lastRequest) : QString());
+    m_lastRequest->setText(lastRequest ? qtText(*lastRequest) : QString());
     m_serverForm->setRowVisible(m_lastRequest, lastRequest.has_value());
-    m_serverSection->setFooterText(qText(MCPSetupPanelModel::serverFootnote(mcp.policy())));
+    m_serverSection->setFooterText(qtText(MCPSetupPanelModel::serverFootnote(mcp.policy())));
 
     if (m_port->text().toStdString() != state.portText) {
         const QSignalBlocker blocker(m_port);
-        m_port->setText(qText(state.portText));
+        m_port->setText(qtText(state.portText));
     }
     m_apply->setVisible(m_model.showsApply());
     m_portError->setVisible(state.portError.has_value());
-    m_portErrorText->setText(state.portError ? qText(*state.portError) : QString());
+    m_portErrorText->setText(state.portError ? qtText(*state.portError) : QString());
 
     const MCPSetupPanelModel::Toggle token = m_model.tokenToggle();
     {
@@ -335,7 +336,7 @@ void MCPSetupPanel::render() {
         m_requireToken->setChecked(token.on);
     }
     m_requireToken->setEnabled(token.enabled);
-    m_requireTokenSubtitle->setText(qText(token.subtitle));
+    m_requireTokenSubtitle->setText(qtText(token.subtitle));
     {
         // Off until confirmed: the pending confirmation does not turn it on.
         const QSignalBlocker blocker(m_network);
@@ -349,7 +350,7 @@ void MCPSetupPanel::render() {
             m_networkEndpointsForm->removeRow(0);
         for (const std::string& endpoint : endpoints) {
             QLabel* value = monospacedSelectable(m_networkEndpoints);
-            value->setText(qText(endpoint));
+            value->setText(qtText(endpoint));
             value->setObjectName("networkEndpoint");
             m_networkEndpointsForm->addRow(tr("From another device"), value);
         }
@@ -364,9 +365,9 @@ void MCPSetupPanel::render() {
         m_targets->setCurrentIndex(static_cast<int>(state.target));
         m_clients->setCurrentIndex(static_cast<int>(state.client));
     }
-    m_instruction->setText(qText(MCPClientSetup::instructions(state.client)));
+    m_instruction->setText(qtText(MCPClientSetup::instructions(state.client)));
     m_configuration->setContent(m_model.displayedConfiguration(), m_model.hidesToken());
-    m_copy->setText(qText(m_model.copyButtonTitle()));
+    m_copy->setText(qtText(m_model.copyButtonTitle()));
     m_regenerate->setVisible(mcp.requiresToken());
     m_copyFailed->setVisible(state.copyFailed);
     m_tokenNote->setVisible(mcp.requiresToken());

@@ -1,5 +1,5 @@
 #include <Vantorel/Settings/MCPStatusLabel.h>
-#include <Vantorel/Settings/PlainText.h>
+#include <Vantorel/Settings/SettingsLabels.h>
 #include <Vantorel/Settings/SymbolIcon.h>
 #include <VantorelModel/Screens/MCPSetupPanelModel.h>
 
@@ -25,7 +25,7 @@ MCPStatusLabel::MCPStatusLabel(std::shared_ptr<MCPController> mcp, QWidget* pare
 
 void MCPStatusLabel::render() {
     setSymbol(*m_symbol, MCPSetupPanelModel::statusSymbol(m_mcp->state()), 14);
-    m_text->setText(qText(m_mcp->statusText()));
+    m_text->setText(qtText(m_mcp->statusText()));
     setAccessibleName(m_text->text());
 }
 

@@ -1,20 +1,18 @@
 #pragma once
 
+// The settings and onboarding panels' label styles, over the kit's
+// plain-text labels.
+
+#include <Vantorel/Kit/PlainText.h>
+
 #include <QLabel>
 #include <QString>
-#include <string_view>
 
 namespace vantorel {
 
-inline QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A label for plain text only: set-up texts and messages are never read as
-// rich text. Wraps when asked.
-inline QLabel* plainLabel(const QString& text = {}, bool wraps = false, QWidget* parent = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+// The kit's plain-text label, wrapping when asked.
+inline QLabel* plainLabel(const QString& text, bool wraps, QWidget* parent) {
+    QLabel* label = plainLabel(text, parent);
     label->setWordWrap(wraps);
     return label;
 }
