@@ -196,9 +196,9 @@ private:
     static bool hasPrice(const Entity& offer) {
         if (offer.hasProperty("price"))
             return true;
-        const auto specifications = offer.linkedEntities("priceSpecification");
-        return std::any_of(specifications.begin(), specifications.end(), [](const Entity* spec) {
-            return spec->isUnresolved || spec->hasProperty("price");
+        const auto prices = offer.linkedEntities("priceSpecification");
+        return std::any_of(prices.begin(), prices.end(), [](const Entity* price) {
+            return price->isUnresolved || price->hasProperty("price");
         });
     }
 

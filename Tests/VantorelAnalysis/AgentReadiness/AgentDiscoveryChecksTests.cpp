@@ -350,11 +350,11 @@ TEST(AgentDiscoveryChecks, AICatalog) {
         std::optional<std::string> detail;
     };
     const Case cases[] = {
-        {"one entry without a spec version",
+        {"one entry without a specVersion",
          AICatalogSummary{.hasEntries = true, .entryCount = 1, .mcpServerCardCount = 1}, false,
          "https://a.example/.well-known/ai-catalog.json answered 200 with `application/json`: 1 "
          "entry, 1 of type `application/mcp-server-card+json`."},
-        {"three entries with a spec version, truncated",
+        {"three entries with a specVersion, truncated",
          AICatalogSummary{
              .hasEntries = true, .specVersion = "0.1", .entryCount = 3, .mcpServerCardCount = 0},
          true,

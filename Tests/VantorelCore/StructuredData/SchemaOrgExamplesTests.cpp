@@ -1,7 +1,9 @@
 // Robustness over real markup: every JSON-LD example of the schema.org
 // examples file (release 30.0, Apache License 2.0, see
 // Fixtures/schemaorg-LICENSE.txt) reads without a crash, and the checks run on
-// each document.
+// each document. The fixture keeps each example's pre-markup and JSON; the
+// microdata and RDFa forms, which nothing here reads, are left empty, and a
+// few words of the examples' prose are reworded.
 
 #include <Tests/Support/SourcePaths.h>
 #include <VantorelCore/StructuredData/RetiredTypesAndInvalidValues.h>
