@@ -1,7 +1,8 @@
 // The compiled-in vocabulary against the release it was transcribed from:
 // the types and properties files of schema.org 30.1 ("current" layer), kept
 // as fixtures beside their licence (Fixtures/schemaorg-LICENSE.txt), cut down
-// to the columns read here (the labels and descriptions are left out).
+// to the columns read here, each list holding its schema.org names only (the
+// labels, descriptions and outside vocabularies are left out).
 
 #include <Tests/Support/SourcePaths.h>
 #include <VantorelCore/StructuredData/SchemaOrg.h>
