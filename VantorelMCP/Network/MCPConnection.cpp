@@ -111,23 +111,29 @@ void MCPConnection::send(const MCPHTTPResponse& response, bool keepAlive) {
 
 void MCPConnection::write(Outgoing outgoing) {
     m_outgoing.push_back(std::move(outgoing));
-    if (m_outgoing.size() == 1)
+    if (!m_writing)
         writeNext();
 }
 
 void MCPConnection::writeNext() {
-    // One write at a time, so an interim answer and a response never mix.
+    // One write at a time, so an interim answer and a response never mix and
+    // each queued answer is written and removed exactly once.
+    m_writing = true;
     asio::async_write(m_socket, asio::buffer(m_outgoing.front().bytes),
                       [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                          self->m_writing = false;
                           if (self->m_closed)
                               return;
                           const auto keepAlive = self->m_outgoing.front().responseKeepAlive;
                           self->m_outgoing.pop_front();
+                          // What runs next may queue (and start writing) the
+                          // answer to a request pipelined behind this one.
                           if (keepAlive)
                               self->afterSend(*keepAlive, error);
                           else if (error)
                               self->close();
-                          if (!self->m_closed && !self->m_lingering && !self->m_outgoing.empty())
+                          if (!self->m_writing && !self->m_closed && !self->m_lingering &&
+                              !self->m_outgoing.empty())
                               self->writeNext();
                       });
 }

@@ -79,6 +79,8 @@ private:
     std::vector<char> m_readBuffer;
     std::deque<Outgoing> m_outgoing;
     bool m_reading = false;
+    // A write is in flight; the next one starts from its completion.
+    bool m_writing = false;
     bool m_busy = false;
     bool m_closed = false;
     bool m_lingering = false;

@@ -143,6 +143,88 @@ TEST(MCPListener, ExpectContinueBeforeTheBody) {
     EXPECT_EQ(response->status, 200);
 }
 
+// The answer to a keep-alive request, then whatever the same write carried
+// behind it, sent in two pieces split at every byte: each answer comes once,
+// and the listener keeps serving. (Writing the second answer twice crashed the
+// whole process.)
+TEST(MCPListener, WhatFollowsAKeepAliveAnswerInTheSameWriteIsAnsweredOnce) {
+    RunningListener running;
+    const std::string first = initializeRequest();
+    const struct {
+        std::string behind;
+        std::int64_t status;
+    } rejections[] = {
+        {"GARBAGE\r\n\r\n", 400},
+        {"GET /x HTTP/1.1\r\nX: \xFF\r\n\r\n", 400},
+        {"GET /x HTTP/1.1\nHost: a\r\n\r\n", 400},
+        {"GET  /x HTTP/1.1\r\n\r\n", 400},
+        {"M-SEARCH /x HTTP/1.1\r\n\r\n", 400},
+        {"GET /x HTTP/2.0\r\n\r\n", 505},
+        {"GET * HTTP/1.1\r\n\r\n", 400},
+        {"GET /x HTTP/1.1\r\nHost: a\r\n folded\r\n\r\n", 400},
+        {"GET /x HTTP/1.1\r\nNoColon\r\n\r\n", 400},
+        {"GET /x HTTP/1.1\r\nHost : a\r\n\r\n", 400},
+        {"GET /x HTTP/1.1\r\nHost: a\r\nhost: b\r\n\r\n", 400},
+        {"POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 501},
+        {"POST /x HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
+        {"POST /x HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n", 413},
+        {"GET /x HTTP/1.1\r\nX: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+    };
+    for (const auto& c : rejections) {
+        SCOPED_TRACE(c.behind.substr(0, 40));
+        const std::string bytes = first + c.behind + initializeRequest();
+        const std::size_t step = c.behind.size() > 1000 ? 997 : 1;
+        for (std::size_t split = 0; split <= first.size() + c.behind.size(); split += step) {
+            SCOPED_TRACE(split);
+            RawHTTPClient client(running.port());
+            client.send(std::string_view(bytes).substr(0, split));
+            client.send(std::string_view(bytes).substr(split));
+            const auto answered = client.readResponse();
+            ASSERT_TRUE(answered);
+            EXPECT_EQ(answered->status, 200);
+            const auto rejected = client.readResponse();
+            ASSERT_TRUE(rejected);
+            EXPECT_EQ(rejected->status, c.status);
+            EXPECT_EQ(rejected->headers.at("connection"), "close");
+            // Nothing more, however many bytes followed the rejected ones.
+            ASSERT_TRUE(client.closedByPeer());
+        }
+    }
+
+    const std::string body = message("initialize");
+    const std::string expecting =
+        "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:18472\r\nContent-Type: application/json\r\n"
+        "Accept: application/json, text/event-stream\r\nExpect: 100-continue\r\n"
+        "Content-Length: " +
+        Text::integerText(static_cast<std::int64_t>(body.size())) + "\r\n\r\n";
+    const std::string bytes = first + expecting + body;
+    for (std::size_t split = 0; split <= bytes.size(); ++split) {
+        SCOPED_TRACE(split);
+        RawHTTPClient client(running.port());
+        client.send(std::string_view(bytes).substr(0, split));
+        client.send(std::string_view(bytes).substr(split));
+        const auto answered = client.readResponse();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(answered->status, 200);
+        // The interim answer comes once, even when the body came with the head.
+        ASSERT_EQ(client.readBytes(25), "HTTP/1.1 100 Continue\r\n\r\n");
+        const auto continued = client.readResponse();
+        ASSERT_TRUE(continued);
+        EXPECT_EQ(continued->status, 200);
+        // The connection is still served, with nothing repeated in between.
+        client.send(first);
+        const auto again = client.readResponse();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->status, 200);
+    }
+
+    RawHTTPClient fresh(running.port());
+    fresh.send(first);
+    const auto still = fresh.readResponse();
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->status, 200);
+}
+
 TEST(MCPListener, AHalfClosedPeerStillGetsItsResponse) {
     RunningListener running;
     RawHTTPClient client(running.port());
