@@ -5,18 +5,16 @@
 // on one I/O thread that answers every request with the same bytes at once,
 // which is the cost of the sockets alone; the run ends with the ratios.
 
+#include <VantorelCore/Text/Numbers.h>
 #include <VantorelMCP/HTTP/HTTP1Response.h>
 #include <VantorelMCP/Network/MCPListener.h>
 #include <VantorelMCP/Tools/MCPToolCatalog.h>
 
-#include <VantorelCore/Text/Numbers.h>
-
+#include <algorithm>
+#include <arpa/inet.h>
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/write.hpp>
-
-#include <algorithm>
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
@@ -46,17 +44,18 @@ std::string post(const std::string& body, const std::string& extraHeaders) {
 
 // A stateless tools/list: no session to keep.
 const std::string& toolsListRequest() {
-    static const std::string request = post(
-        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/list\",\"params\":{\"_meta\":{"
-        "\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
-        "\"io.modelcontextprotocol/clientCapabilities\":{}}}}",
-        "MCP-Protocol-Version: 2026-07-28\r\nMcp-Method: tools/list\r\n");
+    static const std::string request =
+        post("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/list\",\"params\":{\"_meta\":{"
+             "\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
+             "\"io.modelcontextprotocol/clientCapabilities\":{}}}}",
+             "MCP-Protocol-Version: 2026-07-28\r\nMcp-Method: tools/list\r\n");
     return request;
 }
 
 const std::string& slowCallRequest() {
     static const std::string request = post(
-        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"list_scans\","
+        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/"
+        "call\",\"params\":{\"name\":\"list_scans\","
         "\"_meta\":{\"io.modelcontextprotocol/protocolVersion\":\"2026-07-28\","
         "\"io.modelcontextprotocol/clientCapabilities\":{}}}}",
         "MCP-Protocol-Version: 2026-07-28\r\nMcp-Method: tools/call\r\nMcp-Name: list_scans\r\n");
@@ -160,14 +159,13 @@ struct Server {
         server = std::make_shared<MCPServer>(configuration, std::nullopt, tools);
         std::mutex mutex;
         std::condition_variable ready;
-        listener = MCPListener::create(server, 0, MCPAccessPolicy::BindScope::loopback, {},
-                                       [&](const MCPServerPhase& phase) {
-                                           std::lock_guard lock(mutex);
-                                           if (const auto* listening =
-                                                   std::get_if<MCPServerPhase::Listening>(&phase.value))
-                                               port = listening->port;
-                                           ready.notify_all();
-                                       });
+        listener = MCPListener::create(
+            server, 0, MCPAccessPolicy::BindScope::loopback, {}, [&](const MCPServerPhase& phase) {
+                std::lock_guard lock(mutex);
+                if (const auto* listening = std::get_if<MCPServerPhase::Listening>(&phase.value))
+                    port = listening->port;
+                ready.notify_all();
+            });
         listener->start();
         std::unique_lock lock(mutex);
         ready.wait(lock, [&] { return port != 0; });
@@ -214,25 +212,27 @@ private:
         std::string buffer;
 
         void read() {
-            asio::async_read_until(socket, asio::dynamic_buffer(buffer), "\r\n\r\n",
-                                   [self = shared_from_this()](asio::error_code error, std::size_t head) {
-                                       if (error)
-                                           return;
-                                       const auto at = self->buffer.find("Content-Length: ");
-                                       std::size_t length = 0;
-                                       for (auto i = at + 16; self->buffer[i] >= '0' && self->buffer[i] <= '9'; ++i)
-                                           length = length * 10 + static_cast<std::size_t>(self->buffer[i] - '0');
-                                       self->readBody(head, length);
-                                   });
+            asio::async_read_until(
+                socket, asio::dynamic_buffer(buffer), "\r\n\r\n",
+                [self = shared_from_this()](asio::error_code error, std::size_t head) {
+                    if (error)
+                        return;
+                    const auto at = self->buffer.find("Content-Length: ");
+                    std::size_t length = 0;
+                    for (auto i = at + 16; self->buffer[i] >= '0' && self->buffer[i] <= '9'; ++i)
+                        length = length * 10 + static_cast<std::size_t>(self->buffer[i] - '0');
+                    self->readBody(head, length);
+                });
         }
         void readBody(std::size_t head, std::size_t length) {
             if (buffer.size() < head + length) {
-                asio::async_read(socket, asio::dynamic_buffer(buffer),
-                                 asio::transfer_exactly(head + length - buffer.size()),
-                                 [self = shared_from_this(), head, length](asio::error_code error, std::size_t) {
-                                     if (!error)
-                                         self->readBody(head, length);
-                                 });
+                asio::async_read(
+                    socket, asio::dynamic_buffer(buffer),
+                    asio::transfer_exactly(head + length - buffer.size()),
+                    [self = shared_from_this(), head, length](asio::error_code error, std::size_t) {
+                        if (!error)
+                            self->readBody(head, length);
+                    });
                 return;
             }
             buffer.erase(0, head + length);
@@ -261,10 +261,11 @@ private:
 };
 
 std::string cannedToolsList() {
-    const auto body = JSONValue::object({{"jsonrpc", "2.0"},
-                                         {"id", 1},
-                                         {"result", JSONValue::object({{"tools", MCPToolCatalog::toolsJSON()}})}})
-                          .jsonText();
+    const auto body =
+        JSONValue::object({{"jsonrpc", "2.0"},
+                           {"id", 1},
+                           {"result", JSONValue::object({{"tools", MCPToolCatalog::toolsJSON()}})}})
+            .jsonText();
     return HTTP1Response::serialize({200, {{"Content-Type", "application/json"}}, body}, true);
 }
 
@@ -278,11 +279,14 @@ void measure(benchmark::State& state, std::uint16_t port) {
         const auto start = Clock::now();
         connection.send(toolsListRequest());
         bytes += connection.receive();
-        latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double share) {
-        return latencies.empty() ? 0.0 : latencies[static_cast<std::size_t>(share * (latencies.size() - 1))];
+        return latencies.empty()
+                   ? 0.0
+                   : latencies[static_cast<std::size_t>(share * (latencies.size() - 1))];
     };
     state.counters["p50_us"] = benchmark::Counter(at(0.50), benchmark::Counter::kAvgThreads);
     state.counters["p99_us"] = benchmark::Counter(at(0.99), benchmark::Counter::kAvgThreads);
@@ -338,7 +342,12 @@ void BM_HandleToolsListInProcess(benchmark::State& state) {
 
 BENCHMARK(BM_HandleToolsListInProcess);
 BENCHMARK(BM_ToolsListIdle)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_ToolsListWithFourSlowCalls)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ToolsListWithFourSlowCalls)
+    ->Threads(1)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_PeerCannedResponse)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->MinTime(2.0);
 
 // Prints as the console reporter does and keeps each run's rate.
@@ -363,9 +372,10 @@ public:
             const double peer = rate("BM_PeerCannedResponse");
             const double idle = rate("BM_ToolsListIdle");
             const double busy = rate("BM_ToolsListWithFourSlowCalls");
-            std::printf("  %d connection(s): idle %9.0f (%.2f), four slow calls %9.0f (%.2f), peer %9.0f\n",
-                        threads, idle, peer > 0 ? idle / peer : 0.0, busy,
-                        peer > 0 ? busy / peer : 0.0, peer);
+            std::printf(
+                "  %d connection(s): idle %9.0f (%.2f), four slow calls %9.0f (%.2f), peer %9.0f\n",
+                threads, idle, peer > 0 ? idle / peer : 0.0, busy, peer > 0 ? busy / peer : 0.0,
+                peer);
         }
     }
 

@@ -1,15 +1,15 @@
 // libFuzzer target for the MCP request parser. The input is cut into
 // chunks (the first byte sets their size) and fed as a connection would;
 // the events must not depend on where the chunks end (but for the early
-// 431 of an oversized buffer), and the parser must stay within its limits. Built by the "fuzz" preset; run it with
-// scripts/fuzz-http-parser.
+// 431 of an oversized buffer), and the parser must stay within its limits. Built by the "fuzz"
+// preset; run it with scripts/fuzz-http-parser.
 
 #include <VantorelMCP/HTTP/HTTP1RequestParser.h>
 #include <VantorelMCP/HTTP/HTTP1Response.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -39,7 +39,8 @@ std::vector<HTTP1RequestParser::Event> run(std::string_view input, std::size_t c
             if (std::holds_alternative<HTTP1RequestParser::NeedMoreData>(event))
                 break;
             if (const auto* request = std::get_if<HTTP1RequestParser::Request>(&event)) {
-                check(request->request.body.size() <= static_cast<std::size_t>(limits.maxBodyBytes));
+                check(request->request.body.size() <=
+                      static_cast<std::size_t>(limits.maxBodyBytes));
                 check(!request->request.method.empty());
                 check(request->request.path.front() == '/');
                 vantorel::HTTP1Response::serialize({200, {}, request->request.body},

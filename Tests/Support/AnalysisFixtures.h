@@ -8,9 +8,9 @@
 //     CrawlFacts facts = crawlFacts("https://a.example/", "User-agent: *\nDisallow: /x\n");
 
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Robots/RobotsTxt.h>
 #include <VantorelCore/Robots/RobotsTxtFact.h>
-#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Sitemaps/SitemapFact.h>
 #include <VantorelCore/Support/Date.h>
 #include <VantorelCore/URL/URL.h>

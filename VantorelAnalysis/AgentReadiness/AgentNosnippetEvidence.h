@@ -5,8 +5,8 @@
 // the page says noindex for it.
 
 #include <VantorelCore/Findings/EvidenceItem.h>
-#include <VantorelCore/PageFacts/RobotsStatement.h>
 #include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/PageFacts/RobotsStatement.h>
 
 #include <optional>
 #include <string_view>

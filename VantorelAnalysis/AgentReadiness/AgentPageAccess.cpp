@@ -3,8 +3,8 @@
 #include <VantorelAnalysis/AgentReadiness/AgentRobotsEvidence.h>
 #include <VantorelAnalysis/Evidence/RobotsRuleEvidence.h>
 #include <VantorelCore/Agents/AgentRegistry.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <algorithm>

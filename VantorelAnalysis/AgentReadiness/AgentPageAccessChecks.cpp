@@ -1,8 +1,8 @@
 #include <VantorelAnalysis/AgentReadiness/AgentPageAccess.h>
 #include <VantorelAnalysis/AgentReadiness/AgentPageAccessChecks.h>
 #include <VantorelAnalysis/AgentReadiness/AgentTrainingOptOut.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <map>

@@ -8,9 +8,9 @@
 #include <VantorelCore/Agents/AgentEntry.h>
 #include <VantorelCore/Agents/AgentReadinessReport.h>
 #include <VantorelCore/Agents/AgentRobotsVerdict.h>
-#include <VantorelCore/Robots/ContentSignal.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Robots/CloudflareManagedMarkers.h>
+#include <VantorelCore/Robots/ContentSignal.h>
 #include <VantorelCore/Robots/RobotsTxt.h>
 #include <VantorelCore/Robots/RobotsVerdict.h>
 #include <VantorelCore/URL/URL.h>

@@ -6,9 +6,9 @@
 // analyzers inside the site analyzer. Checks only read it.
 
 #include <VantorelCore/CrawlFacts/ContentLengthHeuristics.h>
+#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
 #include <VantorelCore/HTTPFacts/ResponseSizeHeuristics.h>
 #include <VantorelCore/Site/URLHygieneHeuristics.h>
-#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
 #include <VantorelCore/Support/Date.h>
 
 #include <cstdint>

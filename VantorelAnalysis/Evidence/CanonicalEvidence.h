@@ -7,10 +7,10 @@
 
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/PageFacts/CanonicalLink.h>
 #include <VantorelCore/PageFacts/RobotsDirectives.h>
 #include <VantorelCore/Robots/RobotsVerdict.h>
-#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // the page analyzer's syntax check and the hreflang value checks.
 
 #include <VantorelCore/Findings/EvidenceItem.h>
-#include <VantorelCore/Site/PageRecordTypes.h>
 #include <VantorelCore/Site/HreflangProblem.h>
+#include <VantorelCore/Site/PageRecordTypes.h>
 
 #include <optional>
 #include <vector>

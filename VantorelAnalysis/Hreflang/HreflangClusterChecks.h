@@ -9,8 +9,8 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <cstdint>

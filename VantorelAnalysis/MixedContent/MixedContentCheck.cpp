@@ -1,7 +1,7 @@
 #include <VantorelAnalysis/MixedContent/MixedContentCheck.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/HTTPFacts/MixedContent.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/URL.h>
 
@@ -137,7 +137,8 @@ bool isHTTPSURL(std::string_view text) {
 // A frame or other subresource whose URL names a host other than this machine.
 bool isRemoteReference(std::string_view text) {
     const auto url = URL::parse(text);
-    return url && url->host() && !url->host()->empty() && !MixedContent::isLoopbackHost(*url->host());
+    return url && url->host() && !url->host()->empty() &&
+           !MixedContent::isLoopbackHost(*url->host());
 }
 
 // Frames have no upgradeable form: only the page's policy upgrades them.

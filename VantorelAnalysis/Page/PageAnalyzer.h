@@ -18,8 +18,8 @@
 
 #include <VantorelAnalysis/Configuration/AnalyzerConfiguration.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Page/MissingPageTemplate.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 
 #include <optional>
 #include <string>

@@ -4,9 +4,9 @@
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelAnalysis/Page/Pagination.h>
 #include <VantorelAnalysis/Page/SiteHost.h>
-#include <VantorelCore/Text/JoinedText.h>
-#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Site/HreflangValue.h>
+#include <VantorelCore/Site/SiteURL.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>

@@ -7,8 +7,8 @@
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/Agents/AgentPageDirectives.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/PageFacts/DirectiveRedundancy.h>
+#include <VantorelCore/Text/JoinedText.h>
 
 #include <algorithm>
 #include <utility>

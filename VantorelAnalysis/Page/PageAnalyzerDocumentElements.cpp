@@ -1,9 +1,9 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/PageFacts/LanguageTag.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/Text/Wording.h>

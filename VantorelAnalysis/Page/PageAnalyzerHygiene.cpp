@@ -3,11 +3,11 @@
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelAnalysis/Page/Pagination.h>
 #include <VantorelAnalysis/Page/SiteHost.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/PageFacts/PlaceholderText.h>
 #include <VantorelCore/PageFacts/ViewportContent.h>
 #include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>

@@ -1,8 +1,8 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Wording.h>

@@ -3,11 +3,11 @@
 #include <VantorelAnalysis/Hreflang/HreflangValueChecks.h>
 #include <VantorelAnalysis/Page/ExampleList.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Site/HreflangValue.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Wording.h>
 

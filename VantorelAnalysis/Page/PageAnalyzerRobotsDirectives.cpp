@@ -4,9 +4,9 @@
 #include <VantorelAnalysis/Evidence/HTMLOrigin.h>
 #include <VantorelAnalysis/Evidence/RobotsStatementEvidence.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/PageFacts/RobotsDirective.h>
 #include <VantorelCore/Sitemaps/W3CDatetime.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include <VantorelAnalysis/Page/Pagination.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Site/SiteURL.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/PercentEncoding.h>

@@ -5,8 +5,8 @@
 #include <VantorelAnalysis/Configuration/AnalyzerConfiguration.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/URL/URL.h>
 
 #include <vector>

@@ -1,8 +1,8 @@
 #include <VantorelAnalysis/ResponseSize/ResponseSizeChecks.h>
-#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/HTTPFacts/GooglebotFetchLimit.h>
-#include <VantorelCore/Text/NumberText.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/JoinedText.h>
+#include <VantorelCore/Text/NumberText.h>
 #include <VantorelCore/Text/Numbers.h>
 
 #include <string>

@@ -20,9 +20,9 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Robots/RobotsTxtFact.h>
 #include <VantorelCore/Site/CrawlScope.h>
-#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/URL/URL.h>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <VantorelCore/CrawlFacts/ContentLengthHeuristics.h>
+#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
 #include <VantorelCore/HTTPFacts/ResponseSizeHeuristics.h>
 #include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/Site/URLHygieneHeuristics.h>
-#include <VantorelCore/CrawlFacts/LinkGraphHeuristics.h>
 #include <VantorelCrawler/Crawl/CrawlConfiguration.h>
 
 #include <cstdint>

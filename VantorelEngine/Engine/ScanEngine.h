@@ -39,8 +39,8 @@
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/Crawl/CrawlResult.h>
 #include <VantorelCrawler/Crawl/Crawler.h>

@@ -26,8 +26,8 @@
 #include <VantorelCore/Comparison/ScanValueChanges.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
-#include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>

@@ -1,5 +1,4 @@
 #include <Tests/Support/AnalysisFixtures.h>
-
 #include <VantorelAnalysis/Configuration/AnalyzerConfiguration.h>
 
 #include <cmath>

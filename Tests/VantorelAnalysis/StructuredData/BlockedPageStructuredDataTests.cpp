@@ -18,8 +18,8 @@ using testing::expectedItem;
 using testing::itemsOf;
 using testing::itemsText;
 using testing::jsonLDPage;
-using testing::reportedPageFindings;
 using testing::ReportedPageFinding;
+using testing::reportedPageFindings;
 using testing::robotsMeta;
 using testing::schema;
 

@@ -17,8 +17,8 @@ using testing::expectedItem;
 using testing::itemsOf;
 using testing::itemsText;
 using testing::jsonLDPage;
-using testing::reportedPageFindings;
 using testing::ReportedPageFinding;
+using testing::reportedPageFindings;
 using testing::schema;
 
 const std::string home = "https://greencorner.example/";

@@ -21,8 +21,8 @@ using testing::itemsText;
 using testing::jsonLDPage;
 using testing::locationsItem;
 using testing::placesItem;
-using testing::reportedPageFindings;
 using testing::ReportedPageFinding;
+using testing::reportedPageFindings;
 using testing::schema;
 using Visible = StructuredDataVisibility::Value;
 

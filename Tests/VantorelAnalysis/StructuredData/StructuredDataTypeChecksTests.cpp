@@ -20,8 +20,8 @@ using testing::itemsText;
 using testing::jsonLDPage;
 using testing::locationsItem;
 using testing::placesItem;
-using testing::reportedPageFindings;
 using testing::ReportedPageFinding;
+using testing::reportedPageFindings;
 using testing::schema;
 
 namespace Google = GoogleStructuredData;
