@@ -3,6 +3,7 @@
 #include <VantorelStore/Export/ScanExporter.h>
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,13 @@ const std::vector<std::string> expectedHeader{"url",
                                               "page_indexing_qualifiers",
                                               "page_indexing_not_evaluated"};
 
+// A misspelt name fails the test instead of indexing past the end of a row.
 std::size_t column(std::string_view name) {
     const auto& header = ScanExporter::pagesCSVHeader();
-    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    const auto found = std::find(header.begin(), header.end(), name);
+    if (found == header.end())
+        throw std::out_of_range("no pages CSV column is named " + std::string(name));
+    return static_cast<std::size_t>(found - header.begin());
 }
 
 std::vector<std::string> cellsOf(const PageSnapshot& page, const CrawlFacts* facts = nullptr) {
