@@ -1,13 +1,12 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceCatalogAssertions.h>
+#include <Tests/Support/GoldenFile.h>
 #include <Tests/Support/ScriptedTransport.h>
 #include <Tests/Support/SourcePaths.h>
 #include <VantorelAnalysis/Page/PageAnalyzer.h>
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCrawler/Crawl/Crawler.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -52,8 +51,7 @@ Json findingsJSON(const std::vector<Finding>& findings) {
 }
 
 // A realistic blog article through the whole page analysis, against its
-// reviewed findings. With VANTOREL_UPDATE_GOLDEN set the golden file is
-// rewritten instead, to be reviewed before it is committed.
+// reviewed findings.
 TEST(PageAnalyzerGolden, BlogArticleMatchesItsReviewedFindings) {
     const auto directory = testing::sourceDirectory() / fixtures;
     const PageSnapshot page = crawledFixture(testing::readFile(directory / "blog-article.html"));
@@ -64,14 +62,8 @@ TEST(PageAnalyzerGolden, BlogArticleMatchesItsReviewedFindings) {
     const auto findings = PageAnalyzer(configuration).analyze(page);
     EXPECT_TRUE(testing::allMatchEvidenceCatalog(findings));
 
-    const Json actual = findingsJSON(findings);
-    const auto goldenPath = directory / "blog-article.findings.json";
-    if (std::getenv("VANTOREL_UPDATE_GOLDEN")) {
-        std::ofstream(goldenPath) << writeJSON(actual, {.pretty = true}) << "\n";
-        FAIL() << "rewrote " << goldenPath << "; review it and run again without the variable";
-    }
-    const Json golden = parseStoredJSON(testing::readFile(goldenPath));
-    EXPECT_EQ(writeJSON(actual, {.pretty = true}), writeJSON(golden, {.pretty = true}));
+    testing::expectGoldenFile(directory / "blog-article.findings.json",
+                              writeJSON(findingsJSON(findings), {.pretty = true}) + "\n");
 }
 
 } // namespace

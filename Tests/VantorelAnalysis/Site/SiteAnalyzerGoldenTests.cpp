@@ -5,6 +5,7 @@
 
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceCatalogAssertions.h>
+#include <Tests/Support/GoldenFile.h>
 #include <Tests/Support/SourcePaths.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 
@@ -114,9 +115,9 @@ TEST(SiteAnalyzerGolden, SmallSiteEndToEnd) {
     const SiteAnalyzer analyzer{PageAnalyzer{config}};
     const auto report = analyzer.analyze(pages(), testing::url(site), CrawlScope::host, facts());
     EXPECT_TRUE(testing::allMatchEvidenceCatalog(report.findings));
-    const std::string expected = testing::readFile(
-        testing::sourceDirectory() / "Tests/VantorelAnalysis/Site/SiteAnalyzerGolden.expected");
-    EXPECT_EQ(reportText(report.findings), expected);
+    testing::expectGoldenFile(testing::sourceDirectory() /
+                                  "Tests/VantorelAnalysis/Site/SiteAnalyzerGolden.expected",
+                              reportText(report.findings));
 }
 
 } // namespace

@@ -1,9 +1,8 @@
+#include <Tests/Support/GoldenFile.h>
 #include <Tests/Support/SourcePaths.h>
 #include <Tests/VantorelStore/Export/ExportFixtures.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace vantorel::testing {
@@ -176,14 +175,7 @@ ExportFixture shopScan() {
 }
 
 void expectGolden(const std::string& name, const std::string& actual) {
-    const auto path = sourceDirectory() / "Tests/VantorelStore/Export/Golden" / name;
-    const char* update = std::getenv("VANTOREL_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    EXPECT_EQ(actual, readFile(path)) << "golden file " << path;
+    expectGoldenFile(sourceDirectory() / "Tests/VantorelStore/Export/Golden" / name, actual);
 }
 
 } // namespace vantorel::testing

@@ -26,10 +26,8 @@ struct ExportFixture {
 
 ExportFixture shopScan();
 
-// The file of that name under Tests/VantorelStore/Export/Golden/, compared
-// with the text an export gives. With VANTOREL_UPDATE_GOLDEN=1 in the
-// environment the file is written instead (to be reviewed before it is
-// committed).
+// The golden file of that name under Tests/VantorelStore/Export/Golden/,
+// compared with the text an export gives (see GoldenFile.h).
 void expectGolden(const std::string& name, const std::string& actual);
 
 } // namespace vantorel::testing
