@@ -77,6 +77,15 @@ inline bool processEventsUntil(const std::function<bool()>& done, int millisecon
 
 // Where screenshots go: $VANTOREL_SCREENSHOT_DIR, else the build folder's
 // "screenshots".
+// Whether a pixel read from a grab shows `expected`, within a small tolerance:
+// styles shade selections and segments a little, so the exact palette colour
+// is not always what is drawn.
+inline bool drawnAs(const QColor& drawn, const QColor& expected, int tolerance = 60) {
+    return std::abs(drawn.red() - expected.red()) + std::abs(drawn.green() - expected.green()) +
+               std::abs(drawn.blue() - expected.blue()) <
+           tolerance;
+}
+
 inline QString screenshotFolder() {
     const QString fromEnvironment = qEnvironmentVariable("VANTOREL_SCREENSHOT_DIR");
     if (!fromEnvironment.isEmpty())

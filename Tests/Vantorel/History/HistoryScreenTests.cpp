@@ -6,6 +6,7 @@
 #include <Vantorel/Screens/History/HistoryScreen.h>
 #include <Vantorel/Screens/History/ScanComparisonView.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -203,7 +204,32 @@ TEST(HistoryScreen, Screenshot) {
         ScanStatus::completed, true);
     ShownScreen shown(fixture);
     click(shown.screen, rendered.id);
-    testing::saveScreenshot(shown.screen, QStringLiteral("history-list"));
+    const QString path = testing::saveScreenshot(shown.screen, QStringLiteral("history-list"));
+
+    // The three rows lie whole inside the list, one below the other, and the
+    // clicked one is drawn on the selection colour.
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    QListWidget& list = *shown.screen.list();
+    ASSERT_EQ(list.count(), 3);
+    int previousBottom = -1;
+    for (int row = 0; row < list.count(); ++row) {
+        SCOPED_TRACE(row);
+        const QRect rect = list.visualItemRect(list.item(row));
+        EXPECT_TRUE(list.viewport()->rect().contains(rect));
+        EXPECT_GT(rect.top(), previousBottom);
+        previousBottom = rect.bottom();
+        const QPoint edge =
+            list.viewport()->mapTo(&shown.screen, QPoint(rect.left() + 2, rect.center().y()));
+        const bool selected = list.item(row)->isSelected();
+        EXPECT_EQ(selected,
+                  list.item(row)->data(Qt::UserRole).toString().toStdString() == rendered.id);
+        const QColor drawn(image.pixel(edge * image.devicePixelRatio()));
+        EXPECT_EQ(
+            testing::drawnAs(drawn, list.palette().color(QPalette::Active, QPalette::Highlight)),
+            selected)
+            << drawn.name().toStdString() << " at " << edge.x() << "," << edge.y();
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <Vantorel/Screens/History/ScanComparisonView.h>
 #include <Vantorel/Screens/History/ValueChangeRowWidget.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -311,12 +312,32 @@ TEST(ScanComparisonView, Screenshot) {
     const TwoScans scans(fixture);
     OpenSheet open(fixture, scans);
     fixture.run();
-    open.sheet.findingList()->setExpanded(0, true);
+    FindingListView& list = *open.sheet.findingList();
+    list.setExpanded(0, true);
     QApplication::processEvents();
-    testing::saveScreenshot(open.sheet, QStringLiteral("comparison-new"));
+    const QImage introduced(testing::saveScreenshot(open.sheet, QStringLiteral("comparison-new")));
+    // The expanded row's details are drawn whole, inside the list.
+    ASSERT_NE(list.details(0), nullptr);
+    const QRect details(list.details(0)->mapTo(list.viewport(), QPoint(0, 0)),
+                        list.details(0)->size());
+    EXPECT_TRUE(list.viewport()->rect().contains(details));
     open.sheet.selectTab(Tab::values);
     QApplication::processEvents();
-    testing::saveScreenshot(open.sheet, QStringLiteral("comparison-values"));
+    const QImage values(testing::saveScreenshot(open.sheet, QStringLiteral("comparison-values")));
+
+    // Only the chosen segment is drawn in the accent colour, in each shot.
+    const QColor accent = open.sheet.palette().color(QPalette::Active, QPalette::Highlight);
+    const auto accented = [&](const QImage& image, Tab tab) {
+        const QToolButton& segment = *open.sheet.segment(tab);
+        const QPoint inside =
+            segment.mapTo(&open.sheet, QPoint(6, segment.height() / 2)) * image.devicePixelRatio();
+        return testing::drawnAs(QColor(image.pixel(inside)), accent);
+    };
+    for (const Tab tab : {Tab::introduced, Tab::resolved, Tab::persisting, Tab::values}) {
+        SCOPED_TRACE(static_cast<int>(tab));
+        EXPECT_EQ(accented(introduced, tab), tab == Tab::introduced);
+        EXPECT_EQ(accented(values, tab), tab == Tab::values);
+    }
 }
 
 } // namespace
