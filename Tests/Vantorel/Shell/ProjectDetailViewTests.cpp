@@ -35,8 +35,8 @@ public:
 };
 
 struct DetailFixture {
-    explicit DetailFixture(ShellFixture& shell) {
-        shell.store().project(site);
+    explicit DetailFixture(ShellFixture& shell, const std::string& startURL = site) {
+        shell.store().project(startURL);
         shell.launch();
         view = new ProjectDetailView(
             shell.services(), shell.model().projects().front(), &toolBar,
@@ -142,6 +142,16 @@ TEST(ProjectDetailView, TheFirstScansPanelStopsItsScan) {
     shell.finishScans();
     EXPECT_EQ(shell.store().scan(scan).status, ScanStatus::cancelled);
     EXPECT_EQ(detail.view->mainPart(), detail.view->screenHost());
+}
+
+TEST(ProjectDetailView, TheTitleTellsTheWebsiteFromAnotherOnItsHost) {
+    ShellFixture shell;
+    DetailFixture detail(shell, "http://127.0.0.1:8000/");
+    EXPECT_EQ(detail.window.windowTitle(), QStringLiteral("127.0.0.1"));
+    shell.store().project("http://127.0.0.1:3000/");
+    shell.model().reloadProjects();
+    shell.run();
+    EXPECT_EQ(detail.window.windowTitle(), QStringLiteral("127.0.0.1:8000"));
 }
 
 TEST(ProjectDetailView, TheSectionSwitchFollowsTheModel) {
