@@ -75,7 +75,7 @@ OnboardingModel::Completion OnboardingModel::completion(const std::string& scanI
         result.startHere = Finding::startHere(content->findings);
         if (result.startHere)
             result.sameIssueCount =
-                StartHereCardViewModel::sameIssueCount(summary, result.startHere->code);
+                StartHereCardViewModel::sameIssueCount(content->findings, result.startHere->code);
     }
     return result;
 }
