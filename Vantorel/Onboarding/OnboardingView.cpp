@@ -331,8 +331,9 @@ QWidget* OnboardingView::makeCompletion(const std::string& scanID) {
         return box;
     }
     const auto& result = std::get<OnboardingModel::Result>(completion);
-    layout->addWidget(
-        titled(tr("Your website audit is complete"), Theme::TextStyle::title, true, box));
+    QLabel* title = titled(qtText(result.title), Theme::TextStyle::title, true, box);
+    title->setObjectName("resultTitle");
+    layout->addWidget(title);
     QLabel* pages = titled(qtText(result.pagesAnalyzed), Theme::TextStyle::title3, false, box);
     pages->setObjectName("pagesAnalyzed");
     layout->addWidget(pages);

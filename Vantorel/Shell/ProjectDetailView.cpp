@@ -53,9 +53,9 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
     layout->addWidget(m_bannerHolder);
 
     m_main = new QStackedWidget(this);
+    // The message names the website as the list does, which may change: render() sets it.
     m_noScans = new EmptyState(
-        QString::fromUtf8(State::noScansTitle), QString::fromUtf8(State::noScansSymbol),
-        qtText("Scan " + m_project.name + " to see its SEO issues."),
+        QString::fromUtf8(State::noScansTitle), QString::fromUtf8(State::noScansSymbol), QString(),
         QString::fromUtf8(State::scanNowTitle), [this] { rescan(); }, m_main);
     m_main->addWidget(m_noScans);
 
@@ -161,6 +161,11 @@ void ProjectDetailView::render() {
         [this](const auto& main) {
             using Main = std::decay_t<decltype(main)>;
             if constexpr (std::is_same_v<Main, State::NoScans>) {
+                if (m_noScans->message() != qtText(main.message))
+                    m_noScans->setContents(
+                        QString::fromUtf8(State::noScansTitle),
+                        QString::fromUtf8(State::noScansSymbol), qtText(main.message),
+                        QString::fromUtf8(State::scanNowTitle), [this] { rescan(); });
                 m_main->setCurrentWidget(m_noScans);
                 placeSearchField(nullptr);
             } else if constexpr (std::is_same_v<Main, State::FirstScanRunning>) {

@@ -7,6 +7,7 @@
 // one website and rebuilt when another is selected; everything else it
 // shows follows the model.
 
+#include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ScreenServices.h>
 #include <Vantorel/Shell/ScreenHost.h>
@@ -85,7 +86,7 @@ private:
     ScanProgressPanel* m_banner = nullptr;
     std::string m_bannerScanID;
     QStackedWidget* m_main = nullptr;
-    QWidget* m_noScans = nullptr;
+    EmptyState* m_noScans = nullptr;
     QWidget* m_firstScan = nullptr;
     ScanProgressPanel* m_firstScanPanel = nullptr;
     std::string m_firstScanID;

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace vantorel {
@@ -74,6 +75,7 @@ void ProjectRow::setState(const ProjectRowState& state) {
     m_state = state;
     m_name->setText(qtText(state.name));
     m_subtitle->setText(qtText(state.subtitle));
+    setToolTip(state.toolTip.empty() ? QString() : Qt::convertFromPlainText(qtText(state.toolTip)));
     m_spinner->setVisible(state.indicator == ProjectRowState::Indicator::spinner);
     m_badge->setVisible(state.indicator == ProjectRowState::Indicator::criticalBadge);
     m_badge->setText(qtText(state.badgeText));

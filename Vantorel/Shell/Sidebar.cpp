@@ -153,8 +153,9 @@ void Sidebar::confirmDeletion(const Project& project) {
     auto* dialog = new QMessageBox(this);
     dialog->setIcon(QMessageBox::Warning);
     dialog->setWindowTitle(QString::fromUtf8(MainWindowState::alertTitle));
-    dialog->setText(qtText(SidebarState::deleteConfirmationTitle(m_pendingDelete)));
-    dialog->setInformativeText(QString::fromUtf8(SidebarState::deleteMessage));
+    dialog->setText(qtText(
+        SidebarState::deleteConfirmationTitle(m_pendingDelete, m_services.model->projects())));
+    dialog->setInformativeText(qtText(SidebarState::deleteConfirmationMessage(m_pendingDelete)));
     // After both texts: the informative label exists only once its text is set.
     dialog->setTextFormat(Qt::PlainText);
     QPushButton* remove = dialog->addButton(QString::fromUtf8(SidebarState::deleteButton),

@@ -1,4 +1,6 @@
 #include <VantorelCore/Comparison/ScanComparison.h>
+#include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
+#include <VantorelCore/SiteModel/PageIndexability.h>
 
 #include <string>
 #include <string_view>
@@ -73,6 +75,20 @@ ScanComparison ScanComparison::make(const std::vector<Finding>& base,
     Finding::sort(comparison.persisting);
     Finding::sort(comparison.notChecked);
     return comparison;
+}
+
+ScanComparison
+ScanComparison::reachedPagesOnly(const std::function<bool(const std::string& url)>& reached) const {
+    ScanComparison limited = *this;
+    limited.resolved.clear();
+    for (const Finding& finding : resolved) {
+        // A resource finding is here only when the head scan checked its resource again.
+        const bool known =
+            resourceKind(finding.code) || (!isSiteWide(finding.code) && reached(finding.url));
+        (known ? limited.resolved : limited.notChecked).push_back(finding);
+    }
+    Finding::sort(limited.notChecked);
+    return limited;
 }
 
 Json ScanComparison::toJSON() const {

@@ -9,6 +9,7 @@
 #include <VantorelCore/JSON/JSON.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace vantorel {
@@ -27,6 +28,15 @@ struct ScanComparison {
     // two list lengths plus the sorts; never fails.
     static ScanComparison make(const std::vector<Finding>& base, const std::vector<Finding>& head,
                                const std::function<bool(const Finding&)>& isChecked);
+
+    // The same comparison against a head scan that did not run to its end
+    // (stopped, interrupted, failed), which looked only at the pages it
+    // reached: a resolved finding stays resolved when it is about one of
+    // those pages, or about a resource the head scan checked again; one
+    // elsewhere, or about the whole site, moves to notChecked. The lists
+    // stay in report order.
+    ScanComparison
+    reachedPagesOnly(const std::function<bool(const std::string& url)>& reached) const;
 
     bool operator==(const ScanComparison&) const = default;
 

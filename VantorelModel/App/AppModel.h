@@ -220,7 +220,9 @@ public:
     // The file's bytes, read from the store afresh. Blocks; never on the
     // main thread. Throws the store's or the exporter's error.
     Bytes exportData(const ScanRecord& scan, ExportFormat format) const;
-    // Nothing after setting lastError.
+    // Against a head scan that did not complete, only findings on pages it
+    // reached count as resolved, here and in the export. Nothing after
+    // setting lastError.
     void comparison(const ScanRecord& base, const ScanRecord& head,
                     std::function<void(std::shared_ptr<const ComparisonContent>)> completion);
     // The comparison document's bytes. Blocks; never on the main thread.

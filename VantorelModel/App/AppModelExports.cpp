@@ -7,6 +7,21 @@
 
 namespace vantorel {
 
+namespace {
+
+// A head scan that did not complete never reached some pages: their
+// findings are not known to be resolved. The sheet and its export read the
+// same lists.
+ScanComparison reachedByHead(ScanComparison comparison, const ScanRecord& head,
+                             const std::map<std::string, PageIndexability>& headPages) {
+    if (head.status == ScanStatus::completed)
+        return comparison;
+    return comparison.reachedPagesOnly(
+        [&](const std::string& url) { return headPages.contains(url); });
+}
+
+} // namespace
+
 void AppModel::saveExport(const std::string& suggestedName, FileSaver::ContentType type,
                           std::function<Bytes()> bytes, Done done) {
     m_services.fileSaver->chooseSaveLocation(
@@ -75,8 +90,11 @@ void AppModel::comparison(
             content->baseIndexability = *store.indexability(baseID);
             content->headIndexability = *store.indexability(headID);
             // The records as stored now, not as the caller holds them.
+            const ScanRecord headRecord = store.scan(headID);
             content->baseJavaScriptDependency = store.scan(baseID).javaScriptDependency;
-            content->headJavaScriptDependency = store.scan(headID).javaScriptDependency;
+            content->headJavaScriptDependency = headRecord.javaScriptDependency;
+            content->comparison = reachedByHead(std::move(content->comparison), headRecord,
+                                                content->headIndexability);
             content->valueChangeRows =
                 ValueChangeDisplay::rows(store.valueChanges(baseID, headID, 1));
             return std::shared_ptr<const ComparisonContent>(std::move(content));
@@ -92,9 +110,10 @@ void AppModel::comparison(
 
 Bytes AppModel::comparisonExportData(const ScanRecord& base, const ScanRecord& head) const {
     ScanStore& store = m_engine->store();
-    const ScanComparison comparison = store.comparison(base.id, head.id);
+    ScanComparison comparison = store.comparison(base.id, head.id);
     const auto baseIndexability = store.indexability(base.id);
     const auto headIndexability = store.indexability(head.id);
+    comparison = reachedByHead(std::move(comparison), store.scan(head.id), *headIndexability);
     const ScanValueChanges changes = store.valueChanges(base.id, head.id, 1);
     return ScanExporter::comparisonJSON(base, head, comparison, *baseIndexability,
                                         *headIndexability, changes);

@@ -38,6 +38,12 @@ std::string ComparisonView::timesLine(const LocaleServices& locale) const {
     return locale.dateTime(m_base.startedAt) + " \u2192 " + locale.dateTime(m_head.startedAt);
 }
 
+std::optional<std::string_view> ComparisonView::partialHeadNote() const {
+    if (m_head.status == ScanStatus::completed)
+        return std::nullopt;
+    return partialHeadText;
+}
+
 std::vector<ComparisonView::Segment> ComparisonView::segments(const ComparisonContent& content,
                                                               const LocaleServices& locale) {
     std::vector<Segment> segments;

@@ -70,6 +70,9 @@ public:
     static constexpr std::string_view whatWeFoundTitle = "What we found";
     static constexpr std::string_view beforeLabel = "Before";
     static constexpr std::string_view afterLabel = "After";
+    static constexpr std::string_view partialHeadText =
+        "The later scan ended before it finished, so issues on pages it didn't reach count as "
+        "not checked, not as resolved.";
 
     ComparisonView(ScanRecord base, ScanRecord head)
         : m_base(std::move(base))
@@ -80,6 +83,9 @@ public:
 
     // Base start, " → ", head start.
     std::string timesLine(const LocaleServices& locale) const;
+    // Under the times line while the later scan did not complete (stopped,
+    // interrupted, failed): its "Resolved" holds only what it looked at again.
+    std::optional<std::string_view> partialHeadNote() const;
 
     // --- Content ------------------------------------------------------------------
 

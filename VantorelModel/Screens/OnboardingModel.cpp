@@ -62,6 +62,8 @@ OnboardingModel::Completion OnboardingModel::completion(const std::string& scanI
     }
     const ScanSummary& summary = *record->summary;
     Result result;
+    // A stopped audit shows what it found so far, and says that it is not all.
+    result.title = record->status == ScanStatus::cancelled ? stoppedTitle : completeTitle;
     result.pagesAnalyzed = pagesAnalyzedText(summary.pagesAnalyzed, locale);
     result.tiles = {{
         {"Critical", summary.critical, {"xmark.octagon.fill", Tint::red}},
@@ -75,7 +77,7 @@ OnboardingModel::Completion OnboardingModel::completion(const std::string& scanI
         result.startHere = Finding::startHere(content->findings);
         if (result.startHere)
             result.sameIssueCount =
-                StartHereCardViewModel::sameIssueCount(summary, result.startHere->code);
+                StartHereCardViewModel::sameIssueCount(content->findings, result.startHere->code);
     }
     return result;
 }

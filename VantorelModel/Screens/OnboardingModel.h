@@ -38,6 +38,8 @@ public:
     };
 
     struct Result {
+        // Complete, or stopped with what it found so far.
+        std::string_view title;
         std::string pagesAnalyzed;
         std::array<Tile, 4> tiles;
         // The banner's summary, only when it reaches its threshold.
@@ -61,6 +63,8 @@ public:
     static constexpr std::string_view failureFallback =
         "Vantorel could not analyze any page of this website. Check the address and try again.";
     static constexpr std::string_view noIssuesText = "No critical issues or warnings. Nice work.";
+    static constexpr std::string_view completeTitle = "Your website audit is complete";
+    static constexpr std::string_view stoppedTitle = "Your website audit was stopped";
 
     OnboardingModel(std::shared_ptr<AppModel> model, ScanWaiter waitForScan);
 

@@ -38,9 +38,10 @@ void OverviewLoader::load(const ScanRecord& scan) {
             return;
         state->set(nullptr);
         const auto owner = state->model.lock();
-        // A scan that analyzed nothing has no findings to compare: against
-        // the previous scan every finding would read as resolved.
-        if (!owner || !scan.summary)
+        // A scan that analyzed nothing, or stopped before it reached every
+        // page, cannot say what was resolved: against the previous scan each
+        // finding it did not look at again would read as fixed.
+        if (!owner || !scan.summary || scan.status != ScanStatus::completed)
             return;
         const auto previous = owner->previousScan(scan);
         if (!previous)

@@ -31,7 +31,8 @@ public:
     void load(const ScanRecord& scan);
 
     // Null before the comparison arrived, without a previous scan, for a
-    // scan without summary, or when the model could not build it.
+    // scan without summary or one that did not complete, or when the model
+    // could not build it.
     const ScanComparison* comparison() const;
 
 private:

@@ -74,11 +74,11 @@ OverviewViewModel::statTiles(const ScanSummary& summary) {
 }
 
 std::optional<OverviewViewModel::StartHere>
-OverviewViewModel::startHere(const std::vector<Finding>& findings, const ScanSummary& summary) {
+OverviewViewModel::startHere(const std::vector<Finding>& findings) {
     auto finding = Finding::startHere(findings);
     if (!finding)
         return std::nullopt;
-    const auto count = StartHereCardViewModel::sameIssueCount(summary, finding->code);
+    const auto count = StartHereCardViewModel::sameIssueCount(findings, finding->code);
     return StartHere{.finding = std::move(*finding), .sameIssueCount = count};
 }
 

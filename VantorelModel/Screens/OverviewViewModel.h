@@ -106,8 +106,7 @@ struct OverviewViewModel {
     static std::vector<StatTileContent> statTiles(const ScanSummary& summary);
     // Nothing when the scan has no critical, high or warning finding outside
     // agent readiness.
-    static std::optional<StartHere> startHere(const std::vector<Finding>& findings,
-                                              const ScanSummary& summary);
+    static std::optional<StartHere> startHere(const std::vector<Finding>& findings);
 
     // The SEO codes of the summary, by catalog severity, then count (larger
     // first), then raw value; counts under a raw value that names no code

@@ -1,6 +1,7 @@
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/ProjectDetailState.h>
 #include <VantorelModel/Screens/ScreenTexts.h>
+#include <VantorelModel/Screens/WebsiteName.h>
 
 namespace vantorel {
 namespace {
@@ -50,7 +51,10 @@ ProjectDetailState ProjectDetailState::make(const Project& project,
 
 ProjectDetailState ProjectDetailState::make(const AppModel& model, const Project& project,
                                             const LocaleServices& locale) {
-    return make(project, model.runningScan(project.id), model.displayedScan(project.id),
+    // Every text names the website as the sidebar does.
+    Project named = project;
+    named.name = websiteName(project, model.projects());
+    return make(named, model.runningScan(project.id), model.displayedScan(project.id),
                 model.progress(), model.section(), locale);
 }
 

@@ -76,12 +76,13 @@ struct ProjectDetailState {
 
     bool operator==(const ProjectDetailState&) const = default;
 
+    // The texts name the website by `project.name`.
     static ProjectDetailState make(const Project& project,
                                    const std::optional<ScanRecord>& runningScan,
                                    const std::optional<ScanRecord>& shownScan,
                                    const std::map<std::string, ScanProgress>& progress,
                                    AppModel::Section section, const LocaleServices& locale);
-    // The same from the model's lists.
+    // The same from the model's lists, with the name the sidebar shows.
     static ProjectDetailState make(const AppModel& model, const Project& project,
                                    const LocaleServices& locale);
 };

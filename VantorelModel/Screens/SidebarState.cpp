@@ -1,6 +1,7 @@
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/SidebarState.h>
+#include <VantorelModel/Screens/WebsiteName.h>
 
 namespace vantorel {
 
@@ -10,6 +11,7 @@ ProjectRowState ProjectRowState::make(const Project& project,
                                       const LocaleServices& locale) {
     ProjectRowState row;
     row.name = project.name;
+    row.toolTip = project.startURL;
     row.isRescanEnabled = !runningScan;
     if (runningScan) {
         row.subtitle = scanningText;
@@ -32,11 +34,20 @@ ProjectRowState ProjectRowState::make(const Project& project,
 
 ProjectRowState ProjectRowState::make(const AppModel& model, const Project& project,
                                       const LocaleServices& locale) {
-    return make(project, model.runningScan(project.id), model.displayedScan(project.id), locale);
+    ProjectRowState row =
+        make(project, model.runningScan(project.id), model.displayedScan(project.id), locale);
+    row.name = websiteName(project, model.projects());
+    return row;
 }
 
-std::string SidebarState::deleteConfirmationTitle(const std::optional<Project>& pending) {
-    return "Delete " + (pending ? pending->name : std::string("website")) + "?";
+std::string SidebarState::deleteConfirmationTitle(const std::optional<Project>& pending,
+                                                  const std::vector<Project>& projects) {
+    return "Delete " + (pending ? websiteName(*pending, projects) : std::string("website")) + "?";
+}
+
+std::string SidebarState::deleteConfirmationMessage(const std::optional<Project>& pending) {
+    return "All scans of " + (pending ? pending->startURL : std::string("this website")) +
+           " are removed from this computer. This can't be undone.";
 }
 
 MCPIndicatorState MCPIndicatorState::make(const MCPServerPhase& phase, std::string statusText) {

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantorel {
 
@@ -30,9 +31,12 @@ struct ProjectRowState {
     std::string badgeAccessibleName;
     // The context menu's "Rescan": only without a running scan.
     bool isRescanEnabled = true;
+    // The whole start address, which the name may shorten.
+    std::string toolTip;
 
     bool operator==(const ProjectRowState&) const = default;
 
+    // Named as the project is; the model's overload names it as the list does.
     static ProjectRowState make(const Project& project,
                                 const std::optional<ScanRecord>& runningScan,
                                 const std::optional<ScanRecord>& shownScan,
@@ -48,12 +52,15 @@ struct SidebarState {
     static constexpr const char* rescanTitle = "Rescan";
     static constexpr const char* openInBrowserTitle = "Open in Browser";
     static constexpr const char* deleteTitle = "Delete Website\u2026";
-    static constexpr const char* deleteMessage =
-        "All scans of this website are removed from this computer. This can't be undone.";
     static constexpr const char* deleteButton = "Delete Website and Its Scans";
 
-    // "Delete <name>?"; "website" stands in when none is pending.
-    static std::string deleteConfirmationTitle(const std::optional<Project>& pending);
+    // "Delete <name>?", with the name the list shows; "website" stands in
+    // when none is pending.
+    static std::string deleteConfirmationTitle(const std::optional<Project>& pending,
+                                               const std::vector<Project>& projects);
+    // The consequence, naming the whole start address, so that of two
+    // websites on one host the right one is deleted.
+    static std::string deleteConfirmationMessage(const std::optional<Project>& pending);
 };
 
 struct MCPIndicatorState {

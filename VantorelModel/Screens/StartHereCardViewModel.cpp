@@ -3,6 +3,9 @@
 #include <VantorelModel/Screens/ScreenTexts.h>
 #include <VantorelModel/Screens/StartHereCardViewModel.h>
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace vantorel {
 
 StartHereCardViewModel StartHereCardViewModel::make(const Finding& finding,
@@ -20,9 +23,14 @@ StartHereCardViewModel StartHereCardViewModel::make(const Finding& finding,
     };
 }
 
-std::int64_t StartHereCardViewModel::sameIssueCount(const ScanSummary& summary, IssueCode code) {
-    const auto entry = summary.countsByCode.find(std::string(rawValue(code)));
-    return entry == summary.countsByCode.end() ? 1 : entry->second;
+std::int64_t StartHereCardViewModel::sameIssueCount(const std::vector<Finding>& findings,
+                                                    IssueCode code) {
+    std::unordered_set<std::string_view> pages;
+    for (const Finding& finding : findings) {
+        if (finding.code == code)
+            pages.insert(finding.url);
+    }
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(pages.size()));
 }
 
 } // namespace vantorel

@@ -2,10 +2,9 @@
 
 // The texts of the card that presents the first issue to fix, shared by the
 // overview and the onboarding's results step. The card shows the finding's
-// own severity and its code's catalog texts; the page count comes from the
-// scan summary, not from the loaded findings.
+// own severity and its code's catalog texts, and on how many pages the
+// issue is.
 
-#include <VantorelCore/Comparison/ScanSummary.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Findings/IssueCode.h>
 #include <VantorelCore/Findings/Severity.h>
@@ -13,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantorel {
 
@@ -33,8 +33,9 @@ struct StartHereCardViewModel {
 
     static StartHereCardViewModel make(const Finding& finding, std::int64_t sameIssueCount);
 
-    // The summary's count of the code; 1 when it lists none.
-    static std::int64_t sameIssueCount(const ScanSummary& summary, IssueCode code);
+    // The pages (distinct URLs) with a finding of the code: one page may
+    // have several, told apart by subject. At least 1.
+    static std::int64_t sameIssueCount(const std::vector<Finding>& findings, IssueCode code);
 };
 
 } // namespace vantorel

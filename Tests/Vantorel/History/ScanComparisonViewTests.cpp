@@ -114,7 +114,36 @@ TEST(ScanComparisonView, ShowsProgressUntilLoadedThenTheSegments) {
     EXPECT_EQ(segmentText(sheet, Tab::persisting), QStringLiteral("Remaining 1"));
     EXPECT_EQ(sheet.segment(Tab::notChecked), nullptr);
     EXPECT_EQ(segmentText(sheet, Tab::values), QStringLiteral("Changed values"));
+    EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("comparisonPartialHead")), nullptr);
     EXPECT_TRUE(sheet.segment(Tab::introduced)->isChecked());
+    ASSERT_NE(sheet.findingList(), nullptr);
+    EXPECT_EQ(sheet.findingList()->model()->rowCount(), 1);
+}
+
+TEST(ScanComparisonView, AStoppedLaterScanResolvesOnlyWhatItReachedAndSaysItIsPartial) {
+    application();
+    HistoryFixture fixture;
+    const ScanRecord base =
+        fixture.storedScan(site,
+                           {pageFinding(IssueCode::titleMissing, site),
+                            pageFinding(IssueCode::titleTooLong, site + "about")},
+                           {page(site), page(site + "about")});
+    // Stopped after the home page: /about was never fetched again.
+    const ScanRecord stopped = fixture.storedScan(site, {}, {page(site)}, ScanStatus::cancelled);
+    ScanComparisonView sheet(fixture.services(), base, stopped);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const QLabel* note = sheet.findChild<QLabel*>(QStringLiteral("comparisonPartialHead"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("The later scan ended before it finished, so issues "
+                                           "on pages it didn't reach count as not checked, not "
+                                           "as resolved."));
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+
+    fixture.run();
+    EXPECT_EQ(segmentText(sheet, Tab::resolved), QStringLiteral("Resolved 1"));
+    EXPECT_EQ(segmentText(sheet, Tab::notChecked), QStringLiteral("Not checked 1"));
+    sheet.selectTab(Tab::notChecked);
     ASSERT_NE(sheet.findingList(), nullptr);
     EXPECT_EQ(sheet.findingList()->model()->rowCount(), 1);
 }

@@ -106,6 +106,30 @@ TEST_F(OnboardingViewTest, AFirstAuditEndsOnTheConnectStepAndThenTheResults) {
     EXPECT_TRUE(model->selectedProjectID().has_value());
 }
 
+TEST_F(OnboardingViewTest, AStoppedFirstAuditSaysItWasStopped) {
+    testing::LocalHTTPServer server;
+    server.route("/", testing::Reply::html("<!DOCTYPE html><html><head><title>Home</title></head>"
+                                           "<body><a href=\"/slow\">Slow</a></body></html>"));
+    testing::Reply hanging;
+    hanging.neverAnswer = true;
+    server.route("/slow", hanging);
+    inStep("scanHere")->click();
+    auto* form = view->stepContent()->findChild<ScanAddressForm*>();
+    form->addressField()->setText(QString::fromStdString(server.url("/")));
+    emit form->addressField()->textEdited(form->addressField()->text());
+    inStep("startAudit")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return server.requestCount("/slow") > 0; }, 30000))
+        << model->lastError().value_or("");
+
+    inStep("stopScanButton")->click();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return std::holds_alternative<Step::Complete>(view->rules().flow().step.value); },
+        30000));
+    auto* title = inStep<QLabel>("resultTitle");
+    ASSERT_NE(title, nullptr) << "the stopped audit did not show its partial result";
+    EXPECT_EQ(title->text(), QStringLiteral("Your website audit was stopped"));
+}
+
 TEST_F(OnboardingViewTest, AnAgentThatConnectsBeforeAnyWebsiteFinishesOnTheOverview) {
     model->setSection(AppModel::Section::history);
     inStep("connectAgent")->click();

@@ -5,11 +5,13 @@
 
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
+#include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
 
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -35,8 +37,8 @@ public:
 };
 
 struct DetailFixture {
-    explicit DetailFixture(ShellFixture& shell) {
-        shell.store().project(site);
+    explicit DetailFixture(ShellFixture& shell, const std::string& startURL = site) {
+        shell.store().project(startURL);
         shell.launch();
         view = new ProjectDetailView(
             shell.services(), shell.model().projects().front(), &toolBar,
@@ -142,6 +144,24 @@ TEST(ProjectDetailView, TheFirstScansPanelStopsItsScan) {
     shell.finishScans();
     EXPECT_EQ(shell.store().scan(scan).status, ScanStatus::cancelled);
     EXPECT_EQ(detail.view->mainPart(), detail.view->screenHost());
+}
+
+TEST(ProjectDetailView, TheTitleTellsTheWebsiteFromAnotherOnItsHost) {
+    ShellFixture shell;
+    DetailFixture detail(shell, "http://127.0.0.1:8000/");
+    const auto message = [&] {
+        return static_cast<EmptyState*>(detail.view->noScansPart())->message();
+    };
+    EXPECT_EQ(detail.window.windowTitle(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(message(), QStringLiteral("Scan 127.0.0.1 to see its SEO issues."));
+    shell.store().project("http://127.0.0.1:3000/");
+    shell.model().reloadProjects();
+    shell.run();
+    EXPECT_EQ(detail.window.windowTitle(), QStringLiteral("127.0.0.1:8000"));
+    EXPECT_EQ(message(), QStringLiteral("Scan 127.0.0.1:8000 to see its SEO issues."));
+    EXPECT_EQ(detail.view->rescanButton()->toolTip(),
+              Qt::convertFromPlainText(
+                  QStringLiteral("Scan 127.0.0.1:8000 again with the same settings")));
 }
 
 TEST(ProjectDetailView, TheSectionSwitchFollowsTheModel) {

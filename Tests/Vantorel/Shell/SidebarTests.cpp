@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -151,10 +152,9 @@ TEST(Sidebar, DeletingAsksFirstAndCancellingChangesNothing) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(sidebar.pendingDelete(), selected);
     EXPECT_EQ(dialog->text(), QStringLiteral("Delete a.example?"));
-    EXPECT_EQ(
-        dialog->informativeText(),
-        QStringLiteral(
-            "All scans of this website are removed from this computer. This can't be undone."));
+    EXPECT_EQ(dialog->informativeText(),
+              QStringLiteral("All scans of https://a.example/ are removed from this computer. "
+                             "This can't be undone."));
     EXPECT_EQ(dialog->textFormat(), Qt::PlainText);
 
     dialog->button(QMessageBox::Cancel)->click();
@@ -173,6 +173,38 @@ TEST(Sidebar, DeletingAsksFirstAndCancellingChangesNothing) {
     EXPECT_EQ(model.selectedProjectID(), model.projects()[0].id);
     EXPECT_EQ(sidebar.list()->count(), 1);
     EXPECT_EQ(fixture.label(0, "projectName"), "b.example");
+}
+
+TEST(Sidebar, WebsitesOnOneHostAreToldApartUntilTheDeletionOfOne) {
+    ShellFixture shell;
+    shell.store().project("http://127.0.0.1:8000/");
+    shell.store().project("http://127.0.0.1:3000/");
+    shell.launch();
+    Sidebar sidebar(shell.services());
+    const auto name = [&](int row) {
+        return sidebar.row(row)->findChild<QLabel*>(QStringLiteral("projectName"))->text();
+    };
+    ASSERT_EQ(sidebar.list()->count(), 2);
+    EXPECT_EQ(name(0), QStringLiteral("127.0.0.1:3000"));
+    EXPECT_EQ(name(1), QStringLiteral("127.0.0.1:8000"));
+    // The row's tooltip is the whole start address, as plain text.
+    EXPECT_EQ(sidebar.row(1)->toolTip(),
+              Qt::convertFromPlainText(QStringLiteral("http://127.0.0.1:8000/")));
+
+    const Project eightThousand = shell.model().projects()[1];
+    sidebar.confirmDeletion(eightThousand);
+    QMessageBox* dialog = sidebar.deletionDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text(), QStringLiteral("Delete 127.0.0.1:8000?"));
+    EXPECT_EQ(dialog->informativeText(),
+              QStringLiteral("All scans of http://127.0.0.1:8000/ are removed from this "
+                             "computer. This can't be undone."));
+    dialog->findChild<QPushButton*>(QStringLiteral("deleteWebsite"))->click();
+    shell.run();
+    ASSERT_EQ(shell.model().projects().size(), 1u);
+    EXPECT_EQ(shell.model().projects()[0].startURL, "http://127.0.0.1:3000/");
+    // Alone on its host, the other website goes back to its stored name.
+    EXPECT_EQ(name(0), QStringLiteral("127.0.0.1"));
 }
 
 TEST(Sidebar, TheBottomBarOpensTheSheetAndTheSettings) {

@@ -117,6 +117,29 @@ TEST(ScanComparison, InputOrderDoesNotChangeTheLists) {
     }
 }
 
+TEST(ScanComparison, AHeadThatStoppedEarlyResolvesOnlyWhatItsPagesShow) {
+    const auto reachedPage = finding(IssueCode::titleMissing, "https://a.test/a");
+    const auto otherPage = finding(IssueCode::titleMissing, "https://a.test/b");
+    const auto siteWide = finding(IssueCode::siteNetworkErrors, "https://a.test/a");
+    const auto robotsTxt = finding(IssueCode::robotsTxtUnreachable, "https://a.test/robots.txt");
+    // Its resource checks looked at the image again: still resolved.
+    const auto image = finding(IssueCode::imageBroken, "https://a.test/logo.png");
+    const auto unchecked = finding(IssueCode::scriptBroken, "https://a.test/app.js");
+    const auto persisting = finding(IssueCode::h1Missing, "https://a.test/a");
+    const auto introduced = finding(IssueCode::httpServerError, "https://a.test/a");
+    const auto comparison = ScanComparison::make(
+        {reachedPage, otherPage, siteWide, robotsTxt, image, unchecked, persisting},
+        {persisting, introduced}, [&](const Finding& base) { return !(base == unchecked); });
+    ASSERT_EQ(comparison.resolved.size(), 5u);
+
+    const auto limited = comparison.reachedPagesOnly(
+        [](const std::string& url) { return url == "https://a.test/a"; });
+    EXPECT_EQ(limited.resolved, Finding::sorted({reachedPage, image}));
+    EXPECT_EQ(limited.notChecked, Finding::sorted({otherPage, siteWide, robotsTxt, unchecked}));
+    EXPECT_EQ(limited.persisting, comparison.persisting);
+    EXPECT_EQ(limited.introduced, comparison.introduced);
+}
+
 TEST(ScanComparison, JSONFormNeedsEveryList) {
     const ScanComparison comparison{
         .resolved = {finding(IssueCode::titleMissing, "https://a.test/a")},

@@ -152,5 +152,49 @@ TEST(AppModelComparison, ComparesTwoStoredScansOfAWebsite) {
     EXPECT_EQ(model.lastError(), "That scan no longer exists.");
 }
 
+TEST(AppModelComparison, AStoppedLaterScanResolvesOnlyWhatItReachedInTheSheetAndTheExport) {
+    ModelFixture fixture;
+    ScanStore& store = fixture.store();
+    const std::string site = "https://example.com/";
+    const auto page = [](const std::string& url) {
+        PageSnapshot snapshot;
+        snapshot.url = url;
+        snapshot.finalURL = url;
+        snapshot.statusCode = 200;
+        return snapshot;
+    };
+    const Finding home = Finding::make(IssueCode::titleMissing, site, "", "");
+    const Finding about = Finding::make(IssueCode::titleMissing, site + "about", "", "");
+    const auto scanOf = [&](ScanStatus status, const std::vector<PageSnapshot>& pages,
+                            const std::vector<Finding>& findings) {
+        fixture.clock().advance(std::chrono::seconds(1));
+        const Project project = store.project(site);
+        const ScanRecord scan = store.createScan(project.id, site, CrawlScope::host, 10, false);
+        store.saveResults(scan.id, status, std::string(rawValue(status)), pages, CrawlFacts(),
+                          findings, std::nullopt);
+        return store.scan(scan.id);
+    };
+    const ScanRecord base =
+        scanOf(ScanStatus::completed, {page(site), page(site + "about")}, {home, about});
+    // Stopped after the home page, which it fixed; /about was never fetched again.
+    const ScanRecord stopped = scanOf(ScanStatus::cancelled, {page(site)}, {});
+
+    AppModel& model = fixture.model();
+    std::shared_ptr<const ComparisonContent> content;
+    model.comparison(base, stopped, [&](std::shared_ptr<const ComparisonContent> result) {
+        content = std::move(result);
+    });
+    fixture.run();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->comparison.resolved, std::vector<Finding>{home});
+    EXPECT_EQ(content->comparison.notChecked, std::vector<Finding>{about});
+
+    // The export of the sheet holds the same lists.
+    EXPECT_EQ(model.comparisonExportData(base, stopped),
+              ScanExporter::comparisonJSON(
+                  base, stopped, content->comparison, *store.indexability(base.id),
+                  *store.indexability(stopped.id), store.valueChanges(base.id, stopped.id, 1)));
+}
+
 } // namespace
 } // namespace vantorel

@@ -156,5 +156,28 @@ TEST(ComparisonView, ExportWaitsForTheContentAndTheTimesLineJoinsBothStarts) {
               locale.dateTime(base.startedAt) + " \u2192 " + locale.dateTime(head.startedAt));
 }
 
+TEST(ComparisonView, ALaterScanThatDidNotCompleteIsCalledPartial) {
+    const struct {
+        ScanStatus base;
+        ScanStatus head;
+        bool partial;
+    } cases[] = {
+        {ScanStatus::completed, ScanStatus::completed, false},
+        {ScanStatus::cancelled, ScanStatus::completed, false},
+        {ScanStatus::completed, ScanStatus::cancelled, true},
+        {ScanStatus::completed, ScanStatus::interrupted, true},
+        {ScanStatus::completed, ScanStatus::failed, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(rawValue(row.base)) + " to " + std::string(rawValue(row.head)));
+        ScanRecord base;
+        base.status = row.base;
+        ScanRecord head;
+        head.status = row.head;
+        EXPECT_EQ(ComparisonView(base, head).partialHeadNote(),
+                  row.partial ? std::optional(ComparisonView::partialHeadText) : std::nullopt);
+    }
+}
+
 } // namespace
 } // namespace vantorel

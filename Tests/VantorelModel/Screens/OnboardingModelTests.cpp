@@ -150,10 +150,12 @@ TEST_F(OnboardingTest, TheCompletionStepShowsTheResultOnlyForAFinishedScanWithAS
         const char* name;
         std::optional<ScanStatus> status; // none: no such scan
         std::optional<std::string> failure;
+        std::string_view resultTitle = {};
     };
     const Case cases[] = {
-        {"completed", ScanStatus::completed, std::nullopt},
-        {"stopped with a summary", ScanStatus::cancelled, std::nullopt},
+        {"completed", ScanStatus::completed, std::nullopt, "Your website audit is complete"},
+        {"stopped with a summary", ScanStatus::cancelled, std::nullopt,
+         "Your website audit was stopped"},
         {"failed, with its error", ScanStatus::failed, "Saving the scan failed: test"},
         {"still running", ScanStatus::running, fallback},
         {"no such scan", std::nullopt, fallback},
@@ -174,6 +176,7 @@ TEST_F(OnboardingTest, TheCompletionStepShowsTheResultOnlyForAFinishedScanWithAS
             EXPECT_EQ(std::get<OnboardingModel::Failure>(completion).message, *row.failure);
         } else {
             ASSERT_TRUE(std::holds_alternative<OnboardingModel::Result>(completion));
+            EXPECT_EQ(std::get<OnboardingModel::Result>(completion).title, row.resultTitle);
             EXPECT_EQ(std::get<OnboardingModel::Result>(completion).startHere, std::nullopt);
         }
     }

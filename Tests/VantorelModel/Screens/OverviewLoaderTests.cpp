@@ -12,13 +12,14 @@ Finding finding(IssueCode code, std::string url) {
 
 class OverviewLoaderTest : public ::testing::Test {
 protected:
-    // A completed scan with these findings, a second later than the one before.
-    ScanRecord scan(const std::string& startURL, const std::vector<Finding>& findings) {
+    // A scan with these findings, a second later than the one before.
+    ScanRecord scan(const std::string& startURL, const std::vector<Finding>& findings,
+                    ScanStatus status = ScanStatus::completed) {
         fixture.clock().advance(std::chrono::seconds(1));
         auto& store = fixture.store();
         const auto project = store.project(startURL);
         const auto created = store.createScan(project.id, startURL, CrawlScope::host, 10, false);
-        store.saveResults(created.id, ScanStatus::completed, "completed", {}, CrawlFacts(),
+        store.saveResults(created.id, status, std::string(rawValue(status)), {}, CrawlFacts(),
                           findings, std::nullopt);
         return store.scan(created.id);
     }
@@ -78,6 +79,20 @@ TEST_F(OverviewLoaderTest, AScanThatAnalyzedNothingIsNotCompared) {
     loader.load(failed);
     fixture.run();
     // Not "2 resolved, 0 new": the failed scan checked nothing.
+    EXPECT_EQ(loader.comparison(), nullptr);
+}
+
+TEST_F(OverviewLoaderTest, AStoppedScanIsNotCompared) {
+    // Stopped after one page: the previous scan's other findings were never looked at again.
+    const ScanRecord stopped = scan("https://example.com/", {}, ScanStatus::cancelled);
+    fixture.complete([&](AppModel::Done done) { model().reloadProjects(done); });
+    ASSERT_TRUE(stopped.summary);
+    ASSERT_EQ(model().previousScan(stopped), head);
+    OverviewLoader loader(fixture.sharedModel(), [&] { ++changes; });
+    loader.load(stopped);
+    fixture.run();
+    EXPECT_NE(model().content(stopped.id), nullptr);
+    // Not "Since the previous scan: 3 resolved, 0 new".
     EXPECT_EQ(loader.comparison(), nullptr);
 }
 

@@ -210,22 +210,26 @@ TEST(OverviewHeader, LinkGoesToTheStartAddressOrTheMakersSite) {
     }
 }
 
-TEST(OverviewStartHere, CountComesFromTheSummaryOrIsOne) {
-    const std::vector<Finding> findings{
+TEST(OverviewStartHere, CountsThePagesWithTheCode) {
+    const std::vector<Finding> onePage{
         finding(IssueCode::titleTooLong, "https://example.com/info"),
-        finding(IssueCode::titleDuplicate, "https://example.com/a"),
-        finding(IssueCode::titleDuplicate, "https://example.com/b"),
+        Finding::make(IssueCode::brokenInternalLink, "https://example.com/broken-links.html", "/a",
+                      ""),
+        Finding::make(IssueCode::brokenInternalLink, "https://example.com/broken-links.html", "/b",
+                      ""),
     };
-    ScanSummary summary;
-    auto pick = OverviewViewModel::startHere(findings, summary);
+    auto pick = OverviewViewModel::startHere(onePage);
     ASSERT_TRUE(pick);
-    EXPECT_EQ(pick->finding, findings[1]);
+    EXPECT_EQ(pick->finding, onePage[1]);
+    // Not "On 2 pages": both findings are on the one page.
     EXPECT_EQ(pick->sameIssueCount, 1);
 
-    summary.countsByCode = {{"title_duplicate", 7}};
-    pick = OverviewViewModel::startHere(findings, summary);
+    std::vector<Finding> twoPages = onePage;
+    twoPages.push_back(Finding::make(IssueCode::brokenInternalLink,
+                                     "https://example.com/more-links.html", "/a", ""));
+    pick = OverviewViewModel::startHere(twoPages);
     ASSERT_TRUE(pick);
-    EXPECT_EQ(pick->sameIssueCount, 7);
+    EXPECT_EQ(pick->sameIssueCount, 2);
 }
 
 TEST(OverviewStartHere, NoneForInfoOrAgentReadinessFindingsOnly) {
@@ -238,7 +242,7 @@ TEST(OverviewStartHere, NoneForInfoOrAgentReadinessFindingsOnly) {
     };
     for (std::size_t index = 0; index < cases.size(); ++index) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(OverviewViewModel::startHere(cases[index], ScanSummary{}), std::nullopt);
+        EXPECT_EQ(OverviewViewModel::startHere(cases[index]), std::nullopt);
     }
 }
 

@@ -152,6 +152,20 @@ TEST(ProjectDetailState, ThePanelsShowTheRunningScansPolledProgress) {
     EXPECT_EQ(unpolled.banner, (State::RunningScan{"new", std::nullopt}));
 }
 
+TEST(ProjectDetailState, AWebsiteOnAHostWithAnotherIsNamedByItsPort) {
+    ModelFixture fixture;
+    const Project shown = fixture.store().project("http://127.0.0.1:8000/");
+    fixture.store().project("http://127.0.0.1:3000/");
+    AppModel& model = fixture.model();
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    const LocaleServices locale("en_US", std::nullopt, "UTC");
+    const State state = State::make(model, shown, locale);
+    EXPECT_EQ(state.windowTitle, "127.0.0.1:8000");
+    EXPECT_EQ(state.main,
+              State::Main(State::NoScans{"Scan 127.0.0.1:8000 to see its SEO issues."}));
+    EXPECT_EQ(state.rescanToolTip, "Scan 127.0.0.1:8000 again with the same settings");
+}
+
 TEST(ProjectDetailState, TheWebsitesNameIsShownAsStored) {
     const LocaleServices locale("en_US", std::nullopt, "UTC");
     const Project project{"p", "<b>%1 & co</b>", site, {}};

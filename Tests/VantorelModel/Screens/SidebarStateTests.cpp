@@ -27,7 +27,8 @@ ScanRecord scan(std::string id, ScanStatus status, Date startedAt,
 TEST(ProjectRowState, SubtitleAndIndicatorFollowTheRunningThenTheShownScan) {
     const Date now = Date(std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}) + 12h;
     const LocaleServices locale("en_US", now, "UTC");
-    const Project project{"p", "example.com", "https://example.com/", {}};
+    const std::string site = "https://example.com/";
+    const Project project{"p", "example.com", site, {}};
     const ScanRecord yesterday = scan("a", ScanStatus::completed, now - 24h, 3);
     struct Case {
         const char* name;
@@ -36,34 +37,37 @@ TEST(ProjectRowState, SubtitleAndIndicatorFollowTheRunningThenTheShownScan) {
         Row expected;
     };
     const std::vector<Case> cases{
-        {"no scans", {}, {}, {"example.com", "No scans yet", Row::Indicator::none, "", "", true}},
+        {"no scans",
+         {},
+         {},
+         {"example.com", "No scans yet", Row::Indicator::none, "", "", true, site}},
         {"running beside a finished scan with criticals",
          scan("b", ScanStatus::running, now, {}),
          yesterday,
-         {"example.com", "Scanning\u2026", Row::Indicator::spinner, "", "", false}},
+         {"example.com", "Scanning\u2026", Row::Indicator::spinner, "", "", false, site}},
         {"criticals",
          {},
          yesterday,
-         {"example.com", "yesterday", Row::Indicator::criticalBadge, "3", "3 critical issues",
-          true}},
+         {"example.com", "yesterday", Row::Indicator::criticalBadge, "3", "3 critical issues", true,
+          site}},
         {"one critical",
          {},
          scan("a", ScanStatus::completed, now - 3 * 24h, 1),
          {"example.com", "3 days ago", Row::Indicator::criticalBadge, "1", "1 critical issues",
-          true}},
+          true, site}},
         {"grouped count",
          {},
          scan("a", ScanStatus::completed, now - 5min, 12345),
          {"example.com", "5 minutes ago", Row::Indicator::criticalBadge, "12,345",
-          "12,345 critical issues", true}},
+          "12,345 critical issues", true, site}},
         {"no criticals",
          {},
          scan("a", ScanStatus::completed, now - 24h, 0),
-         {"example.com", "yesterday", Row::Indicator::none, "", "", true}},
+         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site}},
         {"no summary",
          {},
          scan("a", ScanStatus::failed, now - 24h, {}),
-         {"example.com", "yesterday", Row::Indicator::none, "", "", true}},
+         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -87,10 +91,53 @@ TEST(ProjectRowState, APinnedOlderScanDrivesTheRow) {
     EXPECT_EQ(Row::make(model, project, locale).subtitle, "59 seconds ago");
 }
 
-TEST(SidebarState, TheDeletionDialogNamesThePendingWebsite) {
-    EXPECT_EQ(SidebarState::deleteConfirmationTitle(Project{"p", "example.com", "", {}}),
-              "Delete example.com?");
-    EXPECT_EQ(SidebarState::deleteConfirmationTitle(std::nullopt), "Delete website?");
+TEST(ProjectRowState, WebsitesOnOneHostAreToldApartAndShowTheirStartAddress) {
+    testing::ModelFixture fixture;
+    for (const char* startURL :
+         {"http://127.0.0.1:8000/", "https://example.com/", "http://127.0.0.1:3000/"})
+        fixture.store().project(startURL);
+    AppModel& model = fixture.model();
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    const LocaleServices locale("en_US", std::nullopt, "UTC");
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Project& project : model.projects()) {
+        const Row row = Row::make(model, project, locale);
+        rows.emplace_back(row.name, row.toolTip);
+    }
+    // In the store's order: by stored name, then start address.
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                        {"127.0.0.1:3000", "http://127.0.0.1:3000/"},
+                        {"127.0.0.1:8000", "http://127.0.0.1:8000/"},
+                        {"example.com", "https://example.com/"},
+                    }));
+}
+
+TEST(SidebarState, TheDeletionDialogNamesThePendingWebsiteAndItsStartAddress) {
+    const std::vector<Project> projects{
+        {"p", "127.0.0.1", "http://127.0.0.1:3000/", {}},
+        {"q", "127.0.0.1", "http://127.0.0.1:8000/", {}},
+        {"r", "example.com", "https://example.com/", {}},
+    };
+    struct Case {
+        std::optional<Project> pending;
+        std::string title;
+        std::string message;
+    };
+    const Case cases[] = {
+        {projects[1], "Delete 127.0.0.1:8000?",
+         "All scans of http://127.0.0.1:8000/ are removed from this computer. This can't be "
+         "undone."},
+        {projects[2], "Delete example.com?",
+         "All scans of https://example.com/ are removed from this computer. This can't be "
+         "undone."},
+        {std::nullopt, "Delete website?",
+         "All scans of this website are removed from this computer. This can't be undone."},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(SidebarState::deleteConfirmationTitle(row.pending, projects), row.title);
+        EXPECT_EQ(SidebarState::deleteConfirmationMessage(row.pending), row.message);
+    }
 }
 
 TEST(MCPIndicatorState, OnOnlyWhileListening) {

@@ -41,12 +41,32 @@ TEST(StartHereCard, ShowsTheFindingsOwnSeverityWithTheCatalogTexts) {
     EXPECT_EQ(card.remediation, entry.remediation);
 }
 
-TEST(StartHereCard, SameIssueCountIsTheSummaryEntryOrOne) {
-    ScanSummary summary;
-    summary.countsByCode = {{"title_duplicate", 4}, {"title_missing", 0}};
-    EXPECT_EQ(StartHereCardViewModel::sameIssueCount(summary, IssueCode::titleDuplicate), 4);
-    EXPECT_EQ(StartHereCardViewModel::sameIssueCount(summary, IssueCode::titleMissing), 0);
-    EXPECT_EQ(StartHereCardViewModel::sameIssueCount(summary, IssueCode::titleTooLong), 1);
+TEST(StartHereCard, SameIssueCountCountsPagesNotFindings) {
+    const auto on = [](IssueCode code, const char* path, const char* subject = "") {
+        return Finding::make(code, std::string("https://example.com") + path, subject, "");
+    };
+    const struct {
+        const char* name;
+        std::vector<Finding> findings;
+        std::int64_t count;
+    } cases[] = {
+        {"two findings on one page",
+         {on(IssueCode::brokenInternalLink, "/broken-links.html", "/a"),
+          on(IssueCode::brokenInternalLink, "/broken-links.html", "/b")},
+         1},
+        {"three findings on two pages, beside another code",
+         {on(IssueCode::brokenInternalLink, "/one", "/a"), on(IssueCode::titleMissing, "/three"),
+          on(IssueCode::brokenInternalLink, "/two", "/a"),
+          on(IssueCode::brokenInternalLink, "/one", "/b")},
+         2},
+        {"none of the code", {on(IssueCode::titleMissing, "/")}, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(
+            StartHereCardViewModel::sameIssueCount(row.findings, IssueCode::brokenInternalLink),
+            row.count);
+    }
 }
 
 } // namespace

@@ -71,6 +71,13 @@ ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base,
     times->setObjectName(QStringLiteral("comparisonTimes"));
     Theme::setSecondaryText(*times);
     layout->addWidget(times);
+    if (const auto note = m_view.partialHeadNote()) {
+        QLabel* partial = plainLabel(*note, this);
+        partial->setObjectName(QStringLiteral("comparisonPartialHead"));
+        partial->setWordWrap(true);
+        Theme::setSecondaryText(*partial);
+        layout->addWidget(partial);
+    }
 
     m_body = new QStackedWidget(this);
     auto* waiting = new QWidget(m_body);

@@ -119,7 +119,7 @@ void OverviewScreen::render() {
         m_blocks->addStretch(1);
         return;
     }
-    m_blocks->addWidget(startHereBlock(*content, summary));
+    m_blocks->addWidget(startHereBlock(*content));
     m_blocks->addWidget(issuesSection(summary));
     m_blocks->addWidget(crawlSection(*content));
     auto* agents = new AgentReadinessSection(
@@ -186,8 +186,8 @@ QWidget* OverviewScreen::statTiles(const ScanSummary& summary) {
     return tiles;
 }
 
-QWidget* OverviewScreen::startHereBlock(const ScanContent& content, const ScanSummary& summary) {
-    if (const auto pick = View::startHere(content.findings, summary)) {
+QWidget* OverviewScreen::startHereBlock(const ScanContent& content) {
+    if (const auto pick = View::startHere(content.findings)) {
         const IssueCode code = pick->finding.code;
         auto* card = new StartHereCard(
             pick->finding, pick->sameIssueCount, qtText(StartHereCardViewModel::exploreIssuesTitle),

@@ -46,7 +46,7 @@ private:
     void render();
     QWidget* header();
     QWidget* statTiles(const ScanSummary& summary);
-    QWidget* startHereBlock(const ScanContent& content, const ScanSummary& summary);
+    QWidget* startHereBlock(const ScanContent& content);
     QWidget* issuesSection(const ScanSummary& summary);
     QWidget* crawlSection(const ScanContent& content);
 

@@ -20,7 +20,7 @@ class StartHereCard : public RoundedPanel {
     Q_OBJECT
 
 public:
-    // `sameIssueCount`: the scan's number of findings of the finding's code.
+    // `sameIssueCount`: the number of the scan's pages with the finding's code.
     StartHereCard(const Finding& finding, std::int64_t sameIssueCount, const QString& actionTitle,
                   std::function<void()> action, QWidget* parent = nullptr);
 

@@ -55,7 +55,8 @@ public:
     // A finished scan a minute after the one before.
     ScanRecord scan(const std::string& startURL, const std::vector<Finding>& findings,
                     const CrawlFacts& facts = {}, std::int64_t pages = 3,
-                    std::optional<JavaScriptDependency> dependency = std::nullopt) {
+                    std::optional<JavaScriptDependency> dependency = std::nullopt,
+                    ScanStatus status = ScanStatus::completed) {
         m_clock->advance(std::chrono::minutes(1));
         const auto project = m_store->project(startURL);
         const auto created = m_store->createScan(project.id, startURL, CrawlScope::host, 500,
@@ -65,7 +66,7 @@ public:
             snapshots[index].url = startURL + "p" + std::to_string(index);
             snapshots[index].statusCode = 200;
         }
-        m_store->saveResults(created.id, ScanStatus::completed, "completed", snapshots, facts,
+        m_store->saveResults(created.id, status, std::string(rawValue(status)), snapshots, facts,
                              findings, dependency);
         return m_store->scan(created.id);
     }
@@ -300,6 +301,27 @@ TEST_F(OverviewScreenTest, AStaleComparisonNeverShowsAfterAScanChange) {
     settle(fixture);
     EXPECT_EQ(labelText(*shown, "overviewSincePrevious"),
               QStringLiteral("Since the previous scan: 1 resolved, 7 new"));
+}
+
+TEST_F(OverviewScreenTest, AStoppedScanSaysNothingSinceThePreviousScan) {
+    // Stopped after one page: the previous scan's findings elsewhere were never looked at again.
+    const ScanRecord stopped = fixture.scan(site, {}, {}, 1, std::nullopt, ScanStatus::cancelled);
+    fixture.reload();
+    auto shown = screen(stopped);
+    settle(fixture);
+    EXPECT_EQ(shown->findChild<QWidget*>(QStringLiteral("overviewLoading")), nullptr);
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("overviewSincePrevious")), nullptr);
+}
+
+TEST_F(OverviewScreenTest, TheStartHereCardCountsPagesNotFindings) {
+    const std::string page = site + "broken-links.html";
+    const ScanRecord links = fixture.scan(
+        site, {Finding::make(IssueCode::brokenInternalLink, page, site + "missing-a", ""),
+               Finding::make(IssueCode::brokenInternalLink, page, site + "missing-b", "")});
+    fixture.reload();
+    auto shown = screen(links);
+    settle(fixture);
+    EXPECT_EQ(labelText(*shown, "startHereLocation"), QStringLiteral("On /broken-links.html"));
 }
 
 TEST_F(OverviewScreenTest, AnotherScansResultsLeaveTheLayoutAlone) {
