@@ -98,12 +98,13 @@ std::optional<std::string_view> MCPController::settingsLostNote() const {
 void MCPController::setEnabled(bool enabled) {
     m_defaults->setBool(enabledKey, enabled);
     update(m_isEnabled, enabled, Property::isEnabled);
-    if (enabled)
+    if (enabled) {
+        // The user's own choice from now on.
         update(m_offAfterSettingsLoss, false, Property::settingsLostNote);
-    if (enabled)
         start();
-    else
+    } else {
         stop();
+    }
 }
 
 void MCPController::start() {

@@ -54,6 +54,9 @@ public:
 
     MCPConnectStepModel(std::shared_ptr<MCPController> mcp, std::shared_ptr<Clipboard> clipboard,
                         bool afterAudit);
+    // A copy waiting for the keyring holds this very object.
+    MCPConnectStepModel(const MCPConnectStepModel&) = delete;
+    MCPConnectStepModel& operator=(const MCPConnectStepModel&) = delete;
 
     const State& state() const { return m_state; }
     MCPController& mcp() const { return *m_mcp; }

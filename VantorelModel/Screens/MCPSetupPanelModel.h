@@ -85,6 +85,9 @@ public:
 
     // The state at its initial values, the port field filled from the policy.
     MCPSetupPanelModel(std::shared_ptr<MCPController> mcp, std::shared_ptr<Clipboard> clipboard);
+    // A copy waiting for the keyring holds this very object.
+    MCPSetupPanelModel(const MCPSetupPanelModel&) = delete;
+    MCPSetupPanelModel& operator=(const MCPSetupPanelModel&) = delete;
 
     const State& state() const { return m_state; }
     MCPController& mcp() const { return *m_mcp; }

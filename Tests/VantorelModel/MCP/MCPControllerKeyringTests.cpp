@@ -8,6 +8,7 @@
 #include <VantorelModel/Platform/WorkerPool.h>
 
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -44,8 +45,16 @@ struct LateKeyring {
     // Lets the keyring answer and the main thread hear it.
     void answer() {
         fixture.keyring->release();
-        EXPECT_TRUE(fixture.keyring->waitUntilEnded(1));
+        drainKeyringThread();
         fixture.main->runPending();
+    }
+
+    // The keyring thread works in order: once this has run there, what the
+    // jobs before it posted to the main thread is queued.
+    void drainKeyringThread() {
+        std::promise<void> drained;
+        fixture.keyringThread->run([&] { drained.set_value(); });
+        drained.get_future().wait();
     }
 
     std::int64_t statusWithToken(const std::shared_ptr<MCPServer>& server,
@@ -154,7 +163,7 @@ TEST(MCPControllerLateKeyring, QuittingWhileTheKeyringAsksLetsGoOfTheQuestion) {
     // As the application's end does: the controller goes while the keyring
     // thread lives on, and the question is withdrawn, not left open.
     controller.reset();
-    ASSERT_TRUE(fixture.keyring->waitUntilEnded(1));
+    keyring.drainKeyringThread();
     EXPECT_EQ(fixture.keyring->cancelled(), 1u);
     fixture.main->runPending();
     EXPECT_TRUE(fixture.listeners.made.empty());

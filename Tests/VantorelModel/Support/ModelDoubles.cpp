@@ -9,15 +9,6 @@ namespace {
 
 constexpr auto patience = std::chrono::seconds(30);
 
-// Runs at the end of the scope, however it is left.
-template <typename F>
-struct AtExit {
-    F action;
-    ~AtExit() { action(); }
-};
-template <typename F>
-AtExit(F) -> AtExit<F>;
-
 } // namespace
 
 void MemorySecretStore::hold() {
@@ -38,11 +29,6 @@ bool MemorySecretStore::waitUntilBegun(std::size_t count) {
     return m_changed.wait_for(lock, patience, [&] { return m_begun >= count; });
 }
 
-bool MemorySecretStore::waitUntilEnded(std::size_t count) {
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, patience, [&] { return m_ended >= count; });
-}
-
 std::size_t MemorySecretStore::cancelled() const {
     std::lock_guard lock(m_mutex);
     return m_cancelled;
@@ -60,16 +46,7 @@ void MemorySecretStore::answerWhenReleased(const std::stop_token& stop) {
     }
 }
 
-void MemorySecretStore::callEnded() {
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_ended;
-    }
-    m_changed.notify_all();
-}
-
 std::optional<Bytes> MemorySecretStore::readItem(Account account, std::stop_token stop) {
-    const AtExit ended{[this] { callEnded(); }};
     answerWhenReleased(stop);
     ++reads;
     if (failReads)
@@ -79,7 +56,6 @@ std::optional<Bytes> MemorySecretStore::readItem(Account account, std::stop_toke
 }
 
 void MemorySecretStore::writeItem(const Bytes& data, Account account, std::stop_token stop) {
-    const AtExit ended{[this] { callEnded(); }};
     answerWhenReleased(stop);
     ++writes;
     if (failWrites)
@@ -88,7 +64,6 @@ void MemorySecretStore::writeItem(const Bytes& data, Account account, std::stop_
 }
 
 void MemorySecretStore::removeItem(Account account, std::stop_token stop) {
-    const AtExit ended{[this] { callEnded(); }};
     answerWhenReleased(stop);
     items.erase(account);
 }

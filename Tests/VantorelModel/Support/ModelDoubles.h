@@ -32,8 +32,7 @@ public:
 // Items in memory. Held, every call waits as a keyring that asks the user
 // for its password does: until released, or until the caller's stop is
 // requested, when it fails as the library's cancelled call does. Any
-// thread may call; the test reads the fields once the calls have ended
-// (waitUntilEnded).
+// thread may call; the test reads the fields once the calls have ended.
 class MemorySecretStore final : public SecretStore {
 public:
     // From now on, reads (or writes) throw a SecretStoreFailure.
@@ -46,9 +45,8 @@ public:
 
     void hold();
     void release();
-    // Until `count` calls in all have begun, or have ended; false after 30 seconds.
+    // Until `count` calls in all have begun; false after 30 seconds.
     bool waitUntilBegun(std::size_t count);
-    bool waitUntilEnded(std::size_t count);
     // Calls that ended by their stop while held.
     std::size_t cancelled() const;
 
@@ -58,13 +56,11 @@ private:
     void removeItem(Account account, std::stop_token stop) override;
     // Counts the call, waits while held; throws when stopped meanwhile.
     void answerWhenReleased(const std::stop_token& stop);
-    void callEnded();
 
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     bool m_held = false;
     std::size_t m_begun = 0;
-    std::size_t m_ended = 0;
     std::size_t m_cancelled = 0;
 };
 
