@@ -130,7 +130,8 @@ public:
     // Fetches the URLs again. With a stored scan, puts the fresh pages into
     // its pages, checks the resources behind their resource findings again,
     // runs the whole analysis with the settings that scan used and compares
-    // the findings with its stored ones. Nothing is stored.
+    // the findings with its stored ones; without a wish, pages are rendered
+    // as that scan rendered them. Nothing is stored.
     VerificationReport verify(const std::vector<URL>& urls,
                               const std::optional<std::string>& scanID,
                               std::optional<bool> renderJavaScript, std::stop_token stop = {});

@@ -128,6 +128,12 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const ScanRecord record = m_store->scan(*scanID);
     if (record.status == ScanStatus::running)
         throw ScanEngineError::scanStillRunning(*scanID);
+    // Pages read the way the stored scan read them, unless the caller says
+    // otherwise: rendering now and not then would show the difference
+    // between served and rendered HTML as changes of the site.
+    if (!renderJavaScript)
+        pageConfiguration.renderJavaScript =
+            resolveRendering(std::nullopt, record.renderJavaScript);
     const std::optional<URL> startURL = URL::parse(record.startURL);
     if (!startURL)
         throw ScanEngineError::invalidURL(record.startURL);

@@ -1,6 +1,7 @@
 // Inspecting single URLs and verifying fixes against a stored scan, with the
 // site on the local server answering differently from what the scan stored.
 
+#include <Tests/Support/ScriptedRenderer.h>
 #include <Tests/VantorelEngine/Engine/EngineTesting.h>
 
 #include <gmock/gmock.h>
@@ -76,6 +77,53 @@ TEST(ScanEngineInspect, FetchesAnyAddressNowAndRunsThePageChecks) {
     EXPECT_EQ(blocked.outcome, URLCheck::Outcome::blockedByRobotsTxt());
     EXPECT_THAT(blocked.findings, IsEmpty());
     EXPECT_EQ(fixture.server().requestCount("/private/page"), 0u);
+}
+
+// Reading a page rendered now and served-only then (or the other way round)
+// would show the gap between served and rendered HTML as changes of the site.
+TEST(ScanEngineVerify, ReadsPagesTheWayTheStoredScanDidUnlessAskedOtherwise) {
+    EngineFixture fixture;
+    fixture.server().route("/a", page("A"));
+    const std::string a = fixture.server().url("/a");
+    const auto renderer = std::make_shared<testing::ScriptedRenderer>();
+    struct Case {
+        std::string name;
+        bool defaultsRender;
+        std::optional<bool> scanRendered; // none: verify without a scan
+        std::optional<bool> wish;
+        bool renders;
+    };
+    const std::vector<Case> cases{
+        {"a served-only scan, while the settings render", true, false, std::nullopt, false},
+        {"a rendered scan, while the settings do not", false, true, std::nullopt, true},
+        {"asking to render wins over the scan", false, false, true, true},
+        {"asking not to render wins over the scan", true, true, false, false},
+        {"without a scan the settings decide", true, std::nullopt, std::nullopt, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScanDefaults defaults = EngineFixture::quickDefaults();
+        defaults.renderJavaScript = test.defaultsRender;
+        fixture.makeEngine(defaults, renderer);
+        std::optional<std::string> scanID;
+        if (test.scanRendered) {
+            ScanStore& store = fixture.store();
+            const std::string start = fixture.server().url("/");
+            scanID = store
+                         .createScan(store.project(start).id, start, CrawlScope::host, 10,
+                                     *test.scanRendered)
+                         .id;
+            store.saveResults(*scanID, ScanStatus::completed, "completed", {storedPage(a, "A")}, {},
+                              {}, std::nullopt);
+        }
+        const std::size_t before = renderer->calls().size();
+        const VerificationReport report =
+            fixture.engine().verify({*URL::parse(a)}, scanID, test.wish);
+        EXPECT_EQ(renderer->calls().size() - before, test.renders ? 1u : 0u);
+        ASSERT_EQ(report.checks.size(), 1u);
+        ASSERT_NE(report.checks[0].outcome.page(), nullptr);
+        EXPECT_EQ(report.checks[0].outcome.page()->wasRendered(), test.renders);
+    }
 }
 
 TEST(ScanEngineVerify, WithoutAScanFetchesEachAddressOnceInRequestOrder) {
