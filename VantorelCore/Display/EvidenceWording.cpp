@@ -18,11 +18,12 @@ namespace {
 using Pair = std::pair<std::string_view, std::string_view>;
 
 // Words that are written in capitals or otherwise not as plain words.
-constexpr std::array<Pair, 20> wordForms{{
-    {"ai", "AI"},     {"api", "API"},   {"cdn", "CDN"},     {"css", "CSS"}, {"dns", "DNS"},
-    {"html", "HTML"}, {"http", "HTTP"}, {"https", "HTTPS"}, {"id", "ID"},   {"json", "JSON"},
-    {"ok", "OK"},     {"rss", "RSS"},   {"tls", "TLS"},     {"uri", "URI"}, {"url", "URL"},
-    {"urls", "URLs"}, {"utc", "UTC"},   {"vs", "vs."},      {"www", "www"}, {"xml", "XML"},
+constexpr std::array<Pair, 22> wordForms{{
+    {"ai", "AI"},      {"api", "API"},   {"cdn", "CDN"},     {"css", "CSS"}, {"dns", "DNS"},
+    {"html", "HTML"},  {"http", "HTTP"}, {"https", "HTTPS"}, {"id", "ID"},   {"json", "JSON"},
+    {"ok", "OK"},      {"rss", "RSS"},   {"tls", "TLS"},     {"uri", "URI"}, {"utf16", "UTF-16"},
+    {"utf8", "UTF-8"}, {"url", "URL"},   {"urls", "URLs"},   {"utc", "UTC"}, {"vs", "vs."},
+    {"www", "www"},    {"xml", "XML"},
 }};
 
 // Runs of words that name one thing; kept as written, also at the start.
@@ -59,7 +60,7 @@ enum class Vocabulary {
 
 // The item keys and record cell names whose text values are raw values.
 // Keys of site text never appear here.
-constexpr std::array<std::pair<std::string_view, Vocabulary>, 56> vocabularies{{
+constexpr std::array<std::pair<std::string_view, Vocabulary>, 67> vocabularies{{
     {"access", Vocabulary::words},
     {"agent_class", Vocabulary::words},
     {"applies_to", Vocabulary::words},
@@ -69,11 +70,13 @@ constexpr std::array<std::pair<std::string_view, Vocabulary>, 56> vocabularies{{
     {"browser_handling", Vocabulary::words},
     {"canonical_origin", Vocabulary::words},
     {"canonical_source", Vocabulary::words},
+    {"canonical_state", Vocabulary::words},
     {"check_outcome", Vocabulary::words},
     {"content_version", Vocabulary::evidenceOrigins},
     {"control_source", Vocabulary::words},
     {"crawler", Vocabulary::words},
     {"crawlers", Vocabulary::words},
+    {"detected_format", Vocabulary::words},
     {"differs", Vocabulary::words},
     {"discovered_via", Vocabulary::words},
     {"element_source", Vocabulary::words},
@@ -87,24 +90,33 @@ constexpr std::array<std::pair<std::string_view, Vocabulary>, 56> vocabularies{{
     {"handling_reason", Vocabulary::words},
     {"header_bytes_measurement", Vocabulary::words},
     {"https_check", Vocabulary::words},
+    {"initial_permanence", Vocabulary::words},
     {"kind", Vocabulary::words},
     {"limit_exceeded_by", Vocabulary::words},
     {"link_source", Vocabulary::words},
+    {"location_state", Vocabulary::words},
     {"markup_positions", Vocabulary::words},
     {"nofollow_reason", Vocabulary::words},
     {"noindex_scope", Vocabulary::words},
     {"normalization", Vocabulary::words},
     {"nosnippet_only_in", Vocabulary::evidenceOrigins},
     {"origin", Vocabulary::evidenceOrigins},
+    {"overlapping_crawlers", Vocabulary::words},
     {"page_type_signals", Vocabulary::words},
+    {"pattern", Vocabulary::words},
+    {"permanence", Vocabulary::words},
     {"place", Vocabulary::words},
     {"position", Vocabulary::words},
     {"problem", Vocabulary::words},
+    {"raw_meta_description_state", Vocabulary::words},
+    {"raw_title_state", Vocabulary::words},
     {"reason", Vocabulary::words},
     {"redirect_problem_codes", Vocabulary::issueTitles},
     {"redirect_stop", Vocabulary::words},
     {"reference_date_source", Vocabulary::words},
     {"reference_source", Vocabulary::words},
+    {"request", Vocabulary::words},
+    {"resource_kind", Vocabulary::words},
     {"resource_kinds", Vocabulary::words},
     {"retry_stop_reason", Vocabulary::words},
     {"scope", Vocabulary::words},
