@@ -138,6 +138,13 @@ std::string MissingPageProbe::summary(const std::optional<std::vector<MissingPag
     return text;
 }
 
+std::string MissingPageProbe::summary(const std::optional<std::vector<MissingPageProbe>>& probes,
+                                      std::int64_t crawledPages) {
+    if (!probes && crawledPages == 0)
+        return "Not checked (no page was crawled)";
+    return summary(probes);
+}
+
 Json MissingPageProbe::ScriptTarget::toJSON() const {
     Json json = Json::object();
     json::put(json, "url", url);

@@ -129,10 +129,11 @@ public:
     URLCheck inspect(const URL& url, std::optional<bool> renderJavaScript,
                      std::stop_token stop = {});
 
-    // Fetches the URLs again. With a stored scan, puts the fresh pages into
-    // its pages, checks the resources behind their resource findings again,
-    // runs the whole analysis with the settings that scan used and compares
-    // the findings with its stored ones. Nothing is stored.
+    // Fetches the URLs again. With a stored scan, puts the fresh pages that
+    // answered into its pages, checks the resources behind their resource
+    // findings again, runs the whole analysis with the settings that scan
+    // used and compares the findings with its stored ones; without a wish,
+    // pages are rendered as that scan rendered them. Nothing is stored.
     VerificationReport verify(const std::vector<URL>& urls,
                               const std::optional<std::string>& scanID,
                               std::optional<bool> renderJavaScript, std::stop_token stop = {});
@@ -201,7 +202,7 @@ private:
     std::vector<URLCheck::Outcome> fetchWith(const std::vector<URL>& urls,
                                              CrawlConfiguration configuration,
                                              std::stop_token stop) const;
-    // The fresh page of each fetched URL in place of its stored page.
+    // The fresh page of each URL that answered in place of its stored page.
     static std::vector<PageSnapshot> mergedPages(std::vector<PageSnapshot> stored,
                                                  const std::vector<URLCheck::Outcome>& outcomes,
                                                  const CrawlFacts& facts);
