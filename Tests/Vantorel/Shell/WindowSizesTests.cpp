@@ -48,12 +48,6 @@ const WindowSize windowSizes[] = {
     {{1600, 1000}, "1600x1000"},
 };
 
-struct Scheme {
-    bool dark;
-    const char* name;
-};
-const Scheme schemes[] = {{false, "light"}, {true, "dark"}};
-
 // The code whose title is the longest: the widest entry of the Issue picker.
 IssueCode longestTitledCode() {
     IssueCode longest = allCases<IssueCode>().front();
@@ -93,21 +87,15 @@ void storeAudit(ScanStore& store) {
                       std::nullopt);
 }
 
-// The main window on the stored audit, the website selected, in one palette.
+// The main window on the stored audit, the website selected.
 struct AuditWindow {
-    explicit AuditWindow(bool dark)
-        : palette(QApplication::palette()) {
-        QApplication::setPalette(dark ? Theme::darkPalette() : Theme::lightPalette());
+    AuditWindow() {
         storeAudit(shell.store());
         shell.model().setOnboardingComplete(true);
         window = std::make_unique<MainWindow>(shell.services());
         window->show();
         shell.run();
         EXPECT_TRUE(window->hasLaunched());
-    }
-    ~AuditWindow() {
-        window.reset();
-        QApplication::setPalette(palette);
     }
 
     // The section's screen at `size`, its content loaded and laid out.
@@ -138,7 +126,6 @@ struct AuditWindow {
         processEventsUntil([] { return false; }, 50);
     }
 
-    QPalette palette;
     ShellFixture shell;
     std::unique_ptr<MainWindow> window;
 };
@@ -212,11 +199,11 @@ std::vector<Bounds> pagesBounds() {
     return bounds;
 }
 
-QString screenshotName(const char* screen, const WindowSize& size, const Scheme& scheme,
+QString screenshotName(const char* screen, const WindowSize& size, bool dark,
                        const char* state = nullptr) {
     QString name = QStringLiteral("window-%1-%2-%3")
                        .arg(QString::fromUtf8(screen), QString::fromUtf8(size.name),
-                            QString::fromUtf8(scheme.name));
+                            QString::fromUtf8(dark ? "dark" : "light"));
     if (state)
         name += QLatin1Char('-') + QString::fromUtf8(state);
     return name;
@@ -225,10 +212,10 @@ QString screenshotName(const char* screen, const WindowSize& size, const Scheme&
 TEST(WindowSizes, EveryIssuesFilterIsInViewAndAnActiveOneShowsItsWayOut) {
     const IssueCode longest = longestTitledCode();
     const QString longestTitle = QString::fromStdString(descriptor(longest).title);
-    for (const Scheme& scheme : schemes) {
-        AuditWindow audit(scheme.dark);
+    testing::inBothPalettes([&](bool dark) {
+        AuditWindow audit;
         for (const WindowSize& size : windowSizes) {
-            SCOPED_TRACE(std::string(size.name) + " " + scheme.name);
+            SCOPED_TRACE(size.name);
             audit.shell.model().setIssueCodeFilter(std::nullopt);
             IssuesScreen* issues = audit.show<IssuesScreen>(AppModel::Section::issues, size.size);
             ASSERT_NE(issues, nullptr);
@@ -250,7 +237,7 @@ TEST(WindowSizes, EveryIssuesFilterIsInViewAndAnActiveOneShowsItsWayOut) {
                     EXPECT_TRUE(wholeInView(*severity.segments()->segment(segment)));
                 }
             }
-            testing::saveScreenshot(*audit.window, screenshotName("issues", size, scheme));
+            testing::saveScreenshot(*audit.window, screenshotName("issues", size, dark));
 
             // "Show Only" on the row with the longest title: the picker says
             // so in full or cut with its whole title at hand, and Clear
@@ -264,20 +251,20 @@ TEST(WindowSizes, EveryIssuesFilterIsInViewAndAnActiveOneShowsItsWayOut) {
             auto& clear = *issues->findChild<QPushButton*>("clearFilters");
             EXPECT_TRUE(wholeInView(clear));
             testing::saveScreenshot(*audit.window,
-                                    screenshotName("issues", size, scheme, "show-only"));
+                                    screenshotName("issues", size, dark, "show-only"));
             clear.click();
             audit.settle();
             EXPECT_EQ(audit.shell.model().issueCodeFilter(), std::nullopt);
             EXPECT_FALSE(clear.isVisible());
         }
-    }
+    });
 }
 
 TEST(WindowSizes, TableColumnsShareTheWidthWithinTheirBoundsBesideTheInspector) {
-    for (const Scheme& scheme : schemes) {
-        AuditWindow audit(scheme.dark);
+    testing::inBothPalettes([&](bool dark) {
+        AuditWindow audit;
         for (const WindowSize& size : windowSizes) {
-            SCOPED_TRACE(std::string(size.name) + " " + scheme.name);
+            SCOPED_TRACE(size.name);
             {
                 SCOPED_TRACE("issues");
                 IssuesScreen* issues =
@@ -288,7 +275,7 @@ TEST(WindowSizes, TableColumnsShareTheWidthWithinTheirBoundsBesideTheInspector) 
                 audit.settle();
                 expectColumnsFit(*issues->table(), issuesBounds());
                 testing::saveScreenshot(*audit.window,
-                                        screenshotName("issues", size, scheme, "inspector"));
+                                        screenshotName("issues", size, dark, "inspector"));
             }
             {
                 SCOPED_TRACE("pages");
@@ -298,10 +285,10 @@ TEST(WindowSizes, TableColumnsShareTheWidthWithinTheirBoundsBesideTheInspector) 
                 pages->table()->selectRow(1);
                 audit.settle();
                 expectColumnsFit(*pages->table(), pagesBounds());
-                testing::saveScreenshot(*audit.window, screenshotName("pages", size, scheme));
+                testing::saveScreenshot(*audit.window, screenshotName("pages", size, dark));
             }
         }
-    }
+    });
 }
 
 } // namespace

@@ -259,10 +259,11 @@ QWidget* IssuesScreen::buildFilterBar() {
     });
     pickers->addWidget(m_severityControl);
 
-    // Issue titles run to seventy characters; the picker keeps to a width
-    // that leaves room for the others and cuts a long one, which its tool
-    // tip then shows whole.
-    m_codePicker = new ElidingComboBox(16, strip);
+    // Issue titles run to seventy characters; the Issue and Pages pickers
+    // keep to widths that let both share a row with Clear Filters at the
+    // window's default size, and cut a longer title (the Issue picker's tool
+    // tip shows it whole).
+    m_codePicker = new ElidingComboBox(22, strip);
     m_codePicker->setObjectName(QStringLiteral("issuePicker"));
     connect(m_codePicker, &QComboBox::activated, this, [this](int item) {
         if (const auto* entry = pickedEntry(*m_codePicker, item, m_codeEntries))
@@ -271,7 +272,7 @@ QWidget* IssuesScreen::buildFilterBar() {
     });
     pickers->addWidget(labelledPicker(issuePickerLabel, *m_codePicker, strip));
 
-    m_pagesPicker = new ElidingComboBox(0, strip);
+    m_pagesPicker = new ElidingComboBox(16, strip);
     m_pagesPicker->setObjectName(QStringLiteral("pagesPicker"));
     m_pagesPicker->setToolTip(Qt::convertFromPlainText(qtText(PageIndexability::explanation)));
     connect(m_pagesPicker, &QComboBox::activated, this, [this](int item) {
