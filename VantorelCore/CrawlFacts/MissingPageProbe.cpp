@@ -140,7 +140,9 @@ std::string MissingPageProbe::summary(const std::optional<std::vector<MissingPag
 
 std::string MissingPageProbe::summary(const std::optional<std::vector<MissingPageProbe>>& probes,
                                       std::int64_t crawledPages) {
-    if (!probes && crawledPages == 0)
+    // Without a crawled page there was nothing to probe from: the check was
+    // neither off nor unknown to the scan, and no page failed to answer.
+    if (crawledPages == 0 && (!probes || probes->empty()))
         return "Not checked (no page was crawled)";
     return summary(probes);
 }

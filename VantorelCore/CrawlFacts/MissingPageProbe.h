@@ -75,7 +75,7 @@ struct MissingPageProbe {
     // not-checked text for an absent or empty list.
     static std::string summary(const std::optional<std::vector<MissingPageProbe>>& probes);
     // The same for a scan that crawled `crawledPages` pages: without a page
-    // the probes never ran, whatever the version or the settings.
+    // the probes never ran, whatever the version, the settings or the list.
     static std::string summary(const std::optional<std::vector<MissingPageProbe>>& probes,
                                std::int64_t crawledPages);
 

@@ -184,7 +184,9 @@ TEST(MissingPageProbe, SummaryOfAScanThatCrawledNoPage) {
     const Case cases[] = {
         {std::nullopt, 0, "Not checked (no page was crawled)"},
         {std::nullopt, 3, "Not checked (this scan predates the check, or it was turned off)"},
-        {std::vector<MissingPageProbe>{}, 0, "Not checked (no page on the site answered)"},
+        // A start URL that robots.txt disallows: nothing was requested.
+        {std::vector<MissingPageProbe>{}, 0, "Not checked (no page was crawled)"},
+        {std::vector<MissingPageProbe>{}, 2, "Not checked (no page on the site answered)"},
         {std::vector{probe}, 1,
          "https://example.com/: not requested, robots.txt disallows the request"},
     };
