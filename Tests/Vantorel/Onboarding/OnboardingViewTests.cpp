@@ -85,7 +85,7 @@ TEST_F(OnboardingViewTest, AFirstAuditEndsOnTheConnectStepAndThenTheResults) {
         << model->lastError().value_or("");
     auto* pages = inStep<QLabel>("pagesAnalyzed");
     ASSERT_NE(pages, nullptr) << "the audit did not show its result";
-    EXPECT_TRUE(pages->text().endsWith(" pages analyzed.")) << pages->text().toStdString();
+    EXPECT_EQ(pages->text(), "1 page analyzed.");
     testing::saveScreenshot(*view, "onboarding-result");
 
     // A start-here card when the page has findings, else the plain button.

@@ -49,7 +49,7 @@ TEST(ProjectRowState, SubtitleAndIndicatorFollowTheRunningThenTheShownScan) {
         {"one critical",
          {},
          scan("a", ScanStatus::completed, now - 3 * 24h, 1),
-         {"example.com", "3 days ago", Row::Indicator::criticalBadge, "1", "1 critical issues",
+         {"example.com", "3 days ago", Row::Indicator::criticalBadge, "1", "1 critical issue",
           true}},
         {"grouped count",
          {},
