@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QStyle>
+#include <QTest>
 #include <QWidget>
 #include <clocale>
 #include <cstdlib>
@@ -98,6 +99,17 @@ inline QString saveScreenshot(QWidget& widget, const QString& name) {
     if (!widget.grab().save(path, "PNG"))
         ADD_FAILURE() << "could not write " << path.toStdString();
     return path;
+}
+
+// Shows `window` and waits for it to be active, then leaves nothing in it
+// focused, as in a window whose content came after it was activated.
+inline bool showWithNothingFocused(QWidget& window) {
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    if (QWidget* focused = window.focusWidget())
+        focused->clearFocus();
+    return window.focusWidget() == nullptr;
 }
 
 } // namespace vantorel::testing

@@ -4,6 +4,7 @@
 // website exists.
 
 #include <Tests/Support/LocalHTTPServer.h>
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/Vantorel/Settings/SettingsModelFixture.h>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -66,6 +68,44 @@ TEST_F(OnboardingViewTest, AnAddressTheModelRefusesShowsItsMessageInRed) {
     EXPECT_TRUE(error->isVisibleTo(view.get()));
     EXPECT_EQ(view->rules().flow().step, (Step{Step::AddWebsite{}}));
     testing::saveScreenshot(*view, "onboarding-add-website-error");
+}
+
+TEST_F(OnboardingViewTest, ReturnWithNothingFocusedConnectsAndTheAddressTakesWhatIsTyped) {
+    // As in the main window, which was activated while it showed the spinner.
+    ASSERT_TRUE(testing::showWithNothingFocused(*view));
+    // The welcome's default button answers Return before any Tab or click.
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(view->rules().flow().step, (Step{Step::ConnectAgent{}}));
+
+    inStep("skip")->click();
+    ASSERT_EQ(view->rules().flow().step, (Step{Step::AddWebsite{}}));
+    auto* form = view->stepContent()->findChild<ScanAddressForm*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->addressField()->hasFocus());
+    // Typed at once, without a click into the field first.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("example.com"));
+    EXPECT_EQ(form->addressField()->text(), QStringLiteral("example.com"));
+    EXPECT_EQ(view->rules().address(), "example.com");
+}
+
+TEST(OnboardingLooks, TheWelcomesDefaultButtonShowsItsFocusMark) {
+    application();
+    testing::inEachLook([&](const testing::Look& look) {
+        testing::SettingsModelFixture fixture;
+        testing::FakeDesktop desktop;
+        OnboardingView view(desktop.services(fixture.make()));
+        view.resize(testing::windowSizes[0]);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        auto* connect = view.stepContent()->findChild<QPushButton*>("connectAgent");
+        ASSERT_NE(connect, nullptr);
+        connect->clearFocus();
+        const QImage before = connect->grab().toImage();
+        connect->setFocus(Qt::TabFocusReason);
+        EXPECT_GE(testing::pixelsStandingOut(before, connect->grab().toImage(), 3.0),
+                  connect->width() + connect->height());
+        testing::saveAtWindowSizes(view, "onboarding-welcome-focus", look);
+    });
 }
 
 TEST_F(OnboardingViewTest, AFirstAuditEndsOnTheConnectStepAndThenTheResults) {

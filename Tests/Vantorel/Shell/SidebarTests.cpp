@@ -2,6 +2,7 @@
 // bound both ways, the context menu's entries and their states, the
 // deletion confirmation, and the bottom bar.
 
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,7 @@
 namespace vantorel {
 namespace {
 
+using testing::contrast;
 using testing::ShellFixture;
 
 constexpr const char* first = "https://a.example/";
@@ -39,20 +42,6 @@ QAction* entry(const QMenu& menu, const char* text) {
         if (action->text() == QString::fromUtf8(text))
             return action;
     return nullptr;
-}
-
-// WCAG contrast of two opaque colours: 1 for equal, 21 for black on white.
-double contrast(QColor one, QColor other) {
-    const auto luminance = [](QColor colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-               0.0722 * linear(colour.blueF());
-    };
-    const double oneLight = luminance(one);
-    const double otherLight = luminance(other);
-    return (std::max(oneLight, otherLight) + 0.05) / (std::min(oneLight, otherLight) + 0.05);
 }
 
 // How well the strongest ink inside `area` stands out from the pixel at `background`.
@@ -190,6 +179,45 @@ TEST(Sidebar, TheBottomBarOpensTheSheetAndTheSettings) {
     sidebar.mcpIndicator()->setOpenSettings([&] { ++opened; });
     sidebar.mcpIndicator()->click();
     EXPECT_EQ(opened, 1);
+}
+
+TEST(Sidebar, TabIntoTheListMarksTheSelectedRowInBothLooks) {
+    testing::inEachLook([&](const testing::Look& look) {
+        ShellFixture shell;
+        SidebarFixture fixture(shell);
+        Sidebar& sidebar = *fixture.sidebar;
+        sidebar.resize(240, 300);
+        ASSERT_TRUE(testing::showWithNothingFocused(sidebar));
+        QApplication::processEvents();
+        // The row as the list shows it: the selection behind it included.
+        const auto rowImage = [&](int index) {
+            QListWidget* list = sidebar.list();
+            return list->viewport()->grab(list->visualItemRect(list->item(index))).toImage();
+        };
+        const QImage selectedBefore = rowImage(0);
+        const QImage otherBefore = rowImage(1);
+        ASSERT_TRUE(sidebar.list()->item(0)->isSelected());
+
+        // Tab from nothing focused reaches the list first.
+        QTest::keyClick(&sidebar, Qt::Key_Tab);
+        ASSERT_TRUE(sidebar.list()->hasFocus());
+        const QSize size = sidebar.row(0)->size();
+        EXPECT_GE(testing::pixelsStandingOut(selectedBefore, rowImage(0), 3.0),
+                  size.width() + size.height());
+        EXPECT_EQ(testing::pixelsStandingOut(otherBefore, rowImage(1), 3.0), 0);
+        testing::saveScreenshot(sidebar, QStringLiteral("sidebar-focus-%1").arg(look.name));
+
+        // The mark follows the selection, and leaves with the focus.
+        QTest::keyClick(sidebar.list(), Qt::Key_Down);
+        shell.run();
+        ASSERT_EQ(shell.model().selectedProjectID(), shell.model().projects()[1].id);
+        const QImage firstFocused = rowImage(0);
+        const QImage secondFocused = rowImage(1);
+        sidebar.newScanButton()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(testing::pixelsStandingOut(rowImage(0), firstFocused, 3.0), 0);
+        EXPECT_GE(testing::pixelsStandingOut(rowImage(1), secondFocused, 3.0),
+                  size.width() + size.height());
+    });
 }
 
 TEST(Sidebar, TheSelectedRowStaysReadableOnTheHighlight) {
