@@ -1,5 +1,5 @@
 // The kit's keyboard focus marks: every control whose look a style sheet
-// or its own painting draws (accent-filled and link buttons, joined
+// or its own painting draws (accent-filled, flat and link buttons, joined
 // segments, a disclosure's title, whole-row buttons) shows a mark that
 // stands out from what it covers once Tab reaches it, in light and dark,
 // and none when a click gave it focus.
@@ -74,6 +74,12 @@ std::vector<Control> controls() {
          [](QWidget* parent) {
              auto* button = new QPushButton(QStringLiteral("Connect Your AI Agent"), parent);
              Theme::applyButtonStyle(*button, Theme::ButtonStyle::prominent);
+             return button;
+         }},
+        {"plain button",
+         [](QWidget* parent) {
+             auto* button = new QPushButton(QStringLiteral("Stop Scan"), parent);
+             Theme::applyButtonStyle(*button, Theme::ButtonStyle::plain);
              return button;
          }},
         {"link button",

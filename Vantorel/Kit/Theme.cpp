@@ -176,16 +176,13 @@ void Theme::applyButtonStyle(QAbstractButton& button, ButtonStyle style) {
                 .arg(cssColor(palette.color(QPalette::Link))));
         break;
     case ButtonStyle::plain:
-        if (push)
-            push->setFlat(true);
-        if (tool)
-            tool->setAutoRaise(true);
-        break;
     case ButtonStyle::borderless:
-        if (tool)
-            tool->setAutoRaise(true);
+        // A flat button draws no focus mark of its own.
+        addFocusRing(button);
         if (push)
             push->setFlat(true);
+        if (tool)
+            tool->setAutoRaise(true);
         break;
     case ButtonStyle::small: {
         button.setFont(font(TextStyle::callout));

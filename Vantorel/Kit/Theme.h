@@ -49,8 +49,8 @@ public:
     static void setSecondaryText(QWidget& widget);
     static void setTertiaryText(QWidget& widget);
 
-    // The styles drawn by a style sheet carry a focus ring of their own
-    // (FocusRing), since a style sheet's button draws no focus mark.
+    // The styles drawn by a style sheet, and the flat ones, carry a focus
+    // ring of their own (FocusRing): such buttons draw no focus mark.
     static void applyButtonStyle(QAbstractButton& button, ButtonStyle style);
 
     // A button, tab or action reads "&" as a mnemonic marker; this text shows it as written.
