@@ -11,12 +11,12 @@ namespace {
 
 constexpr qreal ringWidth = 2;
 
-bool givenByKeyboard(Qt::FocusReason reason) {
+} // namespace
+
+bool FocusRing::givenByKeyboard(Qt::FocusReason reason) {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
            reason == Qt::ShortcutFocusReason;
 }
-
-} // namespace
 
 FocusRing* FocusRing::follow(QWidget* control, std::function<Ground()> ground, qreal radius) {
     return new FocusRing(control, true, std::move(ground), radius);

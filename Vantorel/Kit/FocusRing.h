@@ -33,6 +33,8 @@ public:
     bool isShown() const { return m_shown; }
 
     static QColor color(const QPalette& palette, Ground ground);
+    // Focus given by Tab, Backtab or a shortcut; a click gives none.
+    static bool givenByKeyboard(Qt::FocusReason reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

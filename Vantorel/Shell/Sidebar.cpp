@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
@@ -99,9 +100,8 @@ void Sidebar::selectionChanged() {
 bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list) {
         if (event->type() == QEvent::FocusIn) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                              reason == Qt::ShortcutFocusReason;
+            m_keyboardFocus =
+                FocusRing::givenByKeyboard(static_cast<QFocusEvent*>(event)->reason());
             markFocus();
         } else if (event->type() == QEvent::FocusOut) {
             markFocus();
