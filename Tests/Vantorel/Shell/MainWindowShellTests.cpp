@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -261,7 +263,7 @@ TEST(MainWindowShellLooks, TheMainWindowAfterAPressOnEmptySidebarSpace) {
 struct FirstAudit {
     explicit FirstAudit(ShellFixture& shell)
         : shell(shell)
-        , fixture(held(shell), false) {
+        , fixture(held(shell, homePage.get_future().share()), false) {
         fixture.window.resize(1180, 760);
         fixture.launch();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&fixture.window));
@@ -278,15 +280,28 @@ struct FirstAudit {
             stop->click();
         shell.finishScans();
     }
-    // The home page answers and links to a page that hangs, so the home
-    // page is the one the progress names while the scan goes on.
-    static ShellFixture& held(ShellFixture& shell) {
-        shell.transport().answer(
-            site, testing::ScriptedResponse::html("<!DOCTYPE html><html lang=en><head><title>Home"
-                                                  "</title></head><body><a href=\"/next\">Next</a>"
-                                                  "</body></html>"));
+    // The home page answers once the test lets it, and links to a page that
+    // hangs, so the home page is the one the progress names from then on.
+    static ShellFixture& held(ShellFixture& shell, std::shared_future<void> answers) {
+        shell.transport().answerWith(
+            site, [answers](const HTTPRequest&, std::stop_token stop) -> testing::ScriptedAnswer {
+                while (answers.wait_for(std::chrono::milliseconds(10)) !=
+                       std::future_status::ready) {
+                    if (stop.stop_requested())
+                        return testing::ThrowCancelled{};
+                }
+                return testing::ScriptedResponse::html(
+                    "<!DOCTYPE html><html lang=en><head><title>Home</title></head><body><a "
+                    "href=\"/next\">Next</a></body></html>");
+            });
         shell.hang(std::string(site) + "next");
         return shell;
+    }
+    void answerHomePage() {
+        if (!answered) {
+            answered = true;
+            homePage.set_value();
+        }
     }
     QWidget* step() const {
         processEventsUntil([&] { return fixture.window.onboarding()->stepContent() != nullptr; });
@@ -299,8 +314,10 @@ struct FirstAudit {
         ScanProgressPanel* shown = panel();
         return shown ? shown->findChild<QPushButton*>(QStringLiteral("stopScanButton")) : nullptr;
     }
-    // Polls the scan's progress until the page being fetched shows.
-    bool showsCurrentURL() const {
+    // Lets the home page answer, then polls the scan's progress until the
+    // page named shows.
+    bool showsCurrentURL() {
+        answerHomePage();
         return processEventsUntil([&] {
             shell.main().advance(AppModel::pollInterval);
             shell.run();
@@ -309,6 +326,8 @@ struct FirstAudit {
     }
 
     ShellFixture& shell;
+    std::promise<void> homePage;
+    bool answered = false;
     WindowFixture fixture;
 };
 
