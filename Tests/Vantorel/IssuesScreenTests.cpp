@@ -4,7 +4,7 @@
 
 #include <Tests/Support/ManualClock.h>
 #include <Tests/Support/TemporaryDirectory.h>
-#include <Tests/Vantorel/PixelContrast.h>
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/VantorelModel/Screens/IssuesFixture.h>
@@ -564,7 +564,8 @@ TEST(IssuesScreen, InspectorToggleAndScreenshots) {
 // On the selected row the severity symbol and the grey detail stand out
 // from the highlight (3:1, WCAG's mark for symbols), read off the grab.
 TEST(IssuesScreen, SymbolsAndSecondaryTextStayReadableOnTheSelection) {
-    testing::inBothPalettes([](bool dark) {
+    testing::inEachLook([](const testing::Look& look) {
+        const bool dark = look.dark();
         IssuesModel fixture;
         Screen screen(fixture, fixture.save(fixtureFindings()));
         QTableView& table = screen.table();

@@ -269,6 +269,40 @@ TEST(DefaultAction, ReturnMatrixGivesOneActionPerPress) {
     }
 }
 
+TEST(DefaultAction, ReturnInAWindowWhereNothingHasFocusReachesTheShownScope) {
+    application();
+    // The scope is a part of the window, as a screen's step is.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* outside = new QLineEdit;
+    auto* scope = new QWidget;
+    auto* scopeLayout = new QVBoxLayout(scope);
+    auto* connect = new QPushButton(QStringLiteral("Connect Your AI Agent"));
+    scopeLayout->addWidget(connect);
+    layout->addWidget(outside);
+    layout->addWidget(scope);
+    int clicks = 0;
+    QObject::connect(connect, &QPushButton::clicked, [&] { ++clicks; });
+    DefaultAction defaultAction(scope, connect);
+    ASSERT_TRUE(testing::showWithNothingFocused(window));
+
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    connect->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_Enter);
+    EXPECT_EQ(clicks, 1) << "a disabled default button is not pressed";
+    connect->setEnabled(true);
+    // Focus outside the scope keeps its Return to itself.
+    outside->setFocus();
+    QTest::keyClick(outside, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    // A scope out of sight does not answer.
+    outside->clearFocus();
+    scope->hide();
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(RowButton, APressAnywhereOnTheRowClicksIt) {
     application();
     QWidget window;

@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QStyle>
+#include <QTest>
 #include <QWidget>
 #include <clocale>
 #include <cstdlib>
@@ -94,32 +95,6 @@ inline QString screenshotFolder() {
     return QStringLiteral(VANTOREL_SCREENSHOT_DIR);
 }
 
-// The application's palette for a scope; the one before comes back after.
-class ScopedPalette {
-public:
-    explicit ScopedPalette(const QPalette& palette)
-        : m_before(QApplication::palette()) {
-        QApplication::setPalette(palette);
-    }
-    ~ScopedPalette() { QApplication::setPalette(m_before); }
-    ScopedPalette(const ScopedPalette&) = delete;
-    ScopedPalette& operator=(const ScopedPalette&) = delete;
-
-private:
-    QPalette m_before;
-};
-
-// Runs `test` in the fixed light palette, then in the dark one; a failure
-// names the one it happened in. Widgets read colours when they are made,
-// so the test makes its own inside.
-inline void inBothPalettes(const std::function<void(bool dark)>& test) {
-    for (const bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        const ScopedPalette palette(dark ? Theme::darkPalette() : Theme::lightPalette());
-        test(dark);
-    }
-}
-
 // Writes the widget as <folder>/<name>.png for a person to look at; returns the path.
 inline QString saveScreenshot(QWidget& widget, const QString& name) {
     widget.ensurePolished();
@@ -134,6 +109,17 @@ inline QString saveScreenshot(QWidget& widget, const QString& name) {
     if (!widget.grab().save(path, "PNG"))
         ADD_FAILURE() << "could not write " << path.toStdString();
     return path;
+}
+
+// Shows `window` and waits for it to be active, then leaves nothing in it
+// focused, as in a window whose content came after it was activated.
+inline bool showWithNothingFocused(QWidget& window) {
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    if (QWidget* focused = window.focusWidget())
+        focused->clearFocus();
+    return window.focusWidget() == nullptr;
 }
 
 } // namespace vantorel::testing

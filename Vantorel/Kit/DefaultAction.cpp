@@ -26,6 +26,19 @@ DefaultAction::DefaultAction(QWidget* scope, QAbstractButton* button)
     , m_button(button) {
     // Key presses nobody took climb up to the scope, where this filter sees them.
     scope->installEventFilter(this);
+    watchWindow();
+}
+
+void DefaultAction::watchWindow() {
+    // The scope may be placed into its window after it was made.
+    QWidget* window = m_scope ? m_scope->window() : nullptr;
+    if (window == m_window)
+        return;
+    if (m_window && m_window != m_scope)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (m_window && m_window != m_scope)
+        m_window->installEventFilter(this);
 }
 
 void DefaultAction::setButton(QAbstractButton* button) {
@@ -40,6 +53,9 @@ void DefaultAction::addSubmitField(QLineEdit* field, std::function<void()> submi
 }
 
 bool DefaultAction::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scope &&
+        (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+        watchWindow();
     if (!isReturn(event))
         return QObject::eventFilter(watched, event);
     for (const SubmitField& entry : m_fields) {
@@ -50,7 +66,11 @@ bool DefaultAction::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == m_scope) {
+    const bool inScope = watched == m_scope;
+    // A press on the window itself: nothing there has focus.
+    const bool unfocused = watched == m_window && m_scope && m_scope->isVisible() &&
+                           (!m_window->focusWidget() || m_window->focusWidget() == m_window);
+    if (inScope || (unfocused && m_button)) {
         event->accept();
         if (m_button && m_button->isEnabled() && m_button->isVisible())
             m_button->click();

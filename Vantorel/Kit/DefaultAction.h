@@ -5,7 +5,9 @@
 // field's submit whether or not the default button is enabled; anywhere
 // else in the scope it clicks the default button, and only while that
 // button is enabled and shown. Widgets that use Return themselves (an
-// editable text area, an open list) keep it.
+// editable text area, an open list) keep it. While nothing in the window
+// has focus (before the first Tab or click), the press goes to the window
+// itself; a shown scope answers it there as well.
 
 #include <QObject>
 #include <QPointer>
@@ -38,7 +40,10 @@ private:
         std::function<void()> submit;
     };
 
+    void watchWindow();
+
     QPointer<QWidget> m_scope;
+    QPointer<QWidget> m_window;
     QPointer<QAbstractButton> m_button;
     std::vector<SubmitField> m_fields;
 };

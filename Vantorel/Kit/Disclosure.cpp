@@ -1,4 +1,5 @@
 #include <Vantorel/Kit/Disclosure.h>
+#include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/Theme.h>
 
 #include <QToolButton>
@@ -12,11 +13,13 @@ Disclosure::Disclosure(const QString& title, QWidget* content, QWidget* parent)
     m_toggle->setObjectName(QStringLiteral("disclosureToggle"));
     m_toggle->setCheckable(true);
     m_toggle->setAutoRaise(true);
-    // A title with an arrow, not a pressed button, when open.
-    m_toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 2px 0px; }"));
+    // A title with an arrow, not a pressed button, when open; the padding
+    // keeps the focus ring off the arrow and the text.
+    m_toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 2px 4px; }"));
     m_toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toggle->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::LeftArrow : Qt::RightArrow);
     m_toggle->setText(Theme::escapedMnemonics(title));
+    FocusRing::follow(m_toggle);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);

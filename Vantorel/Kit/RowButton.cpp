@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/RowButton.h>
 #include <Vantorel/Kit/Theme.h>
 
@@ -5,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace vantorel {
@@ -17,6 +17,7 @@ RowButton::RowButton(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+    FocusRing::follow(this, {}, 6);
 }
 
 QSize RowButton::sizeHint() const {
@@ -54,12 +55,6 @@ void RowButton::paintEvent(QPaintEvent*) {
         path.addRoundedRect(QRectF(rect()), 6, 6);
         QColor fill = Theme::secondaryBackground(palette());
         painter.fillPath(path, isDown() ? fill.darker(110) : fill);
-    }
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.backgroundColor = palette().color(QPalette::Window);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
     }
 }
 

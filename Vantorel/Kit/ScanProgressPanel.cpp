@@ -73,6 +73,11 @@ ScanProgressPanel::ScanProgressPanel(LocaleServices locale, std::optional<ScanPr
     m_url->setObjectName(QStringLiteral("currentURL"));
     m_url->setFont(Theme::font(Theme::TextStyle::callout, true));
     Theme::setSecondaryText(*m_url);
+    // The line keeps its room before the first URL comes, so that the panel,
+    // its Stop Scan button and what sits around it do not move when it does.
+    QSizePolicy urlPolicy = m_url->sizePolicy();
+    urlPolicy.setRetainSizeWhenHidden(true);
+    m_url->setSizePolicy(urlPolicy);
     layout->addWidget(m_url);
 
     render();

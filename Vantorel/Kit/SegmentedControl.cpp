@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
 
@@ -35,6 +36,13 @@ int SegmentedControl::addSegment(const QString& label) {
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFocusPolicy(Qt::TabFocus);
+    // The selected segment is filled with the accent, the others are not.
+    FocusRing::follow(
+        button,
+        [button] {
+            return button->isChecked() ? FocusRing::Ground::accent : FocusRing::Ground::window;
+        },
+        3);
     m_group->addButton(button, index);
     m_layout->addWidget(button);
     m_labels.append(QString());

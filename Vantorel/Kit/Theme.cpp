@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/Theme.h>
 
 #include <QAbstractButton>
@@ -10,6 +11,8 @@ namespace vantorel {
 
 namespace {
 
+constexpr const char* accentFilled = "accentFilled";
+
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(static_cast<float>(alpha));
     return color;
@@ -20,6 +23,18 @@ QColor mixed(const QColor& from, const QColor& to, double amount) {
         static_cast<float>(from.redF() + (to.redF() - from.redF()) * amount),
         static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * amount),
         static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * amount));
+}
+
+// One ring per button, whatever styles it goes through; it asks the
+// button's style at each drawing whether it sits on the accent fill.
+void addFocusRing(QAbstractButton& button) {
+    if (button.findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    QAbstractButton* control = &button;
+    FocusRing::follow(control, [control] {
+        return control->property(accentFilled).toBool() ? FocusRing::Ground::accent
+                                                        : FocusRing::Ground::window;
+    });
 }
 
 } // namespace
@@ -132,8 +147,13 @@ void Theme::applyButtonStyle(QAbstractButton& button, ButtonStyle style) {
     const QPalette palette = button.palette();
     auto* push = qobject_cast<QPushButton*>(&button);
     auto* tool = qobject_cast<QToolButton*>(&button);
+    button.setProperty(accentFilled, style == ButtonStyle::prominent);
     switch (style) {
+    case ButtonStyle::standard:
+        button.setStyleSheet(QString());
+        break;
     case ButtonStyle::prominent: {
+        addFocusRing(button);
         const QColor accent = palette.color(QPalette::Highlight);
         button.setStyleSheet(
             QStringLiteral("QPushButton, QToolButton { background-color: %1; color: %2; border: "
@@ -147,24 +167,22 @@ void Theme::applyButtonStyle(QAbstractButton& button, ButtonStyle style) {
         break;
     }
     case ButtonStyle::link:
+        addFocusRing(button);
         button.setCursor(Qt::PointingHandCursor);
         button.setStyleSheet(
             QStringLiteral("QPushButton, QToolButton { color: %1; border: none; background: "
-                           "transparent; padding: 0px; text-align: left; }"
+                           "transparent; padding: 2px 4px; text-align: left; }"
                            "QPushButton:hover, QToolButton:hover { text-decoration: underline; }")
                 .arg(cssColor(palette.color(QPalette::Link))));
         break;
     case ButtonStyle::plain:
-        if (push)
-            push->setFlat(true);
-        if (tool)
-            tool->setAutoRaise(true);
-        break;
     case ButtonStyle::borderless:
-        if (tool)
-            tool->setAutoRaise(true);
+        // A flat button draws no focus mark of its own.
+        addFocusRing(button);
         if (push)
             push->setFlat(true);
+        if (tool)
+            tool->setAutoRaise(true);
         break;
     case ButtonStyle::small: {
         button.setFont(font(TextStyle::callout));

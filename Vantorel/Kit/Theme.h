@@ -20,6 +20,7 @@ public:
     enum class TextStyle { largeTitle, title, title2, title3, headline, body, callout, caption };
     enum class SystemColor { red, pink, orange, blue, green };
     enum class ButtonStyle {
+        standard,   // the desktop's own button
         prominent,  // filled with the accent colour
         link,       // flat, in the link colour
         plain,      // flat, text colour
@@ -48,6 +49,8 @@ public:
     static void setSecondaryText(QWidget& widget);
     static void setTertiaryText(QWidget& widget);
 
+    // The styles drawn by a style sheet, and the flat ones, carry a focus
+    // ring of their own (FocusRing): such buttons draw no focus mark.
     static void applyButtonStyle(QAbstractButton& button, ButtonStyle style);
 
     // A button, tab or action reads "&" as a mnemonic marker; this text shows it as written.

@@ -1,4 +1,5 @@
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/DefaultAction.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Onboarding/MCPConnectStep.h>
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -192,11 +192,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     connect(m_skip, &QPushButton::clicked, this, [this] { emit skipped(); });
     connect(m_continue, &QPushButton::clicked, this, [this] { emit agentConnected(); });
     // Return runs the default button: Continue once connected, else the copy.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { activateDefault(); });
-    }
+    m_defaultAction = new DefaultAction(this, m_copy);
 
     m_advance.setSingleShot(true);
     m_advance.setInterval(m_timing.autoAdvance);
@@ -249,13 +245,6 @@ void MCPConnectStep::copyPrompt() {
     render();
 }
 
-void MCPConnectStep::activateDefault() {
-    if (m_model.isConnected())
-        m_continue->click();
-    else if (m_copy->isEnabled())
-        m_copy->click();
-}
-
 void MCPConnectStep::render() {
     const MCPConnectStepModel::State& state = m_model.state();
     const MCPConnectionStatus status = m_model.status();
@@ -286,10 +275,8 @@ void MCPConnectStep::render() {
     if (m_copy->property("prominent").toBool() != copyIsDefault) {
         // Prominent while it is the default button; Continue takes over once connected.
         m_copy->setProperty("prominent", copyIsDefault);
-        if (copyIsDefault)
-            Theme::applyButtonStyle(*m_copy, Theme::ButtonStyle::prominent);
-        else
-            m_copy->setStyleSheet({});
+        Theme::applyButtonStyle(*m_copy, copyIsDefault ? Theme::ButtonStyle::prominent
+                                                       : Theme::ButtonStyle::standard);
     }
     m_tokenNote->setVisible(m_model.requiresToken());
     m_copyFailed->setVisible(state.copyFailed);
@@ -299,6 +286,7 @@ void MCPConnectStep::render() {
     m_copyPrompt->setText(qtText(m_model.copyPromptTitle()));
     m_skip->setText(qtText(m_model.skipTitle()));
     m_continue->setVisible(connected);
+    m_defaultAction->setButton(connected ? m_continue : m_copy);
 
     // The advance restarts whenever the connection comes, and stops when it goes.
     if (connected != m_wasConnected) {

@@ -23,6 +23,7 @@ namespace vantorel {
 
 class BusySpinner;
 class Clipboard;
+class DefaultAction;
 class SegmentedControl;
 class MCPConfigurationText;
 class MCPProblemActions;
@@ -53,11 +54,11 @@ protected:
 private:
     void copyConfiguration();
     void copyPrompt();
-    void activateDefault();
 
     MCPConnectStepModel m_model;
     UiTiming m_timing;
     QTimer m_advance;
+    DefaultAction* m_defaultAction = nullptr;
     bool m_wasConnected = false;
 
     QLabel* m_title = nullptr;

@@ -114,6 +114,7 @@ void OnboardingView::stepChanged() {
 }
 
 void OnboardingView::dropContent() {
+    m_firstField = nullptr;
     // Later: the press that changed the step may come from a button inside it.
     if (m_content) {
         m_content->hide();
@@ -145,6 +146,11 @@ void OnboardingView::build() {
     content->setObjectName("stepContent");
     m_column->layout()->addWidget(content);
     m_content = content;
+    // Shown now rather than on the next turn, so that what is typed at once
+    // lands in the first field.
+    content->show();
+    if (m_firstField)
+        m_firstField->setFocus();
     // Each step fades in.
     if (m_services.timing.fade.count() > 0) {
         auto* effect = new QGraphicsOpacityEffect(content);
@@ -286,6 +292,7 @@ QWidget* OnboardingView::makeAddWebsite() {
     // the button is disabled; elsewhere it presses the button.
     auto* defaultAction = new DefaultAction(box, start);
     defaultAction->addSubmitField(form->addressField(), startAudit);
+    m_firstField = form->addressField();
 
     start->setEnabled(m_rules->canStartAudit());
     modelChanged(AppModel::Property::lastError);

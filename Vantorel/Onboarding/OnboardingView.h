@@ -51,6 +51,8 @@ private:
     OnboardingFlow::Step m_shown;
     QWidget* m_column = nullptr;
     QPointer<QWidget> m_content;
+    // The step's first field, which has focus when the step appears.
+    QPointer<QWidget> m_firstField;
     QPointer<QLabel> m_errorText;
     QPointer<QWidget> m_errorRow;
     QPointer<QPushButton> m_start;

@@ -25,10 +25,18 @@ FormSection::FormSection(const QString& header, QWidget* parent)
     box->setFrameShape(QFrame::StyledPanel);
     box->setAutoFillBackground(true);
     box->setBackgroundRole(QPalette::Base);
-    m_form = new QFormLayout(box);
-    m_form->setContentsMargins(12, 10, 12, 10);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(12, 10, 12, 10);
+    m_form = new QFormLayout;
+    m_form->setContentsMargins(0, 0, 0, 0);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    boxLayout->addLayout(m_form);
+    m_belowForm = new QVBoxLayout;
+    m_belowForm->setContentsMargins(0, 0, 0, 0);
+    // The form's own row spacing, so that both read as one list of rows.
+    m_belowForm->setSpacing(m_form->verticalSpacing());
+    boxLayout->addLayout(m_belowForm);
     layout->addWidget(box);
     makeSecondary(*m_footer, true);
     m_footer->setContentsMargins(4, 0, 4, 0);

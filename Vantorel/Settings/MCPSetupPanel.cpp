@@ -204,12 +204,15 @@ QWidget* MCPSetupPanel::makeClientSection() {
     clientLayout->addStretch(1);
     form->addRow(tr("Client"), clientRow);
 
+    // The snippet and the rows around it change their wrapped height with
+    // the client and the token: under the form.
+    QVBoxLayout* below = section->belowForm();
     m_instruction = plainLabel({}, true, section);
     m_instruction->setObjectName("instruction");
     makeSecondary(*m_instruction, true);
-    form->addRow(m_instruction);
+    below->addWidget(m_instruction);
     m_configuration = new MCPConfigurationText(section);
-    form->addRow(m_configuration);
+    below->addWidget(m_configuration);
 
     auto* copyRow = new QWidget(section);
     auto* copyLayout = new QHBoxLayout(copyRow);
@@ -221,16 +224,16 @@ QWidget* MCPSetupPanel::makeClientSection() {
     copyLayout->addWidget(m_copy);
     copyLayout->addStretch(1);
     copyLayout->addWidget(m_regenerate);
-    form->addRow(copyRow);
+    below->addWidget(copyRow);
     QLabel* copyFailedText = nullptr;
     m_copyFailed = makeErrorLine(copyFailedText, section);
     m_copyFailed->setObjectName("copyFailed");
     copyFailedText->setText(qtText(MCPSetupPanelModel::copyFailedText));
-    form->addRow(m_copyFailed);
+    below->addWidget(m_copyFailed);
     m_tokenNote = plainLabel(qtText(MCPSetupPanelModel::tokenNote), true, section);
     m_tokenNote->setObjectName("tokenNote");
     makeSecondary(*m_tokenNote, true);
-    form->addRow(m_tokenNote);
+    below->addWidget(m_tokenNote);
 
     connect(m_targets, &SegmentedControl::currentIndexChanged, this, [this](int id) {
         m_model.setTarget(allCases<Target>()[static_cast<std::size_t>(id)]);

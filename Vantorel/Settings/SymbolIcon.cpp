@@ -42,9 +42,8 @@ QWidget* makeErrorLine(QLabel*& text, QWidget* parent) {
     text = new QLabel(row);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, tintColor(TintedSymbol::Tint::red, palette));
-    text->setPalette(palette);
+    // Both text roles: on a form's white box a label draws with Text, not WindowText.
+    Theme::setTextColor(*text, tintColor(TintedSymbol::Tint::red, text->palette()));
     layout->addWidget(symbol, 0, Qt::AlignTop);
     layout->addWidget(text, 1);
     return row;

@@ -42,6 +42,14 @@ MainView::MainView(ScreenServices services, QToolBar* toolBar, ScreenHost::Facto
     m_splitter->setSizes({MainWindowState::sidebarIdealWidth, 10000});
     layout->addWidget(m_splitter);
 
+    // Without a website the toolbar holds nothing but keeps its height.
+    if (m_toolBar) {
+        auto* strut = new QWidget;
+        strut->setObjectName(QStringLiteral("toolBarStrut"));
+        strut->setFixedSize(0, ProjectDetailView::toolBarPartHeight());
+        m_toolBar->addWidget(strut);
+    }
+
     m_modelChanged = m_renderQueue.follow(
         *m_services.model, {AppModel::Property::projects, AppModel::Property::selectedProjectID});
     render();
@@ -55,8 +63,9 @@ void MainView::render() {
         m_detail = new ProjectDetailView(m_services, *shown, m_toolBar, m_factory, m_detailColumn);
         m_detailColumn->addWidget(m_detail);
     }
+    // Shown without a website too: the columns keep their place.
     if (m_toolBar)
-        m_toolBar->setVisible(m_detail != nullptr);
+        m_toolBar->setVisible(true);
     if (m_detail) {
         m_detailColumn->setCurrentWidget(m_detail);
         m_detail->render();

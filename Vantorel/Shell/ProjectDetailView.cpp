@@ -16,11 +16,15 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vantorel {
 namespace {
 
 using State = ProjectDetailState;
+
+constexpr int searchFieldWidth = 220;
+constexpr int searchSpacing = 8;
 
 QToolButton* toolButton(const char* title, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -85,7 +89,10 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
     layout->addWidget(m_main, 1);
 
     // The toolbar: the section switch in the middle, the actions at the end.
+    // The end keeps one width whichever actions and field it shows, so the
+    // switch stays under the pointer from section to section.
     auto* bar = new QWidget;
+    bar->setMinimumHeight(toolBarPartHeight());
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addStretch(1);
@@ -114,6 +121,10 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
             stop(running->id);
     });
     barLayout->addWidget(m_stop);
+    // Rescan and Stop Scan take turns in one place.
+    const int actionWidth = std::max(m_rescan->sizeHint().width(), m_stop->sizeHint().width());
+    m_rescan->setFixedWidth(actionWidth);
+    m_stop->setFixedWidth(actionWidth);
     m_export = toolButton(State::exportTitle, bar);
     m_export->setIcon(Icons::symbol(State::exportSymbol));
     m_export->setToolTip(QString::fromUtf8(State::exportToolTip));
@@ -125,9 +136,11 @@ ProjectDetailView::ProjectDetailView(ScreenServices services, Project project, Q
     barLayout->addWidget(m_export);
     // The Issues and Pages screens' search fields go at the end of the bar; a
     // field leaves the layout by itself when its screen deletes it.
-    m_searchSlot = new QHBoxLayout;
-    m_searchSlot->setContentsMargins(8, 0, 0, 0);
-    barLayout->addLayout(m_searchSlot);
+    auto* searchHolder = new QWidget(bar);
+    searchHolder->setFixedWidth(searchSpacing + searchFieldWidth);
+    m_searchSlot = new QHBoxLayout(searchHolder);
+    m_searchSlot->setContentsMargins(searchSpacing, 0, 0, 0);
+    barLayout->addWidget(searchHolder);
     if (m_toolBar) {
         m_toolBarContent = m_toolBar->addWidget(bar);
     } else {
@@ -196,6 +209,23 @@ void ProjectDetailView::render() {
         top->setWindowTitle(qtText(m_state.windowTitle));
 }
 
+int ProjectDetailView::toolBarPartHeight() {
+    // The tallest of what the part may hold, measured once with the
+    // application's font and style.
+    static const int height = [] {
+        QToolButton action;
+        action.setText(QString::fromUtf8(State::rescanTitle));
+        action.setIcon(Icons::symbol(State::rescanSymbol));
+        action.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        action.setAutoRaise(true);
+        const SegmentedControl sections(QStringList{QString::fromUtf8(State::rescanTitle)});
+        const QLineEdit search;
+        return std::max(
+            {action.sizeHint().height(), sections.sizeHint().height(), search.sizeHint().height()});
+    }();
+    return height;
+}
+
 void ProjectDetailView::placeSearchField(QLineEdit* field) {
     if (field == m_searchField)
         return;
@@ -207,7 +237,7 @@ void ProjectDetailView::placeSearchField(QLineEdit* field) {
     m_searchField = field;
     if (field) {
         m_searchSlot->addWidget(field);
-        field->setFixedWidth(220);
+        field->setFixedWidth(searchFieldWidth);
         field->show();
     }
 }

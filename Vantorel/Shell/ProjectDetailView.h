@@ -60,6 +60,10 @@ public:
     // Redraws from the model now (it also does so after each model change).
     void render();
 
+    // The height of this view's part of the toolbar, whatever it holds: the
+    // main view keeps the toolbar this tall without a website too.
+    static int toolBarPartHeight();
+
 private:
     void placeSearchField(QLineEdit* field);
     void rescan();

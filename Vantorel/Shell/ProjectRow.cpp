@@ -1,4 +1,5 @@
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ProjectRow.h>
@@ -37,7 +38,19 @@ ProjectRow::ProjectRow(QWidget* parent)
     m_badge->setFont(badgeFont);
     m_badge->setContentsMargins(6, 1, 6, 1);
     layout->addWidget(m_badge);
+    m_focusRing = new FocusRing(this, false, [this] {
+        return m_selected ? FocusRing::Ground::accent : FocusRing::Ground::window;
+    });
     applyColours();
+}
+
+void ProjectRow::setFocusMarked(bool marked) {
+    if (marked != m_focusRing->isShown())
+        m_focusRing->setShown(marked);
+}
+
+bool ProjectRow::isFocusMarked() const {
+    return m_focusRing->isShown();
 }
 
 void ProjectRow::setSelected(bool selected) {
@@ -45,6 +58,7 @@ void ProjectRow::setSelected(bool selected) {
         return;
     m_selected = selected;
     applyColours();
+    m_focusRing->update();
 }
 
 void ProjectRow::applyColours() {

@@ -11,6 +11,8 @@ class QLabel;
 
 namespace vantorel {
 
+class FocusRing;
+
 class ProjectRow : public QWidget {
     Q_OBJECT
 
@@ -22,6 +24,9 @@ public:
     // The list paints the selection behind the row; the row's own colours
     // follow so that its text stays readable on the highlight.
     void setSelected(bool selected);
+    // The list's keyboard focus mark, on its current row only.
+    void setFocusMarked(bool marked);
+    bool isFocusMarked() const;
 
 private:
     void applyColours();
@@ -32,6 +37,7 @@ private:
     QLabel* m_subtitle;
     QWidget* m_spinner;
     QLabel* m_badge;
+    FocusRing* m_focusRing;
 };
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include <Vantorel/Kit/Disclosure.h>
 #include <Vantorel/Kit/PlainText.h>
+#include <Vantorel/Kit/SteadyLabel.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ScanAddressForm.h>
 #include <VantorelModel/Screens/ScanAddressFormState.h>
@@ -24,6 +25,16 @@ QLabel* helpLabel(Theme::TextStyle style, QWidget* parent) {
     label->setWordWrap(true);
     label->setFont(Theme::font(style));
     Theme::setSecondaryText(*label);
+    return label;
+}
+
+// A help text that follows a choice keeps the room of its longest text, so
+// that the rows and buttons below stay put when the choice changes.
+SteadyLabel* choiceHelpLabel(const QStringList& texts, QWidget* parent) {
+    auto* label = new SteadyLabel(parent);
+    label->setFont(Theme::font(Theme::TextStyle::caption));
+    Theme::setSecondaryText(*label);
+    label->setAlternatives(texts);
     return label;
 }
 
@@ -75,7 +86,10 @@ ScanAddressForm::ScanAddressForm(std::shared_ptr<const LocaleServices> locale,
         render();
     });
     grid->addRow(plainLabel(QString::fromUtf8(Form::scopeLabel), m_advanced), m_scope);
-    m_scopeHelp = helpLabel(Theme::TextStyle::caption, m_advanced);
+    QStringList scopeHelps;
+    for (const CrawlScope scope : allCases<CrawlScope>())
+        scopeHelps << qtText(Form::scopeHelp(scope));
+    m_scopeHelp = choiceHelpLabel(scopeHelps, m_advanced);
     m_scopeHelp->setObjectName(QStringLiteral("scopeHelp"));
     grid->addRow(QString(), m_scopeHelp);
     m_render = new QCheckBox(QString::fromUtf8(Form::renderLabel), m_advanced);
@@ -87,7 +101,8 @@ ScanAddressForm::ScanAddressForm(std::shared_ptr<const LocaleServices> locale,
         render();
     });
     grid->addRow(QString(), m_render);
-    m_renderHelp = helpLabel(Theme::TextStyle::caption, m_advanced);
+    m_renderHelp = choiceHelpLabel(
+        {qtText(Form::renderHelp(false)), qtText(Form::renderHelp(true))}, m_advanced);
     m_renderHelp->setObjectName(QStringLiteral("renderHelp"));
     grid->addRow(QString(), m_renderHelp);
     // Collapsed each time the form is made.

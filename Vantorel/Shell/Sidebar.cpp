@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
@@ -6,6 +7,7 @@
 #include <Vantorel/Shell/Sidebar.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -40,13 +42,9 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_list, 1);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> selected = m_list->selectedItems();
-        m_services.model->setSelectedProjectID(
-            selected.isEmpty()
-                ? std::nullopt
-                : std::optional(selected.front()->data(Qt::UserRole).toString().toStdString()));
-    });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &Sidebar::selectionChanged);
+    connect(m_list, &QListWidget::currentRowChanged, this, &Sidebar::markFocus);
+    m_list->installEventFilter(this);
     connect(m_list, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QListWidgetItem* item = m_list->itemAt(at);
         if (!item)
@@ -78,6 +76,49 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
                                           {Property::projects, Property::scansByProject,
                                            Property::selectedProjectID, Property::pinnedScanID});
     render();
+}
+
+void Sidebar::selectionChanged() {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (!selected.isEmpty()) {
+        m_services.model->setSelectedProjectID(
+            selected.front()->data(Qt::UserRole).toString().toStdString());
+    } else if (const std::optional<std::string>& kept = m_services.model->selectedProjectID();
+               kept && listedProject(*kept)) {
+        // The user can choose another website but not none: the selection
+        // goes only with its website.
+        const QSignalBlocker blocker(m_list);
+        for (int index = 0; index < m_list->count(); ++index)
+            if (m_list->item(index)->data(Qt::UserRole).toString().toStdString() == *kept)
+                m_list->item(index)->setSelected(true);
+    } else {
+        m_services.model->setSelectedProjectID(std::nullopt);
+    }
+    markFocus();
+}
+
+bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list) {
+        if (event->type() == QEvent::FocusIn) {
+            m_keyboardFocus =
+                FocusRing::givenByKeyboard(static_cast<QFocusEvent*>(event)->reason());
+            markFocus();
+        } else if (event->type() == QEvent::FocusOut) {
+            markFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Sidebar::markFocus() {
+    // Arrow keys count as keyboard use too; Qt notes both on the window.
+    const bool keyboard = m_list->hasFocus() &&
+                          (m_keyboardFocus || window()->testAttribute(Qt::WA_KeyboardFocusChange));
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    const int marked = selected.isEmpty() ? m_list->currentRow() : m_list->row(selected.front());
+    for (int index = 0; index < m_list->count(); ++index)
+        if (ProjectRow* projectRow = row(index))
+            projectRow->setFocusMarked(keyboard && index == marked);
 }
 
 ProjectRow* Sidebar::row(int index) const {
@@ -112,6 +153,7 @@ void Sidebar::render() {
     }
     if (!selected)
         m_list->clearSelection();
+    markFocus();
 }
 
 std::optional<Project> Sidebar::listedProject(const std::string& projectID) const {

@@ -3,7 +3,9 @@
 // The left column: the websites under "Websites", their selection bound to
 // the model's in both directions, each row's context menu (Rescan, Open in
 // Browser, Delete Website… with its confirmation), and the bottom bar with
-// New Scan and the MCP indicator.
+// New Scan and the MCP indicator. A press on the list's empty space (or a
+// Ctrl+click on the selected row) leaves the selection as it is, so the
+// detail column and its toolbar stay where the pointer was aimed.
 
 #include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ScreenServices.h>
@@ -46,8 +48,15 @@ public:
 
     void render();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::optional<Project> listedProject(const std::string& projectID) const;
+    void selectionChanged();
+    // The ring on the selected (else the current) row while the list has
+    // focus the keyboard gave it.
+    void markFocus();
 
     ScreenServices m_services;
     RenderQueue m_renderQueue;
@@ -57,6 +66,7 @@ private:
     MCPStatusIndicator* m_mcp;
     std::vector<std::string> m_listedIDs;
     std::optional<Project> m_pendingDelete;
+    bool m_keyboardFocus = false;
     QPointer<QMessageBox> m_deletionDialog;
 };
 

@@ -1,16 +1,7 @@
 #include <VantorelCore/Agents/AgentDiscoveryFacts.h>
-#include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/Wording.h>
 
 namespace vantorel {
-
-namespace {
-
-// "3 sections", "1 link".
-std::string counted(std::int64_t count, std::string_view singular, std::string_view plural) {
-    return Text::integerText(count) + " " + std::string(count == 1 ? singular : plural);
-}
-
-} // namespace
 
 std::string AgentDiscoveryFacts::llmsTxtStatusText() const {
     if (auto text = llmsTxt.outcomeStatusText())
@@ -25,8 +16,8 @@ std::string AgentDiscoveryFacts::llmsTxtStatusText() const {
     if (!summary.title)
         return "Answers, but not with an llms.txt file";
     std::string text = "Found: \"" + *summary.title + "\"";
-    text += ", " + counted(summary.sectionCount, "section", "sections");
-    text += ", " + counted(summary.linkCount, "link", "links");
+    text += ", " + Text::countedText(summary.sectionCount, "section", "sections");
+    text += ", " + Text::countedText(summary.linkCount, "link", "links");
     if (llmsTxt.truncated == true)
         text += ", only the first 512 KiB read";
     return text;
@@ -53,8 +44,8 @@ std::string AgentDiscoveryFacts::apiCatalogStatusText() const {
         return "Answers with an HTML page, not an API catalog";
     if (!apiCatalog.linkset || !apiCatalog.linkset->isLinkset)
         return "Found, but not a Linkset JSON document (RFC 9727)";
-    return "Found: " + counted(apiCatalog.linkset->linkCount, "link", "links") + " in " +
-           counted(apiCatalog.linkset->contextCount, "context", "contexts");
+    return "Found: " + Text::countedText(apiCatalog.linkset->linkCount, "link", "links") + " in " +
+           Text::countedText(apiCatalog.linkset->contextCount, "context", "contexts");
 }
 
 std::string AgentDiscoveryFacts::aiCatalogStatusText() const {
@@ -65,8 +56,8 @@ std::string AgentDiscoveryFacts::aiCatalogStatusText() const {
     if (!aiCatalog.aiCatalog || !aiCatalog.aiCatalog->hasEntries)
         return "Found, but not an AI catalog JSON document with entries";
     const AICatalogSummary& summary = *aiCatalog.aiCatalog;
-    return "Found: " + counted(summary.entryCount, "entry", "entries") + ", " +
-           counted(summary.mcpServerCardCount, "MCP Server Card", "MCP Server Cards") +
+    return "Found: " + Text::countedText(summary.entryCount, "entry", "entries") + ", " +
+           Text::countedText(summary.mcpServerCardCount, "MCP Server Card", "MCP Server Cards") +
            ". The format is a draft";
 }
 

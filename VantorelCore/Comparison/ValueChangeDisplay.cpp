@@ -23,15 +23,17 @@ Row noteRow(std::string title, std::string note) {
 
 // The first rowLimit entries as rows, then a "More" row for the rest.
 template <typename Entry, typename MakeRow>
-void appendCapped(std::vector<Row>& rows, const std::vector<Entry>& entries, std::string_view kind,
-                  MakeRow&& makeRow) {
+void appendCapped(std::vector<Row>& rows, const std::vector<Entry>& entries,
+                  std::string_view singular, std::string_view plural, MakeRow&& makeRow) {
     const std::size_t shownCount = std::min(entries.size(), static_cast<std::size_t>(rowLimit));
     for (std::size_t i = 0; i < shownCount; ++i)
         rows.push_back(makeRow(entries[i]));
     if (entries.size() > shownCount) {
         const auto leftOut = static_cast<std::int64_t>(entries.size() - shownCount);
-        rows.push_back(noteRow("More", Text::integerText(leftOut) + " more " + std::string(kind) +
-                                           ". The export has all of them."));
+        rows.push_back(
+            noteRow("More", Text::integerText(leftOut) + " more " +
+                                std::string(Text::pluralized(leftOut, singular, plural)) +
+                                ". The export has all of them."));
     }
 }
 
@@ -63,7 +65,7 @@ std::optional<std::string> countText(const std::optional<std::int64_t>& count) {
 }
 
 std::string fileCountText(const std::optional<std::int64_t>& count) {
-    return count ? Text::integerText(*count) + " URLs" : "Not read";
+    return count ? Text::countedText(*count, "URL", "URLs") : "Not read";
 }
 
 Row urlRow(std::string title, const std::string& url) {
@@ -88,7 +90,7 @@ std::vector<Row> rows(const ScanValueChanges& changes) {
     std::vector<Row> result = robotsRows(changes.robotsTxt);
     const auto sitemaps = sitemapRows(changes.sitemaps);
     result.insert(result.end(), sitemaps.begin(), sitemaps.end());
-    appendCapped(result, changes.pageChanges, "page changes", pageRow);
+    appendCapped(result, changes.pageChanges, "page change", "page changes", pageRow);
     const auto unavailable = unavailableFieldRows(changes.unavailableFields);
     result.insert(result.end(), unavailable.begin(), unavailable.end());
     return result;
@@ -105,7 +107,7 @@ std::vector<Row> robotsRows(const RobotsTxtChanges& changes) {
         break;
     }
     std::vector<Row> result;
-    appendCapped(result, changes.files, "robots.txt files", robotsFileRow);
+    appendCapped(result, changes.files, "robots.txt file", "robots.txt files", robotsFileRow);
     return result;
 }
 
@@ -126,7 +128,7 @@ std::string robotsFileState(RobotsTxtFact::Outcome outcome, std::int64_t statusC
     text += statusCode == 0 ? "no response" : Text::integerText(statusCode);
     text += ")";
     if (bytes)
-        text += ", " + Text::integerText(*bytes) + " bytes";
+        text += ", " + Text::countedText(*bytes, "byte", "bytes");
     return text;
 }
 
@@ -159,15 +161,15 @@ std::vector<Row> sitemapRows(const SitemapChanges& changes) {
                             Text::integerText(changes.unconfirmedAdded) +
                             " added URLs are unconfirmed: a scan couldn't read every sitemap in "
                             "full."));
-    appendCapped(result, changes.files, "sitemaps", [](const SitemapFileChange& file) {
+    appendCapped(result, changes.files, "sitemap", "sitemaps", [](const SitemapFileChange& file) {
         Row row = urlRow("Sitemap", file.url);
         row.before = fileCountText(file.urlCountBefore);
         row.after = fileCountText(file.urlCountAfter);
         return row;
     });
-    appendCapped(result, changes.added, "added URLs",
+    appendCapped(result, changes.added, "added URL", "added URLs",
                  [](const std::string& url) { return urlRow("Added to sitemaps", url); });
-    appendCapped(result, changes.removed, "removed URLs",
+    appendCapped(result, changes.removed, "removed URL", "removed URLs",
                  [](const std::string& url) { return urlRow("Removed from sitemaps", url); });
     return result;
 }

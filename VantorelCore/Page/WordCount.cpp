@@ -1,12 +1,13 @@
 #include <VantorelCore/Page/WordCount.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/Wording.h>
 
 #include <vector>
 
 namespace vantorel {
 
 std::string WordCount::summaryText() const {
-    std::string text = Text::integerText(words) + (words == 1 ? " word" : " words");
+    std::string text = Text::countedText(words, "word", "words");
     std::vector<std::string> parts;
     if (ideographs >= 1)
         parts.push_back(Text::integerText(ideographs) +

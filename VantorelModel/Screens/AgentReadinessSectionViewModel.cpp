@@ -1,4 +1,5 @@
 #include <VantorelCore/Text/JoinedText.h>
+#include <VantorelCore/Text/Wording.h>
 #include <VantorelModel/Screens/AgentReadinessSectionViewModel.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 
@@ -72,7 +73,7 @@ std::string AgentReadinessSectionViewModel::findingsSummaryText(const AgentReadi
     };
     add(counts.critical, "critical");
     add(counts.high, "high");
-    add(counts.warning, counts.warning == 1 ? "warning" : "warnings");
+    add(counts.warning, std::string(Text::pluralized(counts.warning, "warning", "warnings")));
     add(counts.info, "info");
     return "Agent readiness findings: " + joinedText(parts, ", ") +
            ". Counted separately from the SEO issue totals.";

@@ -1,3 +1,4 @@
+#include <VantorelCore/Text/Wording.h>
 #include <VantorelModel/Screens/HistoryView.h>
 #include <VantorelModel/Screens/ScreenTexts.h>
 
@@ -9,13 +10,18 @@ namespace vantorel {
 
 namespace {
 
-// The words of the counts' accessibility labels: "Warnings" here, unlike
-// the badges' "Warning".
-constexpr std::array<std::pair<Severity, std::string_view>, 4> severityWords{{
-    {Severity::critical, "Critical"},
-    {Severity::high, "High"},
-    {Severity::warning, "Warnings"},
-    {Severity::info, "Info"},
+// The words of the counts' accessibility labels, for one and for any other
+// count: "Warnings" here, unlike the badges' "Warning".
+struct SeverityWord {
+    Severity severity;
+    std::string_view singular;
+    std::string_view plural;
+};
+constexpr std::array<SeverityWord, 4> severityWords{{
+    {Severity::critical, "Critical", "Critical"},
+    {Severity::high, "High", "High"},
+    {Severity::warning, "Warning", "Warnings"},
+    {Severity::info, "Info", "Info"},
 }};
 
 std::int64_t countOf(const ScanSummary& summary, Severity severity) {
@@ -69,13 +75,12 @@ HistoryView::RowTexts HistoryView::texts(const ScanHistoryRow& row, const Locale
         texts.statusLine += renderedSuffix;
     if (scan.summary) {
         Counts counts;
-        // "1 pages" too: the word does not follow the number.
-        counts.pages = locale.groupedInteger(scan.summary->pagesAnalyzed) + " pages";
+        counts.pages = locale.groupedCount(scan.summary->pagesAnalyzed, "page", "pages");
         for (std::size_t index = 0; index < severityWords.size(); ++index) {
-            const auto& [severity, word] = severityWords[index];
-            const std::int64_t count = countOf(*scan.summary, severity);
-            counts.severities[index] = {severity, locale.groupedInteger(count),
-                                        locale.plainInteger(count) + " " + std::string(word)};
+            const SeverityWord& word = severityWords[index];
+            const std::int64_t count = countOf(*scan.summary, word.severity);
+            counts.severities[index] = {word.severity, locale.groupedInteger(count),
+                                        Text::countedText(count, word.singular, word.plural)};
         }
         texts.trailing = std::move(counts);
     } else if (scan.status == ScanStatus::running) {

@@ -1,4 +1,5 @@
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/Wording.h>
 #include <VantorelModel/Screens/JavaScriptDependencyBannerViewModel.h>
 
 #include <algorithm>
@@ -10,16 +11,17 @@ namespace vantorel {
 JavaScriptDependencyBannerViewModel
 JavaScriptDependencyBannerViewModel::make(const JavaScriptDependency& dependency) {
     JavaScriptDependencyBannerViewModel banner;
-    banner.findingText = "On " + Text::integerText(dependency.affectedPages) + " of " +
-                         Text::integerText(dependency.comparedPages) +
-                         " rendered pages, the main content, the canonical URL or a noindex only "
-                         "appears, or changes, after JavaScript runs.";
+    banner.findingText =
+        "On " + Text::integerText(dependency.affectedPages) + " of " +
+        Text::countedText(dependency.comparedPages, "rendered page", "rendered pages") +
+        ", the main content, the canonical URL or a noindex only "
+        "appears, or changes, after JavaScript runs.";
     const auto shown = std::min(dependency.templates.size(), shownTemplates);
     for (std::size_t index = 0; index < shown; ++index) {
         const auto& group = dependency.templates[index];
         banner.templateLines.push_back(group.pattern + ": " +
                                        Text::integerText(group.affectedPages) + " of " +
-                                       Text::integerText(group.comparedPages) + " pages");
+                                       Text::countedText(group.comparedPages, "page", "pages"));
     }
     return banner;
 }

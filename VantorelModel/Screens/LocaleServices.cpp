@@ -2,6 +2,7 @@
 #include <VantorelCore/Text/StandardOrder.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
+#include <VantorelCore/Text/Wording.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 
 #include <charconv>
@@ -154,6 +155,11 @@ std::string LocaleServices::plainInteger(std::int64_t value) const {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);
+}
+
+std::string LocaleServices::groupedCount(std::int64_t count, std::string_view singular,
+                                         std::string_view plural) const {
+    return groupedInteger(count) + " " + std::string(Text::pluralized(count, singular, plural));
 }
 
 std::optional<std::int64_t> LocaleServices::parseInteger(std::string_view text) const {

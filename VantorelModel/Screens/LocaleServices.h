@@ -30,6 +30,10 @@ public:
     std::string groupedInteger(std::int64_t value) const;
     // "12345" in every locale.
     std::string plainInteger(std::int64_t value) const;
+    // The grouped count, a blank and the word for that count: "1 page",
+    // "1,234 pages".
+    std::string groupedCount(std::int64_t count, std::string_view singular,
+                             std::string_view plural) const;
     // A number field's text: a whole number in the locale's form (grouping
     // separators accepted, white space around it ignored); nothing for
     // anything else, a fraction or a value outside 64 bits included.

@@ -42,8 +42,7 @@ AppModel::ScanOptions OnboardingModel::scanOptions() const {
 }
 
 std::string OnboardingModel::pagesAnalyzedText(std::int64_t pages, const LocaleServices& locale) {
-    // The same words for every count, 1 included.
-    return locale.groupedInteger(pages) + " pages analyzed.";
+    return locale.groupedCount(pages, "page", "pages") + " analyzed.";
 }
 
 bool OnboardingModel::canStartAudit() const {

@@ -2,6 +2,7 @@
 #include <VantorelCore/Display/IssueScope.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/Wording.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/Screens/JavaScriptDependencyBannerViewModel.h>
@@ -105,8 +106,9 @@ OverviewViewModel::crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
     rows.push_back({"Sitemaps", sitemapsSummary(facts, locale)});
     if (!facts.blockedByRobots.empty())
         rows.push_back({"Blocked by robots.txt",
-                        Text::integerText(static_cast<std::int64_t>(facts.blockedByRobots.size())) +
-                            " URLs not fetched"});
+                        Text::countedText(static_cast<std::int64_t>(facts.blockedByRobots.size()),
+                                          "URL", "URLs") +
+                            " not fetched"});
     const std::string missingPages =
         scan.summary
             ? MissingPageProbe::summary(facts.missingPageProbes, scan.summary->pagesAnalyzed)
@@ -137,7 +139,7 @@ std::string OverviewViewModel::sitemapsSummary(const CrawlFacts& facts,
     }
     return Text::integerText(read) + " of " +
            Text::integerText(static_cast<std::int64_t>(facts.sitemaps.size())) + " read, " +
-           locale.groupedInteger(listed) + " URLs listed";
+           locale.groupedCount(listed, "URL", "URLs") + " listed";
 }
 
 std::string OverviewViewModel::renderingSummary(const ScanRecord& scan,
@@ -147,12 +149,12 @@ std::string OverviewViewModel::renderingSummary(const ScanRecord& scan,
     if (!scan.javaScriptDependency)
         return "JavaScript rendered with Chromium";
     return "JavaScript rendered with Chromium and compared with the served HTML on " +
-           locale.groupedInteger(scan.javaScriptDependency->comparedPages) + " pages";
+           locale.groupedCount(scan.javaScriptDependency->comparedPages, "page", "pages");
 }
 
 std::string OverviewViewModel::scopeSummary(const ScanRecord& scan, const LocaleServices& locale) {
-    return std::string(scopeName(scan.scope)) + ", up to " + locale.groupedInteger(scan.maxPages) +
-           " pages";
+    return std::string(scopeName(scan.scope)) + ", up to " +
+           locale.groupedCount(scan.maxPages, "page", "pages");
 }
 
 std::optional<AgentReadinessReport>

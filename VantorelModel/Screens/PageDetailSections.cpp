@@ -35,7 +35,8 @@ void addRowIfPresent(Rows& rows, std::string label, const std::optional<std::str
 std::string lengthText(const std::optional<std::string>& text) {
     if (!text)
         return "Missing";
-    return *text + " (" + Text::integerText(Text::graphemeCount(*text)) + " characters)";
+    return *text + " (" + Text::countedText(Text::graphemeCount(*text), "character", "characters") +
+           ")";
 }
 
 std::string yesNo(bool value, bool capitalised) {
@@ -139,7 +140,7 @@ Rows servedVersusRenderedRows(const PageSnapshot& page, const PageSnapshot::RawH
            yesNo(page.servedRobotsDirectives().isNoindex(), true) + " in served HTML, " +
                yesNo(page.robotsDirectives().isNoindex(), false) + " after rendering");
     addRow(rows, "Visible text",
-           locale.groupedInteger(served.textLength) + " characters served, " +
+           locale.groupedCount(served.textLength, "character", "characters") + " served, " +
                locale.groupedInteger(page.textLength.value_or(0)) + " rendered");
     std::int64_t inBoth = 0;
     std::int64_t onlyRendered = 0;
@@ -181,10 +182,10 @@ Rows contentRows(const PageSnapshot& page, const LocaleServices& locale) {
         markup = page.raw->emailProtection;
     if (markup)
         addRow(rows, "Protected email (Cloudflare)",
-               locale.groupedInteger(markup->protectedLinks) + " links, " +
-                   locale.groupedInteger(markup->encodedElements) +
-                   " encoded addresses, decode script " +
-                   (markup->decodeScript ? "present" : "missing") +
+               locale.groupedCount(markup->protectedLinks, "link", "links") + ", " +
+                   locale.groupedCount(markup->encodedElements, "encoded address",
+                                       "encoded addresses") +
+                   ", decode script " + (markup->decodeScript ? "present" : "missing") +
                    ". Not crawled; not a broken link.");
     // An empty alt attribute is a deliberate "decorative" mark, not a missing one.
     const auto withoutAlt = std::count_if(page.images.begin(), page.images.end(),

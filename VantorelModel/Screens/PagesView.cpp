@@ -229,9 +229,10 @@ const PagesHeader& pagesHeader(PagesColumn column) {
 
 PagesCountTexts pagesCountTexts(std::int64_t visibleRows, std::int64_t loadedPages,
                                 const LocaleServices& locale) {
-    const std::string visible = locale.groupedInteger(visibleRows);
-    return {.full = visible + " of " + locale.groupedInteger(loadedPages) + " pages",
-            .brief = visible + " pages"};
+    // The word follows the number it stands after: "1 of 12 pages", "1 page".
+    return {.full = locale.groupedInteger(visibleRows) + " of " +
+                    locale.groupedCount(loadedPages, "page", "pages"),
+            .brief = locale.groupedCount(visibleRows, "page", "pages")};
 }
 
 std::optional<PageDetailInput> inspectedPage(const ScanContent& content,

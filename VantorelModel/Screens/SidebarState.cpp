@@ -1,3 +1,4 @@
+#include <VantorelCore/Text/Wording.h>
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/SidebarState.h>
@@ -26,8 +27,10 @@ ProjectRowState ProjectRowState::make(const Project& project,
     if (shownScan->summary && shownScan->summary->critical >= 1) {
         row.indicator = Indicator::criticalBadge;
         row.badgeText = locale.groupedInteger(shownScan->summary->critical);
-        // "1 critical issues" too: one text for every count.
-        row.badgeAccessibleName = row.badgeText + " critical issues";
+        row.badgeAccessibleName =
+            row.badgeText + " " +
+            std::string(Text::pluralized(shownScan->summary->critical, "critical issue",
+                                         "critical issues"));
     }
     return row;
 }

@@ -2,7 +2,7 @@
 // comparison sheet opened with the right pair, and the delete confirmation.
 
 #include <Tests/Vantorel/History/HistoryFixture.h>
-#include <Tests/Vantorel/PixelContrast.h>
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/History/HistoryScreen.h>
@@ -195,7 +195,8 @@ TEST(HistoryScreen, DeletingAsksFirstAndCancellingKeepsTheScan) {
 // (3:1, WCAG's mark for symbols), read off the grab, light and dark.
 TEST(HistoryScreen, ASelectedRowStaysReadableOnTheHighlight) {
     application();
-    testing::inBothPalettes([](bool dark) {
+    testing::inEachLook([](const testing::Look& look) {
+        const bool dark = look.dark();
         HistoryFixture fixture;
         // One finding of each severity, so that every symbol shows.
         const ScanRecord scan = fixture.storedScan(

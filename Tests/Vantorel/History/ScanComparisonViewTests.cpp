@@ -3,7 +3,7 @@
 // model's save dialog, and Return closing the sheet.
 
 #include <Tests/Vantorel/History/HistoryFixture.h>
-#include <Tests/Vantorel/PixelContrast.h>
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Vantorel/Kit/Disclosure.h>
 #include <Vantorel/Kit/ElidedLabel.h>
@@ -343,7 +343,8 @@ TEST(ScanComparisonView, ALongTabBuildsOnlyTheRowsInSight) {
 // highlight (3:1, WCAG's mark for symbols), read off the grab.
 TEST(ScanComparisonView, ASelectedFindingRowStaysReadableOnTheHighlight) {
     application();
-    testing::inBothPalettes([](bool dark) {
+    testing::inEachLook([](const testing::Look& look) {
+        const bool dark = look.dark();
         HistoryFixture fixture;
         const TwoScans scans(fixture);
         OpenSheet open(fixture, scans);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -81,6 +82,23 @@ TEST_F(MCPConnectStepWidget, TheFirstCallAfterTheStepConnectsAndMovesOn) {
     EXPECT_TRUE(processEventsUntil([&] { return advances == 1; }, 2000));
     settle();
     EXPECT_EQ(advances, 1);
+}
+
+TEST_F(MCPConnectStepWidget, ReturnWithNothingFocusedPressesTheDefaultButton) {
+    controller->setEnabled(true);
+    fixture.report({MCPServerPhase::Listening{18472}});
+    const auto step = makeStep();
+    ASSERT_TRUE(testing::showWithNothingFocused(*step));
+
+    // Waiting: the copy is the default.
+    QTest::keyClick(step.get(), Qt::Key_Return);
+    ASSERT_EQ(desktop.clipboard->copies.size(), 1u);
+    EXPECT_EQ(advances, 0);
+    // Connected: Continue takes over.
+    controller->recordToolCall("list_scans");
+    QTest::keyClick(step.get(), Qt::Key_Return);
+    EXPECT_EQ(advances, 1);
+    EXPECT_EQ(desktop.clipboard->copies.size(), 1u);
 }
 
 TEST_F(MCPConnectStepWidget, ALostConnectionCancelsTheAdvance) {

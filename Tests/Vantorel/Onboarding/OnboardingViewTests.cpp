@@ -5,6 +5,7 @@
 
 #include <Tests/Support/LocalHTTPServer.h>
 #include <Tests/Support/TemporaryDirectory.h>
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/Vantorel/Settings/SettingsModelFixture.h>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -87,6 +89,44 @@ TEST(OnboardingSettingsLost, TheWelcomeSaysWhyTheServerIsOff) {
     testing::saveScreenshot(view, "onboarding-welcome-settings-lost");
 }
 
+TEST_F(OnboardingViewTest, ReturnWithNothingFocusedConnectsAndTheAddressTakesWhatIsTyped) {
+    // As in the main window, which was activated while it showed the spinner.
+    ASSERT_TRUE(testing::showWithNothingFocused(*view));
+    // The welcome's default button answers Return before any Tab or click.
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(view->rules().flow().step, (Step{Step::ConnectAgent{}}));
+
+    inStep("skip")->click();
+    ASSERT_EQ(view->rules().flow().step, (Step{Step::AddWebsite{}}));
+    auto* form = view->stepContent()->findChild<ScanAddressForm*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->addressField()->hasFocus());
+    // Typed at once, without a click into the field first.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("example.com"));
+    EXPECT_EQ(form->addressField()->text(), QStringLiteral("example.com"));
+    EXPECT_EQ(view->rules().address(), "example.com");
+}
+
+TEST(OnboardingLooks, TheWelcomesDefaultButtonShowsItsFocusMark) {
+    application();
+    testing::inEachLook([&](const testing::Look& look) {
+        testing::SettingsModelFixture fixture;
+        testing::FakeDesktop desktop;
+        OnboardingView view(desktop.services(fixture.make()));
+        view.resize(testing::windowSizes[0]);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        auto* connect = view.stepContent()->findChild<QPushButton*>("connectAgent");
+        ASSERT_NE(connect, nullptr);
+        connect->clearFocus();
+        const QImage before = connect->grab().toImage();
+        connect->setFocus(Qt::TabFocusReason);
+        EXPECT_GE(testing::pixelsStandingOut(before, connect->grab().toImage(), 3.0),
+                  connect->width() + connect->height());
+        testing::saveAtWindowSizes(view, "onboarding-welcome-focus", look);
+    });
+}
+
 TEST_F(OnboardingViewTest, AFirstAuditEndsOnTheConnectStepAndThenTheResults) {
     testing::LocalHTTPServer server;
     server.route("/", testing::Reply::html("<!DOCTYPE html><html><head><title>Home</title></head>"
@@ -104,7 +144,7 @@ TEST_F(OnboardingViewTest, AFirstAuditEndsOnTheConnectStepAndThenTheResults) {
         << model->lastError().value_or("");
     auto* pages = inStep<QLabel>("pagesAnalyzed");
     ASSERT_NE(pages, nullptr) << "the audit did not show its result";
-    EXPECT_TRUE(pages->text().endsWith(" pages analyzed.")) << pages->text().toStdString();
+    EXPECT_EQ(pages->text(), "1 page analyzed.");
     testing::saveScreenshot(*view, "onboarding-result");
 
     // A start-here card when the page has findings, else the plain button.

@@ -3,19 +3,25 @@
 // stepper, Restore Defaults, and the About tab's version line, update
 // route and links.
 
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/Vantorel/Settings/SettingsModelFixture.h>
+#include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Settings/AboutView.h>
 #include <Vantorel/Settings/CrawlerSettingsView.h>
+#include <Vantorel/Settings/MCPConfigurationText.h>
 #include <Vantorel/Settings/MCPSetupPanel.h>
 #include <Vantorel/Settings/SettingsWindow.h>
+#include <VantorelCore/Support/RawValueEnum.h>
+#include <VantorelMCP/Setup/MCPClientSetup.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -181,6 +187,90 @@ TEST_F(SettingsWindowTest, AboutShowsTheVersionLineAndOffersACheckOnlyWhereTheCh
     EXPECT_EQ(desktop.opener->opened,
               (std::vector<std::string>{"https://vantorel.org", "https://vantorel.org/support",
                                         "https://vantorel.org/privacy"}));
+}
+
+// The MCP tab's window, shown, in a look.
+struct MCPTab {
+    explicit MCPTab(const testing::Look& look)
+        : palette(look.palette)
+        , window(desktop.services(fixture.make())) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    MCPSetupPanel& panel() const { return *window.mcpPanel(); }
+    void settle() const {
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+    }
+
+    testing::PaletteScope palette;
+    testing::SettingsModelFixture fixture;
+    testing::FakeDesktop desktop;
+    SettingsWindow window;
+};
+
+TEST(SettingsMCPTab, WithTheTokenRequiredTheSnippetShowsEveryLineAtOnce) {
+    application();
+    for (const testing::Look& look : testing::looks()) {
+        for (const MCPClient client : allCases<MCPClient>()) {
+            SCOPED_TRACE(std::string(look.name) + ", " + std::string(rawValue(client)));
+            MCPTab tab(look);
+            tab.panel()
+                .findChild<SegmentedControl*>("clientPicker")
+                ->setCurrentIndex(static_cast<int>(client));
+            tab.settle();
+            tab.panel().findChild<QCheckBox*>("requireToken")->click();
+            tab.settle();
+            const auto* snippet = tab.panel().findChild<MCPConfigurationText*>();
+            EXPECT_EQ(
+                snippet->text().toStdString(),
+                MCPClientSetup::displayConfiguration(client, "http://127.0.0.1:18472/mcp", true));
+            // Tall enough for every wrapped line of it, the masked header's included.
+            const QLabel* lines = snippet->findChild<QLabel*>();
+            EXPECT_GE(lines->height(), lines->heightForWidth(lines->width()));
+            if (client == MCPClient::claudeCode)
+                testing::saveScreenshot(tab.window,
+                                        QStringLiteral("settings-mcp-token-%1").arg(look.name));
+        }
+    }
+}
+
+TEST(SettingsMCPTab, ThePortErrorIsDrawnInRed) {
+    application();
+    for (const testing::Look& look : testing::looks()) {
+        SCOPED_TRACE(look.name);
+        MCPTab tab(look);
+        auto* port = tab.panel().findChild<QLineEdit*>("port");
+        port->setText("http");
+        emit port->textEdited(port->text());
+        tab.panel().findChild<QPushButton*>("applyPort")->click();
+        tab.settle();
+        QLabel* message = nullptr;
+        for (QLabel* label : tab.panel().findChild<QWidget*>("portError")->findChildren<QLabel*>())
+            if (label->text() == "Enter a port from 1024 to 65535.")
+                message = label;
+        ASSERT_NE(message, nullptr);
+        ASSERT_TRUE(message->isVisible());
+        // The strokes of the text: red ones, none in the primary text colour.
+        const QImage image = message->grab().toImage();
+        const QColor red = Theme::color(Theme::SystemColor::red, look.palette);
+        const QColor primary = look.palette.color(QPalette::Text);
+        int redPixels = 0;
+        int primaryPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (testing::contrast(pixel, red) < 1.2)
+                    ++redPixels;
+                if (testing::contrast(pixel, primary) < 1.2)
+                    ++primaryPixels;
+            }
+        }
+        EXPECT_GT(redPixels, 20);
+        EXPECT_EQ(primaryPixels, 0);
+        testing::saveScreenshot(tab.window,
+                                QStringLiteral("settings-mcp-port-error-%1").arg(look.name));
+    }
 }
 
 } // namespace

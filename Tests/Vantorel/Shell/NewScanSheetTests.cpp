@@ -3,6 +3,7 @@
 // field's clamp, the help texts, failures shown inline and kept input,
 // Cancel, and a start that answers after its sheet has gone.
 
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
 #include <Vantorel/Shell/NewScanPresenter.h>
@@ -178,6 +179,55 @@ TEST(NewScanSheet, TheAdvancedOptionsClampAndExplainWhatIsChosen) {
     ASSERT_EQ(starts.requests.size(), 1u);
     EXPECT_EQ(starts.requests[0].options,
               (AppModel::ScanOptions{750, !rendering, CrawlScope::subdomains}));
+}
+
+TEST(NewScanSheet, ChangingAnOptionMovesNoControlOfTheSheet) {
+    testing::inEachLook([&](const testing::Look& look) {
+        ShellFixture shell;
+        SheetFixture fixture(shell);
+        NewScanSheet* sheet = fixture.open();
+        ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));
+        ScanAddressForm& form = *sheet->form();
+        form.advancedToggle()->click();
+        // The sheet takes its new height on the next turn.
+        processEventsUntil([] { return false; }, 100);
+        // What the pointer may be aimed at, the switch just pressed first.
+        const std::vector<QWidget*> controls{form.renderSwitch(),  form.scopePicker(),
+                                             form.maxPagesField(), form.advancedToggle(),
+                                             sheet->startButton(), sheet->cancelButton()};
+        const auto places = [&] {
+            std::vector<QRect> result;
+            for (const QWidget* control : controls)
+                result.emplace_back(control->mapTo(sheet, QPoint(0, 0)), control->size());
+            return result;
+        };
+        const std::vector<QRect> before = places();
+        const QSize size = sheet->size();
+        const auto settled = [&](const QString& shot) {
+            processEventsUntil([] { return false; }, 100);
+            EXPECT_EQ(sheet->size(), size);
+            EXPECT_EQ(places(), before);
+            // And no help text is cut for it.
+            for (const QLabel* help : {form.scopeHelp(), form.renderHelp()})
+                EXPECT_GE(help->height(), help->heightForWidth(help->width()));
+            if (!shot.isEmpty())
+                testing::saveScreenshot(*sheet, shot);
+        };
+        for (int press = 0; press < 2; ++press) {
+            SCOPED_TRACE(press);
+            form.renderSwitch()->click();
+            settled(QStringLiteral("new-scan-render-%1-%2")
+                        .arg(QString::fromUtf8(look.name), form.renderSwitch()->isChecked()
+                                                               ? QStringLiteral("on")
+                                                               : QStringLiteral("off")));
+        }
+        for (int scope = 0; scope < form.scopePicker()->count(); ++scope) {
+            SCOPED_TRACE(scope);
+            form.scopePicker()->setCurrentIndex(scope);
+            emit form.scopePicker()->activated(scope);
+            settled({});
+        }
+    });
 }
 
 TEST(NewScanSheet, CancelClearsTheMessageAndASheetOpenedAgainStartsAfresh) {

@@ -2,7 +2,7 @@
 // bound both ways, the context menu's entries and their states, the
 // deletion confirmation, and the bottom bar.
 
-#include <Tests/Vantorel/PixelContrast.h>
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
 #include <Vantorel/Kit/Theme.h>
@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -202,8 +203,48 @@ TEST(Sidebar, TheBottomBarOpensTheSheetAndTheSettings) {
     EXPECT_EQ(opened, 1);
 }
 
+TEST(Sidebar, TabIntoTheListMarksTheSelectedRowInBothLooks) {
+    testing::inEachLook([&](const testing::Look& look) {
+        ShellFixture shell;
+        SidebarFixture fixture(shell);
+        Sidebar& sidebar = *fixture.sidebar;
+        sidebar.resize(240, 300);
+        ASSERT_TRUE(testing::showWithNothingFocused(sidebar));
+        QApplication::processEvents();
+        // The row as the list shows it: the selection behind it included.
+        const auto rowImage = [&](int index) {
+            QListWidget* list = sidebar.list();
+            return list->viewport()->grab(list->visualItemRect(list->item(index))).toImage();
+        };
+        const QImage selectedBefore = rowImage(0);
+        const QImage otherBefore = rowImage(1);
+        ASSERT_TRUE(sidebar.list()->item(0)->isSelected());
+
+        // Tab from nothing focused reaches the list first.
+        QTest::keyClick(&sidebar, Qt::Key_Tab);
+        ASSERT_TRUE(sidebar.list()->hasFocus());
+        const QSize size = sidebar.row(0)->size();
+        EXPECT_GE(testing::pixelsStandingOut(selectedBefore, rowImage(0), 3.0),
+                  size.width() + size.height());
+        EXPECT_EQ(testing::pixelsStandingOut(otherBefore, rowImage(1), 3.0), 0);
+        testing::saveScreenshot(sidebar, QStringLiteral("sidebar-focus-%1").arg(look.name));
+
+        // The mark follows the selection, and leaves with the focus.
+        QTest::keyClick(sidebar.list(), Qt::Key_Down);
+        shell.run();
+        ASSERT_EQ(shell.model().selectedProjectID(), shell.model().projects()[1].id);
+        const QImage firstFocused = rowImage(0);
+        const QImage secondFocused = rowImage(1);
+        sidebar.newScanButton()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(testing::pixelsStandingOut(rowImage(0), firstFocused, 3.0), 0);
+        EXPECT_GE(testing::pixelsStandingOut(rowImage(1), secondFocused, 3.0),
+                  size.width() + size.height());
+    });
+}
+
 TEST(Sidebar, TheSelectedRowStaysReadableOnTheHighlight) {
-    testing::inBothPalettes([](bool dark) {
+    testing::inEachLook([](const testing::Look& look) {
+        const bool dark = look.dark();
         ShellFixture shell;
         SidebarFixture fixture(shell);
         Sidebar& sidebar = *fixture.sidebar;

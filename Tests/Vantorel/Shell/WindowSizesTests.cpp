@@ -3,6 +3,7 @@
 // scrolling, an active filter shown with its way out, and the table columns
 // sharing the width within their bounds. Each state is also a screenshot.
 
+#include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
 #include <Vantorel/Kit/SegmentedControl.h>
@@ -37,16 +38,6 @@ using testing::processEventsUntil;
 using testing::ShellFixture;
 
 constexpr const char* site = "https://shop.example/";
-
-struct WindowSize {
-    QSize size;
-    const char* name;
-};
-const WindowSize windowSizes[] = {
-    {{1180, 760}, "1180x760"}, // the window's default
-    {{860, 560}, "860x560"},   // its minimum
-    {{1600, 1000}, "1600x1000"},
-};
 
 // The code whose title is the longest: the widest entry of the Issue picker.
 IssueCode longestTitledCode() {
@@ -199,10 +190,10 @@ std::vector<Bounds> pagesBounds() {
     return bounds;
 }
 
-QString screenshotName(const char* screen, const WindowSize& size, bool dark,
+QString screenshotName(const char* screen, const QSize& size, bool dark,
                        const char* state = nullptr) {
     QString name = QStringLiteral("window-%1-%2-%3")
-                       .arg(QString::fromUtf8(screen), QString::fromUtf8(size.name),
+                       .arg(QString::fromUtf8(screen), testing::sizeName(size),
                             QString::fromUtf8(dark ? "dark" : "light"));
     if (state)
         name += QLatin1Char('-') + QString::fromUtf8(state);
@@ -212,14 +203,15 @@ QString screenshotName(const char* screen, const WindowSize& size, bool dark,
 TEST(WindowSizes, EveryIssuesFilterIsInViewAndAnActiveOneShowsItsWayOut) {
     const IssueCode longest = longestTitledCode();
     const QString longestTitle = QString::fromStdString(descriptor(longest).title);
-    testing::inBothPalettes([&](bool dark) {
+    testing::inEachLook([&](const testing::Look& look) {
+        const bool dark = look.dark();
         AuditWindow audit;
-        for (const WindowSize& size : windowSizes) {
-            SCOPED_TRACE(size.name);
+        for (const QSize& size : testing::windowSizes) {
+            SCOPED_TRACE(testing::sizeName(size).toStdString());
             audit.shell.model().setIssueCodeFilter(std::nullopt);
-            IssuesScreen* issues = audit.show<IssuesScreen>(AppModel::Section::issues, size.size);
+            IssuesScreen* issues = audit.show<IssuesScreen>(AppModel::Section::issues, size);
             ASSERT_NE(issues, nullptr);
-            ASSERT_EQ(audit.window->size(), size.size);
+            ASSERT_EQ(audit.window->size(), size);
             for (const char* name : {"categoryPicker", "issuePicker", "pagesPicker"}) {
                 SCOPED_TRACE(name);
                 EXPECT_TRUE(wholeInView(*issues->findChild<QComboBox*>(name)));
@@ -227,7 +219,7 @@ TEST(WindowSizes, EveryIssuesFilterIsInViewAndAnActiveOneShowsItsWayOut) {
             // The severities as segments where they fit beside the inspector,
             // else as a menu of the same entries.
             auto& severity = *issues->findChild<SegmentedPicker*>("severityFilter");
-            EXPECT_EQ(severity.isFolded(), size.size.width() < 1180);
+            EXPECT_EQ(severity.isFolded(), size.width() < 1180);
             if (severity.isFolded()) {
                 EXPECT_TRUE(wholeInView(*severity.menu()));
                 EXPECT_EQ(severity.menu()->count(), 5);
@@ -261,14 +253,14 @@ TEST(WindowSizes, EveryIssuesFilterIsInViewAndAnActiveOneShowsItsWayOut) {
 }
 
 TEST(WindowSizes, TableColumnsShareTheWidthWithinTheirBoundsBesideTheInspector) {
-    testing::inBothPalettes([&](bool dark) {
+    testing::inEachLook([&](const testing::Look& look) {
+        const bool dark = look.dark();
         AuditWindow audit;
-        for (const WindowSize& size : windowSizes) {
-            SCOPED_TRACE(size.name);
+        for (const QSize& size : testing::windowSizes) {
+            SCOPED_TRACE(testing::sizeName(size).toStdString());
             {
                 SCOPED_TRACE("issues");
-                IssuesScreen* issues =
-                    audit.show<IssuesScreen>(AppModel::Section::issues, size.size);
+                IssuesScreen* issues = audit.show<IssuesScreen>(AppModel::Section::issues, size);
                 ASSERT_NE(issues, nullptr);
                 ASSERT_TRUE(issues->viewState().showsInspector);
                 issues->table()->selectRow(0);
@@ -279,7 +271,7 @@ TEST(WindowSizes, TableColumnsShareTheWidthWithinTheirBoundsBesideTheInspector) 
             }
             {
                 SCOPED_TRACE("pages");
-                PagesScreen* pages = audit.show<PagesScreen>(AppModel::Section::pages, size.size);
+                PagesScreen* pages = audit.show<PagesScreen>(AppModel::Section::pages, size);
                 ASSERT_NE(pages, nullptr);
                 ASSERT_TRUE(pages->viewState().showsInspector);
                 pages->table()->selectRow(1);

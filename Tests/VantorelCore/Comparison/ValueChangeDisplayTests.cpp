@@ -68,7 +68,7 @@ TEST(ValueChangeDisplay, ListsStopAtTheRowLimit) {
     ASSERT_EQ(shown.size(), 201u);
     EXPECT_EQ(shown[199].url, "https://a.test/199");
     // The plural stays for one entry.
-    EXPECT_EQ(shown[200], note("More", "1 more page changes. The export has all of them."));
+    EXPECT_EQ(shown[200], note("More", "1 more page change. The export has all of them."));
 
     SitemapChanges sitemaps{
         .status = SitemapChanges::Status::compared, .urlCountBefore = 0, .urlCountAfter = 202};
@@ -106,6 +106,7 @@ TEST(ValueChangeDisplay, RobotsRows) {
         std::string_view text;
     } states[] = {
         {Outcome::parsed, 200, 1532, "parsed (200), 1532 bytes"},
+        {Outcome::parsed, 200, 1, "parsed (200), 1 byte"},
         {Outcome::unreachable, 0, std::nullopt, "unreachable (no response)"},
         {Outcome::unavailable, 404, std::nullopt, "unavailable (404)"},
     };
@@ -165,17 +166,19 @@ TEST(ValueChangeDisplay, SitemapRows) {
                                    "read every sitemap in full."),
               }));
 
-    const SitemapChanges proven{.status = Status::compared,
-                                .urlCountBefore = 120,
-                                .urlCountAfter = 100,
-                                .removed = {"https://a.test/gone"},
-                                .baseComplete = true,
-                                .headComplete = true,
-                                .files = {{"https://a.test/news.xml", 30, std::nullopt}}};
+    const SitemapChanges proven{
+        .status = Status::compared,
+        .urlCountBefore = 120,
+        .urlCountAfter = 100,
+        .removed = {"https://a.test/gone"},
+        .baseComplete = true,
+        .headComplete = true,
+        .files = {{"https://a.test/news.xml", 30, std::nullopt}, {"https://a.test/one.xml", 2, 1}}};
     EXPECT_EQ(sitemapRows(proven),
               (std::vector<Row>{
                   {"Sitemap URLs (decreased)", "", "120", "100", std::nullopt},
                   {"Sitemap", "https://a.test/news.xml", "30 URLs", "Not read", std::nullopt},
+                  {"Sitemap", "https://a.test/one.xml", "2 URLs", "1 URL", std::nullopt},
                   {"Removed from sitemaps", "https://a.test/gone", std::nullopt, std::nullopt,
                    std::nullopt},
               }));

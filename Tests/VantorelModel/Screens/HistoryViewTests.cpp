@@ -160,16 +160,25 @@ TEST(HistoryView, RowTextsShowStatusRenderingCountsOrProgress) {
     ScanRecord runningRendered = scan("c", ScanStatus::running);
     runningRendered.renderJavaScript = true;
 
-    const HistoryView::Counts counts{"1 pages",
+    ScanRecord oneWarning = scan("f");
+    oneWarning.summary = summary;
+    oneWarning.summary->pagesAnalyzed = 0;
+    oneWarning.summary->warning = 1;
+
+    const HistoryView::Counts counts{"1 page",
                                      {{{Severity::critical, "1,234", "1234 Critical"},
                                        {Severity::high, "0", "0 High"},
                                        {Severity::warning, "12", "12 Warnings"},
                                        {Severity::info, "3", "3 Info"}}}};
     HistoryView::Counts manyPages = counts;
     manyPages.pages = "12,345 pages";
+    HistoryView::Counts singleWarning = counts;
+    singleWarning.pages = "0 pages";
+    singleWarning.severities[2] = {Severity::warning, "1", "1 Warning"};
     const Case cases[] = {
         {"rendered", rendered, "Completed \u00b7 JavaScript rendered", counts},
         {"page limit", limited, "Completed (page limit reached)", manyPages},
+        {"one warning", oneWarning, "Completed", singleWarning},
         {"running", runningRendered, "Running \u00b7 JavaScript rendered", HistoryView::Spinner{}},
         {"failed", scan("d", ScanStatus::failed), "Failed", HistoryView::Nothing{}},
         {"interrupted", scan("e", ScanStatus::interrupted), "Interrupted", HistoryView::Nothing{}},

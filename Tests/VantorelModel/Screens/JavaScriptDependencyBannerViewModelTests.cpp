@@ -49,6 +49,15 @@ TEST(JavaScriptDependencyBanner, FindingTextAndTheFirstFivePageGroups) {
                                         "/g5/*: 5 of 1005 pages"}));
 
     EXPECT_TRUE(JavaScriptDependencyBannerViewModel::make(dependency(4, 1)).templateLines.empty());
+
+    // One rendered page: the word agrees with it.
+    auto single = dependency(1, 1);
+    single.templates.push_back({.pattern = "/", .comparedPages = 1, .affectedPages = 1});
+    const auto one = JavaScriptDependencyBannerViewModel::make(single);
+    EXPECT_EQ(one.findingText,
+              "On 1 of 1 rendered page, the main content, the canonical URL or a noindex only "
+              "appears, or changes, after JavaScript runs.");
+    EXPECT_EQ(one.templateLines, (std::vector<std::string>{"/: 1 of 1 page"}));
 }
 
 TEST(LeadingJavaScriptIssueCode, PicksTheMostFrequentJavaScriptCode) {

@@ -36,6 +36,25 @@ TEST(LocaleServices, IntegersGroupedAndPlain) {
     }
 }
 
+TEST(LocaleServices, CountsTakeTheWordOfTheirNumber) {
+    struct Case {
+        const char* locale;
+        std::int64_t count;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{"en_US", 1, "1 page"},
+             Case{"en_US", 0, "0 pages"},
+             Case{"en_US", 2, "2 pages"},
+             Case{"en_US", -1, "-1 pages"},
+             Case{"en_US", 1001, "1,001 pages"},
+             Case{"de_DE", 1234, "1.234 pages"},
+         }) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        EXPECT_EQ(LocaleServices(c.locale).groupedCount(c.count, "page", "pages"), c.text);
+    }
+}
+
 TEST(LocaleServices, ParsesWholeNumbersOnly) {
     struct Case {
         const char* locale;

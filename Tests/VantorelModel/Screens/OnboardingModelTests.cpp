@@ -183,7 +183,7 @@ TEST_F(OnboardingTest, TheCompletionStepShowsTheResultOnlyForAFinishedScanWithAS
 }
 
 TEST_F(OnboardingTest, PagesAnalyzedUseTheSameWordsForEveryCount) {
-    EXPECT_EQ(OnboardingModel::pagesAnalyzedText(1, locale), "1 pages analyzed.");
+    EXPECT_EQ(OnboardingModel::pagesAnalyzedText(1, locale), "1 page analyzed.");
     EXPECT_EQ(OnboardingModel::pagesAnalyzedText(1234, locale), "1,234 pages analyzed.");
 }
 

@@ -77,6 +77,7 @@ TEST(OverviewTexts, SitemapsSummary) {
          {sitemap(200, 4, "Malformed XML"), sitemap(299, 2)},
          "1 of 2 read, 2 URLs listed"},
         {"3xx is unread", {sitemap(301, 2)}, "0 of 1 read, 0 URLs listed"},
+        {"one URL", {sitemap(200, 1)}, "1 of 1 read, 1 URL listed"},
         {"URL count grouped",
          {sitemap(200, 1200), sitemap(200, 34)},
          "2 of 2 read, 1,234 URLs listed"},
@@ -92,6 +93,8 @@ TEST(OverviewTexts, SitemapsSummary) {
 TEST(OverviewTexts, RenderingSummary) {
     JavaScriptDependency dependency;
     dependency.comparedPages = 1234;
+    JavaScriptDependency onePage;
+    onePage.comparedPages = 1;
     const struct {
         bool render;
         std::optional<JavaScriptDependency> dependency;
@@ -102,6 +105,8 @@ TEST(OverviewTexts, RenderingSummary) {
         {true, std::nullopt, "JavaScript rendered with Chromium"},
         {true, dependency,
          "JavaScript rendered with Chromium and compared with the served HTML on 1,234 pages"},
+        {true, onePage,
+         "JavaScript rendered with Chromium and compared with the served HTML on 1 page"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.expected);
@@ -120,7 +125,7 @@ TEST(OverviewTexts, ScopeSummary) {
     } cases[] = {
         {CrawlScope::host, 500, "This domain, up to 500 pages"},
         {CrawlScope::subdomains, 10000, "Domain and subdomains, up to 10,000 pages"},
-        {CrawlScope::path, 1, "This folder only, up to 1 pages"},
+        {CrawlScope::path, 1, "This folder only, up to 1 page"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.expected);
@@ -293,6 +298,8 @@ TEST(OverviewCrawlRows, OptionalRowsAppearOnlyWithSomethingToShow) {
                                         "Missing pages", "Rendering", "Scope", "Error"}));
     EXPECT_EQ(rows[2].value, "2 URLs not fetched");
     EXPECT_EQ(rows[6].value, "Stopped: the disk is full");
+    facts.blockedByRobots.pop_back();
+    EXPECT_EQ(OverviewViewModel::crawlRows(scan, facts, locale)[2].value, "1 URL not fetched");
 }
 
 TEST(OverviewCrawlRows, RobotsTxtRowUsesTheFactsStatusText) {

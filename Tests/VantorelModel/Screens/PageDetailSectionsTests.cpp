@@ -202,7 +202,7 @@ TEST(PageDetailSections, TitleAndDescriptionLengthsInCharacters) {
         {"Home", "Home (4 characters)"},
         {"", " (0 characters)"},
         {std::nullopt, "Missing"},
-        {"\U0001F1E9\U0001F1EA", "\U0001F1E9\U0001F1EA (1 characters)"},
+        {"\U0001F1E9\U0001F1EA", "\U0001F1E9\U0001F1EA (1 character)"},
         {"Cafe\u0301", "Cafe\u0301 (4 characters)"},
         {"<b>x</b>", "<b>x</b> (8 characters)"},
     };
@@ -304,12 +304,13 @@ TEST(PageDetailSections, ServedVersusRendered) {
     page.raw->headings.clear();
     page.robotsMeta = {"noindex"};
     page.textLength.reset();
+    page.raw->textLength = 1;
     page.renderedURL = "https://a.test/moved";
     rows = rowsOf(sections(page), "Served HTML vs. rendered");
     EXPECT_EQ(value(rows, "Title in served HTML"), "Empty");
     EXPECT_EQ(value(rows, "H1 in served HTML"), "None");
     EXPECT_EQ(value(rows, "noindex"), "No in served HTML, yes after rendering");
-    EXPECT_EQ(value(rows, "Visible text"), "12,345 characters served, 0 rendered");
+    EXPECT_EQ(value(rows, "Visible text"), "1 character served, 0 rendered");
     EXPECT_EQ(value(rows, "Script navigation"), "https://a.test/moved");
 
     page.raw->title = "Served";
@@ -336,13 +337,13 @@ TEST(PageDetailSections, ContentRows) {
                                                       "Protected email (Cloudflare)", "Images"}));
     EXPECT_EQ(value(rows, "Words"), "120 words");
     EXPECT_EQ(value(rows, "Protected email (Cloudflare)"),
-              "1 links, 2 encoded addresses, decode script missing. Not crawled; not a broken "
+              "1 link, 2 encoded addresses, decode script missing. Not crawled; not a broken "
               "link.");
 }
 
 TEST(PageDetailSections, EmailProtectionPrefersTheServedRecord) {
     const EmailProtectionMarkup served{.protectedLinks = 1200, .decodeScript = true};
-    const EmailProtectionMarkup rendered{.encodedElements = 3};
+    const EmailProtectionMarkup rendered{.encodedElements = 1};
     struct Case {
         std::string name;
         bool hasRaw;
@@ -352,7 +353,7 @@ TEST(PageDetailSections, EmailProtectionPrefersTheServedRecord) {
     };
     const std::string servedText = "1,200 links, 0 encoded addresses, decode script present. "
                                    "Not crawled; not a broken link.";
-    const std::string pageText = "0 links, 3 encoded addresses, decode script missing. Not "
+    const std::string pageText = "0 links, 1 encoded address, decode script missing. Not "
                                  "crawled; not a broken link.";
     const std::vector<Case> cases{
         {"served record wins", true, served, rendered, servedText},

@@ -326,7 +326,8 @@ TEST(PagesViewCount, LongAndShortTexts) {
     };
     const std::vector<Case> cases{
         {3, 3, {"3 of 3 pages", "3 pages"}},
-        {1, 1, {"1 of 1 pages", "1 pages"}},
+        {1, 1, {"1 of 1 page", "1 page"}},
+        {1, 12, {"1 of 12 pages", "1 page"}},
         {0, 12, {"0 of 12 pages", "0 pages"}},
         {1234, 10000, {"1,234 of 10,000 pages", "1,234 pages"}},
     };
