@@ -4,6 +4,7 @@
 // plain-text labels.
 
 #include <Vantorel/Kit/PlainText.h>
+#include <Vantorel/Kit/Theme.h>
 
 #include <QLabel>
 #include <QString>
@@ -24,11 +25,10 @@ inline void makeCallout(QWidget& widget) {
     widget.setFont(font);
 }
 
-// The secondary (dimmed) text colour, optionally in the callout size.
+// The secondary (dimmed) text colour, optionally in the callout size; the
+// kit's, in both text roles, since on a form's box a label draws with Text.
 inline void makeSecondary(QLabel& label, bool callout = false) {
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    label.setPalette(palette);
+    Theme::setSecondaryText(label);
     if (callout)
         makeCallout(label);
 }

@@ -7,7 +7,9 @@
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/Vantorel/Settings/SettingsModelFixture.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Settings/AboutView.h>
 #include <Vantorel/Settings/CrawlerSettingsView.h>
 #include <Vantorel/Settings/MCPConfigurationText.h>
@@ -15,6 +17,7 @@
 #include <Vantorel/Settings/SettingsWindow.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelMCP/Setup/MCPClientSetup.h>
+#include <VantorelModel/Screens/MCPSetupPanelModel.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -235,6 +238,24 @@ TEST(SettingsMCPTab, WithTheTokenRequiredTheSnippetShowsEveryLineAtOnce) {
     }
 }
 
+// The pixels of a label's grab drawn in (or very near) a colour.
+int pixelsDrawnIn(QLabel& label, const QColor& colour) {
+    const QImage image = label.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (testing::contrast(image.pixelColor(x, y), colour) < 1.2)
+                ++count;
+    return count;
+}
+
+QLabel* labelWithText(QWidget& parent, const QString& text) {
+    for (QLabel* label : parent.findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
 TEST(SettingsMCPTab, ThePortErrorIsDrawnInRed) {
     application();
     for (const testing::Look& look : testing::looks()) {
@@ -245,31 +266,32 @@ TEST(SettingsMCPTab, ThePortErrorIsDrawnInRed) {
         emit port->textEdited(port->text());
         tab.panel().findChild<QPushButton*>("applyPort")->click();
         tab.settle();
-        QLabel* message = nullptr;
-        for (QLabel* label : tab.panel().findChild<QWidget*>("portError")->findChildren<QLabel*>())
-            if (label->text() == "Enter a port from 1024 to 65535.")
-                message = label;
+        QLabel* message = labelWithText(*tab.panel().findChild<QWidget*>("portError"),
+                                        QStringLiteral("Enter a port from 1024 to 65535."));
         ASSERT_NE(message, nullptr);
         ASSERT_TRUE(message->isVisible());
         // The strokes of the text: red ones, none in the primary text colour.
-        const QImage image = message->grab().toImage();
-        const QColor red = Theme::color(Theme::SystemColor::red, look.palette);
-        const QColor primary = look.palette.color(QPalette::Text);
-        int redPixels = 0;
-        int primaryPixels = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor pixel = image.pixelColor(x, y);
-                if (testing::contrast(pixel, red) < 1.2)
-                    ++redPixels;
-                if (testing::contrast(pixel, primary) < 1.2)
-                    ++primaryPixels;
-            }
-        }
-        EXPECT_GT(redPixels, 20);
-        EXPECT_EQ(primaryPixels, 0);
+        EXPECT_GT(pixelsDrawnIn(*message, Theme::color(Theme::SystemColor::red, look.palette)), 20);
+        EXPECT_EQ(pixelsDrawnIn(*message, look.palette.color(QPalette::Text)), 0);
         testing::saveScreenshot(tab.window,
                                 QStringLiteral("settings-mcp-port-error-%1").arg(look.name));
+    }
+}
+
+// A switch's subtitle on the form's box is secondary text, not drawn in the
+// primary colour as the box's own text role would give it.
+TEST(SettingsMCPTab, SubtitlesAreDrawnInTheSecondaryColour) {
+    application();
+    for (const testing::Look& look : testing::looks()) {
+        SCOPED_TRACE(look.name);
+        MCPTab tab(look);
+        QLabel* subtitle = labelWithText(tab.panel(), qtText(MCPSetupPanelModel::networkSubtitle));
+        ASSERT_NE(subtitle, nullptr);
+        ASSERT_TRUE(subtitle->isVisible());
+        // Ink there is, but none of it in the primary colour.
+        const QImage image = subtitle->grab().toImage();
+        EXPECT_GE(testing::bestContrast(image, image.rect(), QPoint(0, 0)), 2.0);
+        EXPECT_EQ(pixelsDrawnIn(*subtitle, look.palette.color(QPalette::Text)), 0);
     }
 }
 
