@@ -26,8 +26,9 @@ std::string soft404Reason(Soft404Signal signal, const Soft404Assessment& assessm
         return "the H1 " + Text::quoted(assessment.heading.value_or(""), 120) +
                " is a not-found message (error_heading)";
     case Soft404Signal::emptyRenderedPage:
-        return "after rendering it has " + integerText(assessment.textLength.value_or(0)) +
-               " characters of visible text and no images (empty_rendered_page)";
+        return "after rendering it has " +
+               Text::countedText(assessment.textLength.value_or(0), "character", "characters") +
+               " of visible text and no images (empty_rendered_page)";
     case Soft404Signal::matchesMissingPageResponse: {
         const auto& matched = assessment.matchedTemplate;
         return "its visible text is identical to the site's response to the made-up URL " +

@@ -444,7 +444,8 @@ std::optional<Finding> textChange(const PageSnapshot& page, const RawHTML& raw,
     if (rendered == 0) {
         std::string detail = "Rendering produced a page without visible text";
         if (served > 0)
-            detail += "; the served HTML has " + Text::integerText(served) + " characters";
+            detail +=
+                "; the served HTML has " + Text::countedText(served, "character", "characters");
         return Finding::make(IssueCode::jsRenderFailed, page.url, "empty", detail + ".",
                              EvidenceSource::renderedHTML,
                              FindingEvidence{{renderedLength(), servedLength()}});
@@ -473,10 +474,10 @@ std::optional<Finding> textChange(const PageSnapshot& page, const RawHTML& raw,
                   EvidenceUnit::characters),
     };
     appendCapMark(items, page, Truncation::body);
-    std::string detail = "The served HTML has " + Text::integerText(served) +
-                         " characters of visible text, the rendered page " +
-                         Text::integerText(rendered) + " (" +
-                         Text::integerText(Text::roundedPercentage(served, rendered)) + "%).";
+    std::string detail =
+        "The served HTML has " + Text::countedText(served, "character", "characters") +
+        " of visible text, the rendered page " + Text::integerText(rendered) + " (" +
+        Text::integerText(Text::roundedPercentage(served, rendered)) + "%).";
     if (appShell)
         detail += " The served HTML is an almost empty app shell.";
     return comparisonFinding(IssueCode::jsContentDependsOnJavaScript, page, std::move(detail),

@@ -198,7 +198,8 @@ std::optional<Finding> missingPageFinding(const MissingPageProbe& probe) {
                 parts.push_back("title \"" + Text::cutWithinLimit(*page.title, quotedTitleLength) +
                                 "\"");
             if (page.textLength)
-                parts.push_back(number(*page.textLength) + " characters of visible text");
+                parts.push_back(Text::countedText(*page.textLength, "character", "characters") +
+                                " of visible text");
             if (!parts.empty()) {
                 detail += " The response has " + Text::joinedWithRest(parts, 2) + " (" +
                           (page.wasRendered() ? "after rendering" : "served HTML") + ").";

@@ -6,6 +6,7 @@
 #include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/UTF8.h>
+#include <VantorelCore/Text/Wording.h>
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,7 @@ std::optional<std::string> storageNote(const EvidenceItem& item) {
         return "Long entries were shortened to " + limit + " bytes each.";
     }
     return "Only the first " + limit + " bytes were stored; the value had " +
-           Text::integerText(item.length.value_or(0)) + " characters.";
+           Text::countedText(item.length.value_or(0), "character", "characters") + ".";
 }
 
 void appendCodePointMark(std::string& out, char32_t scalar) {

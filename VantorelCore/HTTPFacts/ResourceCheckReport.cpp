@@ -1,5 +1,6 @@
 #include <VantorelCore/HTTPFacts/ResourceCheckReport.h>
 #include <VantorelCore/Support/Saturating.h>
+#include <VantorelCore/Text/Wording.h>
 
 #include <algorithm>
 #include <utility>
@@ -54,10 +55,11 @@ std::int64_t ResourceCheckReport::count(ResourceCheckOutcomeGroup group) const {
 
 std::string ResourceCheckReport::summary() const {
     if (!limits.enabled)
-        return "Resource checks off: " + std::to_string(eligibleCount) + " resources not checked.";
+        return "Resource checks off: " + Text::countedText(eligibleCount, "resource", "resources") +
+               " not checked.";
 
     std::string text = std::to_string(count(ResourceCheckOutcomeGroup::checked)) + " of " +
-                       std::to_string(eligibleCount) + " resources checked";
+                       Text::countedText(eligibleCount, "resource", "resources") + " checked";
     if (const auto failed = count(ResourceCheckOutcomeGroup::failed); failed > 0)
         text += ", " + std::to_string(failed) + " without a response";
     if (const auto notChecked = count(ResourceCheckOutcomeGroup::notChecked); notChecked > 0) {

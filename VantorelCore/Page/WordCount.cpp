@@ -10,11 +10,13 @@ std::string WordCount::summaryText() const {
     std::string text = Text::countedText(words, "word", "words");
     std::vector<std::string> parts;
     if (ideographs >= 1)
-        parts.push_back(Text::integerText(ideographs) +
-                        " Chinese/Japanese characters counted one each");
+        parts.push_back(Text::countedText(ideographs, "Chinese/Japanese character",
+                                          "Chinese/Japanese characters") +
+                        " counted one each");
     if (unsegmentedRuns >= 1)
-        parts.push_back(Text::integerText(unsegmentedRuns) +
-                        " Thai/Lao/Khmer/Myanmar runs counted one each");
+        parts.push_back(Text::countedText(unsegmentedRuns, "Thai/Lao/Khmer/Myanmar run",
+                                          "Thai/Lao/Khmer/Myanmar runs") +
+                        " counted one each");
     if (!parts.empty()) {
         text += " (";
         for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -109,8 +109,11 @@ TEST(WordCount, SummaryTexts) {
     EXPECT_EQ((WordCount{12, 5, 0}).summaryText(),
               "12 words (5 Chinese/Japanese characters counted one each)");
     EXPECT_EQ((WordCount{3, 1, 2}).summaryText(),
-              "3 words (1 Chinese/Japanese characters counted one each; 2 "
+              "3 words (1 Chinese/Japanese character counted one each; 2 "
               "Thai/Lao/Khmer/Myanmar runs counted one each)");
+    EXPECT_EQ((WordCount{0, 2, 1}).summaryText(),
+              "0 words (2 Chinese/Japanese characters counted one each; 1 "
+              "Thai/Lao/Khmer/Myanmar run counted one each)");
     EXPECT_EQ((WordCount{4, 0, 4}).summaryText(),
               "4 words (4 Thai/Lao/Khmer/Myanmar runs counted one each)");
 }
