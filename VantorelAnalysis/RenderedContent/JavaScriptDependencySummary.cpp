@@ -25,11 +25,6 @@ bool isCompared(const PageSnapshot& page) {
            !(page.isServedNoindex() && page.isNoindex());
 }
 
-bool isDependencyCode(IssueCode code) {
-    return code == IssueCode::jsNoindexRemovedByJavaScript ||
-           code == IssueCode::jsCanonicalChanged || code == IssueCode::jsContentDependsOnJavaScript;
-}
-
 // "/" + the first path segment + "/*" for paths of two segments or more,
 // "/" otherwise.
 std::string templatePattern(std::string_view pageURL) {
@@ -64,7 +59,7 @@ std::optional<JavaScriptDependency> makeJavaScriptDependency(const std::vector<P
 
     std::unordered_set<std::string_view> affectedURLs;
     for (const auto& finding : findings) {
-        if (isDependencyCode(finding.code))
+        if (isJavaScriptDependencySignal(finding.code))
             affectedURLs.insert(finding.url);
     }
 

@@ -41,6 +41,10 @@ bool isJavaScriptDependencySignal(IssueCode code);
 // leaves them out of the findings it attributes to one URL.
 bool isSiteCondition(IssueCode code);
 
+// The codes about the whole site rather than one page; their findings never
+// get a page context.
+bool isSiteWide(IssueCode code);
+
 // Codes travel as their raw value; the lookup goes through the map above.
 template <>
 struct JSONCoding<IssueCode> {

@@ -225,9 +225,7 @@ std::span<const Severity> allowedSeverities(IssueCode code) {
 }
 
 bool isAgentRelevant(IssueCode code) {
-    return catalogRows[static_cast<std::size_t>(code)].category == IssueCategory::agentReadiness ||
-           code == IssueCode::jsContentDependsOnJavaScript ||
-           code == IssueCode::jsSiteReliesOnJavaScript;
+    return issueTraits(code).agentRelevant;
 }
 
 bool precedesInCatalogOrder(IssueCode a, IssueCode b) {

@@ -12,6 +12,20 @@ namespace rows {
 using enum Severity;
 
 constexpr IssueTraits plain{};
+constexpr IssueTraits siteCondition{.siteCondition = true};
+constexpr IssueTraits siteWide{.siteWide = true};
+constexpr IssueTraits javaScriptDependencySignal{.javaScriptDependencySignal = true};
+constexpr IssueTraits agentRelevant{.agentRelevant = true};
+
+constexpr IssueTraits operator|(const IssueTraits& a, const IssueTraits& b) {
+    return {
+        .siteCondition = a.siteCondition || b.siteCondition,
+        .siteWide = a.siteWide || b.siteWide,
+        .javaScriptDependencySignal = a.javaScriptDependencySignal || b.javaScriptDependencySignal,
+        .agentRelevant = a.agentRelevant || b.agentRelevant,
+        .alsoAllowed = a.alsoAllowed ? a.alsoAllowed : b.alsoAllowed,
+    };
+}
 
 constexpr IssueTraits alsoAllows(Severity severity) {
     return IssueTraits{.alsoAllowed = severity};

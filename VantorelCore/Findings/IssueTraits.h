@@ -11,6 +11,10 @@
 namespace vantorel {
 
 struct IssueTraits {
+    bool siteCondition = false;
+    bool siteWide = false;
+    bool javaScriptDependencySignal = false;
+    bool agentRelevant = false;
     // The second severity a check may give a finding of the code; the
     // default severity is always allowed.
     std::optional<Severity> alsoAllowed;
