@@ -64,7 +64,7 @@ bool isXDefault(std::string_view value) {
     return Text::lowercased(value) == "x-default";
 }
 
-// Step 1: well-formed values whose codes are not registered.
+// Well-formed values whose codes are not registered.
 void checkValueCodes(const PageSnapshot& page, EvidenceOrigin origin,
                      std::unordered_set<std::string>& reported, std::vector<Finding>& findings) {
     for (const auto& alternate : page.hreflang) {
@@ -81,7 +81,7 @@ void checkValueCodes(const PageSnapshot& page, EvidenceOrigin origin,
     }
 }
 
-// Step 2: hrefs that are not usable absolute http(s) URLs, judged as written.
+// Hrefs that are not usable absolute http(s) URLs, judged as written.
 void checkHrefs(const PageSnapshot& page, EvidenceOrigin origin,
                 std::unordered_set<std::string>& reported, std::vector<Finding>& findings) {
     for (const auto& alternate : page.hreflang) {
@@ -103,7 +103,7 @@ void checkHrefs(const PageSnapshot& page, EvidenceOrigin origin,
     }
 }
 
-// Step 3: one value naming several URLs.
+// One value naming several URLs.
 void checkDuplicateLanguages(const PageSnapshot& page, EvidenceOrigin origin,
                              std::vector<Finding>& findings) {
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -125,7 +125,7 @@ void checkDuplicateLanguages(const PageSnapshot& page, EvidenceOrigin origin,
     }
 }
 
-// Step 4: one URL named for several primary languages.
+// One URL named for several primary languages.
 void checkURLsForSeveralLanguages(const PageSnapshot& page, EvidenceOrigin origin,
                                   std::vector<Finding>& findings) {
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -162,7 +162,7 @@ void checkURLsForSeveralLanguages(const PageSnapshot& page, EvidenceOrigin origi
     }
 }
 
-// Step 5: no x-default, unless the list may have lost it to a read limit.
+// No x-default, unless the list may have lost it to a read limit.
 void checkXDefault(const PageSnapshot& page, EvidenceOrigin origin,
                    std::vector<Finding>& findings) {
     if (hasTruncation(page, Truncation::hreflang) || hasTruncation(page, Truncation::body))

@@ -28,9 +28,6 @@ Json decisionJSON(const Catalog::Decision& decision) {
                           [](const Catalog::Recorded& recorded) {
                               return Json{{"recorded", textList(recorded.keys)}};
                           },
-                          [](const Catalog::Pending& pending) {
-                              return Json{{"pending", textList(pending.keys)}};
-                          },
                           [](const Catalog::AlreadySufficient& sufficient) {
                               return Json{{"already_sufficient", sufficient.rationale}};
                           },
