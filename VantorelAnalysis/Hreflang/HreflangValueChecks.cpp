@@ -7,6 +7,7 @@
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/Text/Wording.h>
 
@@ -18,19 +19,6 @@
 namespace vantorel {
 
 namespace {
-
-// The value's subtags as written, empty pieces dropped.
-std::vector<std::string_view> subtags(std::string_view value) {
-    std::vector<std::string_view> pieces;
-    std::size_t begin = 0;
-    while (begin <= value.size()) {
-        const std::size_t end = std::min(value.find('-', begin), value.size());
-        if (end > begin)
-            pieces.push_back(value.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return pieces;
-}
 
 std::string_view hrefPhrase(HreflangProblem problem) {
     switch (problem) {
@@ -198,7 +186,7 @@ std::vector<Finding> checkHreflangValues(const PageSnapshot& page,
 
 std::string hreflangProblemSummary(const std::vector<HreflangProblem>& problems,
                                    std::string_view value) {
-    const auto pieces = subtags(value);
+    const auto pieces = splitDroppingEmpty(value, '-');
     // Where the needed subtag is missing, the whole value stands in.
     auto subtag = [&](std::size_t index) {
         return std::string(index < pieces.size() ? pieces[index] : value);

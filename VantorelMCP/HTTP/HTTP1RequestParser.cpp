@@ -1,3 +1,4 @@
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -31,20 +32,6 @@ bool isTokenCharacter(char c) {
     return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const auto end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, end - start));
-        start = end + separator.size();
-    }
-}
-
 bool containsWhiteSpace(std::string_view text) {
     std::size_t offset = 0;
     while (const auto c = Text::nextCodePoint(text, offset)) {
@@ -61,7 +48,7 @@ bool keepsAlive(std::string_view version, const MCPHTTPRequest::Headers& headers
     const std::string connection = it == headers.end() ? "" : Text::lowercased(it->second);
     bool close = false;
     bool keepAlive = false;
-    for (const auto piece : split(connection, ",")) {
+    for (const auto piece : splitKeepingEmpty(connection, ",")) {
         if (piece.empty())
             continue;
         const auto token = Text::trimWhitespace(piece);
@@ -170,13 +157,13 @@ HTTP1RequestParser::parseHead(std::string_view bytes, std::int64_t maxBodyBytes)
         return HTTP1Rejection::of(Case::invalidUTF8);
     // Lines end in CR LF; a bare CR or LF, or a NUL, is refused rather than
     // guessed at (RFC 9112 §2.2).
-    const auto lines = split(bytes, "\r\n");
+    const auto lines = splitKeepingEmpty(bytes, "\r\n");
     for (const auto line : lines) {
         if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
             return HTTP1Rejection::of(Case::bareLineBreakOrNUL);
     }
     // request-line = method SP request-target SP HTTP-version (RFC 9112 §3).
-    const auto parts = split(lines.front(), " ");
+    const auto parts = splitKeepingEmpty(lines.front(), " ");
     if (parts.size() != 3)
         return HTTP1Rejection::of(Case::malformedRequestLine);
     const auto method = parts[0];

@@ -2,6 +2,7 @@
 // protocol mode.
 
 #include <VantorelCore/Support/SecureRandom.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelMCP/Server/MCPErrorCode.h>
@@ -149,21 +150,10 @@ MCPHTTPResponse MCPServer::handlePost(const MCPHTTPRequest& request) {
     const auto contentType = request.header("content-type");
     bool isJSON = false;
     if (contentType) {
-        const std::string_view value = *contentType;
-        std::size_t start = 0;
         // The first non-empty piece before a ";".
-        while (start < value.size()) {
-            const auto end = value.find(';', start);
-            const auto piece =
-                value.substr(start, end == std::string_view::npos ? end : end - start);
-            if (!piece.empty()) {
-                isJSON = Text::lowercased(Text::trimWhitespace(piece)) == "application/json";
-                break;
-            }
-            if (end == std::string_view::npos)
-                break;
-            start = end + 1;
-        }
+        const auto pieces = splitDroppingEmpty(*contentType, ';');
+        isJSON = !pieces.empty() &&
+                 Text::lowercased(Text::trimWhitespace(pieces.front())) == "application/json";
     }
     if (!isJSON)
         return errorResponse(415, "Content-Type must be application/json");
