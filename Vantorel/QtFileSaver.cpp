@@ -5,7 +5,8 @@
 
 namespace vantorel {
 
-void QtFileSaver::chooseSaveLocation(const std::string& suggestedName, ContentType type,
+void QtFileSaver::chooseSaveLocation(const std::filesystem::path& folder,
+                                     const std::string& suggestedName, ContentType type,
                                      Completion completion) {
     auto* dialog = new QFileDialog(m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -14,6 +15,9 @@ void QtFileSaver::chooseSaveLocation(const std::string& suggestedName, ContentTy
     const bool json = type == ContentType::json;
     dialog->setNameFilter(json ? QStringLiteral("JSON (*.json)") : QStringLiteral("CSV (*.csv)"));
     dialog->setDefaultSuffix(json ? QStringLiteral("json") : QStringLiteral("csv"));
+    // Without a folder the dialog keeps its own choice.
+    if (!folder.empty())
+        dialog->setDirectory(QFile::decodeName(folder.c_str()));
     dialog->selectFile(QString::fromStdString(suggestedName));
     QObject::connect(dialog, &QFileDialog::finished, dialog,
                      [dialog, completion = std::move(completion)](int result) {

@@ -8,13 +8,14 @@
 namespace vantorel {
 
 // The save dialog of exports: a window-modal file dialog opened without a
-// nested event loop, offering only the export's kind of file.
+// nested event loop, in the folder the model asks for, offering only the
+// export's kind of file.
 class QtFileSaver final : public FileSaver {
 public:
     void setParentWindow(QWidget* window) { m_window = window; }
 
-    void chooseSaveLocation(const std::string& suggestedName, ContentType type,
-                            Completion completion) override;
+    void chooseSaveLocation(const std::filesystem::path& folder, const std::string& suggestedName,
+                            ContentType type, Completion completion) override;
 
 private:
     QPointer<QWidget> m_window;

@@ -4,6 +4,7 @@
 
 #include <Tests/Support/ManualClock.h>
 #include <Tests/Support/TemporaryDirectory.h>
+#include <Tests/Vantorel/PixelContrast.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/VantorelModel/Screens/IssuesFixture.h>
@@ -16,6 +17,8 @@
 #include <Vantorel/Screens/Issues/FindingDetail.h>
 #include <Vantorel/Screens/Issues/IssuesScreen.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/Findings/Severity.h>
+#include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCrawler/Transport/CurlTransport.h>
 #include <VantorelModel/Settings/MemorySettingsStore.h>
@@ -556,6 +559,41 @@ TEST(IssuesScreen, InspectorToggleAndScreenshots) {
     ASSERT_TRUE(detail.siteAssessmentSection());
     EXPECT_FALSE(detail.siteAssessmentSection()->isEmpty());
     testing::saveScreenshot(screen.widget, QStringLiteral("issues-site-wide-finding"));
+}
+
+// On the selected row the severity symbol and the grey detail stand out
+// from the highlight (3:1, WCAG's mark for symbols), read off the grab.
+TEST(IssuesScreen, SymbolsAndSecondaryTextStayReadableOnTheSelection) {
+    testing::inBothPalettes([](bool dark) {
+        IssuesModel fixture;
+        Screen screen(fixture, fixture.save(fixtureFindings()));
+        QTableView& table = screen.table();
+        for (const Severity severity : allCases<Severity>()) {
+            SCOPED_TRACE(label(severity));
+            const auto words = screen.column(0);
+            const auto found = std::find(words.begin(), words.end(), label(severity));
+            ASSERT_NE(found, words.end());
+            const int row = static_cast<int>(found - words.begin());
+            screen.selectRow(row);
+            QApplication::processEvents();
+            const QImage image = table.viewport()->grab().toImage();
+            const QRect badge = table.visualRect(table.model()->index(row, 0));
+            const QPoint behindBadge(badge.right() - 1, badge.top() + 1);
+            ASSERT_EQ(image.pixelColor(behindBadge),
+                      QApplication::palette().color(QPalette::Highlight));
+            // The symbol stands in the cell's first 20 pixels, before the word.
+            EXPECT_GE(testing::bestContrast(
+                          image, QRect(badge.topLeft(), QSize(20, badge.height())), behindBadge),
+                      3.0);
+            const QRect detail = table.visualRect(table.model()->index(row, 3));
+            EXPECT_GE(
+                testing::bestContrast(image, detail, QPoint(detail.left() + 1, detail.top() + 1)),
+                3.0);
+        }
+        // The Info row, whose blue symbol sat on the blue highlight.
+        testing::saveScreenshot(screen.widget, dark ? QStringLiteral("issues-selected-dark")
+                                                    : QStringLiteral("issues-selected-light"));
+    });
 }
 
 // The detail colour follows the palette: a screenshot in the dark one.

@@ -8,7 +8,9 @@
 #include <Vantorel/Kit/DefaultAction.h>
 #include <Vantorel/Kit/Disclosure.h>
 #include <Vantorel/Kit/ElidedLabel.h>
+#include <Vantorel/Kit/ElidingComboBox.h>
 #include <Vantorel/Kit/FittingLabel.h>
+#include <Vantorel/Kit/FlowLayout.h>
 #include <Vantorel/Kit/LinkButton.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/RenderQueue.h>
@@ -16,22 +18,28 @@
 #include <Vantorel/Kit/RowButton.h>
 #include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/SegmentedPicker.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -353,6 +361,206 @@ TEST(RowTable, ADraggedColumnWidthStaysWithinItsBounds) {
         SCOPED_TRACE(row.width);
         EXPECT_EQ(RowTable::boundedWidth(row.width, row.minimum, row.maximum), row.expected);
     }
+}
+
+TEST(RowTable, ColumnsShareTheWidthBetweenMinimumsAndIdealsAndTheFreeOneTakesTheRest) {
+    using Bounds = std::vector<RowTable::ColumnBounds>;
+    // Severity, issue, page and a free detail column whose title needs 50.
+    const Bounds findings{{80, 92, 110}, {160, 220, {}}, {140, 240, {}}, {50, 0, {}}};
+    // Status, URL, title and three numbers: no free column.
+    const Bounds pages{{54, 64, 80}, {160, 280, {}}, {140, 260, {}},
+                       {50, 60, 80}, {50, 60, 80},   {44, 54, 70}};
+    struct Case {
+        const char* name;
+        const Bounds& columns;
+        int available;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"narrower than the minimums: they stay, the table scrolls",
+         findings,
+         300,
+         {80, 160, 140, 50}},
+        {"just the minimums", findings, 430, {80, 160, 140, 50}},
+        // Half the way from minimums to ideals, the free column counting as
+        // wide as the widest ideal (240); a pixel lost to rounding goes last.
+        {"halfway to the ideals", findings, 612, {86, 190, 190, 146}},
+        {"the ideals", findings, 792, {92, 220, 240, 240}},
+        {"wider: the free column takes the rest", findings, 1000, {92, 220, 240, 448}},
+        {"pages below their minimums", pages, 400, {54, 160, 140, 50, 50, 44}},
+        {"pages halfway", pages, 638, {59, 220, 200, 55, 55, 49}},
+        {"pages wider: the unbounded columns share by their ideals",
+         pages,
+         1318,
+         {64, 560, 520, 60, 60, 54}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(RowTable::fittedWidths(row.columns, row.available), row.expected);
+    }
+    // Every column at its maximum leaves the rest of the width empty.
+    EXPECT_EQ(RowTable::fittedWidths({{10, 20, 30}, {10, 20, 30}}, 100),
+              (std::vector<int>{20, 20}));
+}
+
+TEST(RowTable, TheTableKeepsItsColumnsFittedAndShowsItsSortOrder) {
+    application();
+    QStandardItemModel rows(3, 3);
+    QTableView table;
+    table.setModel(&rows);
+    RowTable::setUp(table, 8, {{60, 100, 150}, {80, 120, {}}, {0, 0, {}}});
+    table.resize(500, 200);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    QHeaderView& header = *table.horizontalHeader();
+    EXPECT_TRUE(header.isSortIndicatorShown());
+    const auto widths = [&] {
+        std::vector<int> sizes;
+        for (int column = 0; column < header.count(); ++column)
+            sizes.push_back(header.sectionSize(column));
+        return sizes;
+    };
+    const auto total = [&] {
+        const std::vector<int> sizes = widths();
+        return std::accumulate(sizes.begin(), sizes.end(), 0);
+    };
+    EXPECT_EQ(total(), table.viewport()->width());
+    EXPECT_EQ(widths()[0], 100);
+    EXPECT_EQ(widths()[1], 120);
+
+    // Narrower: the bounded columns give way towards their minimums.
+    table.resize(250, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(total(), table.viewport()->width());
+    EXPECT_LT(widths()[0], 100);
+    EXPECT_GE(widths()[0], 60);
+    EXPECT_GE(widths()[2], header.sectionSizeHint(2)) << "the free column keeps its title";
+
+    // A drag keeps to the column's bounds, and the free column makes up the difference.
+    table.resize(500, 200);
+    QApplication::processEvents();
+    header.resizeSection(0, 400);
+    EXPECT_EQ(widths()[0], 150);
+    EXPECT_EQ(total(), table.viewport()->width());
+    header.resizeSection(1, 10);
+    EXPECT_EQ(widths()[1], 80);
+    EXPECT_EQ(total(), table.viewport()->width());
+}
+
+TEST(FlowLayout, CarriesOnInANewRowWhereTheWidthRunsOut) {
+    application();
+    // A widget that would like `natural` but makes do with `least`.
+    class Sized : public QWidget {
+    public:
+        Sized(QSize natural, QSize least)
+            : m_natural(natural)
+            , m_least(least) {}
+        QSize sizeHint() const override { return m_natural; }
+        QSize minimumSizeHint() const override { return m_least; }
+
+    private:
+        QSize m_natural;
+        QSize m_least;
+    };
+    QWidget bar;
+    auto* flow = new FlowLayout(&bar, 10, 5);
+    auto* first = new Sized({100, 20}, {100, 20});
+    auto* second = new Sized({100, 20}, {100, 20});
+    auto* third = new Sized({100, 20}, {100, 20});
+    auto* wide = new Sized({300, 30}, {120, 30});
+    for (Sized* widget : {first, second, third, wide})
+        flow->addWidget(widget);
+
+    EXPECT_TRUE(flow->hasHeightForWidth());
+    EXPECT_EQ(flow->sizeHint(), QSize(630, 30)) << "all in one row";
+    EXPECT_EQ(flow->minimumSize(), QSize(120, 30));
+    // Two of the small ones to a row; the wide one gets a row of its own,
+    // as wide as the row.
+    EXPECT_EQ(flow->heightForWidth(230), 20 + 5 + 20 + 5 + 30);
+    flow->setGeometry(QRect(0, 0, 230, 80));
+    EXPECT_EQ(first->geometry(), QRect(0, 0, 100, 20));
+    EXPECT_EQ(second->geometry(), QRect(110, 0, 100, 20));
+    EXPECT_EQ(third->geometry(), QRect(0, 25, 100, 20));
+    EXPECT_EQ(wide->geometry(), QRect(0, 50, 230, 30));
+    // Wide enough: one row, the small ones centred on the wide one's height.
+    EXPECT_EQ(flow->heightForWidth(1000), 30);
+    flow->setGeometry(QRect(0, 0, 1000, 30));
+    EXPECT_EQ(third->geometry(), QRect(220, 5, 100, 20));
+    EXPECT_EQ(wide->geometry(), QRect(330, 0, 300, 30));
+    // A hidden widget takes no room.
+    second->hide();
+    EXPECT_EQ(flow->heightForWidth(230), 20 + 5 + 30);
+}
+
+TEST(ElidingComboBox, CutsTheChosenTitleWhereItDoesNotFitButListsEveryEntryWhole) {
+    application();
+    const QString longTitle =
+        QStringLiteral("robots.txt asks every documented AI search agent not to crawl this page");
+    ElidingComboBox picker(16);
+    picker.addItems({QStringLiteral("All issue types"), longTitle});
+    QComboBox plain;
+    plain.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    plain.addItems({QStringLiteral("All issue types"), longTitle});
+    EXPECT_LT(picker.sizeHint().width(), plain.sizeHint().width());
+    EXPECT_LT(picker.minimumSizeHint().width(), picker.sizeHint().width());
+    picker.resize(picker.sizeHint());
+    EXPECT_EQ(picker.displayedText(), QStringLiteral("All issue types")) << "fits as it is";
+
+    picker.setCurrentIndex(1);
+    const QString shown = picker.displayedText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(longTitle.startsWith(shown.chopped(1)));
+    EXPECT_EQ(picker.currentText(), longTitle);
+    picker.resize(plain.sizeHint());
+    EXPECT_EQ(picker.displayedText(), longTitle);
+
+    picker.resize(picker.sizeHint());
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    picker.showPopup();
+    EXPECT_GE(picker.view()->width(), picker.view()->sizeHintForColumn(0));
+    picker.hidePopup();
+}
+
+TEST(SegmentedPicker, FoldsIntoAMenuWhereTheSegmentsDoNotFitAndBothAgree) {
+    application();
+    // Inside a window, as in a bar: a window of its own would not get
+    // narrower than its segments.
+    QWidget window;
+    window.resize(600, 60);
+    SegmentedPicker& picker = *new SegmentedPicker(&window);
+    for (const char* label : {"All 10", "Critical 2", "High 8"})
+        picker.addSegment(QString::fromUtf8(label));
+    picker.setCurrentIndex(0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy changes(&picker, &SegmentedPicker::currentIndexChanged);
+    EXPECT_LT(picker.minimumSizeHint().width(), picker.sizeHint().width());
+
+    picker.resize(picker.sizeHint());
+    EXPECT_FALSE(picker.isFolded());
+    picker.resize(picker.minimumSizeHint());
+    EXPECT_TRUE(picker.isFolded());
+    EXPECT_TRUE(picker.segments()->isHidden());
+    ASSERT_EQ(picker.menu()->count(), 3);
+    EXPECT_EQ(picker.menu()->currentText(), QStringLiteral("All 10"));
+
+    // A choice in the menu is the segments' choice, told once.
+    picker.menu()->setCurrentIndex(2);
+    emit picker.menu()->activated(2);
+    EXPECT_EQ(picker.currentIndex(), 2);
+    EXPECT_TRUE(picker.segments()->segment(2)->isChecked());
+    EXPECT_EQ(changes.count(), 1);
+    // And the other way round, with new counts in both forms.
+    picker.setSegmentText(1, QStringLiteral("Critical 3"));
+    picker.segments()->segment(1)->click();
+    EXPECT_EQ(picker.menu()->currentIndex(), 1);
+    EXPECT_EQ(picker.menu()->itemText(1), QStringLiteral("Critical 3"));
+    EXPECT_EQ(changes.count(), 2);
+
+    picker.resize(picker.sizeHint());
+    EXPECT_FALSE(picker.isFolded());
+    EXPECT_TRUE(picker.menu()->isHidden());
 }
 
 TEST(KitGallery, HelperWidgetsScreenshot) {

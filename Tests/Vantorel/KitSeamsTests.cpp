@@ -1,15 +1,23 @@
-// The Qt forms of the desktop seams: what reaches the browser and the clipboard.
+// The Qt forms of the desktop seams: what reaches the browser, the
+// clipboard and the save dialog.
 
+#include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Vantorel/Kit/QtClipboard.h>
 #include <Vantorel/Kit/QtUrlOpener.h>
+#include <Vantorel/QtFileSaver.h>
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace vantorel {
 namespace {
@@ -61,6 +69,33 @@ TEST(QtClipboard, PutsOnePlainTextAndMarksOnlySecrets) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->text(), QString::fromUtf8("<b>caf\xC3\xA9</b> & more"));
     EXPECT_EQ(plain->formats(), QStringList{QStringLiteral("text/plain")});
+}
+
+TEST(QtFileSaver, OpensInTheFolderItIsGivenWithTheNameProposed) {
+    testing::application();
+    const testing::TemporaryDirectory folder;
+    QtFileSaver saver;
+    std::vector<std::optional<std::filesystem::path>> answers;
+    saver.chooseSaveLocation(
+        folder.path(), "example.com-audit-2024-05-01.json", FileSaver::ContentType::json,
+        [&](std::optional<std::filesystem::path> path) { answers.push_back(std::move(path)); });
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        return dialog != nullptr;
+    }));
+    const QString expected = QFile::decodeName(folder.path().c_str());
+    EXPECT_EQ(dialog->directory().absolutePath(), expected);
+    EXPECT_EQ(dialog->selectedFiles(),
+              QStringList{expected + QStringLiteral("/example.com-audit-2024-05-01.json")});
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("JSON (*.json)")});
+
+    // As the Save button does (QFileDialog keeps its accept() protected).
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers.front(), folder.path() / "example.com-audit-2024-05-01.json");
 }
 
 } // namespace

@@ -235,6 +235,11 @@ TEST_F(PagesScreenTest, TheHostMayMoveTheSearchFieldIntoItsToolbar) {
 TEST_F(PagesScreenTest, HeaderClicksSortAndReverse) {
     auto screen = loadedScreen();
     QHeaderView* header = screen->table()->horizontalHeader();
+    // The header marks the column and direction the rows are sorted by,
+    // from the start.
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(PagesColumn::url));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
     clickHeader(*screen, PagesColumn::status);
     EXPECT_EQ(
@@ -258,6 +263,7 @@ TEST_F(PagesScreenTest, HeaderClicksSortAndReverse) {
                                                {PagesColumn::url, true}}));
     EXPECT_EQ(shownURLs(*screen).back(), "https://site.test/");
     EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(PagesColumn::issues));
+    EXPECT_TRUE(header->isSortIndicatorShown());
 }
 
 TEST_F(PagesScreenTest, FilterAndOnlyPagesWithIssues) {

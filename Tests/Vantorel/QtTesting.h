@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QLayout>
 #include <QLocale>
+#include <QPalette>
 #include <QPixmap>
 #include <QStyle>
 #include <QWidget>
@@ -91,6 +92,32 @@ inline QString screenshotFolder() {
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QStringLiteral(VANTOREL_SCREENSHOT_DIR);
+}
+
+// The application's palette for a scope; the one before comes back after.
+class ScopedPalette {
+public:
+    explicit ScopedPalette(const QPalette& palette)
+        : m_before(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~ScopedPalette() { QApplication::setPalette(m_before); }
+    ScopedPalette(const ScopedPalette&) = delete;
+    ScopedPalette& operator=(const ScopedPalette&) = delete;
+
+private:
+    QPalette m_before;
+};
+
+// Runs `test` in the fixed light palette, then in the dark one; a failure
+// names the one it happened in. Widgets read colours when they are made,
+// so the test makes its own inside.
+inline void inBothPalettes(const std::function<void(bool dark)>& test) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const ScopedPalette palette(dark ? Theme::darkPalette() : Theme::lightPalette());
+        test(dark);
+    }
 }
 
 // Writes the widget as <folder>/<name>.png for a person to look at; returns the path.

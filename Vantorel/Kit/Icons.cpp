@@ -138,6 +138,10 @@ public:
 
 private:
     QColor colourFor(QIcon::Mode mode) const {
+        // On a selection a tint may vanish into the highlight (blue on
+        // blue); there the glyph takes the selection's text colour.
+        if (mode == QIcon::Selected)
+            return QApplication::palette().color(QPalette::HighlightedText);
         QColor colour =
             m_colour.isValid() ? m_colour : QApplication::palette().color(QPalette::WindowText);
         if (mode == QIcon::Disabled)

@@ -1,17 +1,43 @@
 #pragma once
 
 // The result screens' tables of rows (findings, pages): whole-row single
-// selection, one line per row, a clickable sort header, and a fixed row
-// height, because measuring rows would touch every one of ten thousand.
+// selection, one line per row, a clickable header that shows the sort
+// order, a fixed row height, because measuring rows would touch every one
+// of ten thousand, and columns that share the table's width within their
+// bounds.
 
 #include <optional>
+#include <vector>
 
 class QTableView;
 
 namespace vantorel::RowTable {
 
-// `rowPadding` is added to the font's line height for each row.
-void setUp(QTableView& table, int rowPadding);
+// A column's widths in pixels. A column without an ideal width is the one
+// that takes what the others leave; its minimum is at least its title's width.
+struct ColumnBounds {
+    int minimum = 0;
+    int ideal = 0;
+    std::optional<int> maximum;
+
+    bool operator==(const ColumnBounds&) const = default;
+};
+
+// `rowPadding` is added to the font's line height for each row. The
+// columns follow `columns`, one entry per model column: fitted to the
+// table's width whenever it changes, a dragged one kept within its bounds.
+void setUp(QTableView& table, int rowPadding, std::vector<ColumnBounds> columns);
+
+// The columns' widths in `available` pixels. Below the sum of the minimums
+// each column keeps its minimum and the table scrolls sideways. Up to the
+// ideals, the width above the minimums is shared in proportion to each
+// column's range from minimum to ideal; a column without an ideal counts
+// as wide as the widest ideal there, so it narrows with the others instead
+// of being squeezed to nothing. Beyond the ideals the rest goes to the
+// columns without an ideal, or, with none, to those without a maximum in
+// proportion to their ideals. The widths add up to `available` unless the
+// minimums are wider, or every column has reached its maximum.
+std::vector<int> fittedWidths(const std::vector<ColumnBounds>& columns, int available);
 
 // A column width the user dragged, kept within the column's bounds.
 int boundedWidth(int width, int minimum, std::optional<int> maximum);

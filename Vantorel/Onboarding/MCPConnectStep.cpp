@@ -227,14 +227,17 @@ void MCPConnectStep::showEvent(QShowEvent* event) {
 }
 
 void MCPConnectStep::copyConfiguration() {
-    if (m_model.copyConfiguration()) {
-        // Each copy resets its own mark; the context object drops it with the step.
-        QTimer::singleShot(m_timing.copyMark, this, [this] {
-            m_model.configurationMarkExpired();
-            render();
-        });
-    }
-    render();
+    // The model drops its completion with the step.
+    m_model.copyConfiguration([this](bool copied) {
+        if (copied) {
+            // Each copy resets its own mark; the context object drops it with the step.
+            QTimer::singleShot(m_timing.copyMark, this, [this] {
+                m_model.configurationMarkExpired();
+                render();
+            });
+        }
+        render();
+    });
 }
 
 void MCPConnectStep::copyPrompt() {

@@ -181,6 +181,11 @@ QWidget* OnboardingView::makeWelcome() {
     text->setAlignment(Qt::AlignHCenter);
     text->setMaximumWidth(480);
     Theme::setSecondaryText(*text);
+    text->setObjectName("welcomeText");
+    // Why the server that the first button connects to is off.
+    const MCPController* mcp = m_services.model->mcp();
+    if (const auto note = mcp ? mcp->settingsLostNote() : std::nullopt)
+        text->setText(text->text() + QStringLiteral("\n\n") + qtText(*note));
     // Stretches, not alignment, so that the wrapped text gets its height.
     auto* textRow = new QHBoxLayout;
     textRow->addStretch(1);

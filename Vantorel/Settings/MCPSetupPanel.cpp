@@ -82,6 +82,10 @@ QWidget* MCPSetupPanel::makeServerSection() {
     m_enabled = new QCheckBox(qtText(MCPSetupPanelModel::enableTitle), section);
     m_enabled->setObjectName("enableServer");
     m_serverForm->addRow(m_enabled);
+    m_settingsLost = plainLabel({}, true, section);
+    m_settingsLost->setObjectName("settingsLostNote");
+    makeSecondary(*m_settingsLost, true);
+    m_serverForm->addRow(m_settingsLost);
     m_status = new MCPStatusLabel(m_model.mcp().shared_from_this(), section);
     m_serverForm->addRow(tr("Status"), m_status);
     m_endpoint = monospacedSelectable(section);
@@ -296,14 +300,16 @@ void MCPSetupPanel::showConfirmation(bool network) {
 }
 
 void MCPSetupPanel::copyConfiguration() {
-    m_model.copyConfiguration();
-    // Every press has its own reset, so an earlier one may end a later
-    // mark early; the context object drops it with the panel.
-    QTimer::singleShot(m_timing.copyMark, this, [this] {
-        m_model.copyMarkExpired();
+    // The model drops its completion with the panel.
+    m_model.copyConfiguration([this] {
+        // Every press has its own reset, so an earlier one may end a later
+        // mark early; the context object drops it with the panel.
+        QTimer::singleShot(m_timing.copyMark, this, [this] {
+            m_model.copyMarkExpired();
+            render();
+        });
         render();
     });
-    render();
 }
 
 void MCPSetupPanel::render() {
@@ -315,6 +321,9 @@ void MCPSetupPanel::render() {
         const QSignalBlocker blocker(m_enabled);
         m_enabled->setChecked(mcp.isEnabled());
     }
+    const std::optional<std::string_view> settingsLost = mcp.settingsLostNote();
+    m_settingsLost->setText(settingsLost ? qtText(*settingsLost) : QString());
+    m_serverForm->setRowVisible(m_settingsLost, settingsLost.has_value());
     m_endpoint->setText(qtText(m_model.endpointText()));
     const std::optional<std::string> lastRequest =
         m_locale ? m_model.lastRequestText(*m_locale) : std::nullopt;

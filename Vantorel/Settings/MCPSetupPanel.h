@@ -62,6 +62,7 @@ private:
     UiTiming m_timing;
 
     QCheckBox* m_enabled = nullptr;
+    QLabel* m_settingsLost = nullptr;
     QFormLayout* m_serverForm = nullptr;
     MCPStatusLabel* m_status = nullptr;
     QLabel* m_endpoint = nullptr;

@@ -53,6 +53,7 @@ void ProjectRow::applyColours() {
     if (!m_selected) {
         Theme::setTextColor(*m_name, colours.color(QPalette::WindowText));
         Theme::setTextColor(*m_subtitle, Theme::secondaryText(colours));
+        Theme::setTextColor(*m_spinner, colours.color(QPalette::WindowText));
         // A capsule of the system red at 15 %, the number in red.
         m_badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 38);"
                                               " border-radius: 7px;")
@@ -61,12 +62,12 @@ void ProjectRow::applyColours() {
         return;
     }
     // Red on the selection colour cannot be read: on the highlight the
-    // capsule turns solid red and the texts take the highlighted colour.
+    // capsule turns solid red and the texts and the spinner take the
+    // highlighted colour, the subtitle too (dimmed, it falls below 3:1).
     const QColor highlighted = colours.color(QPalette::HighlightedText);
     Theme::setTextColor(*m_name, highlighted);
-    QColor subtitle = highlighted;
-    subtitle.setAlphaF(0.8F);
-    Theme::setTextColor(*m_subtitle, subtitle);
+    Theme::setTextColor(*m_subtitle, highlighted);
+    Theme::setTextColor(*m_spinner, highlighted);
     m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 7px;")
                                .arg(highlighted.name(), red.name()));
 }

@@ -36,12 +36,15 @@ std::optional<std::string> variantKey(std::string_view text) {
 } // namespace
 
 std::vector<Finding> SiteAnalyzer::checkURLVariants(const std::vector<PageSnapshot>& pages) const {
+    // A fetch that was redirected counts where it ended: a redirect from
+    // /docs to /docs/ is the remedy, not a second address of the page. Only
+    // addresses that answered themselves form a group, each once.
     std::unordered_map<std::string, std::vector<std::string_view>> groups;
     for (const PageSnapshot& page : pages) {
         if (!page.isSuccess() || !page.isHTML())
             continue;
-        if (auto key = variantKey(page.url))
-            groups[std::move(*key)].push_back(page.url);
+        if (auto key = variantKey(page.finalURL))
+            groups[std::move(*key)].push_back(page.finalURL);
     }
     std::vector<std::string> keys;
     for (const auto& [key, urls] : groups) {

@@ -138,6 +138,15 @@ std::string MissingPageProbe::summary(const std::optional<std::vector<MissingPag
     return text;
 }
 
+std::string MissingPageProbe::summary(const std::optional<std::vector<MissingPageProbe>>& probes,
+                                      std::int64_t crawledPages) {
+    // Without a crawled page there was nothing to probe from: the check was
+    // neither off nor unknown to the scan, and no page failed to answer.
+    if (crawledPages == 0 && (!probes || probes->empty()))
+        return "Not checked (no page was crawled)";
+    return summary(probes);
+}
+
 Json MissingPageProbe::ScriptTarget::toJSON() const {
     Json json = Json::object();
     json::put(json, "url", url);

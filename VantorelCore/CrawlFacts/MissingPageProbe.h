@@ -74,6 +74,10 @@ struct MissingPageProbe {
     // The overview's text for a scan's probes: one line per probe, or a
     // not-checked text for an absent or empty list.
     static std::string summary(const std::optional<std::vector<MissingPageProbe>>& probes);
+    // The same for a scan that crawled `crawledPages` pages: without a page
+    // the probes never ran, whatever the version, the settings or the list.
+    static std::string summary(const std::optional<std::vector<MissingPageProbe>>& probes,
+                               std::int64_t crawledPages);
 
     bool operator==(const MissingPageProbe&) const = default;
     Json toJSON() const;

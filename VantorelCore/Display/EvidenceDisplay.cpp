@@ -1,4 +1,5 @@
 #include <VantorelCore/Display/EvidenceDisplay.h>
+#include <VantorelCore/Display/EvidenceWording.h>
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/Graphemes.h>
@@ -21,10 +22,11 @@ std::string yesNo(bool value) {
     return value ? "yes" : "no";
 }
 
-std::string cellText(const EvidenceScalar& cell) {
+std::string cellText(const std::string& name, const EvidenceScalar& cell) {
     return std::visit(Overloaded{
-                          [](const std::string& text) {
-                              return text.empty() ? std::string(emptyValueText) : text;
+                          [&name](const std::string& text) {
+                              return text.empty() ? std::string(emptyValueText)
+                                                  : EvidenceWording::shownValue(name, text);
                           },
                           [](std::int64_t value) { return Text::integerText(value); },
                           [](bool value) { return yesNo(value); },
@@ -37,7 +39,7 @@ std::string recordLine(const EvidenceRecord& record) {
     std::vector<std::string> cells;
     cells.reserve(record.size());
     for (const auto& [name, cell] : record) // the map keeps the names sorted
-        cells.push_back(name + ": " + cellText(cell));
+        cells.push_back(EvidenceWording::cellLabel(name) + ": " + cellText(name, cell));
     return joinedText(cells, "; ");
 }
 
@@ -110,7 +112,9 @@ std::vector<Row> rows(const FindingEvidence& evidence) {
 std::vector<std::string> lines(const EvidenceItem& item) {
     return std::visit(
         Overloaded{
-            [](const EvidenceValue::Text& value) { return std::vector<std::string>{value.text}; },
+            [&item](const EvidenceValue::Text& value) {
+                return std::vector<std::string>{EvidenceWording::shownValue(item.key, value.text)};
+            },
             [](const EvidenceValue::URL& value) { return std::vector<std::string>{value.url}; },
             [&item](const EvidenceValue::Integer& value) {
                 return std::vector<std::string>{valueText(Text::integerText(value.value), item)};
@@ -121,7 +125,13 @@ std::vector<std::string> lines(const EvidenceItem& item) {
             [](const EvidenceValue::Bool& value) {
                 return std::vector<std::string>{yesNo(value.value)};
             },
-            [](const EvidenceValue::TextList& value) { return value.items; },
+            [&item](const EvidenceValue::TextList& value) {
+                std::vector<std::string> result;
+                result.reserve(value.items.size());
+                for (const auto& entry : value.items)
+                    result.push_back(EvidenceWording::shownValue(item.key, entry));
+                return result;
+            },
             [](const EvidenceValue::URLList& value) { return value.urls; },
             [](const EvidenceValue::Records& value) {
                 std::vector<std::string> result;

@@ -73,6 +73,8 @@ struct State {
 
 State state(const Finding& finding);
 std::vector<Row> rows(const FindingEvidence& evidence);
+// The display lines of the item's value: one per list entry or record, a
+// record's cells by their labels, raw values in words (EvidenceWording).
 std::vector<std::string> lines(const EvidenceItem& item);
 // The decimal text with the item's unit and, for a threshold, its ≤ or ≥ sign.
 std::string valueText(std::string_view decimalText, const EvidenceItem& item);

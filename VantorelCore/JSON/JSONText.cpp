@@ -75,6 +75,34 @@ private:
     std::size_t m_depth = 0;
 };
 
+// The library's message in plain words: "[json.exception.parse_error.101]
+// parse error at line 1, column 14: syntax error while parsing object -
+// unexpected end of input; expected '}'" reads "unexpected end of input at
+// line 1, column 14". What it last read is the site's text, and stays out.
+std::string plainWords(std::string_view message) {
+    if (message.starts_with('[')) {
+        if (const auto tagEnd = message.find("] "); tagEnd != std::string_view::npos)
+            message.remove_prefix(tagEnd + 2);
+    }
+    constexpr std::string_view parseError = "parse error";
+    constexpr std::string_view at = " at ";
+    if (!message.starts_with(parseError))
+        return std::string(message);
+    message.remove_prefix(parseError.size());
+    const auto colon = message.find(": ");
+    if (colon == std::string_view::npos)
+        return std::string(message);
+    std::string_view position = message.substr(0, colon);
+    std::string_view problem = message.substr(colon + 2);
+    if (const auto dash = problem.find(" - "); dash != std::string_view::npos)
+        problem.remove_prefix(dash + 3);
+    problem = problem.substr(0, problem.find("; "));
+    std::string text(problem);
+    if (position.starts_with(at))
+        text += position;
+    return text;
+}
+
 } // namespace
 
 std::string writeJSON(const Json& value, JSONWriteOptions options) {
@@ -111,7 +139,7 @@ UntrustedJSONParse parseUntrustedJSONExplained(std::string_view text, std::size_
                         true, false);
         return {std::move(result), {}};
     } catch (const Json::exception& error) {
-        return {std::nullopt, error.what()};
+        return {std::nullopt, plainWords(error.what())};
     } catch (const TooDeep&) {
         return {std::nullopt, "Nested deeper than " + std::to_string(maxDepth) + " levels."};
     }

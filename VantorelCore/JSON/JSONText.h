@@ -32,9 +32,10 @@ inline constexpr std::size_t untrustedJSONMaxDepth = 512;
 // 1e400, gives nullopt; nothing is thrown.
 std::optional<Json> parseUntrustedJSON(std::string_view text,
                                        std::size_t maxDepth = untrustedJSONMaxDepth);
-// The same, with the reason a text is refused: the parser's own message, or
-// a sentence on the depth limit or a NUL byte. `error` is empty exactly when
-// `value` is present.
+// The same, with the reason a text is refused: the parser's problem in plain
+// words with its line and column ("unexpected end of input at line 1,
+// column 14"), or a sentence on the depth limit or a NUL byte. `error` is
+// empty exactly when `value` is present.
 struct UntrustedJSONParse {
     std::optional<Json> value;
     std::string error;

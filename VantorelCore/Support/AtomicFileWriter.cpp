@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantorel {
@@ -103,12 +105,29 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(descriptor);
 }
 
+// The permission bits of the regular file the save replaces; nothing for a
+// new name or a symbolic link, which is replaced, not followed.
+std::optional<mode_t> replacedMode(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return status.st_mode & 0777;
+}
+
 } // namespace
 
 void AtomicFileWriter::write(const std::filesystem::path& path, std::string_view bytes,
-                             mode_t mode) {
-    TemporaryFile file = createTemporaryFile(path, mode);
+                             Access access) {
+    const std::optional<mode_t> replaced =
+        access == Access::asReplaced ? replacedMode(path) : std::nullopt;
+    // A file that takes over a replaced file's mode is the user's alone until
+    // it is written; a new one is made with its final mode.
+    TemporaryFile file =
+        createTemporaryFile(path, access == Access::ownerOnly || replaced ? 0600 : 0666);
     writeAll(file.descriptor(), bytes);
+    // Exact, not under the umask: the mode the user gave the file before.
+    if (replaced && ::fchmod(file.descriptor(), *replaced) != 0)
+        throw FileWriteError("Setting the permissions of the temporary file failed", errno);
     if (::fsync(file.descriptor()) != 0)
         throw FileWriteError("Flushing the temporary file failed", errno);
     file.close();

@@ -27,14 +27,23 @@ private:
 
 class AtomicFileWriter {
 public:
-    // `mode` is given to the new file as open(2) does, so the process umask
-    // still applies: 0666 gives an export the permissions the user set for
-    // new files; 0600 keeps a private file private. A file already at `path`
-    // is replaced, and a symbolic link there is replaced, not followed.
-    // Blocks for the write and the flushes; throws FileWriteError. Safe on
-    // any thread; two saves to one path at once leave one of them whole.
+    // Who may read the saved file.
+    enum class Access {
+        // A file replaced keeps its permissions, as the user set them; a new
+        // file gets 0666 under the process umask, as any new file of the
+        // user does (0644 with the usual 022).
+        asReplaced,
+        // 0600 under the umask, whatever stood under the name: for files
+        // that are the user's alone.
+        ownerOnly,
+    };
+
+    // A file already at `path` is replaced, and a symbolic link there is
+    // replaced, not followed (the new file then counts as new). Blocks for
+    // the write and the flushes; throws FileWriteError. Safe on any thread;
+    // two saves to one path at once leave one of them whole.
     static void write(const std::filesystem::path& path, std::string_view bytes,
-                      mode_t mode = 0666);
+                      Access access = Access::asReplaced);
 };
 
 } // namespace vantorel

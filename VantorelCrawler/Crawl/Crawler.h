@@ -119,7 +119,8 @@ public:
 
     // One URL outside a crawl, through the same path as a visit, with a
     // robots.txt cache of its own. Uses the context's rate limiter, or a new
-    // one when it has none.
+    // one when it has none. Where robots.txt got no HTTP answer at all, the
+    // URL is a page without a response, carrying that failure, not blocked.
     PageOutcome inspectPage(const URL& url, const FetchContext& context) const;
 
     // Runs `operation` with a new rate limiter that all its inspections share.

@@ -88,7 +88,20 @@ PageOutcome Crawler::inspectPage(const URL& givenURL, const FetchContext& contex
         inspection.rateLimiter = std::make_shared<RateLimiter>(configuration.rateLimit);
     RobotsCache robotsCache;
     const bool startHostIsPrivate = SiteURL::isPrivateOrLocalHost(url.host().value_or(""));
-    return visit(url, robotsCache, startHostIsPrivate, inspection);
+    PageOutcome outcome = visit(url, robotsCache, startHostIsPrivate, inspection);
+    if (!std::holds_alternative<PageOutcome::Blocked>(outcome.value))
+        return outcome;
+    // A host that gave no HTTP answer to robots.txt is down, not forbidding:
+    // the URL reports that failure as a fetch without a response does. A
+    // robots.txt answering 429 or 5xx still blocks.
+    const auto robots = robotsCache.cached(originURL(url, "/").absoluteString());
+    if (!robots || robots->fact.outcome != RobotsTxtFact::Outcome::unreachable ||
+        robots->fact.statusCode != 0 || robots->fact.redirects)
+        return outcome;
+    PageSnapshot snapshot{.url = urlKey(url), .finalURL = urlKey(url)};
+    snapshot.fetchError = robots->fact.fetchError.value_or(noResponseText);
+    snapshot.transportFailure = robots->fact.transportFailure;
+    return PageOutcome::page(std::move(snapshot));
 }
 
 PageOutcome Crawler::fetchPage(const URL& url, bool startHostIsPrivate,

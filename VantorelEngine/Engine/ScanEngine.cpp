@@ -153,7 +153,7 @@ StartedScan ScanEngine::runStart(const ResolvedStart& start) {
         // The entries come first, so that nothing can throw once the thread runs.
         std::jthread& thread = m_threads[record.id];
         RunningScan& running = m_running[record.id];
-        running = RunningScan{start.normalizedURL, progress, {}, endedFuture};
+        running = RunningScan{start.normalizedURL, progress, {}, false, endedFuture};
         try {
             thread =
                 std::jthread([this, scanID = record.id, scanCrawler, analyzer = std::move(analyzer),
@@ -197,6 +197,12 @@ void ScanEngine::scanEnded(const std::string& scanID) {
     }
 }
 
+bool ScanEngine::wasCancelled(const std::string& scanID) const {
+    std::lock_guard lock(m_mutex);
+    const auto scan = m_running.find(scanID);
+    return scan != m_running.end() && scan->second.cancelled;
+}
+
 std::optional<ScanProgress> ScanEngine::progress(const std::string& scanID) const {
     std::shared_ptr<ProgressBox> box;
     {
@@ -225,6 +231,7 @@ bool ScanEngine::cancel(const std::string& scanID) {
         const auto scan = m_running.find(scanID);
         if (scan == m_running.end())
             return false;
+        scan->second.cancelled = true;
         stop = scan->second.stop;
     }
     // Stop callbacks run inside request_stop(), so never under the lock.

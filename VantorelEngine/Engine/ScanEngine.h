@@ -33,8 +33,10 @@
 // the crawl, its fetches and renders watch. The crawl then ends early and
 // the scan still analyses and saves what it has, stored as cancelled.
 // inspect(), verify() and fetchPages() take a stop token of their own.
-// Destroying the engine stops every running scan and waits for its thread,
-// so each is stored as cancelled.
+// Destroying the engine (the application quits) stops every running scan
+// the same way and waits for its thread; a scan nobody cancelled is then
+// stored as interrupted with what it has, as a scan the last quit left
+// running is marked at the next launch. Only cancel() makes a scan cancelled.
 
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
@@ -127,10 +129,11 @@ public:
     URLCheck inspect(const URL& url, std::optional<bool> renderJavaScript,
                      std::stop_token stop = {});
 
-    // Fetches the URLs again. With a stored scan, puts the fresh pages into
-    // its pages, checks the resources behind their resource findings again,
-    // runs the whole analysis with the settings that scan used and compares
-    // the findings with its stored ones. Nothing is stored.
+    // Fetches the URLs again. With a stored scan, puts the fresh pages that
+    // answered into its pages, checks the resources behind their resource
+    // findings again, runs the whole analysis with the settings that scan
+    // used and compares the findings with its stored ones; without a wish,
+    // pages are rendered as that scan rendered them. Nothing is stored.
     VerificationReport verify(const std::vector<URL>& urls,
                               const std::optional<std::string>& scanID,
                               std::optional<bool> renderJavaScript, std::stop_token stop = {});
@@ -156,6 +159,8 @@ private:
         std::string startURL;
         std::shared_ptr<ProgressBox> progress;
         std::stop_source stop;
+        // cancel() asked for the stop, not the engine's end.
+        bool cancelled = false;
         // Ready once the scan's thread has left the running table.
         std::shared_future<void> ended;
     };
@@ -183,6 +188,8 @@ private:
                  std::stop_token stop);
     // Removes the scan from the running table and keeps its thread for joining.
     void scanEnded(const std::string& scanID);
+    // Whether cancel() stopped the running scan.
+    bool wasCancelled(const std::string& scanID) const;
     // The crawl's facts with the analysis settings the scan used: its
     // thresholds (clamped), its switches, and whether it stopped early. The
     // hreflang-cluster switch holds only when the crawl queued hreflang
@@ -195,7 +202,7 @@ private:
     std::vector<URLCheck::Outcome> fetchWith(const std::vector<URL>& urls,
                                              CrawlConfiguration configuration,
                                              std::stop_token stop) const;
-    // The fresh page of each fetched URL in place of its stored page.
+    // The fresh page of each URL that answered in place of its stored page.
     static std::vector<PageSnapshot> mergedPages(std::vector<PageSnapshot> stored,
                                                  const std::vector<URLCheck::Outcome>& outcomes,
                                                  const CrawlFacts& facts);

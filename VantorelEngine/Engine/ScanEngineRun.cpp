@@ -73,10 +73,11 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
 
         progress.enter(ScanProgress::Phase::saving);
         // Only the crawl's own stop counts: a cancel that came after it
-        // changes nothing.
-        const ScanStatus status = result.stopReason == CrawlResult::StopReason::cancelled
-                                      ? ScanStatus::cancelled
-                                      : ScanStatus::completed;
+        // changes nothing. A stop nobody asked for is the application
+        // quitting, which leaves the scan interrupted, not stopped by the user.
+        ScanStatus status = ScanStatus::completed;
+        if (result.stopReason == CrawlResult::StopReason::cancelled)
+            status = wasCancelled(scanID) ? ScanStatus::cancelled : ScanStatus::interrupted;
         try {
             m_store->saveResults(scanID, status, std::string(rawValue(result.stopReason)),
                                  result.pages, facts, report.findings, report.javaScriptDependency);

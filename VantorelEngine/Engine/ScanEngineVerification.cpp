@@ -14,6 +14,14 @@ namespace vantorel {
 
 namespace {
 
+// A fetch that got no HTTP response says nothing about the page: compared
+// with a stored scan, its URL keeps the stored page, as a blocked or
+// cancelled one does, and no stored finding reads as resolved.
+const PageSnapshot* answeredPage(const URLCheck::Outcome& outcome) {
+    const PageSnapshot* page = outcome.page();
+    return page && page->statusCode != 0 ? page : nullptr;
+}
+
 URLCheck::Outcome checkOutcome(const PageOutcome& outcome) {
     if (const PageSnapshot* page = outcome.snapshot())
         return URLCheck::Outcome::fetched(*page);
@@ -121,6 +129,12 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const ScanRecord record = m_store->scan(*scanID);
     if (record.status == ScanStatus::running)
         throw ScanEngineError::scanStillRunning(*scanID);
+    // Pages read the way the stored scan read them, unless the caller says
+    // otherwise: rendering now and not then would show the difference
+    // between served and rendered HTML as changes of the site.
+    if (!renderJavaScript)
+        pageConfiguration.renderJavaScript =
+            resolveRendering(std::nullopt, record.renderJavaScript);
     const std::optional<URL> startURL = URL::parse(record.startURL);
     if (!startURL)
         throw ScanEngineError::invalidURL(record.startURL);
@@ -170,7 +184,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     for (std::size_t index = 0; index < addresses.size(); ++index) {
         URLCheck check{.url = texts[index], .outcome = outcomes[index]};
         std::vector<Finding> old = ofURL(oldFindings, texts[index]);
-        if (check.outcome.page()) {
+        if (answeredPage(check.outcome)) {
             check.findings = ofURL(newFindings, texts[index]);
             for (const Finding& finding : old) {
                 if (!newKeys.contains(finding.identityKey()))
@@ -181,7 +195,8 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
                     .push_back(finding);
             }
         } else {
-            // Not fetched again: the stored page stands, and so do its findings.
+            // Not fetched again, or without an answer: the stored page
+            // stands, and so do its findings.
             check.findings = old;
             check.remaining = std::move(old);
         }
@@ -206,7 +221,7 @@ std::vector<PageSnapshot> ScanEngine::mergedPages(std::vector<PageSnapshot> page
                                                   const std::vector<URLCheck::Outcome>& outcomes,
                                                   const CrawlFacts& facts) {
     for (const URLCheck::Outcome& outcome : outcomes) {
-        const PageSnapshot* fetched = outcome.page();
+        const PageSnapshot* fetched = answeredPage(outcome);
         if (!fetched)
             continue;
         PageSnapshot page = *fetched;

@@ -27,6 +27,9 @@ MCPConnectionStatus MCPConnectionStatus::make(const MCPServerPhase& phase,
             },
             [](const MCPServerPhase::Stopped&) -> MCPConnectionStatus { return {Off{}}; },
             [](const MCPServerPhase::Starting&) -> MCPConnectionStatus { return {Starting{}}; },
+            [](const MCPServerPhase::WaitingForKeyring&) -> MCPConnectionStatus {
+                return {WaitingForKeyring{}};
+            },
         },
         phase.value);
 }
@@ -45,6 +48,7 @@ std::string MCPConnectionStatus::title() const {
             [](const Failed&) -> std::string { return "The MCP server could not start"; },
             [](const Off&) -> std::string { return "MCP server is off"; },
             [](const Starting&) -> std::string { return "Starting the MCP server\u2026"; },
+            [](const WaitingForKeyring&) -> std::string { return "Waiting for the keyring\u2026"; },
         },
         value);
 }
@@ -71,6 +75,10 @@ std::string MCPConnectionStatus::detail() const {
             [](const Failed& failed) { return failed.message; },
             [](const Off&) -> std::string { return "Turn the server on to connect an agent."; },
             [](const Starting&) -> std::string { return "This takes a moment."; },
+            [](const WaitingForKeyring&) -> std::string {
+                return "The server starts once Vantorel has its MCP token from the keyring. Unlock "
+                       "the login keyring, or allow access when the system asks.";
+            },
         },
         value);
 }

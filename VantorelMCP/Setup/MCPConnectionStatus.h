@@ -43,8 +43,13 @@ struct MCPConnectionStatus {
     struct Starting {
         bool operator==(const Starting&) const = default;
     };
+    struct WaitingForKeyring {
+        bool operator==(const WaitingForKeyring&) const = default;
+    };
 
-    std::variant<Waiting, Connected, PortInUse, TokenUnavailable, Failed, Off, Starting> value;
+    std::variant<Waiting, Connected, PortInUse, TokenUnavailable, Failed, Off, Starting,
+                 WaitingForKeyring>
+        value;
 
     // The first rule that applies: a token error, then the phase (listening
     // is connected only once the tool-call count has passed the baseline and

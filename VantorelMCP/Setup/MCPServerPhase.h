@@ -6,7 +6,8 @@
 
 namespace vantorel {
 
-// The life of the MCP server as its listener reports it.
+// The life of the MCP server as its listener reports it, and the wait for
+// the keyring that comes before a start that needs the access token.
 struct MCPServerPhase {
     // Accepting connections on the port.
     struct Listening {
@@ -29,8 +30,13 @@ struct MCPServerPhase {
     struct Starting {
         bool operator==(const Starting&) const = default;
     };
+    // The start waits for the access token from the keyring, which may be
+    // asking the user to unlock it; no listener exists yet.
+    struct WaitingForKeyring {
+        bool operator==(const WaitingForKeyring&) const = default;
+    };
 
-    std::variant<Listening, PortInUse, Failed, Stopped, Starting> value;
+    std::variant<Listening, PortInUse, Failed, Stopped, Starting, WaitingForKeyring> value;
 
     bool operator==(const MCPServerPhase&) const = default;
 };

@@ -45,6 +45,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +96,8 @@ public:
     using Done = std::function<void()>;
 
     static constexpr const char* onboardingCompleteKey = "onboarding.complete";
+    // The folder the last export was saved in, as an absolute path.
+    static constexpr const char* exportFolderKey = "export.lastFolder";
     static constexpr std::chrono::milliseconds pollInterval{400};
     static constexpr std::int64_t scansPerWebsite = 200;
     static constexpr const char* interruptedScansFailedText =
@@ -215,6 +218,9 @@ public:
 
     // --- Export and comparison ------------------------------------------------
 
+    // Where the next export's dialog opens: the folder of the last export
+    // while it exists, else the documents folder.
+    std::filesystem::path exportFolder() const;
     // Asks where to save, then writes the file.
     void exportScan(const ScanRecord& scan, ExportFormat format, Done done = {});
     // The file's bytes, read from the store afresh. Blocks; never on the
@@ -258,6 +264,8 @@ private:
     void setContent(const std::string& scanID, std::shared_ptr<const ScanContent> content);
     void removeContent(const std::string& scanID);
     void schedulePollPass(std::shared_ptr<PollTask> task, std::chrono::milliseconds delay);
+    // The next export's dialog opens in the folder of this saved one.
+    void rememberExportFolder(const std::filesystem::path& savedFile);
     // Asks where to save, then writes what `bytes` gives on the background executor.
     void saveExport(const std::string& suggestedName, FileSaver::ContentType type,
                     std::function<Bytes()> bytes, Done done);

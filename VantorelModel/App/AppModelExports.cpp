@@ -3,6 +3,7 @@
 #include <VantorelCore/Support/AtomicFileWriter.h>
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/App/UserMessages.h>
+#include <VantorelModel/Platform/AppEnvironment.h>
 #include <VantorelStore/Export/ScanExporter.h>
 
 namespace vantorel {
@@ -22,10 +23,28 @@ ScanComparison reachedByHead(ScanComparison comparison, const ScanRecord& head,
 
 } // namespace
 
+std::filesystem::path AppModel::exportFolder() const {
+    if (const std::optional<std::string> stored =
+            m_services.settings->stringValue(exportFolderKey)) {
+        const std::filesystem::path folder(*stored);
+        std::error_code error;
+        if (folder.is_absolute() && std::filesystem::is_directory(folder, error))
+            return folder;
+    }
+    return documentsFolder();
+}
+
+void AppModel::rememberExportFolder(const std::filesystem::path& savedFile) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(savedFile, error).parent_path();
+    if (!error && folder.is_absolute())
+        m_services.settings->write({{exportFolderKey, folder.string()}});
+}
+
 void AppModel::saveExport(const std::string& suggestedName, FileSaver::ContentType type,
                           std::function<Bytes()> bytes, Done done) {
     m_services.fileSaver->chooseSaveLocation(
-        suggestedName, type,
+        exportFolder(), suggestedName, type,
         [weak = weak_from_this(), bytes = std::move(bytes),
          done = std::move(done)](std::optional<std::filesystem::path> path) {
             auto self = weak.lock();
@@ -41,9 +60,11 @@ void AppModel::saveExport(const std::string& suggestedName, FileSaver::ContentTy
                     AtomicFileWriter::write(path, bytes());
                     return true;
                 },
-                [done](AppModel& model, Attempt<bool> written) {
+                [done, path = *path](AppModel& model, Attempt<bool> written) {
                     if (written.error)
                         model.setLastError(std::string(exportFailedText));
+                    else
+                        model.rememberExportFolder(path);
                     if (done)
                         done();
                 });

@@ -6,6 +6,9 @@
 #include <VantorelModel/MCP/LocalNetworkHosts.h>
 #include <VantorelModel/MCP/MCPController.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
+#include <VantorelModel/Platform/WorkerPool.h>
+
+#include <utility>
 
 namespace vantorel {
 
@@ -16,6 +19,7 @@ MCPController::Services MCPController::Services::live(std::shared_ptr<MainExecut
         networkListenerFactory(),
         [](std::uint16_t port) { return LoopbackPortProbe::canBind(port, false); },
         LocalNetworkHosts::current,
+        std::make_shared<WorkerPool>(1),
     };
 }
 
@@ -44,12 +48,18 @@ MCPController::MCPController(std::shared_ptr<MCPToolHandler> tools,
     m_policy.listensOnNetwork = m_defaults->boolValue(listenOnNetworkKey).value_or(false);
 
     const std::optional<bool> enabled = m_defaults->boolValue(enabledKey);
-    m_isEnabled = MCPServerDefaults::isEnabled(enabled, onboardingComplete);
+    // A user who had switched the server off must not find it listening
+    // because the file that said so could not be read.
+    m_offAfterSettingsLoss = !enabled && m_defaults->lostStoredSettings();
+    m_isEnabled =
+        !m_offAfterSettingsLoss && MCPServerDefaults::isEnabled(enabled, onboardingComplete);
     if (!enabled)
         m_defaults->setBool(enabledKey, m_isEnabled);
 }
 
-MCPController::~MCPController() = default;
+MCPController::~MCPController() {
+    m_keyringStop.request_stop();
+}
 
 template <typename T>
 void MCPController::update(T& field, T value, Property property) {
@@ -79,13 +89,22 @@ MCPListener::Limits MCPController::listenerLimits() {
     return limits;
 }
 
+std::optional<std::string_view> MCPController::settingsLostNote() const {
+    if (!m_offAfterSettingsLoss)
+        return std::nullopt;
+    return settingsLostText;
+}
+
 void MCPController::setEnabled(bool enabled) {
     m_defaults->setBool(enabledKey, enabled);
     update(m_isEnabled, enabled, Property::isEnabled);
-    if (enabled)
+    if (enabled) {
+        // The user's own choice from now on.
+        update(m_offAfterSettingsLoss, false, Property::settingsLostNote);
         start();
-    else
+    } else {
         stop();
+    }
 }
 
 void MCPController::start() {
@@ -95,18 +114,21 @@ void MCPController::start() {
 
     std::optional<MCPAccessToken> token;
     if (m_policy.requiresToken()) {
-        token = loadOrCreateToken();
-        if (!token) {
-            update(m_state,
-                   MCPServerPhase{MCPServerPhase::Failed{m_tokenError.value_or(noTokenText)}},
-                   Property::state);
+        if (!m_token) {
+            // Goes on in tokenAnswered(), unless a stop comes first.
+            m_startAwaitsToken = true;
+            update(m_state, MCPServerPhase{MCPServerPhase::WaitingForKeyring{}}, Property::state);
+            askKeyringForToken();
             return;
         }
+        token = m_token;
     } else {
         // On loopback without the requirement the server takes requests
         // without a token, and the keyring is not touched.
         update(m_tokenError, std::optional<std::string>(), Property::tokenError);
     }
+    // This start needs nothing more of the keyring, whatever it answers later.
+    m_startAwaitsToken = false;
 
     update(m_server, std::make_shared<MCPServer>(serverConfiguration(), token, m_tools),
            Property::server);
@@ -126,6 +148,7 @@ void MCPController::start() {
 }
 
 void MCPController::stop() {
+    m_startAwaitsToken = false;
     update(m_generation, m_generation + 1, Property::generation);
     if (m_listener)
         m_listener->stop();
@@ -211,51 +234,116 @@ std::optional<std::string> MCPController::applyPortText(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<MCPAccessToken> MCPController::loadOrCreateToken() {
-    if (m_token)
-        return m_token;
+void MCPController::loadOrCreateToken(TokenCompletion completion) {
+    if (m_token) {
+        completion(m_token);
+        return;
+    }
+    m_tokenWaiters.push_back(std::move(completion));
+    askKeyringForToken();
+}
+
+void MCPController::askKeyringForToken() {
+    if (m_askingKeyring)
+        return;
+    m_askingKeyring = true;
+    m_services.keyring->run([weak = weak_from_this(), keychain = m_keychain, main = m_services.main,
+                             stop = m_keyringStop.get_token()] {
+        const TokenAnswer answer = readOrCreateToken(*keychain, stop);
+        main->post([weak, answer] {
+            if (auto self = weak.lock())
+                self->tokenAnswered(answer);
+        });
+    });
+}
+
+MCPController::TokenAnswer MCPController::readOrCreateToken(SecretStore& keychain,
+                                                            std::stop_token stop) {
     std::optional<std::string> stored;
     try {
-        stored = m_keychain->read(SecretStore::Account::mcpAccessToken);
+        stored = keychain.read(SecretStore::Account::mcpAccessToken, stop);
     } catch (const std::exception&) {
-        update(m_tokenError, std::optional<std::string>(tokenUnavailableText),
-               Property::tokenError);
-        return std::nullopt;
+        return {std::nullopt, true};
     }
     std::optional<MCPAccessToken> token =
         stored ? MCPAccessToken::fromRawValue(*stored) : std::nullopt;
-    if (!token) {
-        // No item, or one that is not a token of ours: a new one replaces it.
-        try {
-            token = MCPAccessToken::generate();
-        } catch (const SecureRandomError&) {
-            // Without random bytes there is no token, never a weaker one.
-            return std::nullopt;
-        }
-        try {
-            m_keychain->write(token->rawValue(), SecretStore::Account::mcpAccessToken);
-        } catch (const std::exception&) {
-            update(m_tokenError, std::optional<std::string>(tokenUnavailableText),
-                   Property::tokenError);
-            return std::nullopt;
+    if (token)
+        return {token, false};
+    // No item, or one that is not a token of ours: a new one replaces it.
+    try {
+        token = MCPAccessToken::generate();
+    } catch (const SecureRandomError&) {
+        // Without random bytes there is no token, never a weaker one.
+        return {std::nullopt, false};
+    }
+    try {
+        keychain.write(token->rawValue(), SecretStore::Account::mcpAccessToken, stop);
+    } catch (const std::exception&) {
+        return {std::nullopt, true};
+    }
+    return {token, false};
+}
+
+void MCPController::tokenAnswered(const TokenAnswer& answer) {
+    m_askingKeyring = false;
+    if (answer.token) {
+        update(m_token, answer.token, Property::token);
+        update(m_tokenError, std::optional<std::string>(), Property::tokenError);
+    } else if (answer.keyringFailed) {
+        update(m_tokenError, std::optional<std::string>(tokenUnavailableText),
+               Property::tokenError);
+    }
+    // Taken first: a waiter may ask again, which is a new question.
+    std::vector<TokenCompletion> waiters = std::exchange(m_tokenWaiters, {});
+    if (m_startAwaitsToken) {
+        m_startAwaitsToken = false;
+        if (m_token) {
+            // No longer the keyring: the listener reports from here on.
+            update(m_state, MCPServerPhase{MCPServerPhase::Starting{}}, Property::state);
+            start();
+        } else {
+            update(m_state,
+                   MCPServerPhase{MCPServerPhase::Failed{m_tokenError.value_or(noTokenText)}},
+                   Property::state);
         }
     }
-    update(m_token, token, Property::token);
-    update(m_tokenError, std::optional<std::string>(), Property::tokenError);
-    return m_token;
+    for (const TokenCompletion& waiter : waiters)
+        waiter(m_token);
 }
 
 void MCPController::regenerateToken() {
     std::optional<MCPAccessToken> token;
     try {
         token = MCPAccessToken::generate();
-        m_keychain->write(token->rawValue(), SecretStore::Account::mcpAccessToken);
-    } catch (const std::exception&) {
+    } catch (const SecureRandomError&) {
         update(m_tokenError, std::optional<std::string>(regenerateFailedText),
                Property::tokenError);
         return;
     }
-    update(m_token, token, Property::token);
+    // After any read before it on the one keyring thread, so the newer
+    // token is the one that stays.
+    m_services.keyring->run([weak = weak_from_this(), keychain = m_keychain, main = m_services.main,
+                             stop = m_keyringStop.get_token(), token = *token] {
+        bool stored = true;
+        try {
+            keychain->write(token.rawValue(), SecretStore::Account::mcpAccessToken, stop);
+        } catch (const std::exception&) {
+            stored = false;
+        }
+        main->post([weak, token, stored] {
+            if (auto self = weak.lock())
+                self->tokenRegenerated(token, stored);
+        });
+    });
+}
+
+void MCPController::tokenRegenerated(const MCPAccessToken& token, bool stored) {
+    if (!stored) {
+        update(m_tokenError, std::optional<std::string>(regenerateFailedText),
+               Property::tokenError);
+        return;
+    }
+    update(m_token, std::optional<MCPAccessToken>(token), Property::token);
     // The listener goes on; the server ends the open sessions.
     if (m_server)
         m_server->updateToken(m_token);
@@ -290,6 +378,9 @@ std::string MCPController::statusText() const {
             [](const MCPServerPhase::Failed& failed) { return failed.message; },
             [](const MCPServerPhase::Stopped&) { return std::string("Off"); },
             [](const MCPServerPhase::Starting&) { return std::string("Starting\u2026"); },
+            [](const MCPServerPhase::WaitingForKeyring&) {
+                return std::string("Waiting for the keyring\u2026");
+            },
         },
         m_state.value);
 }

@@ -14,8 +14,18 @@
 // MainExecutor; every start, stop and port conflict counts up `generation`,
 // and a phase of an older generation is ignored there, so a late report of
 // a replaced listener never overwrites the state of the current one.
-// Keyring calls block the main thread, as a keyring that must be unlocked
-// asks the user there.
+//
+// The keyring is never asked on the main thread: a keyring that must be
+// unlocked keeps its caller waiting until the user answers. Its calls run
+// one at a time on the `keyring` executor and report back through the
+// MainExecutor. Meanwhile a start that needs the token shows the phase
+// WaitingForKeyring and goes on when the token arrives, unless a stop or
+// a changed policy came first; callers that asked for the token hear when
+// it is there. Destroying the controller (the application quits) cancels a
+// keyring call still waiting.
+//
+// A settings file that had to be set aside keeps the server off, with a
+// note for the screens, until the user turns it on.
 
 #include <VantorelCore/Support/Clock.h>
 #include <VantorelCore/Support/Date.h>
@@ -30,6 +40,7 @@
 #include <VantorelMCP/Tools/MCPToolHandler.h>
 #include <VantorelModel/MCP/MCPListenerControl.h>
 #include <VantorelModel/Observation/Signal.h>
+#include <VantorelModel/Platform/BackgroundExecutor.h>
 #include <VantorelModel/Secrets/SecretStore.h>
 #include <VantorelModel/Settings/SettingsStore.h>
 
@@ -37,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +79,7 @@ public:
         server,
         listener,
         generation,
+        settingsLostNote,
     };
 
     // The platform the controller works on.
@@ -78,8 +91,11 @@ public:
         std::function<bool(std::uint16_t)> canBindPort;
         // The host names and addresses other devices reach this computer under.
         std::function<std::vector<std::string>()> localNetworkHosts;
+        // Where the keyring is asked, one call at a time, never on the main thread.
+        std::shared_ptr<BackgroundExecutor> keyring;
 
-        // The real listener, port probe, clock and host list.
+        // The real listener, port probe, clock, host list and a keyring
+        // thread of its own.
         static Services live(std::shared_ptr<MainExecutor> main);
     };
 
@@ -95,9 +111,16 @@ public:
     static constexpr const char* regenerateFailedText =
         "Vantorel could not store the new token in the keyring.";
     static constexpr const char* invalidPortText = "Enter a port from 1024 to 65535.";
+    static constexpr const char* settingsLostText =
+        "Vantorel could not read its settings file and set it aside, so the MCP server stays off "
+        "until you turn it on.";
 
-    // Reads the settings; stores "mcp.enabled" when it had to derive it
-    // (on exactly while onboarding is not complete). Starts nothing.
+    // With the token, or with nothing when the keyring failed.
+    using TokenCompletion = std::function<void(const std::optional<MCPAccessToken>&)>;
+
+    // Reads the settings; stores "mcp.enabled" when it had to derive it (on
+    // exactly while onboarding is not complete, but off when the stored
+    // settings were lost). Starts nothing.
     static std::shared_ptr<MCPController> create(std::shared_ptr<MCPToolHandler> tools,
                                                  std::shared_ptr<SecretStore> keychain,
                                                  std::shared_ptr<SettingsStore> defaults,
@@ -117,10 +140,14 @@ public:
     const std::shared_ptr<MCPServer>& server() const { return m_server; }
     bool hasListener() const { return m_listener != nullptr; }
     std::int64_t generation() const { return m_generation; }
+    // Why the server is off, while the settings file was found unreadable
+    // at this launch and the user has not turned the server on since.
+    std::optional<std::string_view> settingsLostNote() const;
 
     // Stores "mcp.enabled" (also an unchanged value), then starts or stops.
     void setEnabled(bool enabled);
-    // Does nothing while a listener exists.
+    // Does nothing while a listener exists. Without the token it needs,
+    // waits for the keyring first (state WaitingForKeyring).
     void start();
     void stop();
     // Stops, and when enabled starts again once the old listener has let
@@ -135,10 +162,13 @@ public:
     // else invalidPortText.
     std::optional<std::string> applyPortText(std::string_view text);
     // The cached token, else the keyring's, else a new one written there;
-    // nothing (with tokenError set) when the keyring failed.
-    std::optional<MCPAccessToken> loadOrCreateToken();
-    // A new token in the keyring and in the running server (whose sessions
-    // end); on a keyring failure the old token stays everywhere.
+    // nothing (with tokenError set) when the keyring failed. With a cached
+    // token `completion` runs at once; otherwise the keyring is asked (once
+    // for every caller waiting meanwhile) and it runs on the main thread
+    // when the keyring has answered, unless the controller is gone.
+    void loadOrCreateToken(TokenCompletion completion);
+    // A new token in the keyring and then in the running server (whose
+    // sessions end); on a keyring failure the old token stays everywhere.
     void regenerateToken();
     void recordToolCall(const std::string& tool);
     // A phase the listener of `generation` reported.
@@ -162,9 +192,21 @@ private:
                   std::shared_ptr<SettingsStore> defaults, bool onboardingComplete,
                   Services services);
 
+    // What one keyring job gave: the token, or whether the keyring failed.
+    struct TokenAnswer {
+        std::optional<MCPAccessToken> token;
+        bool keyringFailed = false;
+    };
+
     template <typename T>
     void update(T& field, T value, Property property);
     void writePolicy();
+    // Asks the keyring for the token unless a question is open already.
+    void askKeyringForToken();
+    // On a keyring thread: the stored token, else a new one written there.
+    static TokenAnswer readOrCreateToken(SecretStore& keychain, std::stop_token stop);
+    void tokenAnswered(const TokenAnswer& answer);
+    void tokenRegenerated(const MCPAccessToken& token, bool stored);
 
     const std::shared_ptr<MCPToolHandler> m_tools;
     const std::shared_ptr<SecretStore> m_keychain;
@@ -182,6 +224,15 @@ private:
     std::shared_ptr<MCPServer> m_server;
     std::shared_ptr<MCPListenerControl> m_listener;
     std::int64_t m_generation = 0;
+    bool m_offAfterSettingsLoss = false;
+
+    // A token read is with the keyring; those waiting for its answer.
+    bool m_askingKeyring = false;
+    bool m_startAwaitsToken = false;
+    std::vector<TokenCompletion> m_tokenWaiters;
+    // Requested when the controller goes, so a keyring question nobody
+    // answered does not hold up the quit.
+    std::stop_source m_keyringStop;
 };
 
 template <>

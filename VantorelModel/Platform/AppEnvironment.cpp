@@ -3,7 +3,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -36,6 +39,50 @@ std::filesystem::path baseFolder(const char* variable, const char* fallback) {
     return homeFolder() / fallback;
 }
 
+// The folder a user-dirs line names: its value in double quotes, either
+// "$HOME" with an optional path after it or an absolute path, a backslash
+// keeping the character after it as it is. Nothing for any other form.
+std::optional<std::filesystem::path> userDirsValue(std::string_view value,
+                                                   const std::filesystem::path& home) {
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return std::nullopt;
+    value = value.substr(1, value.size() - 2);
+    std::string text;
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        if (value[index] == '\\' && index + 1 < value.size())
+            ++index;
+        text += value[index];
+    }
+    static constexpr std::string_view homeVariable = "$HOME";
+    if (text.starts_with(homeVariable)) {
+        const std::string_view rest = std::string_view(text).substr(homeVariable.size());
+        if (rest.empty())
+            return home;
+        if (rest.front() != '/')
+            return std::nullopt;
+        return home / std::filesystem::path(rest.substr(1));
+    }
+    if (!text.starts_with('/'))
+        return std::nullopt;
+    return std::filesystem::path(text);
+}
+
+std::optional<std::filesystem::path> xdgDocumentsFolder(const std::filesystem::path& home) {
+    std::ifstream file(baseFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+    static constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
+    std::optional<std::filesystem::path> found;
+    for (std::string line; std::getline(file, line);) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || !std::string_view(line).substr(start).starts_with(key))
+            continue;
+        std::string_view value = std::string_view(line).substr(start + key.size());
+        value = value.substr(0, value.find_last_not_of(" \t\r") + 1);
+        // As the shell that sources the file: the last line wins.
+        found = userDirsValue(value, home);
+    }
+    return found;
+}
+
 } // namespace
 
 std::filesystem::path applicationSupportFolder() {
@@ -56,6 +103,19 @@ std::filesystem::path applicationSupportFolder() {
 
 std::filesystem::path settingsFolder() {
     return baseFolder("XDG_CONFIG_HOME", ".config") / "vantorel";
+}
+
+std::filesystem::path documentsFolder() {
+    try {
+        const std::filesystem::path home = homeFolder();
+        std::error_code error;
+        if (const auto documents = xdgDocumentsFolder(home);
+            documents && std::filesystem::is_directory(*documents, error))
+            return *documents;
+        return home;
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 std::string appVersion() {

@@ -1,8 +1,8 @@
 #pragma once
 
 // What several parts of the application read about the process it runs
-// in: its data folder, its version and build, and whether a test harness
-// started it. No state: any thread may call.
+// in: its data folder, the user's documents folder, its version and build,
+// and whether a test harness started it. No state: any thread may call.
 
 #include <filesystem>
 #include <string>
@@ -20,6 +20,13 @@ std::filesystem::path applicationSupportFolder();
 // The folder of the settings file: $XDG_CONFIG_HOME/vantorel when
 // XDG_CONFIG_HOME is absolute, else ~/.config/vantorel. Not created here.
 std::filesystem::path settingsFolder();
+
+// Where a save dialog opens first: the user's documents folder as the XDG
+// user-dirs file names it (XDG_DOCUMENTS_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs) when that
+// is an existing folder, else the home folder. Reads the small file each
+// call; never throws (an empty path when not even a home folder is known).
+std::filesystem::path documentsFolder();
 
 // The version the build carries, "1.0.0" when it carries none.
 std::string appVersion();

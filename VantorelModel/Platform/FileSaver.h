@@ -21,9 +21,11 @@ public:
 
     virtual ~FileSaver() = default;
 
-    // Called on the main thread; `completion` runs there later with the
+    // Called on the main thread; the dialog opens in `folder` with
+    // `suggestedName` proposed. `completion` runs there later with the
     // chosen path, or with nothing when the user cancelled.
-    virtual void chooseSaveLocation(const std::string& suggestedName, ContentType type,
+    virtual void chooseSaveLocation(const std::filesystem::path& folder,
+                                    const std::string& suggestedName, ContentType type,
                                     Completion completion) = 0;
 };
 

@@ -44,16 +44,17 @@ discoveryRows(const AgentDiscoveryFacts& discovery) {
 
 } // namespace
 
-AgentReadinessSectionViewModel
-AgentReadinessSectionViewModel::make(const std::optional<AgentReadinessReport>& report,
-                                     const std::optional<AgentDiscoveryFacts>& discovery,
-                                     const AgentReadinessCounts& counts,
-                                     const LocaleServices& locale) {
+AgentReadinessSectionViewModel AgentReadinessSectionViewModel::make(
+    const std::optional<AgentReadinessReport>& report,
+    const std::optional<AgentDiscoveryFacts>& discovery, const AgentReadinessCounts& counts,
+    const LocaleServices& locale, std::optional<std::int64_t> crawledPages) {
     AgentReadinessSectionViewModel section;
     if (report)
         section.robots = robotsPart(*report);
     if (discovery)
         section.discovery = discoveryRows(*discovery);
+    else if (crawledPages == 0)
+        section.discoveryNote = discoveryNotCrawled;
     section.findingsSummary = findingsSummaryText(counts, locale);
     section.showsFindingsButton = counts.total() >= 1;
     return section;

@@ -29,6 +29,8 @@ struct AgentReadinessSectionViewModel {
     static constexpr std::string_view emergingStandardsHeading = "Emerging standards";
     static constexpr std::string_view discoveryNotChecked =
         "Not checked: this scan predates these checks or they were turned off.";
+    // The files are read only once a page of the site has answered.
+    static constexpr std::string_view discoveryNotCrawled = "Not checked: no page was crawled.";
     static constexpr std::string_view showFindingsTitle = "Show Agent Readiness Issues";
     static constexpr std::string_view classColumn = "Agent class";
     static constexpr std::string_view allowedColumn = "Allowed";
@@ -66,8 +68,9 @@ struct AgentReadinessSectionViewModel {
 
     // Absent: robotsNotChecked in its place.
     std::optional<Robots> robots;
-    // Absent: discoveryNotChecked in its place; present: the disclaimer above the rows.
+    // Absent: discoveryNote in its place; present: the disclaimer above the rows.
     std::optional<std::vector<FactRow>> discovery;
+    std::string_view discoveryNote = discoveryNotChecked;
     std::string findingsSummary;
     bool showsFindingsButton = false;
 
@@ -76,7 +79,8 @@ struct AgentReadinessSectionViewModel {
     static AgentReadinessSectionViewModel make(const std::optional<AgentReadinessReport>& report,
                                                const std::optional<AgentDiscoveryFacts>& discovery,
                                                const AgentReadinessCounts& counts,
-                                               const LocaleServices& locale);
+                                               const LocaleServices& locale,
+                                               std::optional<std::int64_t> crawledPages = {});
 
     // "Agent readiness findings: 2 critical, 1 warning. Counted separately …"
     static std::string findingsSummaryText(const AgentReadinessCounts& counts,

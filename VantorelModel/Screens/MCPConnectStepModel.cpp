@@ -10,7 +10,8 @@ MCPConnectStepModel::MCPConnectStepModel(std::shared_ptr<MCPController> mcp,
                                          std::shared_ptr<Clipboard> clipboard, bool afterAudit)
     : m_mcp(std::move(mcp))
     , m_clipboard(std::move(clipboard))
-    , m_afterAudit(afterAudit) {}
+    , m_afterAudit(afterAudit)
+    , m_self(std::make_shared<MCPConnectStepModel*>(this)) {}
 
 std::string_view MCPConnectStepModel::title() const {
     return m_afterAudit ? "Let your AI agent fix these issues" : "Connect your AI agent";
@@ -42,6 +43,9 @@ std::optional<TintedSymbol> MCPConnectStepModel::statusIcon(const MCPConnectionS
         Overloaded{
             [](const Status::Waiting&) -> std::optional<TintedSymbol> { return std::nullopt; },
             [](const Status::Starting&) -> std::optional<TintedSymbol> { return std::nullopt; },
+            [](const Status::WaitingForKeyring&) -> std::optional<TintedSymbol> {
+                return std::nullopt;
+            },
             [](const Status::Connected&) -> std::optional<TintedSymbol> {
                 return TintedSymbol{"checkmark.circle.fill", Tint::green};
             },
@@ -94,18 +98,35 @@ void MCPConnectStepModel::prepareServer() {
         m_mcp->setEnabled(true);
 }
 
-bool MCPConnectStepModel::copyConfiguration() {
-    std::optional<std::string> token;
-    if (requiresToken()) {
-        const std::optional<MCPAccessToken> loaded = m_mcp->loadOrCreateToken();
-        if (!loaded) {
-            m_state.copyFailed = true;
-            return false;
-        }
-        token = loaded->rawValue();
+void MCPConnectStepModel::copyConfiguration(std::function<void(bool copied)> done) {
+    if (!requiresToken()) {
+        const bool copied = finishCopy(false, std::nullopt);
+        if (done)
+            done(copied);
+        return;
     }
-    m_clipboard->copy(MCPClientSetup::configuration(m_state.client, endpoint(), token),
-                      token.has_value());
+    std::weak_ptr<MCPConnectStepModel*> self = m_self;
+    m_mcp->loadOrCreateToken(
+        [self, done = std::move(done)](const std::optional<MCPAccessToken>& token) {
+            const auto alive = self.lock();
+            if (!alive)
+                return;
+            const bool copied = (*alive)->finishCopy(true, token);
+            if (done)
+                done(copied);
+        });
+}
+
+bool MCPConnectStepModel::finishCopy(bool tokenRequired,
+                                     const std::optional<MCPAccessToken>& token) {
+    if (tokenRequired && !token) {
+        m_state.copyFailed = true;
+        return false;
+    }
+    const std::optional<std::string> secret =
+        token ? std::optional<std::string>(token->rawValue()) : std::nullopt;
+    m_clipboard->copy(MCPClientSetup::configuration(m_state.client, endpoint(), secret),
+                      secret.has_value());
     m_state.copyFailed = false;
     m_state.copiedConfiguration = true;
     return true;

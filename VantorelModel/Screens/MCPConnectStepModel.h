@@ -10,7 +10,9 @@
 // the copied set-up text carries it, marked secret for the clipboard.
 //
 // Main thread only. The widget schedules the 2-second resets of the copy
-// marks (each copy its own) and the automatic advance while connected.
+// marks (each copy its own) and the automatic advance while connected. A
+// copy that needs a token the keyring has yet to give ends later; its
+// completion is dropped when this object is gone by then.
 
 #include <VantorelMCP/Setup/MCPClient.h>
 #include <VantorelMCP/Setup/MCPConnectionStatus.h>
@@ -18,6 +20,7 @@
 #include <VantorelModel/Screens/TintedSymbol.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +54,9 @@ public:
 
     MCPConnectStepModel(std::shared_ptr<MCPController> mcp, std::shared_ptr<Clipboard> clipboard,
                         bool afterAudit);
+    // A copy waiting for the keyring holds this very object.
+    MCPConnectStepModel(const MCPConnectStepModel&) = delete;
+    MCPConnectStepModel& operator=(const MCPConnectStepModel&) = delete;
 
     const State& state() const { return m_state; }
     MCPController& mcp() const { return *m_mcp; }
@@ -65,7 +71,8 @@ public:
     // Never connected before prepareServer() has taken the baseline.
     MCPConnectionStatus status() const;
     bool isConnected() const { return status().isConnected(); }
-    // Nothing for the states that show a spinner (waiting, starting).
+    // Nothing for the states that show a spinner (waiting, starting, the
+    // wait for the keyring).
     static std::optional<TintedSymbol> statusIcon(const MCPConnectionStatus& status);
     std::string displayedConfiguration() const;
     std::string_view copyConfigurationTitle() const;
@@ -82,17 +89,24 @@ public:
     void setClient(MCPClient client) { m_state.client = client; }
     // Each time the step is shown: the baseline once, then the server on.
     void prepareServer();
-    // False when no token could be had: the clipboard is left as it was.
-    bool copyConfiguration();
+    // `done` hears whether the text was copied: false when no token could
+    // be had, and the clipboard is left as it was. At once, or once the
+    // keyring has answered.
+    void copyConfiguration(std::function<void(bool copied)> done = {});
     void copyPrompt(const std::string& site);
     void configurationMarkExpired() { m_state.copiedConfiguration = false; }
     void promptMarkExpired() { m_state.copiedPrompt = false; }
 
 private:
+    // The copy itself, with the token when one is needed.
+    bool finishCopy(bool tokenRequired, const std::optional<MCPAccessToken>& token);
+
     std::shared_ptr<MCPController> m_mcp;
     std::shared_ptr<Clipboard> m_clipboard;
     bool m_afterAudit;
     State m_state;
+    // Held weakly by a copy waiting for the keyring.
+    std::shared_ptr<MCPConnectStepModel*> m_self;
 };
 
 } // namespace vantorel

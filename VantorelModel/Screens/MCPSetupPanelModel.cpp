@@ -11,7 +11,8 @@ MCPSetupPanelModel::MCPSetupPanelModel(std::shared_ptr<MCPController> mcp,
                                        std::shared_ptr<Clipboard> clipboard)
     : m_mcp(std::move(mcp))
     , m_clipboard(std::move(clipboard))
-    , m_seenPolicy(m_mcp->policy()) {
+    , m_seenPolicy(m_mcp->policy())
+    , m_self(std::make_shared<MCPSetupPanelModel*>(this)) {
     m_state.portText = std::to_string(m_seenPolicy.port);
 }
 
@@ -22,7 +23,8 @@ TintedSymbol MCPSetupPanelModel::statusSymbol(const MCPServerPhase& state) {
     if (std::holds_alternative<MCPServerPhase::PortInUse>(state.value) ||
         std::holds_alternative<MCPServerPhase::Failed>(state.value))
         return {"exclamationmark.triangle.fill", Tint::red};
-    if (std::holds_alternative<MCPServerPhase::Starting>(state.value))
+    if (std::holds_alternative<MCPServerPhase::Starting>(state.value) ||
+        std::holds_alternative<MCPServerPhase::WaitingForKeyring>(state.value))
         return {"circle.dotted", Tint::secondary};
     return {"circle", Tint::secondary};
 }
@@ -118,20 +120,38 @@ void MCPSetupPanelModel::confirmRegenerate() {
     m_mcp->regenerateToken();
 }
 
-void MCPSetupPanelModel::copyConfiguration() {
-    const std::string endpoint = m_mcp->endpointURL(m_state.target);
-    std::optional<std::string> token;
-    if (m_mcp->requiresToken()) {
-        const std::optional<MCPAccessToken> loaded = m_mcp->loadOrCreateToken();
-        if (!loaded) {
-            m_state.copyFailed = true;
-            m_state.copied = false;
-            return;
-        }
-        token = loaded->rawValue();
+void MCPSetupPanelModel::copyConfiguration(std::function<void()> done) {
+    // The endpoint of the moment of the press.
+    std::string endpoint = m_mcp->endpointURL(m_state.target);
+    if (!m_mcp->requiresToken()) {
+        finishCopy(endpoint, false, std::nullopt);
+        if (done)
+            done();
+        return;
     }
-    m_clipboard->copy(MCPClientSetup::configuration(m_state.client, endpoint, token),
-                      token.has_value());
+    std::weak_ptr<MCPSetupPanelModel*> self = m_self;
+    m_mcp->loadOrCreateToken([self, endpoint = std::move(endpoint),
+                              done = std::move(done)](const std::optional<MCPAccessToken>& token) {
+        const auto alive = self.lock();
+        if (!alive)
+            return;
+        (*alive)->finishCopy(endpoint, true, token);
+        if (done)
+            done();
+    });
+}
+
+void MCPSetupPanelModel::finishCopy(const std::string& endpoint, bool tokenRequired,
+                                    const std::optional<MCPAccessToken>& token) {
+    if (tokenRequired && !token) {
+        m_state.copyFailed = true;
+        m_state.copied = false;
+        return;
+    }
+    const std::optional<std::string> secret =
+        token ? std::optional<std::string>(token->rawValue()) : std::nullopt;
+    m_clipboard->copy(MCPClientSetup::configuration(m_state.client, endpoint, secret),
+                      secret.has_value());
     m_state.copyFailed = false;
     m_state.copied = true;
 }

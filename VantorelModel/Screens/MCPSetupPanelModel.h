@@ -12,13 +12,16 @@
 // Main thread only, like the controller. The widget calls
 // controllerChanged() whenever the controller publishes a change, and
 // copyMarkExpired() when the copy mark's time is up (each copy schedules
-// its own reset, so an earlier one may end a later mark early).
+// its own reset, so an earlier one may end a later mark early). A copy
+// that waits for the keyring ends later; its completion is dropped when
+// this object is gone by then.
 
 #include <VantorelMCP/Access/MCPAccessPolicy.h>
 #include <VantorelMCP/Setup/MCPClient.h>
 #include <VantorelModel/MCP/MCPController.h>
 #include <VantorelModel/Screens/TintedSymbol.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +85,9 @@ public:
 
     // The state at its initial values, the port field filled from the policy.
     MCPSetupPanelModel(std::shared_ptr<MCPController> mcp, std::shared_ptr<Clipboard> clipboard);
+    // A copy waiting for the keyring holds this very object.
+    MCPSetupPanelModel(const MCPSetupPanelModel&) = delete;
+    MCPSetupPanelModel& operator=(const MCPSetupPanelModel&) = delete;
 
     const State& state() const { return m_state; }
     MCPController& mcp() const { return *m_mcp; }
@@ -124,7 +130,9 @@ public:
     void askToRegenerate() { m_state.confirmsRegenerate = true; }
     void confirmRegenerate();
     void cancelRegenerate() { m_state.confirmsRegenerate = false; }
-    void copyConfiguration();
+    // `done` runs once the copy was made or failed: at once, or when the
+    // keyring has answered.
+    void copyConfiguration(std::function<void()> done = {});
     void copyMarkExpired() { m_state.copied = false; }
 
     // Follows the controller: a new port refills the field and clears its
@@ -132,10 +140,15 @@ public:
     void controllerChanged();
 
 private:
+    void finishCopy(const std::string& endpoint, bool tokenRequired,
+                    const std::optional<MCPAccessToken>& token);
+
     std::shared_ptr<MCPController> m_mcp;
     std::shared_ptr<Clipboard> m_clipboard;
     State m_state;
     MCPAccessPolicy m_seenPolicy;
+    // Held weakly by a copy waiting for the keyring.
+    std::shared_ptr<MCPSetupPanelModel*> m_self;
 };
 
 } // namespace vantorel

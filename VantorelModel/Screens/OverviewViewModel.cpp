@@ -107,8 +107,11 @@ OverviewViewModel::crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
         rows.push_back({"Blocked by robots.txt",
                         Text::integerText(static_cast<std::int64_t>(facts.blockedByRobots.size())) +
                             " URLs not fetched"});
-    rows.push_back(
-        {"Missing pages", MissingPageProbe::summary(facts.missingPageProbes), /*multiline=*/true});
+    const std::string missingPages =
+        scan.summary
+            ? MissingPageProbe::summary(facts.missingPageProbes, scan.summary->pagesAnalyzed)
+            : MissingPageProbe::summary(facts.missingPageProbes);
+    rows.push_back({"Missing pages", missingPages, /*multiline=*/true});
     rows.push_back({"Rendering", renderingSummary(scan, locale)});
     rows.push_back({"Scope", scopeSummary(scan, locale)});
     if (const auto* error = errorText(scan))

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <libsecret/secret.h>
 #include <memory>
+#include <stop_token>
 
 namespace vantorel {
 namespace {
@@ -45,12 +46,33 @@ using ValueHandle = std::unique_ptr<SecretValue, ValueUnref>;
                              error && error->message ? error->message : "");
 }
 
+// The library's cancellable for one call, cancelled when the caller's stop
+// is requested (at once when it already was).
+class Cancellation {
+public:
+    explicit Cancellation(std::stop_token stop)
+        : m_cancellable(g_cancellable_new())
+        , m_callback(std::move(stop), Cancel{m_cancellable.get()}) {}
+
+    GCancellable* get() const { return m_cancellable.get(); }
+
+private:
+    struct Cancel {
+        GCancellable* cancellable;
+        // Thread-safe: the stop may come from any thread.
+        void operator()() const { g_cancellable_cancel(cancellable); }
+    };
+
+    std::unique_ptr<GCancellable, ObjectUnref> m_cancellable;
+    std::stop_callback<Cancel> m_callback;
+};
+
 // A connection of its own for each call: a keyring daemon that restarted
 // meanwhile is found again, and nothing is cached.
-ServiceHandle openService() {
+ServiceHandle openService(const Cancellation& cancellation) {
     GError* error = nullptr;
-    SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr,
-                                                      SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    SecretService* service = secret_service_open_sync(
+        SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellation.get(), &error);
     if (!service)
         fail(error);
     return ServiceHandle(service);
@@ -75,12 +97,13 @@ std::string SecretServiceStore::label(Account account) {
     return "Vantorel";
 }
 
-std::optional<Bytes> SecretServiceStore::readData(Account account) {
-    const ServiceHandle service = openService();
+std::optional<Bytes> SecretServiceStore::readItem(Account account, std::stop_token stop) {
+    const Cancellation cancellation(std::move(stop));
+    const ServiceHandle service = openService(cancellation);
     const AttributesHandle query = attributes(m_service, account);
     GError* error = nullptr;
-    const ValueHandle value(
-        secret_service_lookup_sync(service.get(), &schema(), query.get(), nullptr, &error));
+    const ValueHandle value(secret_service_lookup_sync(service.get(), &schema(), query.get(),
+                                                       cancellation.get(), &error));
     if (error)
         fail(error);
     if (!value)
@@ -90,24 +113,28 @@ std::optional<Bytes> SecretServiceStore::readData(Account account) {
     return Bytes(bytes ? bytes : "", bytes ? length : 0);
 }
 
-void SecretServiceStore::writeData(const Bytes& data, Account account) {
-    const ServiceHandle service = openService();
+void SecretServiceStore::writeItem(const Bytes& data, Account account, std::stop_token stop) {
+    const Cancellation cancellation(std::move(stop));
+    const ServiceHandle service = openService(cancellation);
     const AttributesHandle query = attributes(m_service, account);
     const ValueHandle value(
         secret_value_new(data.data(), static_cast<gssize>(data.size()), "text/plain"));
     GError* error = nullptr;
     // The default collection; an item with the same attributes is replaced.
     if (!secret_service_store_sync(service.get(), &schema(), query.get(), SECRET_COLLECTION_DEFAULT,
-                                   label(account).c_str(), value.get(), nullptr, &error))
+                                   label(account).c_str(), value.get(), cancellation.get(), &error))
         fail(error);
 }
 
-void SecretServiceStore::remove(Account account) {
-    const ServiceHandle service = openService();
+void SecretServiceStore::removeItem(Account account, std::stop_token stop) {
+    const Cancellation cancellation(std::move(stop));
+    const ServiceHandle service = openService(cancellation);
     const AttributesHandle query = attributes(m_service, account);
     GError* error = nullptr;
     // False without an error: there was nothing to delete, which is success.
-    if (!secret_service_clear_sync(service.get(), &schema(), query.get(), nullptr, &error) && error)
+    if (!secret_service_clear_sync(service.get(), &schema(), query.get(), cancellation.get(),
+                                   &error) &&
+        error)
         fail(error);
 }
 

@@ -8,7 +8,9 @@
 // and nothing is ever written anywhere else.
 //
 // Calls block until the service answers, including while it asks the user
-// to unlock a locked keyring; any thread may call.
+// to unlock a locked keyring; any thread may call. A stop request cancels
+// the library's call, which also dismisses a question the keyring is
+// asking the user.
 
 #include <VantorelModel/Secrets/SecretStore.h>
 
@@ -22,14 +24,14 @@ public:
 
     const std::string& service() const { return m_service; }
 
-    std::optional<Bytes> readData(Account account) override;
-    void writeData(const Bytes& data, Account account) override;
-    void remove(Account account) override;
-
     // What the user sees of the item in a keyring manager.
     static std::string label(Account account);
 
 private:
+    std::optional<Bytes> readItem(Account account, std::stop_token stop) override;
+    void writeItem(const Bytes& data, Account account, std::stop_token stop) override;
+    void removeItem(Account account, std::stop_token stop) override;
+
     std::string m_service;
 };
 

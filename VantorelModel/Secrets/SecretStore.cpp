@@ -3,14 +3,14 @@
 
 namespace vantorel {
 
-std::optional<std::string> SecretStore::read(Account account) {
-    if (const std::optional<Bytes> data = readData(account))
+std::optional<std::string> SecretStore::read(Account account, std::stop_token stop) {
+    if (const std::optional<Bytes> data = readData(account, std::move(stop)))
         return Text::decodeUTF8Replacing(*data);
     return std::nullopt;
 }
 
-void SecretStore::write(const std::string& text, Account account) {
-    writeData(text, account);
+void SecretStore::write(const std::string& text, Account account, std::stop_token stop) {
+    writeData(text, account, std::move(stop));
 }
 
 } // namespace vantorel

@@ -6,15 +6,19 @@
 // deleting an item that is not there succeeds. Every other failure throws
 // SecretStoreFailure.
 //
-// Calls block (a locked keyring may ask the user to unlock it) and keep no
-// state of their own; in this system the MCP controller calls them on the
-// main thread. Implementations: the Secret Service (SecretServiceStore) and,
-// in tests, memory.
+// Calls block (a locked keyring may ask the user to unlock it, for as long
+// as the user takes) and keep no state of their own, so they never run on
+// the main thread: the MCP controller calls them on a worker of its own.
+// A stop request on `stop` ends a call that is still waiting, which then
+// throws SecretStoreFailure; that is how a quitting application lets go of
+// a keyring question nobody answered. Implementations: the Secret Service
+// (SecretServiceStore) and, in tests, memory.
 
 #include <VantorelCore/Support/Bytes.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace vantorel {
@@ -26,15 +30,26 @@ public:
 
     virtual ~SecretStore() = default;
 
-    virtual std::optional<Bytes> readData(Account account) = 0;
-    virtual void writeData(const Bytes& data, Account account) = 0;
-    virtual void remove(Account account) = 0;
+    std::optional<Bytes> readData(Account account, std::stop_token stop = {}) {
+        return readItem(account, std::move(stop));
+    }
+    void writeData(const Bytes& data, Account account, std::stop_token stop = {}) {
+        writeItem(data, account, std::move(stop));
+    }
+    void remove(Account account, std::stop_token stop = {}) {
+        removeItem(account, std::move(stop));
+    }
 
     // The item's bytes as UTF-8 text, invalid sequences replaced with
     // U+FFFD, so the decoding itself never fails.
-    std::optional<std::string> read(Account account);
+    std::optional<std::string> read(Account account, std::stop_token stop = {});
     // Stores the text's bytes.
-    void write(const std::string& text, Account account);
+    void write(const std::string& text, Account account, std::stop_token stop = {});
+
+private:
+    virtual std::optional<Bytes> readItem(Account account, std::stop_token stop) = 0;
+    virtual void writeItem(const Bytes& data, Account account, std::stop_token stop) = 0;
+    virtual void removeItem(Account account, std::stop_token stop) = 0;
 };
 
 template <>

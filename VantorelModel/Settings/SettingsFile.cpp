@@ -58,13 +58,14 @@ void SettingsFile::load() {
         // cannot read and must not overwrite unseen.
         std::error_code error;
         m_mustMoveAside = std::filesystem::exists(m_path, error) || error;
+        m_foundUnreadable = m_mustMoveAside;
         return;
     }
     std::ostringstream contents;
     contents << file.rdbuf();
     const std::optional<Json> json = parseUntrustedJSON(contents.str());
     if (file.bad() || !json || !json->is_object()) {
-        m_mustMoveAside = true;
+        m_mustMoveAside = m_foundUnreadable = true;
         return;
     }
     for (const auto& [key, value] : json->items()) {
@@ -108,7 +109,8 @@ void SettingsFile::write(const Entries& entries) {
                 return;
             m_mustMoveAside = false;
         }
-        AtomicFileWriter::write(m_path, writeJSON(json, {.pretty = true}) + "\n", 0600);
+        AtomicFileWriter::write(m_path, writeJSON(json, {.pretty = true}) + "\n",
+                                AtomicFileWriter::Access::ownerOnly);
     } catch (const std::exception&) {
         // Settings never stop the application: the values live on in memory
         // and the next change writes them again.

@@ -9,8 +9,11 @@
 // application: the store starts empty, so every reader sees its defaults,
 // and before the first write the old file is moved aside to
 // "settings.json.corrupt-N" (the first free N, never replacing an earlier
-// copy), so nothing the user had is lost silently. A value of a kind the
-// settings never hold (null, a list, an object) reads as never stored.
+// copy), so nothing the user had is lost silently. The store says that the
+// settings were lost (lostStoredSettings), so that a reader whose default
+// is riskier than what the user may have chosen can take the safe side. A
+// value of a kind the settings never hold (null, a list, an object) reads
+// as never stored.
 //
 // Main thread, like its users; the file is small, so a write is quick.
 
@@ -32,6 +35,8 @@ public:
     explicit SettingsFile(std::filesystem::path path);
 
     std::optional<Value> object(std::string_view key) const override;
+    // For the life of the store, also once the file was moved aside.
+    bool lostStoredSettings() const override { return m_foundUnreadable; }
     // Keeps the values for this process even when the file cannot be
     // written; the next write tries again.
     void write(const Entries& entries) override;
@@ -45,6 +50,7 @@ private:
 
     std::filesystem::path m_path;
     std::map<std::string, Value, std::less<>> m_values;
+    bool m_foundUnreadable = false;
     bool m_mustMoveAside = false;
 };
 

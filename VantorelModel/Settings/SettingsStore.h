@@ -32,6 +32,9 @@ public:
     // Stores every entry, replacing what the keys held. Never throws: a
     // store that cannot persist keeps the values for this process.
     virtual void write(const Entries& entries) = 0;
+    // True when the settings stored before could not be read, so that every
+    // key began as never stored (a settings file that had to be set aside).
+    virtual bool lostStoredSettings() const { return false; }
 
     // The value when it has exactly that type, else nothing.
     std::optional<bool> boolValue(std::string_view key) const;

@@ -21,8 +21,8 @@ namespace vantorel::testing {
 
 class RecordingFileSaver final : public FileSaver {
 public:
-    void chooseSaveLocation(const std::string& suggestedName, ContentType type,
-                            Completion completion) override {
+    void chooseSaveLocation(const std::filesystem::path&, const std::string& suggestedName,
+                            ContentType type, Completion completion) override {
         suggestedNames.push_back(suggestedName);
         types.push_back(type);
         completion(answer);

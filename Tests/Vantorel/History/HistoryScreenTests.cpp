@@ -2,10 +2,13 @@
 // comparison sheet opened with the right pair, and the delete confirmation.
 
 #include <Tests/Vantorel/History/HistoryFixture.h>
+#include <Tests/Vantorel/PixelContrast.h>
 #include <Tests/Vantorel/QtTesting.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/History/HistoryScreen.h>
 #include <Vantorel/Screens/History/ScanComparisonView.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -186,6 +189,57 @@ TEST(HistoryScreen, DeletingAsksFirstAndCancellingKeepsTheScan) {
     // The shown mark moves to the scan the website shows now.
     ASSERT_TRUE(testing::processEventsUntil([&] { return screen.list()->count() == 1; }));
     EXPECT_EQ(shownRows(screen), std::vector<std::string>{older.id});
+}
+
+// A selected row's texts and severity symbols stand out from the highlight
+// (3:1, WCAG's mark for symbols), read off the grab, light and dark.
+TEST(HistoryScreen, ASelectedRowStaysReadableOnTheHighlight) {
+    application();
+    testing::inBothPalettes([](bool dark) {
+        HistoryFixture fixture;
+        // One finding of each severity, so that every symbol shows.
+        const ScanRecord scan = fixture.storedScan(
+            site,
+            {testing::pageFinding(IssueCode::titleMissing, site),
+             testing::pageFinding(IssueCode::sitemapInvalid, site + "sitemap.xml"),
+             testing::pageFinding(IssueCode::h1Missing, site),
+             testing::pageFinding(IssueCode::titleTooLong, site)},
+            {testing::page(site)});
+        fixture.storedScan(site);
+        ShownScreen shown(fixture);
+        HistoryScreen& screen = shown.screen;
+        click(screen, scan.id);
+        QApplication::processEvents();
+        QListWidget& list = *screen.list();
+        QListWidgetItem* item = list.item(rowOf(screen, scan.id));
+        ASSERT_TRUE(item->isSelected());
+        const QImage image = list.viewport()->grab().toImage();
+        const QRect rowArea = list.visualItemRect(item);
+        QWidget& row = *list.itemWidget(item);
+        // Each part against the selection beside it, in the row's margin
+        // at the same height (the selection is drawn with a gradient).
+        const auto readable = [&](const QWidget& part) {
+            const QRect area(part.mapTo(list.viewport(), QPoint(0, 0)), part.size());
+            const QPoint behind(rowArea.left() + 2, area.center().y());
+            EXPECT_GT(testing::contrast(image.pixelColor(behind),
+                                        QApplication::palette().color(QPalette::Base)),
+                      1.5)
+                << "the selection is drawn behind the row";
+            return testing::bestContrast(image, area, behind);
+        };
+        for (const char* name : {"startedAt", "statusLine", "pagesCount"}) {
+            SCOPED_TRACE(name);
+            EXPECT_GE(readable(*row.findChild<QLabel*>(QString::fromUtf8(name))), 3.0);
+        }
+        const QList<QLabel*> symbols = row.findChildren<QLabel*>(QStringLiteral("severitySymbol"));
+        ASSERT_EQ(symbols.size(), 4);
+        for (const QLabel* symbol : symbols) {
+            SCOPED_TRACE(symbol->parentWidget()->accessibleName().toStdString());
+            EXPECT_GE(readable(*symbol), 3.0);
+        }
+        testing::saveScreenshot(screen, dark ? QStringLiteral("history-selected-dark")
+                                             : QStringLiteral("history-selected-light"));
+    });
 }
 
 TEST(HistoryScreen, Screenshot) {

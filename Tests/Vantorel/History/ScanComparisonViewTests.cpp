@@ -3,16 +3,20 @@
 // model's save dialog, and Return closing the sheet.
 
 #include <Tests/Vantorel/History/HistoryFixture.h>
+#include <Tests/Vantorel/PixelContrast.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Vantorel/Kit/Disclosure.h>
 #include <Vantorel/Kit/ElidedLabel.h>
 #include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/Screens/History/ComparisonFindingDetails.h>
 #include <Vantorel/Screens/History/FindingListView.h>
 #include <Vantorel/Screens/History/ScanComparisonView.h>
 #include <Vantorel/Screens/History/ValueChangeRowWidget.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -333,6 +337,36 @@ TEST(ScanComparisonView, ALongTabBuildsOnlyTheRowsInSight) {
     QApplication::processEvents();
     EXPECT_NE(list.details(40'000), nullptr);
     EXPECT_LT(list.findings().builtRowCount(), 200u);
+}
+
+// A selected finding row's symbol and grey address line stand out from the
+// highlight (3:1, WCAG's mark for symbols), read off the grab.
+TEST(ScanComparisonView, ASelectedFindingRowStaysReadableOnTheHighlight) {
+    application();
+    testing::inBothPalettes([](bool dark) {
+        HistoryFixture fixture;
+        const TwoScans scans(fixture);
+        OpenSheet open(fixture, scans);
+        fixture.run();
+        FindingListView& list = *open.sheet.findingList();
+        const QModelIndex first = list.model()->index(0, 0);
+        list.selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
+        QApplication::processEvents();
+        const QImage image = list.viewport()->grab().toImage();
+        const QRect row = list.visualRect(first);
+        const QPoint behind(row.right() - 1, row.top() + 1);
+        ASSERT_EQ(image.pixelColor(behind), QApplication::palette().color(QPalette::Highlight));
+        // The symbol in the row's top left corner; the address on the
+        // line below the title, beside it.
+        EXPECT_GE(testing::bestContrast(image, QRect(row.left(), row.top(), 22, 22), behind), 3.0);
+        const int titleBottom =
+            row.top() + 6 + QFontMetrics(Theme::font(Theme::TextStyle::body)).height();
+        const QRect address(row.left() + 28, titleBottom + 2, row.width() - 40,
+                            QFontMetrics(Theme::font(Theme::TextStyle::caption)).height());
+        EXPECT_GE(testing::bestContrast(image, address, behind), 3.0);
+        testing::saveScreenshot(open.sheet, dark ? QStringLiteral("comparison-selected-dark")
+                                                 : QStringLiteral("comparison-selected-light"));
+    });
 }
 
 TEST(ScanComparisonView, Screenshot) {

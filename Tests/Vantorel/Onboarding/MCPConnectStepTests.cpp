@@ -136,6 +136,7 @@ TEST_F(MCPConnectStepWidget, TheTokenStaysHiddenAndAKeyringFailureDisablesTheCop
         const auto step = makeStep();
         EXPECT_TRUE(child<QLabel>(*step, "tokenNote")->isVisibleTo(step.get()));
         child<QPushButton>(*step, "copyConfiguration")->click();
+        ASSERT_TRUE(processEventsUntil([&] { return !desktop.clipboard->copies.empty(); }));
         ASSERT_EQ(desktop.clipboard->copies.size(), 1u);
         EXPECT_TRUE(desktop.clipboard->copies[0].secret);
         const QString token = QString::fromStdString(controller->token()->rawValue());
@@ -152,7 +153,10 @@ TEST_F(MCPConnectStepWidget, TheTokenStaysHiddenAndAKeyringFailureDisablesTheCop
     MCPConnectStep step(locked, desktop.clipboard, testing::pinnedTiming(), false);
     step.resize(600, 900);
     auto* copy = child<QPushButton>(step, "copyConfiguration");
-    EXPECT_FALSE(copy->isEnabled());
+    // Until the keyring's answer reaches the main thread, the step says what it waits for.
+    EXPECT_EQ(child<QLabel>(step, "statusTitle")->text(), "Waiting for the keyring\u2026");
+    testing::saveScreenshot(step, "onboarding-connect-waiting-for-keyring");
+    ASSERT_TRUE(processEventsUntil([&] { return !copy->isEnabled(); }));
     EXPECT_EQ(child<QLabel>(step, "statusTitle")->text(), "The access token is unavailable");
     EXPECT_EQ(child<QPushButton>(step, "problemButton")->text(), "Try Again");
     testing::saveScreenshot(step, "onboarding-connect-token-unavailable");

@@ -4,6 +4,7 @@
 // website exists.
 
 #include <Tests/Support/LocalHTTPServer.h>
+#include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/Vantorel/Settings/SettingsModelFixture.h>
@@ -49,6 +50,7 @@ protected:
 
 TEST_F(OnboardingViewTest, AnAddressTheModelRefusesShowsItsMessageInRed) {
     testing::saveScreenshot(*view, "onboarding-welcome");
+    EXPECT_EQ(inStep<QLabel>("welcomeText")->text().indexOf(MCPController::settingsLostText), -1);
     inStep("scanHere")->click();
     EXPECT_EQ(view->rules().flow().step, (Step{Step::AddWebsite{}}));
     EXPECT_NE(inStep("connectInstead"), nullptr);
@@ -66,6 +68,23 @@ TEST_F(OnboardingViewTest, AnAddressTheModelRefusesShowsItsMessageInRed) {
     EXPECT_TRUE(error->isVisibleTo(view.get()));
     EXPECT_EQ(view->rules().flow().step, (Step{Step::AddWebsite{}}));
     testing::saveScreenshot(*view, "onboarding-add-website-error");
+}
+
+TEST(OnboardingSettingsLost, TheWelcomeSaysWhyTheServerIsOff) {
+    application();
+    const testing::TemporaryDirectory folder;
+    testing::SettingsModelFixture fixture;
+    fixture.mcp.loseSettings(folder.path());
+    const auto model = fixture.make();
+    testing::FakeDesktop desktop;
+    OnboardingView view(desktop.services(model));
+    view.resize(860, 700);
+    ASSERT_TRUE(processEventsUntil([&] { return view.stepContent() != nullptr; }, 1000));
+    const auto* text = view.stepContent()->findChild<QLabel*>("welcomeText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text().indexOf(MCPController::settingsLostText), -1);
+    EXPECT_FALSE(model->mcp()->isEnabled());
+    testing::saveScreenshot(view, "onboarding-welcome-settings-lost");
 }
 
 TEST_F(OnboardingViewTest, AFirstAuditEndsOnTheConnectStepAndThenTheResults) {

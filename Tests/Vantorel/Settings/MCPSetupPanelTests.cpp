@@ -2,6 +2,7 @@
 // confirmation, the copy with the token only on the clipboard, and the
 // rows that follow the controller.
 
+#include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/Vantorel/Settings/MCPWidgetFixture.h>
@@ -174,6 +175,8 @@ TEST_F(MCPSetupPanelWidget, TheSnippetStaysMaskedWhileTheClipboardHoldsTheToken)
     auto* copy = child<QPushButton>(*panel, "copyConfiguration");
     copy->click();
 
+    // Once the keyring has answered on its own thread.
+    ASSERT_TRUE(processEventsUntil([&] { return !desktop.clipboard->copies.empty(); }));
     ASSERT_EQ(desktop.clipboard->copies.size(), 1u);
     ASSERT_TRUE(controller->token());
     const QString token = QString::fromStdString(controller->token()->rawValue());
@@ -196,15 +199,44 @@ TEST_F(MCPSetupPanelWidget, ACopyWithoutATokenShowsTheRedLineAndTheFix) {
     fixture.keyring->fails = true;
     child<QPushButton>(*panel, "copyConfiguration")->click();
 
+    ASSERT_TRUE(processEventsUntil([&] { return shows("copyFailed"); }));
     EXPECT_TRUE(desktop.clipboard->copies.empty());
-    EXPECT_TRUE(shows("copyFailed"));
     EXPECT_EQ(child<QLabel>(*panel, "problemMessage")->text(), MCPController::tokenUnavailableText);
     EXPECT_EQ(child<QPushButton>(*panel, "problemButton")->text(), "Try Again");
 
     fixture.keyring->fails = false;
     child<QPushButton>(*panel, "copyConfiguration")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !desktop.clipboard->copies.empty(); }));
     EXPECT_EQ(desktop.clipboard->copies.size(), 1u);
     EXPECT_FALSE(shows("copyFailed"));
+}
+
+TEST(MCPSetupPanelSettingsLost, SaysWhyTheServerIsOffUntilTheUserTurnsItOn) {
+    application();
+    const testing::TemporaryDirectory folder;
+    testing::MCPWidgetFixture fixture;
+    fixture.loseSettings(folder.path());
+    const auto controller = fixture.make();
+    testing::FakeDesktop desktop;
+    MCPSetupPanel panel(controller, desktop.clipboard, testing::pinnedLocale(),
+                        testing::pinnedTiming());
+    panel.resize(620, 900);
+
+    auto* enabled = child<QCheckBox>(panel, "enableServer");
+    auto* note = child<QLabel>(panel, "settingsLostNote");
+    EXPECT_FALSE(enabled->isChecked());
+    EXPECT_TRUE(note->isVisibleTo(&panel));
+    EXPECT_EQ(note->text(), MCPController::settingsLostText);
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+    testing::saveScreenshot(panel, "settings-mcp-settings-lost");
+
+    enabled->click();
+    EXPECT_TRUE(controller->isEnabled());
+    EXPECT_FALSE(note->isVisibleTo(&panel));
+}
+
+TEST_F(MCPSetupPanelWidget, WithItsSettingsReadTheServerNeedsNoExplanation) {
+    EXPECT_FALSE(shows("settingsLostNote"));
 }
 
 TEST_F(MCPSetupPanelWidget, APortConflictOffersTheNearbyPort) {

@@ -12,7 +12,10 @@
 #include <VantorelModel/Secrets/SecretStore.h>
 #include <VantorelModel/Secrets/SecretStoreFailure.h>
 #include <VantorelModel/Settings/MemorySettingsStore.h>
+#include <VantorelModel/Settings/SettingsFile.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,22 +23,25 @@
 
 namespace vantorel::testing {
 
+// Read and written on the controller's keyring thread; the test looks
+// once the controller has heard back on the main thread.
 class MemoryKeyring final : public SecretStore {
 public:
-    std::optional<Bytes> readData(Account) override {
+    std::optional<Bytes> stored;
+    bool fails = false;
+
+private:
+    std::optional<Bytes> readItem(Account, std::stop_token) override {
         if (fails)
             throw SecretStoreFailure(-1, "keyring locked");
         return stored;
     }
-    void writeData(const Bytes& data, Account) override {
+    void writeItem(const Bytes& data, Account, std::stop_token) override {
         if (fails)
             throw SecretStoreFailure(-1, "keyring locked");
         stored = data;
     }
-    void remove(Account) override { stored.reset(); }
-
-    std::optional<Bytes> stored;
-    bool fails = false;
+    void removeItem(Account, std::stop_token) override { stored.reset(); }
 };
 
 // Answers every tool with an empty object.
@@ -82,10 +88,18 @@ struct MCPWidgetFixture {
                         controller->recordToolCall(tool);
                 });
             });
-        auto controller =
-            MCPController::create(tools, keyring, settings, true, std::move(services));
+        auto controller = MCPController::create(tools, keyring, store ? store : settings, true,
+                                                std::move(services));
         *controllerRef = controller;
         return controller;
+    }
+
+    // The controller reads its settings from a file in `folder` that cannot
+    // be read, as one cut short by a crash.
+    void loseSettings(const std::filesystem::path& folder) {
+        const auto path = folder / SettingsFile::fileName;
+        std::ofstream(path) << "{\"mcp.enabled\": fal";
+        store = std::make_shared<SettingsFile>(path);
     }
 
     // The phase the newest scripted listener reports, delivered on the main thread.
@@ -102,6 +116,8 @@ struct MCPWidgetFixture {
 
     std::shared_ptr<QtMainExecutor> main = std::make_shared<QtMainExecutor>();
     std::shared_ptr<MemorySettingsStore> settings = std::make_shared<MemorySettingsStore>();
+    // The controller's settings in place of `settings`, when set.
+    std::shared_ptr<SettingsStore> store;
     std::shared_ptr<MemoryKeyring> keyring = std::make_shared<MemoryKeyring>();
     std::vector<std::shared_ptr<ScriptedListener>> listeners;
     std::vector<std::string> hosts;

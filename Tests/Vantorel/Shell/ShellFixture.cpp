@@ -19,7 +19,8 @@ public:
 // Every save dialog is cancelled.
 class CancellingFileSaver final : public FileSaver {
 public:
-    void chooseSaveLocation(const std::string&, ContentType, Completion completion) override {
+    void chooseSaveLocation(const std::filesystem::path&, const std::string&, ContentType,
+                            Completion completion) override {
         completion(std::nullopt);
     }
 };

@@ -2,12 +2,15 @@
 // bound both ways, the context menu's entries and their states, the
 // deletion confirmation, and the bottom bar.
 
+#include <Tests/Vantorel/PixelContrast.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
+#include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
 #include <Vantorel/Shell/ProjectRow.h>
 #include <Vantorel/Shell/Sidebar.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -16,13 +19,12 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QToolButton>
-#include <algorithm>
-#include <cmath>
 #include <gtest/gtest.h>
 
 namespace vantorel {
 namespace {
 
+using testing::bestContrast;
 using testing::ShellFixture;
 
 constexpr const char* first = "https://a.example/";
@@ -40,30 +42,6 @@ QAction* entry(const QMenu& menu, const char* text) {
         if (action->text() == QString::fromUtf8(text))
             return action;
     return nullptr;
-}
-
-// WCAG contrast of two opaque colours: 1 for equal, 21 for black on white.
-double contrast(QColor one, QColor other) {
-    const auto luminance = [](QColor colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-               0.0722 * linear(colour.blueF());
-    };
-    const double oneLight = luminance(one);
-    const double otherLight = luminance(other);
-    return (std::max(oneLight, otherLight) + 0.05) / (std::min(oneLight, otherLight) + 0.05);
-}
-
-// How well the strongest ink inside `area` stands out from the pixel at `background`.
-double bestContrast(const QImage& image, const QRect& area, const QPoint& background) {
-    const QColor behind = image.pixelColor(background);
-    double best = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrast(image.pixelColor(x, y), behind));
-    return best;
 }
 
 struct SidebarFixture {
@@ -225,34 +203,51 @@ TEST(Sidebar, TheBottomBarOpensTheSheetAndTheSettings) {
 }
 
 TEST(Sidebar, TheSelectedRowStaysReadableOnTheHighlight) {
-    ShellFixture shell;
-    SidebarFixture fixture(shell);
-    Sidebar& sidebar = *fixture.sidebar;
-    sidebar.resize(240, 300);
-    sidebar.show();
-    for (int index = 0; index < 2; ++index)
-        sidebar.row(index)->setState({"example.com", "yesterday",
-                                      ProjectRowState::Indicator::criticalBadge, "4",
-                                      "4 critical issues", true});
-    ASSERT_TRUE(sidebar.list()->item(0)->isSelected());
-    testing::application().processEvents();
-    const QImage image = sidebar.grab().toImage();
-    const struct {
-        int row;
-        const char* label;
-    } cases[] = {
-        {0, "criticalBadge"}, {0, "projectName"}, {1, "criticalBadge"}, {1, "projectName"}};
-    for (const auto& row : cases) {
-        SCOPED_TRACE(std::to_string(row.row) + " " + row.label);
-        const QLabel* label =
-            sidebar.row(row.row)->findChild<QLabel*>(QString::fromUtf8(row.label));
-        const QRect area(label->mapTo(&sidebar, QPoint(0, 0)), label->size());
-        // Inside the badge's capsule, beside the number; beside a name, the row behind it.
-        const QPoint behind = row.label == std::string("criticalBadge")
-                                  ? QPoint(area.left() + 2, area.center().y())
-                                  : QPoint(area.right() - 1, area.center().y());
-        EXPECT_GE(bestContrast(image, area, behind), 3.0);
-    }
+    testing::inBothPalettes([](bool dark) {
+        ShellFixture shell;
+        SidebarFixture fixture(shell);
+        Sidebar& sidebar = *fixture.sidebar;
+        sidebar.resize(240, 300);
+        sidebar.show();
+        for (int index = 0; index < 2; ++index)
+            sidebar.row(index)->setState({"example.com", "yesterday",
+                                          ProjectRowState::Indicator::criticalBadge, "4",
+                                          "4 critical issues", true});
+        ASSERT_TRUE(sidebar.list()->item(0)->isSelected());
+        testing::application().processEvents();
+        QImage image = sidebar.grab().toImage();
+        const auto areaOf = [&](int row, const char* name) {
+            const QWidget* part = sidebar.row(row)->findChild<QWidget*>(QString::fromUtf8(name));
+            return QRect(part->mapTo(&sidebar, QPoint(0, 0)), part->size());
+        };
+        const struct {
+            int row;
+            const char* part;
+        } cases[] = {{0, "criticalBadge"},
+                     {0, "projectName"},
+                     {0, "projectSubtitle"},
+                     {1, "criticalBadge"},
+                     {1, "projectName"}};
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::to_string(row.row) + " " + row.part);
+            const QRect area = areaOf(row.row, row.part);
+            // Inside the badge's capsule, beside the number; beside a text, the row behind it.
+            const QPoint behind = row.part == std::string("criticalBadge")
+                                      ? QPoint(area.left() + 2, area.center().y())
+                                      : QPoint(area.right() - 1, area.center().y());
+            EXPECT_GE(bestContrast(image, area, behind), 3.0);
+        }
+
+        // A scan running for the selected website: its spinner on the highlight.
+        sidebar.row(0)->setState(
+            {"example.com", "Scanning\u2026", ProjectRowState::Indicator::spinner, "", "", true});
+        testing::application().processEvents();
+        image = sidebar.grab().toImage();
+        const QRect spinner = areaOf(0, "projectSpinner");
+        EXPECT_GE(bestContrast(image, spinner, QPoint(spinner.right() + 2, spinner.top())), 3.0);
+        testing::saveScreenshot(sidebar, dark ? QStringLiteral("sidebar-selected-dark")
+                                              : QStringLiteral("sidebar-selected-light"));
+    });
 }
 
 } // namespace

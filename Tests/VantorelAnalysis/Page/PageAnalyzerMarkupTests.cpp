@@ -343,8 +343,7 @@ TEST(PageAnalyzerMarkup, JSONLDEvidenceCarriesTheBlockAndWhatIsWrong) {
     EXPECT_EQ(error.label, "JSON parser error");
     EXPECT_EQ(error.role, EvidenceRole::measured);
     EXPECT_EQ(error.origin, EvidenceOrigin::renderedHTML);
-    EXPECT_NE(std::get<EvidenceValue::Text>(error.value.storage).text.find("parse error"),
-              std::string::npos);
+    EXPECT_EQ(error.value, EvidenceValue::text("unexpected end of input at line 1, column 6"));
     EXPECT_EQ(findings[1].subject, "jsonld#3");
     EXPECT_EQ(
         itemsText(findings[1].evidence->items),

@@ -52,7 +52,11 @@ TEST(SiteAnalyzerURLVariants, GroupsByPathCaseAndTrailingSlash) {
     const std::string a = "https://a.example/Docs";
     const std::string b = "https://a.example/docs/";
     const std::string c = "https://a.example/docs";
-    PageSnapshot redirected = testing::redirectedPage(b, "https://a.example/elsewhere");
+    // /docs answers with a redirect to /docs/, the remedy the finding asks for.
+    PageSnapshot toSlash = testing::redirectedPage(c, b);
+    // /Docs redirects to /docs/, while /docs answers 200 itself: two
+    // addresses of the page still answer.
+    PageSnapshot upperToSlash = testing::redirectedPage(a, b);
     const std::vector<Case> cases{
         {"a trailing slash",
          pagesAt({b, c}),
@@ -73,9 +77,14 @@ TEST(SiteAnalyzerURLVariants, GroupsByPathCaseAndTrailingSlash) {
         {"pages that are not 2xx HTML take no part",
          {htmlPage(c), htmlPage(b, 404), testing::pageOfType(a, "text/plain")},
          {}},
-        {"a redirected fetch counts under its requested URL",
-         {htmlPage(c), redirected},
+        {"a redirect to the slashed URL is one page", {toSlash, htmlPage(b)}, {}},
+        {"a redirect reached only through itself is one page", {toSlash}, {}},
+        {"a redirected fetch counts under its final URL",
+         {htmlPage(c), upperToSlash},
          {variant(c, "Also reachable as " + b + "."), variant(b, "Also reachable as " + c + ".")}},
+        {"a redirect elsewhere leaves the group",
+         {htmlPage(c), testing::redirectedPage(b, "https://a.example/elsewhere")},
+         {}},
         {"percent escapes are lower-cased too",
          pagesAt({"https://a.example/caf%C3%A9", "https://a.example/CAF%c3%a9"}),
          {variant("https://a.example/CAF%c3%a9", "Also reachable as https://a.example/caf%C3%A9."),

@@ -170,6 +170,32 @@ TEST(MissingPageProbe, SummaryLines) {
               "https://example.com/: not requested, robots.txt disallows the request");
 }
 
+// A scan that crawled no page (its start page could not be reached) never
+// came to the probes: neither its version nor its settings are the reason.
+TEST(MissingPageProbe, SummaryOfAScanThatCrawledNoPage) {
+    const MissingPageProbe probe{.origin = "https://example.com/",
+                                 .url = probeURL,
+                                 .outcome = MissingPageProbe::Outcome::blockedByRobotsTxt};
+    struct Case {
+        std::optional<std::vector<MissingPageProbe>> probes;
+        std::int64_t crawledPages;
+        std::string text;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, "Not checked (no page was crawled)"},
+        {std::nullopt, 3, "Not checked (this scan predates the check, or it was turned off)"},
+        // A start URL that robots.txt disallows: nothing was requested.
+        {std::vector<MissingPageProbe>{}, 0, "Not checked (no page was crawled)"},
+        {std::vector<MissingPageProbe>{}, 2, "Not checked (no page on the site answered)"},
+        {std::vector{probe}, 1,
+         "https://example.com/: not requested, robots.txt disallows the request"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MissingPageProbe::summary(c.probes, c.crawledPages), c.text);
+    }
+}
+
 TEST(MissingPageProbe, JSONForm) {
     auto response = htmlPage(probeURL, 200);
     response.contentHash = "abc";

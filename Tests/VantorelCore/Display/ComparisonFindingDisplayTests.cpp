@@ -66,7 +66,7 @@ TEST(SiteAssessment, StatesAndRows) {
     EXPECT_EQ(rows->rows[4].sourceLabel, "Recommendation \u00B7 Vantorel setting");
     EXPECT_EQ(rows->rows[0].full, "yes");
     EXPECT_EQ(rows->rows[3].full, "0.375");
-    EXPECT_EQ(rows->rows[5].full, "affected_pages: 3; compared_pages: 6; pattern: /blog/*");
+    EXPECT_EQ(rows->rows[5].full, "Affected pages: 3; Compared pages: 6; Pattern: /blog/*");
 
     EXPECT_EQ(EvidenceDisplay::siteAssessment(site, std::nullopt), State{State::NotStored{}});
     EXPECT_EQ(

@@ -129,9 +129,28 @@ TEST(JSONText, UntrustedInputNeverThrows) {
 }
 
 TEST(JSONText, UntrustedInputRefusedSaysWhy) {
-    const auto trailingComma = parseUntrustedJSONExplained("[1,]");
-    EXPECT_FALSE(trailingComma.value);
-    EXPECT_NE(trailingComma.error.find("parse error"), std::string::npos) << trailingComma.error;
+    // The problem in plain words with its place; what the parser last read
+    // is the site's text and stays out.
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"[1,]", "unexpected ']' at line 1, column 4"},
+        {"{\"a\": 1, \"b\": ", "unexpected end of input at line 1, column 15"},
+        {"{\"name\": tru}", "invalid literal at line 1, column 13"},
+        {"\"one\ntwo\"",
+         "invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n at "
+         "line 2, column 0"},
+        {"", "unexpected end of input at line 1, column 1"},
+        {"1e400", "number overflow parsing '1e400'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto refused = parseUntrustedJSONExplained(c.text);
+        EXPECT_FALSE(refused.value);
+        EXPECT_EQ(refused.error, c.error);
+    }
     EXPECT_EQ(parseUntrustedJSONExplained(std::string("[1]\0", 4)).error,
               "The text holds a NUL byte.");
     EXPECT_EQ(parseUntrustedJSONExplained("[[[1]]]", 2).error, "Nested deeper than 2 levels.");

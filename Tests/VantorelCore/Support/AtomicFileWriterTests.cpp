@@ -55,19 +55,62 @@ private:
     void (*m_previousHandler)(int) = nullptr;
 };
 
+// Sets the process umask for as long as it lives.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask)
+        : m_saved(umask(mask)) {}
+    ~ScopedUmask() { umask(m_saved); }
+
+private:
+    mode_t m_saved;
+};
+
 TEST(AtomicFileWriterTests, WritesANewFileWithTheUmaskApplied) {
     TemporaryDirectory folder;
     const fs::path target = folder.path() / "scan.json";
-    const mode_t previous = umask(022);
-    AtomicFileWriter::write(target, "{\"a\": 1}\n");
-    AtomicFileWriter::write(folder.path() / "settings.json", "{}", 0600);
-    umask(previous);
+    {
+        const ScopedUmask mask(022);
+        AtomicFileWriter::write(target, "{\"a\": 1}\n");
+        AtomicFileWriter::write(folder.path() / "settings.json", "{}",
+                                AtomicFileWriter::Access::ownerOnly);
+    }
 
     EXPECT_EQ(readFile(target), "{\"a\": 1}\n");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0644));
     EXPECT_EQ(fs::status(folder.path() / "settings.json").permissions(), fs::perms(0600));
     EXPECT_EQ(folderEntries(folder.path()),
               (std::vector<std::string>{"scan.json", "settings.json"}));
+}
+
+TEST(AtomicFileWriterTests, AReplacedFileKeepsItsModeUnlessTheFileIsTheOwnersAlone) {
+    using Access = AtomicFileWriter::Access;
+    struct Case {
+        const char* name;
+        mode_t before;
+        Access access;
+        fs::perms after;
+    };
+    const Case cases[] = {
+        {"shared with the group", 0640, Access::asReplaced, fs::perms(0640)},
+        {"private", 0600, Access::asReplaced, fs::perms(0600)},
+        {"read-only", 0444, Access::asReplaced, fs::perms(0444)},
+        // The user's own choice, not the umask, decides for a replaced file.
+        {"writable by the group", 0664, Access::asReplaced, fs::perms(0664)},
+        {"settings left readable", 0644, Access::ownerOnly, fs::perms(0600)},
+    };
+    const ScopedUmask mask(022);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TemporaryDirectory folder;
+        const fs::path target = folder.path() / "audit.json";
+        writeDirectly(target, "old");
+        ASSERT_EQ(chmod(target.c_str(), row.before), 0);
+        AtomicFileWriter::write(target, "new", row.access);
+        EXPECT_EQ(readFile(target), "new");
+        EXPECT_EQ(fs::status(target).permissions(), row.after);
+        EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"audit.json"});
+    }
 }
 
 TEST(AtomicFileWriterTests, ReplacesAnExistingFileWhole) {
@@ -129,11 +172,19 @@ TEST(AtomicFileWriterTests, ASymbolicLinkUnderTheNameIsReplacedNotFollowed) {
     const fs::path target = folder.path() / "export.json";
     fs::create_symlink(elsewhere, target);
 
-    AtomicFileWriter::write(target, "new");
+    ASSERT_EQ(chmod(elsewhere.c_str(), 0600), 0);
+
+    {
+        const ScopedUmask mask(022);
+        AtomicFileWriter::write(target, "new");
+    }
 
     EXPECT_FALSE(fs::is_symlink(target));
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(readFile(elsewhere), "untouched");
+    // A new file: neither the link's mode nor its target's.
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(elsewhere).permissions(), fs::perms(0600));
 }
 
 } // namespace

@@ -70,6 +70,8 @@ public:
     ScanEngine& engine();
     void makeEngine(ScanDefaults defaults, std::shared_ptr<HTMLRenderer> renderer = nullptr,
                     std::int64_t maxConcurrentScans = 2);
+    // Ends the engine as quitting the application does; the store stays.
+    void quit() { m_engine.reset(); }
 
     // Answers `target` with `reply` once routeGate() is open.
     void holdRoute(const std::string& target, Reply reply);

@@ -114,29 +114,51 @@ TEST(ScanEngineScan, StoresWhyTheCrawlStopped) {
     }
 }
 
-TEST(ScanEngineScan, ACancelledScanIsAnalysedAndSavedWithThePagesSoFar) {
-    EngineFixture fixture;
-    fixture.server().route("/", page("Home", {"/slow"}));
-    fixture.holdRoute("/slow", page("Slow"));
-    fixture.routeGate().close();
-    ScanEngine& engine = fixture.engine();
-    const std::string id = fixture.start("/").record.id;
-    ASSERT_TRUE(fixture.routeGate().waitForArrivals(1));
-    const ScanProgress crawling = *engine.progress(id);
-    EXPECT_EQ(crawling.phase, ScanProgress::Phase::crawling);
-    EXPECT_EQ(crawling.fetched, 1);
+TEST(ScanEngineScan, AStoppedScanIsAnalysedAndSavedWithThePagesSoFar) {
+    // Only the user's Stop makes a scan cancelled; quitting the application
+    // leaves it interrupted, as the next launch marks one it found running.
+    struct Case {
+        const char* name;
+        bool stops;
+        bool quits;
+        ScanStatus status;
+    };
+    const Case cases[] = {
+        {"stopped", true, false, ScanStatus::cancelled},
+        {"quit", false, true, ScanStatus::interrupted},
+        {"stopped, then quit before the save", true, true, ScanStatus::cancelled},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EngineFixture fixture;
+        fixture.server().route("/", page("Home", {"/slow"}));
+        fixture.holdRoute("/slow", page("Slow"));
+        fixture.routeGate().close();
+        ScanEngine& engine = fixture.engine();
+        const std::string id = fixture.start("/").record.id;
+        ASSERT_TRUE(fixture.routeGate().waitForArrivals(1));
+        const ScanProgress crawling = *engine.progress(id);
+        EXPECT_EQ(crawling.phase, ScanProgress::Phase::crawling);
+        EXPECT_EQ(crawling.fetched, 1);
 
-    EXPECT_TRUE(engine.cancel(id));
-    engine.waitForScan(id);
-    EXPECT_FALSE(engine.cancel(id));
-    const ScanRecord record = fixture.store().scan(id);
-    EXPECT_EQ(record.status, ScanStatus::cancelled);
-    EXPECT_EQ(record.stopReason, "cancelled");
-    ASSERT_TRUE(record.summary);
-    EXPECT_EQ(record.summary->pagesAnalyzed, 1);
-    EXPECT_EQ(pageURLs(fixture.store().pages(id)),
-              std::vector<std::string>{fixture.server().url("/")});
-    EXPECT_EQ(fixture.store().facts(id).crawlStoppedEarly, true);
+        if (row.stops) {
+            EXPECT_TRUE(engine.cancel(id));
+        }
+        if (row.quits) {
+            fixture.quit();
+        } else {
+            engine.waitForScan(id);
+            EXPECT_FALSE(engine.cancel(id));
+        }
+        const ScanRecord record = fixture.store().scan(id);
+        EXPECT_EQ(record.status, row.status);
+        EXPECT_EQ(record.stopReason, "cancelled");
+        ASSERT_TRUE(record.summary);
+        EXPECT_EQ(record.summary->pagesAnalyzed, 1);
+        EXPECT_EQ(pageURLs(fixture.store().pages(id)),
+                  std::vector<std::string>{fixture.server().url("/")});
+        EXPECT_EQ(fixture.store().facts(id).crawlStoppedEarly, true);
+    }
 }
 
 TEST(ScanEngineScan, AFailedSaveEndsTheScanFailedWithNothingOfItsResults) {

@@ -1,7 +1,9 @@
 // Inspecting single URLs and verifying fixes against a stored scan, with the
 // site on the local server answering differently from what the scan stored.
 
+#include <Tests/Support/ScriptedRenderer.h>
 #include <Tests/VantorelEngine/Engine/EngineTesting.h>
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -76,6 +78,119 @@ TEST(ScanEngineInspect, FetchesAnyAddressNowAndRunsThePageChecks) {
     EXPECT_EQ(blocked.outcome, URLCheck::Outcome::blockedByRobotsTxt());
     EXPECT_THAT(blocked.findings, IsEmpty());
     EXPECT_EQ(fixture.server().requestCount("/private/page"), 0u);
+}
+
+// An address where nothing listens: robots.txt got no HTTP answer, so the
+// host is down rather than forbidding, and the URL says why it has no page.
+struct DownHost {
+    std::string home = "http://127.0.0.1:" + std::to_string(testing::unusedPort()) + "/";
+    std::string refused = "Connection refused.";
+
+    void expectRefused(const URLCheck& check) const {
+        EXPECT_EQ(check.url, home);
+        const PageSnapshot* page = check.outcome.page();
+        ASSERT_NE(page, nullptr) << "not a page without a response";
+        EXPECT_EQ(page->statusCode, 0);
+        EXPECT_EQ(page->fetchError, refused);
+        EXPECT_EQ(page->transportFailure, TransportFailure::connectionRefused);
+    }
+};
+
+TEST(ScanEngineInspect, AHostThatGivesNoAnswerIsAFailedFetchNotARobotsBlock) {
+    EngineFixture fixture;
+    const DownHost down;
+    const URLCheck inspected = fixture.engine().inspect(*URL::parse(down.home), false);
+    down.expectRefused(inspected);
+    ASSERT_EQ(keysOf(inspected.findings),
+              std::vector<std::string>{key(IssueCode::fetchFailed, down.home)});
+    EXPECT_EQ(inspected.findings[0].detail, down.refused);
+
+    const VerificationReport verified =
+        fixture.engine().verify({*URL::parse(down.home)}, std::nullopt, false);
+    ASSERT_EQ(verified.checks.size(), 1u);
+    down.expectRefused(verified.checks[0]);
+    EXPECT_EQ(verified.checks[0].findings, inspected.findings);
+}
+
+TEST(ScanEngineInspect, ARobotsTxtThatAnswersWithAnErrorStillBlocks) {
+    EngineFixture fixture;
+    fixture.server().route("/robots.txt", Reply::text("Busy", "text/plain", 503));
+    const URLCheck check = fixture.engine().inspect(fixture.url("/a"), false);
+    EXPECT_EQ(check.outcome, URLCheck::Outcome::blockedByRobotsTxt());
+    EXPECT_THAT(check.findings, IsEmpty());
+    EXPECT_EQ(fixture.server().requestCount("/a"), 0u);
+}
+
+// A fetch without an answer says nothing about the fix: the stored page and
+// its findings stand, and nothing reads as resolved or new.
+TEST(ScanEngineVerify, AHostThatGivesNoAnswerKeepsTheStoredPage) {
+    EngineFixture fixture;
+    const DownHost down;
+    ScanStore& store = fixture.store();
+    const ScanRecord record =
+        store.createScan(store.project(down.home).id, down.home, CrawlScope::host, 10, false);
+    const Finding untitled = Finding::make(IssueCode::titleMissing, down.home, "", "No title.");
+    store.saveResults(record.id, ScanStatus::completed, "completed",
+                      {storedPage(down.home, std::nullopt)}, {}, {untitled}, std::nullopt);
+
+    const VerificationReport report =
+        fixture.engine().verify({*URL::parse(down.home)}, record.id, false);
+    ASSERT_EQ(report.checks.size(), 1u);
+    const URLCheck& check = report.checks[0];
+    down.expectRefused(check);
+    EXPECT_EQ(check.findings, std::vector<Finding>{untitled});
+    EXPECT_EQ(check.remaining, std::vector<Finding>{untitled});
+    EXPECT_THAT(check.resolved, IsEmpty());
+    EXPECT_THAT(check.introduced, IsEmpty());
+    EXPECT_THAT(report.resolvedElsewhere, IsEmpty());
+    EXPECT_THAT(report.introducedElsewhere, IsEmpty());
+}
+
+// Reading a page rendered now and served-only then (or the other way round)
+// would show the gap between served and rendered HTML as changes of the site.
+TEST(ScanEngineVerify, ReadsPagesTheWayTheStoredScanDidUnlessAskedOtherwise) {
+    EngineFixture fixture;
+    fixture.server().route("/a", page("A"));
+    const std::string a = fixture.server().url("/a");
+    const auto renderer = std::make_shared<testing::ScriptedRenderer>();
+    struct Case {
+        std::string name;
+        bool defaultsRender;
+        std::optional<bool> scanRendered; // none: verify without a scan
+        std::optional<bool> wish;
+        bool renders;
+    };
+    const std::vector<Case> cases{
+        {"a served-only scan, while the settings render", true, false, std::nullopt, false},
+        {"a rendered scan, while the settings do not", false, true, std::nullopt, true},
+        {"asking to render wins over the scan", false, false, true, true},
+        {"asking not to render wins over the scan", true, true, false, false},
+        {"without a scan the settings decide", true, std::nullopt, std::nullopt, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScanDefaults defaults = EngineFixture::quickDefaults();
+        defaults.renderJavaScript = test.defaultsRender;
+        fixture.makeEngine(defaults, renderer);
+        std::optional<std::string> scanID;
+        if (test.scanRendered) {
+            ScanStore& store = fixture.store();
+            const std::string start = fixture.server().url("/");
+            scanID = store
+                         .createScan(store.project(start).id, start, CrawlScope::host, 10,
+                                     *test.scanRendered)
+                         .id;
+            store.saveResults(*scanID, ScanStatus::completed, "completed", {storedPage(a, "A")}, {},
+                              {}, std::nullopt);
+        }
+        const std::size_t before = renderer->calls().size();
+        const VerificationReport report =
+            fixture.engine().verify({*URL::parse(a)}, scanID, test.wish);
+        EXPECT_EQ(renderer->calls().size() - before, test.renders ? 1u : 0u);
+        ASSERT_EQ(report.checks.size(), 1u);
+        ASSERT_NE(report.checks[0].outcome.page(), nullptr);
+        EXPECT_EQ(report.checks[0].outcome.page()->wasRendered(), test.renders);
+    }
 }
 
 TEST(ScanEngineVerify, WithoutAScanFetchesEachAddressOnceInRequestOrder) {

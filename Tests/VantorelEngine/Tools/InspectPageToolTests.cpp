@@ -1,5 +1,6 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
 #include <VantorelEngine/Tools/LinkGraphCache.h>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,24 @@ TEST(InspectPageTool, LiveInspectionRunsThePageRulesNow) {
     EXPECT_EQ(*(*refused["page_indexing"])["status"], JSONValue("not_evaluated"));
     EXPECT_EQ(*(*refused["page_indexing"])["not_evaluated"], JSONValue::array({"robots_txt"}));
     EXPECT_EQ(fixture.server().requestCount("/private/x"), 0u);
+}
+
+// The development server is not running: the answer says the connection was
+// refused, in the words of the crawl's findings, and blames no robots.txt.
+TEST(InspectPageTool, ALiveInspectionOfAHostThatGivesNoAnswerReportsTheFailure) {
+    testing::ToolFixture fixture;
+    const std::string down = "http://127.0.0.1:" + std::to_string(testing::unusedPort()) + "/";
+    const JSONValue live = fixture.answer("inspect_page", {{"url", down}});
+    ASSERT_EQ(*live["status"], JSONValue("fetched"));
+    ASSERT_NE(live["page"], nullptr);
+    const JSONValue& page = *live["page"];
+    EXPECT_EQ(*page["status_code"], JSONValue(0));
+    EXPECT_EQ(*page["fetch_error"], JSONValue("Connection refused."));
+    EXPECT_EQ(*(*page["http_status"])["transport_failure"], JSONValue("connection_refused"));
+    const auto& findings = *live["findings"]->arrayValue();
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(*findings[0]["code"], JSONValue("fetch_failed"));
+    EXPECT_EQ(*findings[0]["detail"], JSONValue("Connection refused."));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -81,6 +83,34 @@ TEST(VerifyURLsTool, WithoutAScanItReportsTheFindingsNow) {
     EXPECT_EQ(testing::keysOf(results.front()),
               (std::vector<std::string>{"findings", "page", "status", "url"}));
     EXPECT_NE(codesIn(*results.front()["findings"]), std::vector<std::string>{});
+}
+
+// Nothing listens where the stored scan was made: each result says the
+// connection was refused, and no stored finding reads as resolved.
+TEST(VerifyURLsTool, AHostThatGivesNoAnswerReportsTheFailure) {
+    testing::ToolFixture fixture;
+    const std::string down = "http://127.0.0.1:" + std::to_string(testing::unusedPort()) + "/";
+    const ScanRecord scan = fixture.storedScan(
+        {testing::htmlPage(down)}, {testing::finding(IssueCode::titleMissing, down)}, {}, down);
+    for (const bool withScan : {false, true}) {
+        SCOPED_TRACE(withScan ? "with the stored scan" : "without a scan");
+        JSONValue::Object arguments{{"urls", JSONValue::array({down})}};
+        if (withScan)
+            arguments.emplace("scan_id", scan.id);
+        const JSONValue answer = fixture.answer("verify_urls", std::move(arguments));
+        const JSONValue& result = answer["results"]->arrayValue()->front();
+        ASSERT_EQ(*result["status"], JSONValue("fetched"));
+        ASSERT_NE(result["page"], nullptr);
+        EXPECT_EQ(*(*result["page"])["status_code"], JSONValue(0));
+        EXPECT_EQ(*(*result["page"])["fetch_error"], JSONValue("Connection refused."));
+        if (withScan) {
+            EXPECT_EQ(codesIn(*result["resolved"]), std::vector<std::string>{});
+            EXPECT_EQ(codesIn(*result["remaining"]), std::vector<std::string>{"title_missing"});
+            EXPECT_EQ(codesIn(*result["introduced"]), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(codesIn(*result["findings"]), std::vector<std::string>{"fetch_failed"});
+        }
+    }
 }
 
 TEST(VerifyURLsTool, RefusesBadListsBeforeFetching) {

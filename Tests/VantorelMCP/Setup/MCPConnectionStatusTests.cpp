@@ -94,6 +94,14 @@ TEST(MCPConnectionStatus, FirstRuleThatApplies) {
          std::nullopt,
          std::nullopt,
          {Status::Starting{}}},
+        {"waiting for the keyring",
+         {Phase::WaitingForKeyring{}},
+         std::nullopt,
+         0,
+         0,
+         std::nullopt,
+         std::nullopt,
+         {Status::WaitingForKeyring{}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +139,10 @@ TEST(MCPConnectionStatus, TitlesAndDetails) {
         {{Status::Failed{"why not"}}, "The MCP server could not start", "why not"},
         {{Status::Off{}}, "MCP server is off", "Turn the server on to connect an agent."},
         {{Status::Starting{}}, "Starting the MCP server\u2026", "This takes a moment."},
+        {{Status::WaitingForKeyring{}},
+         "Waiting for the keyring\u2026",
+         "The server starts once Vantorel has its MCP token from the keyring. Unlock the login "
+         "keyring, or allow access when the system asks."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

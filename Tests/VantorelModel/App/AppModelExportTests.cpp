@@ -3,11 +3,13 @@
 
 #include <Tests/VantorelModel/Support/FileTesting.h>
 #include <Tests/VantorelModel/Support/ModelFixture.h>
+#include <Tests/VantorelModel/Support/ScopedEnvironment.h>
 #include <VantorelModel/App/UserMessages.h>
 #include <VantorelStore/Export/ScanExporter.h>
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vantorel {
 namespace {
@@ -35,6 +37,49 @@ TEST(AppModelExport, ProposesANamePerFormatAndWritesNothingWhenCancelled) {
     EXPECT_EQ(fixture.saver->requests[3].type, FileSaver::ContentType::json);
     // A cancelled dialog is no failure.
     EXPECT_EQ(model.lastError(), "kept");
+}
+
+TEST(AppModelExport, OpensTheDialogInTheDocumentsFolderThenWhereTheLastExportWent) {
+    testing::TemporaryDirectory home;
+    testing::ScopedEnvironment environment;
+    environment.set("HOME", home.path().string());
+    environment.set("XDG_CONFIG_HOME", (home.path() / "config").string());
+    std::filesystem::create_directories(home.path() / "config");
+    std::filesystem::create_directories(home.path() / "Papers");
+    std::ofstream(home.path() / "config" / "user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    const auto reports = home.path() / "reports";
+    std::filesystem::create_directories(reports);
+
+    ModelFixture fixture;
+    const ScanRecord scan = fixture.storedScan("https://example.com/");
+    AppModel& model = fixture.model();
+    const auto exportTo = [&](std::optional<std::filesystem::path> answer) {
+        fixture.saver->answer = std::move(answer);
+        fixture.complete(
+            [&](AppModel::Done done) { model.exportScan(scan, ExportFormat::json, done); });
+        return fixture.saver->requests.back().folder;
+    };
+
+    // A first export, and a cancelled one, start in the documents folder.
+    EXPECT_EQ(exportTo(std::nullopt), home.path() / "Papers");
+    EXPECT_EQ(fixture.settings->stringValue("export.lastFolder"), std::nullopt);
+    // A failed save is not the folder used last.
+    EXPECT_EQ(exportTo(home.path() / "missing" / "audit.json"), home.path() / "Papers");
+    EXPECT_EQ(model.lastError(), "The export could not be saved.");
+    EXPECT_EQ(fixture.settings->stringValue("export.lastFolder"), std::nullopt);
+
+    EXPECT_EQ(exportTo(reports / "audit.json"), home.path() / "Papers");
+    EXPECT_EQ(fixture.settings->stringValue("export.lastFolder"), reports.string());
+    // Every later export, also of another kind, starts there.
+    EXPECT_EQ(exportTo(std::nullopt), reports);
+    fixture.saver->answer = std::nullopt;
+    fixture.complete([&](AppModel::Done done) { model.exportComparison(scan, scan, done); });
+    EXPECT_EQ(fixture.saver->requests.back().folder, reports);
+
+    // A folder gone since: the documents folder again.
+    std::filesystem::remove_all(reports);
+    EXPECT_EQ(exportTo(std::nullopt), home.path() / "Papers");
 }
 
 std::string scanSite(ModelFixture& fixture) {
@@ -66,10 +111,13 @@ TEST(AppModelExport, SavesTheExportersDocumentOverAnOldFile) {
         SCOPED_TRACE(rawValue(format));
         const auto path = folder.path() / "export";
         std::ofstream(path) << "an older, longer file that the export replaces whole";
+        // Shared with the group alone, as the user left it.
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
         fixture.saver->answer = path;
         fixture.complete([&](AppModel::Done done) { model.exportScan(scan, format, done); });
         EXPECT_EQ(model.lastError(), std::nullopt);
         EXPECT_EQ(testing::contentsOf(path), bytes);
+        EXPECT_EQ(testing::modeOf(path), 0640u);
         EXPECT_EQ(model.exportData(scan, format), bytes);
     }
 

@@ -76,6 +76,26 @@ TEST_F(AppModelFactory, BuildsAndWiresEveryServiceWithoutStartingAny) {
     EXPECT_EQ(settingsFile().integerValue("crawler.maxPages"), 40);
 }
 
+TEST_F(AppModelFactory, ASettingsFileThatCannotBeReadKeepsTheServerOffAtLaunch) {
+    // Cut short where it may have said "off"; a first launch (no file at
+    // all) switches the server on, as the test above shows.
+    const auto folder = home.path() / "config" / "vantorel";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / SettingsFile::fileName) << "{\"mcp.enabled\": false, \"mcp.po";
+    const std::shared_ptr<AppModel> model = live();
+    bool launched = false;
+    model->launch([&] { launched = true; });
+    ASSERT_TRUE(pumpUntil(*main, [&] { return launched; }));
+
+    EXPECT_FALSE(model->onboardingComplete());
+    EXPECT_FALSE(model->mcp()->isEnabled());
+    EXPECT_FALSE(model->mcp()->hasListener());
+    EXPECT_EQ(model->mcp()->state(), MCPServerPhase{MCPServerPhase::Stopped{}});
+    EXPECT_EQ(model->mcp()->settingsLostNote(), MCPController::settingsLostText);
+    EXPECT_EQ(settingsFile().boolValue("mcp.enabled"), false);
+    EXPECT_EQ(contentsOf(folder / "settings.json.corrupt-1"), "{\"mcp.enabled\": false, \"mcp.po");
+}
+
 TEST_F(AppModelFactory, ASecondInstanceIsKeptOutOfTheDataFolder) {
     std::shared_ptr<AppModel> first = live();
     first->engine().store().project("https://example.com/");

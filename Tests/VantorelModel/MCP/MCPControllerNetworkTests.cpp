@@ -111,6 +111,7 @@ TEST_F(MCPControllerNetwork, ARotatedTokenShutsTheOldOneOut) {
     EXPECT_EQ(statusOf(port), 401);
 
     controller->regenerateToken();
+    ASSERT_TRUE(pumpUntil(*fixture.main, [&] { return controller->token()->rawValue() != old; }));
     const std::string fresh = controller->token()->rawValue();
     EXPECT_EQ(fixture.keyring->items[SecretStore::Account::mcpAccessToken], fresh);
     EXPECT_EQ(statusOf(port, old), 401);

@@ -2,10 +2,15 @@
 // settings it reads and writes, the token, starts, stops, restarts and
 // port conflicts with their generations, and the texts it gives.
 
+#include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/VantorelMCP/Support/MCPRequests.h>
 #include <Tests/VantorelModel/Support/ControllerFixture.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
+#include <VantorelModel/Settings/SettingsFile.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -27,7 +32,19 @@ MCPServerPhase failed(std::string message) {
     return MCPServerPhase{MCPServerPhase::Failed{std::move(message)}};
 }
 
+const MCPServerPhase waitingForKeyring{MCPServerPhase::WaitingForKeyring{}};
+
 const std::string validToken = "vt_mcp_" + std::string(43, 'A');
+
+// The token as the controller gives it once the keyring has answered.
+std::optional<MCPAccessToken> tokenOf(MCPController& controller, testing::ManualExecutor& main) {
+    std::optional<std::optional<MCPAccessToken>> given;
+    controller.loadOrCreateToken(
+        [&](const std::optional<MCPAccessToken>& token) { given = token; });
+    main.runPending();
+    EXPECT_TRUE(given) << "the controller never answered";
+    return given.value_or(std::nullopt);
+}
 
 TEST(MCPController, DerivesTheEnabledSettingOnceAndStoresIt) {
     struct Case {
@@ -57,6 +74,60 @@ TEST(MCPController, DerivesTheEnabledSettingOnceAndStoresIt) {
     }
 }
 
+TEST(MCPController, StaysOffAfterItsSettingsFileWasSetAsideUntilTheUserTurnsItOn) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        bool onboardingComplete;
+        bool enabled;
+    };
+    const Case cases[] = {
+        // A first launch: on while onboarding is not complete.
+        {"no settings file", std::nullopt, false, true},
+        {"switched on and readable", "{\"mcp.enabled\": true}", true, true},
+        // The file that said "off" may be the one that could not be read.
+        {"not JSON", "{\"mcp.enabled\": fal", false, false},
+        {"not an object", "[false]", false, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testing::TemporaryDirectory folder;
+        const auto path = folder.path() / SettingsFile::fileName;
+        if (row.file)
+            std::ofstream(path) << *row.file;
+        const bool lost = row.file && !row.enabled;
+        ControllerFixture fixture;
+        const auto controller =
+            fixture.make(row.onboardingComplete, std::make_shared<SettingsFile>(path));
+        EXPECT_EQ(controller->isEnabled(), row.enabled);
+        EXPECT_EQ(controller->settingsLostNote(),
+                  lost ? std::optional<std::string_view>(MCPController::settingsLostText)
+                       : std::nullopt);
+        // Stored at once, after the unreadable file was set aside.
+        EXPECT_EQ(SettingsFile(path).boolValue("mcp.enabled"), row.enabled);
+        EXPECT_EQ(std::filesystem::exists(folder.path() / "settings.json.corrupt-1"), lost);
+        if (!lost)
+            continue;
+
+        // The next launch reads the stored "off", and has nothing to explain.
+        ControllerFixture nextLaunch;
+        const auto next = nextLaunch.make(false, std::make_shared<SettingsFile>(path));
+        EXPECT_FALSE(next->isEnabled());
+        EXPECT_EQ(next->settingsLostNote(), std::nullopt);
+
+        // The user's own switch ends it.
+        std::vector<MCPController::Property> told;
+        const auto connection = controller->changed.connect(
+            [&](MCPController::Property property) { told.push_back(property); });
+        controller->setEnabled(true);
+        EXPECT_EQ(controller->settingsLostNote(), std::nullopt);
+        EXPECT_NE(std::find(told.begin(), told.end(), MCPController::Property::settingsLostNote),
+                  told.end());
+        EXPECT_EQ(fixture.listeners.made.size(), 1u);
+        EXPECT_EQ(SettingsFile(path).boolValue("mcp.enabled"), true);
+    }
+}
+
 TEST(MCPController, ReadsThePortOnlyWhenUsersMayChooseIt) {
     struct Case {
         std::optional<SettingsStore::Value> stored;
@@ -83,7 +154,7 @@ TEST(MCPController, StartsOnLoopbackWithoutTheKeyringWhenNoTokenIsAsked) {
     const auto controller = fixture.make();
     // A token error from a screen's earlier attempt …
     fixture.keyring->failReads = true;
-    EXPECT_EQ(controller->loadOrCreateToken(), std::nullopt);
+    EXPECT_EQ(tokenOf(*controller, *fixture.main), std::nullopt);
     ASSERT_EQ(controller->tokenError(), MCPController::tokenUnavailableText);
     const auto readsBefore = fixture.keyring->reads;
 
@@ -147,13 +218,16 @@ TEST(MCPController, LoadsCreatesOrReplacesTheTokenInTheKeyring) {
         if (row.stored)
             fixture.keyring->items[Account::mcpAccessToken] = *row.stored;
         const auto controller = fixture.make();
-        const std::optional<MCPAccessToken> token = controller->loadOrCreateToken();
+        const std::optional<MCPAccessToken> token = tokenOf(*controller, *fixture.main);
         ASSERT_TRUE(token);
         EXPECT_EQ(fixture.keyring->items[Account::mcpAccessToken], token->rawValue());
         EXPECT_EQ(token->rawValue() == row.stored, row.keptAsStored);
         EXPECT_EQ(fixture.keyring->writes, row.keptAsStored ? 0u : 1u);
-        // Cached from now on.
-        EXPECT_EQ(controller->loadOrCreateToken(), token);
+        // Cached from now on, and given at once.
+        std::optional<MCPAccessToken> cached;
+        controller->loadOrCreateToken(
+            [&](const std::optional<MCPAccessToken>& given) { cached = given; });
+        EXPECT_EQ(cached, token);
         EXPECT_EQ(fixture.keyring->reads, 1u);
     }
 }
@@ -168,6 +242,8 @@ TEST(MCPController, AKeyringFailureKeepsAServerThatNeedsTheTokenFromStarting) {
         const auto controller = fixture.make();
         const auto generation = controller->generation();
         controller->start();
+        EXPECT_EQ(controller->state(), waitingForKeyring);
+        fixture.main->runPending();
         EXPECT_EQ(controller->state(), failed(MCPController::tokenUnavailableText));
         EXPECT_EQ(controller->tokenError(), MCPController::tokenUnavailableText);
         EXPECT_EQ(controller->statusText(), MCPController::tokenUnavailableText);
@@ -178,6 +254,7 @@ TEST(MCPController, AKeyringFailureKeepsAServerThatNeedsTheTokenFromStarting) {
         // Once the keyring works, the next start gets its token.
         fixture.keyring->failReads = fixture.keyring->failWrites = false;
         controller->start();
+        fixture.main->runPending();
         ASSERT_EQ(fixture.listeners.made.size(), 1u);
         EXPECT_FALSE(controller->tokenError());
         EXPECT_EQ(fixture.listeners.last()->scope, MCPAccessPolicy::BindScope::network);
@@ -322,6 +399,7 @@ TEST(MCPController, TheNetworkAlwaysAsksForTheToken) {
     controller->setPolicy({18472, false, true});
     EXPECT_TRUE(controller->requiresToken());
     controller->setEnabled(true);
+    fixture.main->runPending();
     EXPECT_EQ(controller->tokenError(), MCPController::tokenUnavailableText);
 
     // Off while on the network: nothing happens.
@@ -344,6 +422,8 @@ TEST(MCPController, ARegeneratedTokenReplacesTheOldOneInTheRunningServer) {
     const auto controller = fixture.make();
     controller->setRequireAuth(true);
     controller->setEnabled(true);
+    fixture.main->runPending();
+    ASSERT_TRUE(fixture.listeners.last());
     const auto server = fixture.listeners.last()->server;
     const auto initialize = [&](const std::string& token) {
         return server
@@ -354,6 +434,9 @@ TEST(MCPController, ARegeneratedTokenReplacesTheOldOneInTheRunningServer) {
     EXPECT_EQ(initialize(validToken), 200);
 
     controller->regenerateToken();
+    // Stored first, then in effect.
+    EXPECT_EQ(initialize(validToken), 200);
+    fixture.main->runPending();
     ASSERT_TRUE(controller->token());
     const std::string fresh = controller->token()->rawValue();
     EXPECT_NE(fresh, validToken);
@@ -367,6 +450,7 @@ TEST(MCPController, ARegeneratedTokenReplacesTheOldOneInTheRunningServer) {
     // A keyring that refuses the new token leaves the old one in effect.
     fixture.keyring->failWrites = true;
     controller->regenerateToken();
+    fixture.main->runPending();
     EXPECT_EQ(controller->tokenError(), MCPController::regenerateFailedText);
     EXPECT_EQ(controller->token()->rawValue(), fresh);
     EXPECT_EQ(initialize(fresh), 200);

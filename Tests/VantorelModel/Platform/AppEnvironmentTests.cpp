@@ -60,6 +60,53 @@ TEST(SettingsFolder, FollowsTheConfigDirectory) {
     EXPECT_EQ(settingsFolder(), home.path() / "conf" / "vantorel");
 }
 
+TEST(DocumentsFolder, IsTheFolderTheUserDirsFileNamesElseTheHomeFolder) {
+    TemporaryDirectory home;
+    ScopedEnvironment environment;
+    environment.set("HOME", home.path().string());
+    environment.set("XDG_CONFIG_HOME", std::nullopt);
+    std::filesystem::create_directories(home.path() / ".config");
+    std::filesystem::create_directories(home.path() / "Dokumente" / "Büro");
+    std::filesystem::create_directories(home.path() / "elsewhere");
+    const std::string elsewhere = (home.path() / "elsewhere").string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, home.path()},
+        {"below the home folder",
+         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+         "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/B\xC3\xBCro\"\n",
+         home.path() / "Dokumente" / "Büro"},
+        {"an absolute path", "XDG_DOCUMENTS_DIR=\"" + elsewhere + "\"\n", elsewhere},
+        {"the last line wins",
+         "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n  XDG_DOCUMENTS_DIR=\"" + elsewhere + "\"  \n",
+         elsewhere},
+        {"a folder that does not exist", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", home.path()},
+        {"the home folder itself", "XDG_DOCUMENTS_DIR=\"$HOME\"\n", home.path()},
+        {"no documents line", "XDG_MUSIC_DIR=\"$HOME/elsewhere\"\n", home.path()},
+        {"not in quotes", "XDG_DOCUMENTS_DIR=$HOME/elsewhere\n", home.path()},
+        {"a relative path", "XDG_DOCUMENTS_DIR=\"elsewhere\"\n", home.path()},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto file = home.path() / ".config" / "user-dirs.dirs";
+        std::filesystem::remove(file);
+        if (row.file)
+            std::ofstream(file) << *row.file;
+        EXPECT_EQ(documentsFolder(), row.expected);
+    }
+
+    // The file lives in the config directory.
+    environment.set("XDG_CONFIG_HOME", (home.path() / "conf").string());
+    std::filesystem::create_directories(home.path() / "conf");
+    std::ofstream(home.path() / "conf" / "user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    EXPECT_EQ(documentsFolder(), home.path() / "Dokumente");
+}
+
 TEST(AppEnvironment, TheTestHarnessVariableCountsEvenWhenEmpty) {
     ScopedEnvironment environment;
     environment.set("XCTestConfigurationFilePath", std::nullopt);

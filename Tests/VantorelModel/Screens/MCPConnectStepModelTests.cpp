@@ -75,6 +75,7 @@ TEST(MCPConnectStepRules, StatusIconPerStatus) {
     const std::pair<Status, std::optional<TintedSymbol>> cases[] = {
         {{Status::Waiting{"http://127.0.0.1:18472/mcp"}}, std::nullopt},
         {{Status::Starting{}}, std::nullopt},
+        {{Status::WaitingForKeyring{}}, std::nullopt},
         {{Status::Connected{"scan_website"}}, TintedSymbol{"checkmark.circle.fill", Tint::green}},
         {{Status::Off{}}, TintedSymbol{"circle", Tint::secondary}},
         {{Status::PortInUse{18472, 18473}}, problem},
@@ -120,7 +121,7 @@ TEST_F(MCPConnectStep, TheCopyButtonNamesTheClientUntilCopied) {
         EXPECT_EQ(step->displayedConfiguration(), MCPClientSetup::displayConfiguration(
                                                       client, "http://127.0.0.1:18472/mcp", false));
     }
-    ASSERT_TRUE(step->copyConfiguration());
+    step->copyConfiguration();
     EXPECT_EQ(step->copyConfigurationTitle(), "Copied");
     step->configurationMarkExpired();
     EXPECT_EQ(step->copyConfigurationTitle(), "Copy Configuration");
@@ -128,7 +129,10 @@ TEST_F(MCPConnectStep, TheCopyButtonNamesTheClientUntilCopied) {
 
 TEST_F(MCPConnectStep, WithoutATokenNeitherTextHasAnAuthorizationPart) {
     const auto step = makeStep();
-    ASSERT_TRUE(step->copyConfiguration());
+    std::optional<bool> copied;
+    step->copyConfiguration([&](bool done) { copied = done; });
+    // Nothing to wait for: at once.
+    EXPECT_EQ(copied, true);
     ASSERT_EQ(clipboard->copies.size(), 1u);
     EXPECT_EQ(clipboard->copies[0].text.find("Authorization"), std::string::npos);
     EXPECT_EQ(step->displayedConfiguration().find("Authorization"), std::string::npos);
@@ -140,7 +144,12 @@ TEST_F(MCPConnectStep, OnTheNetworkTheSnippetKeepsLoopbackAndOnlyTheCopyHoldsThe
     fixture.hosts = {"studio.local"};
     controller->setPolicy({18472, true, true});
     const auto step = makeStep();
-    ASSERT_TRUE(step->copyConfiguration());
+    std::optional<bool> copied;
+    step->copyConfiguration([&](bool done) { copied = done; });
+    EXPECT_EQ(copied, std::nullopt);
+    fixture.main->runPending();
+    EXPECT_EQ(copied, true);
+    ASSERT_TRUE(controller->token());
     const std::string token = controller->token()->rawValue();
 
     EXPECT_NE(clipboard->copies[0].text.find("Bearer " + token), std::string::npos);
@@ -159,7 +168,10 @@ TEST_F(MCPConnectStep, AFailedCopyLeavesTheClipboardAndDisablesTheButtonUntilOne
     fixture.keyring->failReads = true;
     fixture.keyring->failWrites = true;
 
-    EXPECT_FALSE(step->copyConfiguration());
+    std::optional<bool> copied;
+    step->copyConfiguration([&](bool done) { copied = done; });
+    fixture.main->runPending();
+    EXPECT_EQ(copied, false);
     EXPECT_TRUE(clipboard->copies.empty());
     EXPECT_TRUE(step->state().copyFailed);
     EXPECT_FALSE(step->state().copiedConfiguration);
@@ -178,7 +190,9 @@ TEST_F(MCPConnectStep, AFailedCopyLeavesTheClipboardAndDisablesTheButtonUntilOne
     fixture.keyring->failWrites = false;
     controller->restart();
     fixture.main->runPending();
-    ASSERT_TRUE(step->copyConfiguration());
+    step->copyConfiguration([&](bool done) { copied = done; });
+    fixture.main->runPending();
+    EXPECT_EQ(copied, true);
     EXPECT_FALSE(step->state().copyFailed);
 }
 

@@ -74,9 +74,10 @@ TEST(MCPSetupPanelRules, StatusSymbolPerPhase) {
         {{MCPServerPhase::Failed{"bind failed"}}, {"exclamationmark.triangle.fill", Tint::red}},
         {{MCPServerPhase::Stopped{}}, {"circle", Tint::secondary}},
         {{MCPServerPhase::Starting{}}, {"circle.dotted", Tint::secondary}},
+        {{MCPServerPhase::WaitingForKeyring{}}, {"circle.dotted", Tint::secondary}},
     };
     for (const auto& [phase, symbol] : cases) {
-        SCOPED_TRACE(symbol.name);
+        SCOPED_TRACE(phase.value.index());
         EXPECT_EQ(MCPSetupPanelModel::statusSymbol(phase), symbol);
     }
 }
@@ -256,7 +257,13 @@ TEST_F(MCPSetupPanel, CopyWithoutATokenHasNoAuthorizationPart) {
 TEST_F(MCPSetupPanel, TheTokenReachesOnlyTheClipboardMarkedSecret) {
     panel->setRequiresToken(true);
     panel->setClient(MCPClient::json);
-    panel->copyConfiguration();
+    bool done = false;
+    panel->copyConfiguration([&] { done = true; });
+    // Not before the keyring has answered.
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(clipboard->copies.empty());
+    fixture.main->runPending();
+    EXPECT_TRUE(done);
 
     ASSERT_TRUE(controller->token());
     const std::string token = controller->token()->rawValue();
@@ -278,6 +285,7 @@ TEST_F(MCPSetupPanel, AFailedTokenLookupCopiesNothingUntilTheKeyringAnswers) {
     fixture.keyring->failWrites = true;
 
     panel->copyConfiguration();
+    fixture.main->runPending();
     EXPECT_TRUE(clipboard->copies.empty());
     EXPECT_TRUE(panel->state().copyFailed);
     EXPECT_FALSE(panel->state().copied);
@@ -289,14 +297,31 @@ TEST_F(MCPSetupPanel, AFailedTokenLookupCopiesNothingUntilTheKeyringAnswers) {
     fixture.keyring->failReads = false;
     fixture.keyring->failWrites = false;
     panel->copyConfiguration();
+    fixture.main->runPending();
     EXPECT_EQ(clipboard->copies.size(), 1u);
     EXPECT_FALSE(panel->state().copyFailed);
     EXPECT_TRUE(panel->state().copied);
 }
 
+TEST_F(MCPSetupPanel, ACopyWaitingForTheKeyringEndsWithThePanel) {
+    panel->setRequiresToken(true);
+    bool done = false;
+    panel->copyConfiguration([&] { done = true; });
+    // The window closes before the keyring answers.
+    followed.disconnect();
+    panel.reset();
+    fixture.main->runPending();
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(clipboard->copies.empty());
+    // The token is kept for the next copy.
+    EXPECT_TRUE(controller->token());
+}
+
 TEST_F(MCPSetupPanel, RegenerationAsksFirst) {
     panel->setRequiresToken(true);
-    ASSERT_TRUE(controller->loadOrCreateToken());
+    controller->loadOrCreateToken([](const std::optional<MCPAccessToken>&) {});
+    fixture.main->runPending();
+    ASSERT_TRUE(controller->token());
     const std::string before = controller->token()->rawValue();
 
     panel->askToRegenerate();

@@ -253,6 +253,28 @@ std::vector<std::string> labels(const std::vector<OverviewViewModel::CrawlRow>& 
     return result;
 }
 
+// The scan's start page could not be reached: no page was crawled, so the
+// probes never ran, which neither the scan's version nor a setting explains.
+TEST(OverviewCrawlRows, MissingPagesSaysWhyTheCheckDidNotRun) {
+    const CrawlFacts facts;
+    struct Case {
+        std::optional<ScanSummary> summary;
+        std::string text;
+    };
+    const Case cases[] = {
+        {ScanSummary{.pagesAnalyzed = 0}, "Not checked (no page was crawled)"},
+        {ScanSummary{.pagesAnalyzed = 12},
+         "Not checked (this scan predates the check, or it was turned off)"},
+        {std::nullopt, "Not checked (this scan predates the check, or it was turned off)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto rows = OverviewViewModel::crawlRows(scanWith(c.summary), facts, locale);
+        ASSERT_EQ(rows[2].label, "Missing pages");
+        EXPECT_EQ(rows[2].value, c.text);
+    }
+}
+
 TEST(OverviewCrawlRows, OptionalRowsAppearOnlyWithSomethingToShow) {
     auto scan = scanWith();
     CrawlFacts facts;
@@ -260,7 +282,7 @@ TEST(OverviewCrawlRows, OptionalRowsAppearOnlyWithSomethingToShow) {
     EXPECT_EQ(labels(rows), (std::vector<std::string>{"robots.txt", "Sitemaps", "Missing pages",
                                                       "Rendering", "Scope"}));
     EXPECT_EQ(rows[0].value, "Not checked (turned off)");
-    EXPECT_EQ(rows[2].value, "Not checked (this scan predates the check, or it was turned off)");
+    EXPECT_EQ(rows[2].value, "Not checked (no page was crawled)");
     EXPECT_TRUE(rows[2].multiline);
 
     scan.error = "Stopped: the disk is full";

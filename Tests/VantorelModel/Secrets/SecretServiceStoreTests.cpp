@@ -9,7 +9,10 @@
 #include <VantorelModel/Secrets/SecretStoreFailure.h>
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stop_token>
+#include <vector>
 
 namespace vantorel {
 namespace {
@@ -58,6 +61,22 @@ TEST_F(SecretServiceStoreTest, BytesComeBackAsStoredAndReadAsRepairedText) {
     store.writeData(stored, Account::mcpAccessToken);
     EXPECT_EQ(store.readData(Account::mcpAccessToken), stored);
     EXPECT_EQ(store.read(Account::mcpAccessToken), std::string("vt_mcp_\uFFFD\uFFFD\0end", 17));
+}
+
+TEST_F(SecretServiceStoreTest, AStoppedCallIsCancelledAndStoresNothing) {
+    // The stop of a quitting application reaches the library's call.
+    std::stop_source stop;
+    stop.request_stop();
+    const std::vector<std::function<void()>> calls = {
+        [&] { store.write("vt_mcp_x", Account::mcpAccessToken, stop.get_token()); },
+        [&] { store.readData(Account::mcpAccessToken, stop.get_token()); },
+        [&] { store.remove(Account::mcpAccessToken, stop.get_token()); },
+    };
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_THROW(calls[index](), SecretStoreFailure);
+    }
+    EXPECT_EQ(store.read(Account::mcpAccessToken), std::nullopt);
 }
 
 // Every call fails with the library's code and message, and nothing is

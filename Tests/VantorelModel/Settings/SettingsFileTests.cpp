@@ -45,6 +45,11 @@ TEST(SettingsFile, KeepsEveryTypeAcrossARestart) {
 
     EXPECT_EQ(modeOf(path), 0600u);
     EXPECT_EQ(modeOf(path.parent_path()), 0700u);
+
+    // A file someone opened to others becomes the user's alone again.
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    reread.setBool("mcp.enabled", true);
+    EXPECT_EQ(modeOf(path), 0600u);
 }
 
 TEST(SettingsFile, ReadsEachKindOfJSONValue) {

@@ -183,10 +183,15 @@ void FindingRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QRect area =
         option.rect.adjusted(horizontalMargin, verticalMargin, -horizontalMargin, -verticalMargin);
-    const QColor primary = option.palette.color(QPalette::Text);
-    const QColor secondary = Theme::secondaryText(option.palette);
+    // On the selection, texts and the symbol take its text colour: grey
+    // and the severity colours fade into the highlight.
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor primary =
+        option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor secondary = selected ? primary : Theme::secondaryText(option.palette);
     SeverityBadge::icon(row.finding.severity, option.palette)
-        .paint(painter, QRect(area.left(), area.top() + 1, badgeSize, badgeSize));
+        .paint(painter, QRect(area.left(), area.top() + 1, badgeSize, badgeSize), Qt::AlignCenter,
+               selected ? QIcon::Selected : QIcon::Normal);
     const int left = area.left() + badgeSize + badgeGap;
     const int width = area.right() - left;
     int top = area.top();

@@ -122,6 +122,8 @@ void HistoryScreen::syncSelection() {
         const bool selected = m_view.selection().contains(scanID(*item).toStdString());
         if (item->isSelected() != selected)
             item->setSelected(selected);
+        if (auto* row = qobject_cast<ScanHistoryRowWidget*>(m_list->itemWidget(item)))
+            row->setSelected(selected);
     }
     m_syncingSelection = false;
 }

@@ -6,36 +6,12 @@
 #include <VantorelCore/Support/Overloaded.h>
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace vantorel {
 
 using namespace HistoryStyle;
-
-namespace {
-
-// Symbol and count, right-aligned in at least 48 points, read as "3 Warnings".
-QWidget* severityCount(const ScanHistorySeverityCount& count, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("severityCount"));
-    box->setMinimumWidth(48);
-    box->setAccessibleName(qtText(count.accessibilityLabel));
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-    layout->addStretch(1);
-    auto* symbol = new QLabel(box);
-    const int side = symbol->fontMetrics().height();
-    symbol->setPixmap(
-        SeverityBadge::icon(count.severity, symbol->palette()).pixmap(QSize(side, side)));
-    layout->addWidget(symbol);
-    QLabel* number = plainLabel(count.count, box);
-    number->setObjectName(QStringLiteral("severityCountNumber"));
-    layout->addWidget(number);
-    return box;
-}
-
-} // namespace
 
 ScanHistoryRowWidget::ScanHistoryRowWidget(const ScanHistoryRowTexts& texts, QWidget* parent)
     : QWidget(parent) {
@@ -51,10 +27,12 @@ ScanHistoryRowWidget::ScanHistoryRowWidget(const ScanHistoryRowTexts& texts, QWi
     started->setObjectName(QStringLiteral("startedAt"));
     started->setFont(Theme::font(Theme::TextStyle::headline));
     first->addWidget(started);
+    m_primary.push_back(started);
     if (texts.showsShownMark) {
         QLabel* shown = secondaryCaption(qtText(HistoryView::shownMark), this);
         shown->setObjectName(QStringLiteral("shownMark"));
         first->addWidget(shown);
+        m_secondary.push_back(shown);
     }
     first->addStretch(1);
     lines->addLayout(first);
@@ -62,6 +40,7 @@ ScanHistoryRowWidget::ScanHistoryRowWidget(const ScanHistoryRowTexts& texts, QWi
     QLabel* status = secondaryCaption(qtText(texts.statusLine), this);
     status->setObjectName(QStringLiteral("statusLine"));
     lines->addWidget(status);
+    m_secondary.push_back(status);
     row->addLayout(lines);
     row->addStretch(1);
 
@@ -69,19 +48,65 @@ ScanHistoryRowWidget::ScanHistoryRowWidget(const ScanHistoryRowTexts& texts, QWi
                    [&](const ScanHistoryCounts& counts) {
                        QLabel* pages = plainLabel(counts.pages, this);
                        pages->setObjectName(QStringLiteral("pagesCount"));
-                       Theme::setSecondaryText(*pages);
                        row->addWidget(pages);
+                       m_secondary.push_back(pages);
                        for (const ScanHistorySeverityCount& count : counts.severities)
-                           row->addWidget(severityCount(count, this));
+                           row->addWidget(severityCount(count));
                    },
                    [&](const ScanHistorySpinner&) {
-                       auto* spinner = new BusySpinner(this, 16);
-                       spinner->setObjectName(QStringLiteral("runningIndicator"));
-                       row->addWidget(spinner);
+                       m_spinner = new BusySpinner(this, 16);
+                       m_spinner->setObjectName(QStringLiteral("runningIndicator"));
+                       row->addWidget(m_spinner);
                    },
                    [](const ScanHistoryNothing&) {},
                },
                texts.trailing);
+    applyColours();
+}
+
+// Symbol and count, right-aligned in at least 48 points, read as "3 Warnings".
+QWidget* ScanHistoryRowWidget::severityCount(const ScanHistorySeverityCount& count) {
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("severityCount"));
+    box->setMinimumWidth(48);
+    box->setAccessibleName(qtText(count.accessibilityLabel));
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    layout->addStretch(1);
+    auto* symbol = new QLabel(box);
+    symbol->setObjectName(QStringLiteral("severitySymbol"));
+    layout->addWidget(symbol);
+    m_symbols.push_back({symbol, count.severity});
+    QLabel* number = plainLabel(count.count, box);
+    number->setObjectName(QStringLiteral("severityCountNumber"));
+    layout->addWidget(number);
+    m_primary.push_back(number);
+    return box;
+}
+
+void ScanHistoryRowWidget::setSelected(bool selected) {
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    applyColours();
+}
+
+void ScanHistoryRowWidget::applyColours() {
+    const QPalette colours = palette();
+    const QColor highlighted = colours.color(QPalette::HighlightedText);
+    for (QLabel* label : m_primary)
+        Theme::setTextColor(*label, m_selected ? highlighted : Theme::primaryText(colours));
+    for (QLabel* label : m_secondary)
+        Theme::setTextColor(*label, m_selected ? highlighted : Theme::secondaryText(colours));
+    for (const Symbol& symbol : m_symbols) {
+        const int side = symbol.label->fontMetrics().height();
+        symbol.label->setPixmap(
+            SeverityBadge::icon(symbol.severity, colours)
+                .pixmap(QSize(side, side), m_selected ? QIcon::Selected : QIcon::Normal));
+    }
+    if (m_spinner)
+        Theme::setTextColor(*m_spinner, m_selected ? highlighted : Theme::primaryText(colours));
 }
 
 } // namespace vantorel

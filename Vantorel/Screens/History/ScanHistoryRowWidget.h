@@ -7,6 +7,9 @@
 #include <VantorelModel/Screens/HistoryView.h>
 
 #include <QWidget>
+#include <vector>
+
+class QLabel;
 
 namespace vantorel {
 
@@ -15,6 +18,27 @@ class ScanHistoryRowWidget : public QWidget {
 
 public:
     ScanHistoryRowWidget(const ScanHistoryRowTexts& texts, QWidget* parent = nullptr);
+
+    // The list paints the selection behind the row. On it every text and
+    // symbol takes the selection's text colour: grey and the severity
+    // colours fade into the highlight.
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+
+private:
+    struct Symbol {
+        QLabel* label;
+        Severity severity;
+    };
+
+    QWidget* severityCount(const ScanHistorySeverityCount& count);
+    void applyColours();
+
+    bool m_selected = false;
+    std::vector<QLabel*> m_primary;
+    std::vector<QLabel*> m_secondary;
+    std::vector<Symbol> m_symbols;
+    QWidget* m_spinner = nullptr;
 };
 
 } // namespace vantorel

@@ -1,9 +1,12 @@
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/ElidingComboBox.h>
 #include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/FlowLayout.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/LinkButton.h>
 #include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/SegmentedPicker.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Issues/FindingDetail.h>
 #include <Vantorel/Screens/Issues/FindingsTableModel.h>
@@ -18,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -50,10 +52,19 @@ protected:
     }
 };
 
-QLabel* pickerLabel(std::string_view text, QWidget* parent) {
-    QLabel* label = plainLabel(qtText(text), QFont(), parent);
+// A picker with its label in front, kept together in the flow of the bar.
+QWidget* labelledPicker(std::string_view text, QComboBox& picker, QWidget* parent) {
+    auto* pair = new QWidget(parent);
+    auto* layout = new QHBoxLayout(pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    QLabel* label = plainLabel(qtText(text), QFont(), pair);
     label->setWordWrap(false);
-    return label;
+    label->setBuddy(&picker);
+    layout->addWidget(label);
+    picker.setParent(pair);
+    layout->addWidget(&picker, 1);
+    return pair;
 }
 
 // Fills a pop-up with entries (title, divider) unless it already holds
@@ -145,7 +156,12 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_table->setObjectName(QStringLiteral("findingsTable"));
     m_tableModel = new FindingsTableModel(m_table);
     m_table->setModel(m_tableModel);
-    RowTable::setUp(*m_table, 10);
+    std::vector<RowTable::ColumnBounds> columns;
+    for (const FindingColumn& column : findingColumns)
+        columns.push_back(
+            {column.minimumWidth, column.idealWidth,
+             column.maximumWidth > 0 ? std::optional(column.maximumWidth) : std::nullopt});
+    RowTable::setUp(*m_table, 10, std::move(columns));
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     for (std::size_t column = 0; column < findingColumns.size(); ++column) {
         if (findingColumns[column].key == FindingSortKey::url)
@@ -153,22 +169,6 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
                                               new MiddleElidingDelegate(m_table));
     }
     QHeaderView* header = m_table->horizontalHeader();
-    header->setStretchLastSection(true);
-    header->setMinimumSectionSize(0);
-    for (std::size_t column = 0; column < findingColumns.size(); ++column) {
-        if (findingColumns[column].idealWidth > 0)
-            header->resizeSection(static_cast<int>(column), findingColumns[column].idealWidth);
-    }
-    connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
-        const FindingColumn& bounds = findingColumns[static_cast<std::size_t>(column)];
-        if (column == header->count() - 1)
-            return;
-        const int clamped = RowTable::boundedWidth(
-            size, bounds.minimumWidth,
-            bounds.maximumWidth > 0 ? std::optional(bounds.maximumWidth) : std::nullopt);
-        if (clamped != size)
-            header->resizeSection(column, clamped);
-    });
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         m_state.sortOrder = afterHeaderClick(m_state.sortOrder,
                                              findingColumns[static_cast<std::size_t>(column)].key);
@@ -226,84 +226,77 @@ QWidget* IssuesScreen::buildFilterBar() {
     row->setContentsMargins(0, 0, 12, 0);
     row->setSpacing(12);
 
-    auto* strip = new QWidget;
-    m_strip = strip;
-    auto* pickers = new QHBoxLayout(strip);
+    // The pickers carry on in a second row, and more, where the width runs
+    // out: every filter stays in view, however narrow the window.
+    auto* strip = new QWidget(bar);
+    strip->setObjectName(QStringLiteral("pickerStrip"));
+    auto* pickers = new FlowLayout(strip, 12, 8);
     pickers->setContentsMargins(12, 8, 0, 8);
-    pickers->setSpacing(12);
 
-    m_scopePicker = new QComboBox(strip);
+    m_scopePicker = new ElidingComboBox(0, strip);
     m_scopePicker->setObjectName(QStringLiteral("categoryPicker"));
     m_scopePicker->setToolTip(Qt::convertFromPlainText(qtText(categoryPickerHelp)));
-    m_scopePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_scopePicker, &QComboBox::activated, this, [this](int item) {
         if (const auto* entry = pickedEntry(*m_scopePicker, item, m_scopeEntries))
             m_services.model->setIssueScope(entry->scope);
         render();
     });
-    pickers->addWidget(pickerLabel(categoryPickerLabel, strip));
-    pickers->addWidget(m_scopePicker);
+    pickers->addWidget(labelledPicker(categoryPickerLabel, *m_scopePicker, strip));
 
-    m_severityControl = new SegmentedControl(strip);
-    m_severityControl->setObjectName(QStringLiteral("severityPicker"));
-    m_severityControl->setAccessibleName(qtText(severityPickerLabel));
+    m_severityControl = new SegmentedPicker(strip);
+    m_severityControl->setObjectName(QStringLiteral("severityFilter"));
+    m_severityControl->segments()->setObjectName(QStringLiteral("severityPicker"));
+    m_severityControl->menu()->setObjectName(QStringLiteral("severityMenu"));
+    m_severityControl->setChoiceName(qtText(severityPickerLabel));
     for (int index = 0; index < 5; ++index)
         m_severityControl->addSegment({});
-    connect(m_severityControl, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+    connect(m_severityControl, &SegmentedPicker::currentIndexChanged, this, [this](int index) {
         if (m_rendering)
             return;
         if (index >= 0 && static_cast<std::size_t>(index) < m_segments.size())
             m_state.severity = m_segments[static_cast<std::size_t>(index)].severity;
         render();
     });
-    auto* segments = m_severityControl;
-    pickers->addWidget(segments);
+    pickers->addWidget(m_severityControl);
 
-    m_codePicker = new QComboBox(strip);
+    // Issue titles run to seventy characters; the Issue and Pages pickers
+    // keep to widths that let both share a row with Clear Filters at the
+    // window's default size, and cut a longer title (the Issue picker's tool
+    // tip shows it whole).
+    m_codePicker = new ElidingComboBox(22, strip);
     m_codePicker->setObjectName(QStringLiteral("issuePicker"));
-    m_codePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_codePicker, &QComboBox::activated, this, [this](int item) {
         if (const auto* entry = pickedEntry(*m_codePicker, item, m_codeEntries))
             m_services.model->setIssueCodeFilter(entry->code);
         render();
     });
-    pickers->addWidget(pickerLabel(issuePickerLabel, strip));
-    pickers->addWidget(m_codePicker);
+    pickers->addWidget(labelledPicker(issuePickerLabel, *m_codePicker, strip));
 
-    m_pagesPicker = new QComboBox(strip);
+    m_pagesPicker = new ElidingComboBox(16, strip);
     m_pagesPicker->setObjectName(QStringLiteral("pagesPicker"));
     m_pagesPicker->setToolTip(Qt::convertFromPlainText(qtText(PageIndexability::explanation)));
-    m_pagesPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_pagesPicker, &QComboBox::activated, this, [this](int item) {
         if (const auto* entry = pickedEntry(*m_pagesPicker, item, m_pagesEntries))
             m_state.indexability = entry->filter;
         render();
     });
-    pickers->addWidget(pickerLabel(pagesPickerLabel, strip));
-    pickers->addWidget(m_pagesPicker);
-    pickers->addStretch(1);
+    pickers->addWidget(labelledPicker(pagesPickerLabel, *m_pagesPicker, strip));
 
-    // Scrolls sideways only when the pickers do not fit.
-    auto* scroller = new QScrollArea(bar);
-    scroller->setObjectName(QStringLiteral("pickerStrip"));
-    scroller->setWidget(strip);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    scroller->setFixedHeight(strip->sizeHint().height() + 6);
-    row->addWidget(scroller, 1);
-
-    m_clearFilters = new LinkButton(qtText(clearFiltersTitle), bar);
+    // Beside the filters it clears; its place is kept while it is hidden,
+    // so that a filter turned on or off never moves the rows below.
+    m_clearFilters = new LinkButton(qtText(clearFiltersTitle), strip);
     m_clearFilters->setObjectName(QStringLiteral("clearFilters"));
+    QSizePolicy kept = m_clearFilters->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_clearFilters->setSizePolicy(kept);
     connect(m_clearFilters, &QPushButton::clicked, this, [this] {
         clearFilters(m_state, *m_services.model);
         const QSignalBlocker blocker(m_search.data());
         m_search->clear();
         render();
     });
-    row->addWidget(m_clearFilters);
+    pickers->addWidget(m_clearFilters);
+    row->addWidget(strip, 1);
 
     m_inspectorToggle = new QToolButton(bar);
     m_inspectorToggle->setObjectName(QStringLiteral("inspectorToggle"));
@@ -313,7 +306,12 @@ QWidget* IssuesScreen::buildFilterBar() {
         m_state.showsInspector = !m_state.showsInspector;
         render();
     });
-    row->addWidget(m_inspectorToggle);
+    // In line with the first row of pickers, however many rows follow.
+    auto* toggleColumn = new QVBoxLayout;
+    toggleColumn->setContentsMargins(0, 8, 0, 0);
+    toggleColumn->addWidget(m_inspectorToggle);
+    toggleColumn->addStretch(1);
+    row->addLayout(toggleColumn);
     return bar;
 }
 
@@ -428,8 +426,7 @@ void IssuesScreen::renderFilterBar(const ScanContent& content) {
         return entry.filter == m_state.indexability;
     });
 
-    // Each picker keeps its natural size; the strip scrolls instead.
-    m_strip->setMinimumWidth(m_strip->sizeHint().width());
+    m_codePicker->setToolTip(Qt::convertFromPlainText(m_codePicker->currentText()));
     m_clearFilters->setVisible(hasActiveFilter(scope, code, m_state));
     m_inspectorToggle->setToolTip(
         qtText(m_state.showsInspector ? hideDetailsHelp : showDetailsHelp));

@@ -31,7 +31,7 @@ namespace vantorel {
 
 class EmptyState;
 class FindingDetail;
-class SegmentedControl;
+class SegmentedPicker;
 class FindingsTableModel;
 
 class IssuesScreen : public ResultScreen {
@@ -88,9 +88,8 @@ private:
     QPointer<QLineEdit> m_search;
     QStackedWidget* m_pages = nullptr;
     QSplitter* m_splitter = nullptr;
-    QWidget* m_strip = nullptr;
     QComboBox* m_scopePicker = nullptr;
-    SegmentedControl* m_severityControl = nullptr;
+    SegmentedPicker* m_severityControl = nullptr;
     QComboBox* m_codePicker = nullptr;
     QComboBox* m_pagesPicker = nullptr;
     QPushButton* m_clearFilters = nullptr;

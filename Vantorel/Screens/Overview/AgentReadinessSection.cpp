@@ -102,9 +102,10 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
                                              const std::optional<AgentDiscoveryFacts>& discovery,
                                              const AgentReadinessCounts& counts,
                                              const LocaleServices& locale,
+                                             std::optional<std::int64_t> crawledPages,
                                              std::function<void()> showFindings, QWidget* parent)
     : QWidget(parent) {
-    const auto section = Section::make(report, discovery, counts, locale);
+    const auto section = Section::make(report, discovery, counts, locale, crawledPages);
     auto* body = new QWidget(this);
     auto* blocks = new QVBoxLayout(body);
     blocks->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +132,7 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
     emerging->setFont(Theme::font(Theme::TextStyle::headline, font()));
     blocks->addWidget(emerging);
     if (!section.discovery) {
-        blocks->addWidget(secondaryNote(qtText(Section::discoveryNotChecked), body));
+        blocks->addWidget(secondaryNote(qtText(section.discoveryNote), body));
     } else {
         auto* disclaimer = secondaryNote(qtText(AgentDiscoveryFacts::disclaimer), body);
         disclaimer->setFont(Theme::font(Theme::TextStyle::caption, font()));

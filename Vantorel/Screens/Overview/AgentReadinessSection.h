@@ -11,6 +11,7 @@
 #include <VantorelModel/Screens/LocaleServices.h>
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,7 @@ public:
     AgentReadinessSection(const std::optional<AgentReadinessReport>& report,
                           const std::optional<AgentDiscoveryFacts>& discovery,
                           const AgentReadinessCounts& counts, const LocaleServices& locale,
+                          std::optional<std::int64_t> crawledPages,
                           std::function<void()> showFindings, QWidget* parent = nullptr);
 
     // Null when there are no agent-readiness findings.

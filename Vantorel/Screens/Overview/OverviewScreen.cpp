@@ -124,7 +124,7 @@ void OverviewScreen::render() {
     m_blocks->addWidget(crawlSection(*content));
     auto* agents = new AgentReadinessSection(
         View::agentReadinessReport(m_scan, content->facts), content->facts.agentDiscovery,
-        summary.agentReadinessCounts(), *m_services.locale,
+        summary.agentReadinessCounts(), *m_services.locale, summary.pagesAnalyzed,
         [this] { View::showAgentReadinessIssues(*m_services.model); }, m_column);
     agents->setObjectName(QStringLiteral("agentReadiness"));
     m_blocks->addWidget(agents);

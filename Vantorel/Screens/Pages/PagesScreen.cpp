@@ -123,20 +123,16 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     m_table = new QTableView(m_body);
     m_table->setObjectName(QStringLiteral("pagesTable"));
     m_table->setModel(m_tableModel);
-    RowTable::setUp(*m_table, 8);
+    std::vector<RowTable::ColumnBounds> bounds;
+    for (int c = 0; c < pagesColumnCount; ++c) {
+        const PagesHeader& column = pagesHeader(static_cast<PagesColumn>(c));
+        bounds.push_back({column.minimumWidth, column.idealWidth, column.maximumWidth});
+    }
+    RowTable::setUp(*m_table, 8, std::move(bounds));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setTextElideMode(Qt::ElideMiddle);
-    m_table->setSortingEnabled(false);
-    QHeaderView* columns = m_table->horizontalHeader();
-    columns->setStretchLastSection(false);
-    columns->setMinimumSectionSize(40);
-    for (int c = 0; c < pagesColumnCount; ++c)
-        columns->resizeSection(c, pagesHeader(static_cast<PagesColumn>(c)).idealWidth);
-    // The title takes the width the other columns leave.
-    columns->setSectionResizeMode(static_cast<int>(PagesColumn::title), QHeaderView::Stretch);
-    connect(columns, &QHeaderView::sectionClicked, this, &PagesScreen::headerClicked);
-    connect(columns, &QHeaderView::sectionResized, this,
-            [this](int section, int, int newSize) { applySectionBounds(section, newSize); });
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &PagesScreen::headerClicked);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PagesScreen::selectionChangedByUser);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -312,15 +308,6 @@ void PagesScreen::headerClicked(int section) {
         return;
     m_view.sortOrder = sortOrderAfterClick(m_view.sortOrder, static_cast<PagesColumn>(section));
     render();
-}
-
-void PagesScreen::applySectionBounds(int section, int newSize) {
-    if (section < 0 || section >= pagesColumnCount)
-        return;
-    const PagesHeader& header = pagesHeader(static_cast<PagesColumn>(section));
-    const int bounded = RowTable::boundedWidth(newSize, header.minimumWidth, header.maximumWidth);
-    if (bounded != newSize)
-        m_table->horizontalHeader()->resizeSection(section, bounded);
 }
 
 QMenu* PagesScreen::contextMenuAt(const QPoint& viewportPosition) {

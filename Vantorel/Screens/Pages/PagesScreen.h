@@ -71,7 +71,6 @@ private:
     void showInspector(bool shown);
     void selectionChangedByUser();
     void headerClicked(int section);
-    void applySectionBounds(int section, int newSize);
 
     ScreenServices m_services;
     ScanRecord m_scan;

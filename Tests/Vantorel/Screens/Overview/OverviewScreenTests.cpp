@@ -367,7 +367,7 @@ TEST(AgentReadinessSectionWidget, NotCheckedPartsStillShowTheFindingsLine) {
     const LocaleServices locale("en_US");
     bool pressed = false;
     AgentReadinessSection unchecked(std::nullopt, std::nullopt, AgentReadinessCounts{.info = 2},
-                                    locale, [&] { pressed = true; });
+                                    locale, 12, [&] { pressed = true; });
     QStringList texts;
     for (const auto* label : unchecked.findChildren<QLabel*>())
         texts.append(label->text());
@@ -382,8 +382,16 @@ TEST(AgentReadinessSectionWidget, NotCheckedPartsStillShowTheFindingsLine) {
     unchecked.showFindingsButton()->click();
     EXPECT_TRUE(pressed);
 
-    AgentReadinessSection none(std::nullopt, std::nullopt, AgentReadinessCounts{}, locale, {});
+    // A scan that crawled no page never read the discovery files: nothing
+    // was turned off and the scan is not old.
+    AgentReadinessSection none(std::nullopt, std::nullopt, AgentReadinessCounts{}, locale, 0, {});
     EXPECT_EQ(none.showFindingsButton(), nullptr);
+    QStringList noneTexts;
+    for (const auto* label : none.findChildren<QLabel*>())
+        noneTexts.append(label->text());
+    EXPECT_TRUE(noneTexts.contains(QStringLiteral("Not checked: no page was crawled.")));
+    EXPECT_FALSE(noneTexts.contains(
+        QStringLiteral("Not checked: this scan predates these checks or they were turned off.")));
 }
 
 TEST(JavaScriptDependencyBannerWidget, WithoutAnActionHasNoButton) {

@@ -1,0 +1,295 @@
+// The Issues and Pages screens inside the main window at its default size,
+// its minimum and a large one, light and dark: every filter in view without
+// scrolling, an active filter shown with its way out, and the table columns
+// sharing the width within their bounds. Each state is also a screenshot.
+
+#include <Tests/Vantorel/QtTesting.h>
+#include <Tests/Vantorel/Shell/ShellFixture.h>
+#include <Vantorel/Kit/SegmentedControl.h>
+#include <Vantorel/Kit/SegmentedPicker.h>
+#include <Vantorel/Kit/Theme.h>
+#include <Vantorel/MainWindow.h>
+#include <Vantorel/Screens/Issues/IssuesScreen.h>
+#include <Vantorel/Screens/Pages/PageDetail.h>
+#include <Vantorel/Screens/Pages/PagesScreen.h>
+#include <Vantorel/Shell/MainView.h>
+#include <Vantorel/Shell/ProjectDetailView.h>
+#include <Vantorel/Shell/ScreenHost.h>
+#include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/Support/RawValueEnum.h>
+#include <VantorelCore/Text/Numbers.h>
+#include <VantorelModel/Screens/IssuesViewState.h>
+#include <VantorelModel/Screens/PagesView.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <numeric>
+
+namespace vantorel {
+namespace {
+
+using testing::processEventsUntil;
+using testing::ShellFixture;
+
+constexpr const char* site = "https://shop.example/";
+
+struct WindowSize {
+    QSize size;
+    const char* name;
+};
+const WindowSize windowSizes[] = {
+    {{1180, 760}, "1180x760"}, // the window's default
+    {{860, 560}, "860x560"},   // its minimum
+    {{1600, 1000}, "1600x1000"},
+};
+
+// The code whose title is the longest: the widest entry of the Issue picker.
+IssueCode longestTitledCode() {
+    IssueCode longest = allCases<IssueCode>().front();
+    for (const IssueCode code : allCases<IssueCode>())
+        if (descriptor(code).title.size() > descriptor(longest).title.size())
+            longest = code;
+    return longest;
+}
+
+// A scan of a shop as a real audit leaves it: twenty pages, and every issue
+// on several of them, so that counts run into the thousands.
+void storeAudit(ScanStore& store) {
+    const Project project = store.project(site);
+    const ScanRecord scan = store.createScan(project.id, site, CrawlScope::host, 100, false);
+    std::vector<PageSnapshot> pages;
+    for (int index = 0; index < 20; ++index) {
+        const std::string url = std::string(site) + "collections/seasonal-outdoor-furniture/item-" +
+                                Text::integerText(index);
+        PageSnapshot page{.url = url, .finalURL = url, .statusCode = index == 3 ? 404 : 200};
+        page.contentType = "text/html";
+        if (index % 5 != 0)
+            page.title = "Seasonal outdoor furniture, item " + Text::integerText(index) +
+                         " \u2014 Shop Example";
+        pages.push_back(std::move(page));
+    }
+    std::vector<Finding> findings;
+    for (const IssueCode code : allCases<IssueCode>()) {
+        for (int index = 0; index < 6; ++index) {
+            const PageSnapshot& page = pages[static_cast<std::size_t>(index * 3 % 20)];
+            findings.push_back(Finding{.code = code,
+                                       .severity = descriptor(code).severity,
+                                       .url = page.url,
+                                       .detail = descriptor(code).title + " on this page."});
+        }
+    }
+    store.saveResults(scan.id, ScanStatus::completed, std::nullopt, pages, CrawlFacts{}, findings,
+                      std::nullopt);
+}
+
+// The main window on the stored audit, the website selected.
+struct AuditWindow {
+    AuditWindow() {
+        storeAudit(shell.store());
+        shell.model().setOnboardingComplete(true);
+        window = std::make_unique<MainWindow>(shell.services());
+        window->show();
+        shell.run();
+        EXPECT_TRUE(window->hasLaunched());
+    }
+
+    // The section's screen at `size`, its content loaded and laid out.
+    template <typename Screen>
+    Screen* show(AppModel::Section section, QSize size) {
+        window->resize(size);
+        shell.model().setSection(section);
+        shell.run();
+        ProjectDetailView* detail = window->mainView()->detail();
+        if (!detail) {
+            ADD_FAILURE() << "no website shown";
+            return nullptr;
+        }
+        auto* screen = qobject_cast<Screen*>(detail->screenHost()->screen());
+        if (!screen || !processEventsUntil([&] {
+                shell.run();
+                return screen->table()->isVisible() && screen->table()->model()->rowCount() > 0;
+            })) {
+            ADD_FAILURE() << "the screen did not load";
+            return nullptr;
+        }
+        settle();
+        return screen;
+    }
+    // Lets the model's work and the layouts it starts finish.
+    void settle() {
+        shell.run();
+        processEventsUntil([] { return false; }, 50);
+    }
+
+    ShellFixture shell;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Whether all of `widget` can be seen: shown, and cut by none of the
+// widgets around it (a scroll area's viewport among them).
+bool wholeInView(const QWidget& widget) {
+    if (!widget.isVisible())
+        return false;
+    const QWidget& window = *widget.window();
+    const QRect area(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+    for (const QWidget* around = widget.parentWidget(); around; around = around->parentWidget()) {
+        const QRect aroundArea(around->mapTo(&window, QPoint(0, 0)), around->size());
+        if (!aroundArea.contains(area))
+            return false;
+    }
+    return true;
+}
+
+struct Bounds {
+    int minimum;
+    std::optional<int> maximum;
+};
+
+// The columns fill the table's width, each within its bounds, unless even
+// the minimums are wider than the table: then each keeps its minimum and
+// the table scrolls sideways. A column without bounds is at least as wide
+// as its title.
+void expectColumnsFit(const QTableView& table, const std::vector<Bounds>& bounds) {
+    const QHeaderView& header = *table.horizontalHeader();
+    int minimums = 0;
+    int total = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        SCOPED_TRACE("column " + std::to_string(column));
+        const Bounds& columnBounds = bounds[static_cast<std::size_t>(column)];
+        const int minimum =
+            columnBounds.minimum > 0 ? columnBounds.minimum : header.sectionSizeHint(column);
+        const int width = header.sectionSize(column);
+        EXPECT_GE(width, minimum);
+        if (columnBounds.maximum) {
+            EXPECT_LE(width, *columnBounds.maximum);
+        }
+        minimums += minimum;
+        total += width;
+    }
+    const int available = table.viewport()->width();
+    if (minimums <= available) {
+        EXPECT_EQ(total, available);
+        EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
+    } else {
+        EXPECT_EQ(total, minimums);
+        EXPECT_TRUE(table.horizontalScrollBar()->isVisible());
+    }
+}
+
+std::vector<Bounds> issuesBounds() {
+    std::vector<Bounds> bounds;
+    for (const FindingColumn& column : findingColumns)
+        bounds.push_back({column.minimumWidth, column.maximumWidth > 0
+                                                   ? std::optional(column.maximumWidth)
+                                                   : std::nullopt});
+    return bounds;
+}
+
+std::vector<Bounds> pagesBounds() {
+    std::vector<Bounds> bounds;
+    for (int column = 0; column < pagesColumnCount; ++column) {
+        const PagesHeader& header = pagesHeader(static_cast<PagesColumn>(column));
+        bounds.push_back({header.minimumWidth, header.maximumWidth});
+    }
+    return bounds;
+}
+
+QString screenshotName(const char* screen, const WindowSize& size, bool dark,
+                       const char* state = nullptr) {
+    QString name = QStringLiteral("window-%1-%2-%3")
+                       .arg(QString::fromUtf8(screen), QString::fromUtf8(size.name),
+                            QString::fromUtf8(dark ? "dark" : "light"));
+    if (state)
+        name += QLatin1Char('-') + QString::fromUtf8(state);
+    return name;
+}
+
+TEST(WindowSizes, EveryIssuesFilterIsInViewAndAnActiveOneShowsItsWayOut) {
+    const IssueCode longest = longestTitledCode();
+    const QString longestTitle = QString::fromStdString(descriptor(longest).title);
+    testing::inBothPalettes([&](bool dark) {
+        AuditWindow audit;
+        for (const WindowSize& size : windowSizes) {
+            SCOPED_TRACE(size.name);
+            audit.shell.model().setIssueCodeFilter(std::nullopt);
+            IssuesScreen* issues = audit.show<IssuesScreen>(AppModel::Section::issues, size.size);
+            ASSERT_NE(issues, nullptr);
+            ASSERT_EQ(audit.window->size(), size.size);
+            for (const char* name : {"categoryPicker", "issuePicker", "pagesPicker"}) {
+                SCOPED_TRACE(name);
+                EXPECT_TRUE(wholeInView(*issues->findChild<QComboBox*>(name)));
+            }
+            // The severities as segments where they fit beside the inspector,
+            // else as a menu of the same entries.
+            auto& severity = *issues->findChild<SegmentedPicker*>("severityFilter");
+            EXPECT_EQ(severity.isFolded(), size.size.width() < 1180);
+            if (severity.isFolded()) {
+                EXPECT_TRUE(wholeInView(*severity.menu()));
+                EXPECT_EQ(severity.menu()->count(), 5);
+            } else {
+                for (int segment = 0; segment < 5; ++segment) {
+                    SCOPED_TRACE("segment " + std::to_string(segment));
+                    EXPECT_TRUE(wholeInView(*severity.segments()->segment(segment)));
+                }
+            }
+            testing::saveScreenshot(*audit.window, screenshotName("issues", size, dark));
+
+            // "Show Only" on the row with the longest title: the picker says
+            // so in full or cut with its whole title at hand, and Clear
+            // Filters is in view and ends it.
+            audit.shell.model().setIssueCodeFilter(longest);
+            audit.settle();
+            auto& picker = *issues->findChild<QComboBox*>("issuePicker");
+            EXPECT_TRUE(wholeInView(picker));
+            EXPECT_EQ(picker.currentText(), longestTitle);
+            EXPECT_EQ(picker.toolTip(), Qt::convertFromPlainText(longestTitle));
+            auto& clear = *issues->findChild<QPushButton*>("clearFilters");
+            EXPECT_TRUE(wholeInView(clear));
+            testing::saveScreenshot(*audit.window,
+                                    screenshotName("issues", size, dark, "show-only"));
+            clear.click();
+            audit.settle();
+            EXPECT_EQ(audit.shell.model().issueCodeFilter(), std::nullopt);
+            EXPECT_FALSE(clear.isVisible());
+        }
+    });
+}
+
+TEST(WindowSizes, TableColumnsShareTheWidthWithinTheirBoundsBesideTheInspector) {
+    testing::inBothPalettes([&](bool dark) {
+        AuditWindow audit;
+        for (const WindowSize& size : windowSizes) {
+            SCOPED_TRACE(size.name);
+            {
+                SCOPED_TRACE("issues");
+                IssuesScreen* issues =
+                    audit.show<IssuesScreen>(AppModel::Section::issues, size.size);
+                ASSERT_NE(issues, nullptr);
+                ASSERT_TRUE(issues->viewState().showsInspector);
+                issues->table()->selectRow(0);
+                audit.settle();
+                expectColumnsFit(*issues->table(), issuesBounds());
+                testing::saveScreenshot(*audit.window,
+                                        screenshotName("issues", size, dark, "inspector"));
+            }
+            {
+                SCOPED_TRACE("pages");
+                PagesScreen* pages = audit.show<PagesScreen>(AppModel::Section::pages, size.size);
+                ASSERT_NE(pages, nullptr);
+                ASSERT_TRUE(pages->viewState().showsInspector);
+                pages->table()->selectRow(1);
+                audit.settle();
+                expectColumnsFit(*pages->table(), pagesBounds());
+                testing::saveScreenshot(*audit.window, screenshotName("pages", size, dark));
+            }
+        }
+    });
+}
+
+} // namespace
+} // namespace vantorel
