@@ -29,10 +29,6 @@ std::string expectation(IssueCode code) {
                     text += " (evidence may be absent)";
                 return text;
             },
-            [](const Pending& pending) {
-                return "pending (" + pending.slice +
-                       "): record its keys in the evidence catalog first";
-            },
             [](const AlreadySufficient&) {
                 return std::string("no evidence (already sufficient)");
             },

@@ -94,7 +94,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     boxLayout->addWidget(m_problems);
     layout->addWidget(box);
 
-    // Step 1: the set-up text.
+    // The screen's first step: the set-up text.
     auto* step1 = new QWidget(this);
     QVBoxLayout* step1Layout = stack(step1, 10);
     step1Layout->addWidget(headline(MCPConnectStepModel::step1Title, step1));
@@ -135,7 +135,7 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     step1Layout->addWidget(m_hint);
     layout->addWidget(step1);
 
-    // Step 2: the test prompt.
+    // Its second step: the test prompt.
     auto* step2 = new QWidget(this);
     QVBoxLayout* step2Layout = stack(step2, 10);
     step2Layout->addWidget(headline(MCPConnectStepModel::step2Title, step2));

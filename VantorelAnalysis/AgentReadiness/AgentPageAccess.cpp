@@ -95,8 +95,11 @@ RobotsTxt::Verdict SelectedRules::googlebotVerdict(const URL& url) const {
 }
 
 std::set<std::string> applicableRobotsURLs(const CrawlFacts& facts) {
-    std::unordered_set<std::string> named;      // X
-    std::unordered_set<std::string> disallowed; // Y
+    // Tokens of a group that makes a file relevant: Googlebot's and the
+    // AI-search agents' own; and of a group whose disallow counts: the
+    // agents' tokens and "*".
+    std::unordered_set<std::string> named;
+    std::unordered_set<std::string> disallowed;
     for (const auto& entry : aiSearchAgents()) {
         for (auto& token : entry.matchTokens()) {
             if (token != "*")

@@ -7,6 +7,7 @@
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/Text/Wording.h>
 
@@ -18,19 +19,6 @@
 namespace vantorel {
 
 namespace {
-
-// The value's subtags as written, empty pieces dropped.
-std::vector<std::string_view> subtags(std::string_view value) {
-    std::vector<std::string_view> pieces;
-    std::size_t begin = 0;
-    while (begin <= value.size()) {
-        const std::size_t end = std::min(value.find('-', begin), value.size());
-        if (end > begin)
-            pieces.push_back(value.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return pieces;
-}
 
 std::string_view hrefPhrase(HreflangProblem problem) {
     switch (problem) {
@@ -64,7 +52,7 @@ bool isXDefault(std::string_view value) {
     return Text::lowercased(value) == "x-default";
 }
 
-// Step 1: well-formed values whose codes are not registered.
+// Well-formed values whose codes are not registered.
 void checkValueCodes(const PageSnapshot& page, EvidenceOrigin origin,
                      std::unordered_set<std::string>& reported, std::vector<Finding>& findings) {
     for (const auto& alternate : page.hreflang) {
@@ -81,7 +69,7 @@ void checkValueCodes(const PageSnapshot& page, EvidenceOrigin origin,
     }
 }
 
-// Step 2: hrefs that are not usable absolute http(s) URLs, judged as written.
+// Hrefs that are not usable absolute http(s) URLs, judged as written.
 void checkHrefs(const PageSnapshot& page, EvidenceOrigin origin,
                 std::unordered_set<std::string>& reported, std::vector<Finding>& findings) {
     for (const auto& alternate : page.hreflang) {
@@ -103,7 +91,7 @@ void checkHrefs(const PageSnapshot& page, EvidenceOrigin origin,
     }
 }
 
-// Step 3: one value naming several URLs.
+// One value naming several URLs.
 void checkDuplicateLanguages(const PageSnapshot& page, EvidenceOrigin origin,
                              std::vector<Finding>& findings) {
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -125,7 +113,7 @@ void checkDuplicateLanguages(const PageSnapshot& page, EvidenceOrigin origin,
     }
 }
 
-// Step 4: one URL named for several primary languages.
+// One URL named for several primary languages.
 void checkURLsForSeveralLanguages(const PageSnapshot& page, EvidenceOrigin origin,
                                   std::vector<Finding>& findings) {
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -162,7 +150,7 @@ void checkURLsForSeveralLanguages(const PageSnapshot& page, EvidenceOrigin origi
     }
 }
 
-// Step 5: no x-default, unless the list may have lost it to a read limit.
+// No x-default, unless the list may have lost it to a read limit.
 void checkXDefault(const PageSnapshot& page, EvidenceOrigin origin,
                    std::vector<Finding>& findings) {
     if (hasTruncation(page, Truncation::hreflang) || hasTruncation(page, Truncation::body))
@@ -198,7 +186,7 @@ std::vector<Finding> checkHreflangValues(const PageSnapshot& page,
 
 std::string hreflangProblemSummary(const std::vector<HreflangProblem>& problems,
                                    std::string_view value) {
-    const auto pieces = subtags(value);
+    const auto pieces = splitDroppingEmpty(value, '-');
     // Where the needed subtag is missing, the whole value stands in.
     auto subtag = [&](std::size_t index) {
         return std::string(index < pieces.size() ? pieces[index] : value);

@@ -106,9 +106,9 @@ struct RepeatedElement {
     IssueCode code;
     std::int64_t DocumentFacts::*count;
     std::vector<std::string> DocumentFacts::*values;
-    const char* element;   // e
-    const char* keyStem;   // k
-    const char* labelStem; // b
+    const char* element;   // as the detail names it
+    const char* keyStem;   // evidence keys begin with it
+    const char* labelStem; // evidence labels begin with it
 };
 
 constexpr RepeatedElement titleElement{IssueCode::titleMultiple,

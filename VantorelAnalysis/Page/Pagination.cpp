@@ -2,6 +2,7 @@
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/PercentEncoding.h>
 #include <VantorelCore/URL/URL.h>
@@ -49,28 +50,13 @@ std::optional<std::int64_t> integerAbove(std::string_view text, std::int64_t min
     return std::nullopt;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        pieces.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return pieces;
-        start = end + 1;
-    }
-}
-
 bool isPageSegment(std::string_view segment) {
     return Text::lowercased(percentDecoded(segment)) == "page";
 }
 
 std::optional<std::int64_t> pathPageNumber(const URL& url) {
-    std::vector<std::string_view> segments;
-    for (std::string_view segment : split(url.percentEncodedPath(), '/')) {
-        if (!segment.empty())
-            segments.push_back(segment);
-    }
+    const std::vector<std::string_view> segments =
+        splitDroppingEmpty(url.percentEncodedPath(), '/');
     for (std::size_t i = segments.size(); i-- > 0;) {
         if (!isPageSegment(segments[i]))
             continue;
@@ -136,7 +122,7 @@ std::optional<std::string> firstPageURL(std::string_view text) {
         }
     }
     std::vector<std::string> segments;
-    for (std::string_view segment : split(url->percentEncodedPath(), '/'))
+    for (std::string_view segment : splitKeepingEmpty(url->percentEncodedPath(), "/"))
         segments.emplace_back(segment);
     for (std::size_t i = segments.size(); i-- > 0;) {
         if (!isPageSegment(segments[i]))

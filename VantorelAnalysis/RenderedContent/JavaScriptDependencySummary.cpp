@@ -1,6 +1,7 @@
 #include <VantorelAnalysis/RenderedContent/JavaScriptDependencySummary.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/StandardOrder.h>
 
 #include <algorithm>
@@ -25,11 +26,6 @@ bool isCompared(const PageSnapshot& page) {
            !(page.isServedNoindex() && page.isNoindex());
 }
 
-bool isDependencyCode(IssueCode code) {
-    return code == IssueCode::jsNoindexRemovedByJavaScript ||
-           code == IssueCode::jsCanonicalChanged || code == IssueCode::jsContentDependsOnJavaScript;
-}
-
 // "/" + the first path segment + "/*" for paths of two segments or more,
 // "/" otherwise.
 std::string templatePattern(std::string_view pageURL) {
@@ -37,14 +33,7 @@ std::string templatePattern(std::string_view pageURL) {
     if (!url)
         return "/";
     const std::string path = url->decodedPath();
-    std::vector<std::string_view> segments;
-    std::size_t begin = 0;
-    while (begin <= path.size() && segments.size() < 2) {
-        const std::size_t end = std::min(path.find('/', begin), path.size());
-        if (end > begin)
-            segments.emplace_back(std::string_view(path).substr(begin, end - begin));
-        begin = end + 1;
-    }
+    const std::vector<std::string_view> segments = splitDroppingEmpty(path, '/');
     if (segments.size() < 2)
         return "/";
     return "/" + std::string(segments.front()) + "/*";
@@ -64,7 +53,7 @@ std::optional<JavaScriptDependency> makeJavaScriptDependency(const std::vector<P
 
     std::unordered_set<std::string_view> affectedURLs;
     for (const auto& finding : findings) {
-        if (isDependencyCode(finding.code))
+        if (isJavaScriptDependencySignal(finding.code))
             affectedURLs.insert(finding.url);
     }
 

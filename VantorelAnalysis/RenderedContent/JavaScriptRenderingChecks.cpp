@@ -87,7 +87,7 @@ std::string quotedRobotsList(const std::vector<std::string>& values) {
     return Text::quotedList(values, static_cast<std::int64_t>(values.size()), robotsValueLimit);
 }
 
-// Step 1.
+// A render that failed; the page was judged on its served HTML instead.
 std::optional<Finding> renderFailure(const PageSnapshot& page) {
     if (!page.renderError)
         return std::nullopt;
@@ -111,7 +111,7 @@ std::vector<EvidenceRecord> searchCrawlerRecords(const RobotsDirectives& directi
     return records;
 }
 
-// Step 2.
+// A noindex for Googlebot or Bingbot that scripts remove or add.
 std::optional<Finding> noindexChange(const PageSnapshot& page, const RawHTML& raw) {
     const RobotsDirectives served = page.servedRobotsDirectives();
     const RobotsDirectives rendered = page.robotsDirectives();
@@ -182,7 +182,7 @@ CanonicalList canonicalList(const PageSnapshot& page, const std::vector<std::str
     return list;
 }
 
-// Step 3.
+// Canonical tags that exist only after rendering, or that scripts change.
 std::optional<Finding> canonicalChange(const PageSnapshot& page, const RawHTML& raw) {
     CanonicalList served = canonicalList(page, raw.canonicalElementHrefs());
     CanonicalList rendered = canonicalList(page, page.canonicalElementHrefs());
@@ -225,7 +225,7 @@ EvidenceValue servedState(const std::optional<std::string>& value) {
     return EvidenceValue::text(value ? "empty" : "absent");
 }
 
-// Step 4.
+// A title that exists only after rendering, or that scripts change.
 std::optional<Finding> titleChange(const PageSnapshot& page, const RawHTML& raw) {
     const std::string served = Text::collapseWhitespace(raw.title.value_or(""));
     const std::string rendered = Text::collapseWhitespace(page.title.value_or(""));
@@ -259,7 +259,7 @@ const PageSnapshot::Heading* firstH1WithText(const std::vector<PageSnapshot::Hea
     return found == headings.end() ? nullptr : &*found;
 }
 
-// Step 5.
+// An H1 with text that exists only after rendering.
 std::optional<Finding> h1RenderedOnly(const PageSnapshot& page, const RawHTML& raw) {
     if (firstH1WithText(raw.headings))
         return std::nullopt;
@@ -277,7 +277,8 @@ std::optional<Finding> h1RenderedOnly(const PageSnapshot& page, const RawHTML& r
         std::move(items));
 }
 
-// Step 6. A description that scripts change or remove is not reported.
+// A meta description that exists only after rendering; one that scripts
+// change or remove is not reported.
 std::optional<Finding> descriptionRenderedOnly(const PageSnapshot& page, const RawHTML& raw) {
     const std::string rendered = Text::collapseWhitespace(page.metaDescription.value_or(""));
     if (!Text::collapseWhitespace(raw.metaDescription.value_or("")).empty() || rendered.empty())
@@ -330,7 +331,7 @@ EvidenceItem countItem(std::string key, std::string label, EvidenceOrigin origin
                               EvidenceUnit::items);
 }
 
-// Step 7.
+// hreflang alternates that scripts add or remove.
 std::optional<Finding> hreflangChange(const PageSnapshot& page, const RawHTML& raw) {
     const AlternateKeys served = alternateKeys(raw.hreflang);
     const AlternateKeys rendered = alternateKeys(page.hreflang);
@@ -366,7 +367,7 @@ EvidenceScalar optionalText(const std::optional<std::string>& text) {
     return text ? EvidenceScalar::text(*text) : EvidenceScalar::null();
 }
 
-// Step 8.
+// JSON-LD that exists only after rendering, or that scripts change.
 std::optional<Finding> structuredDataChange(const PageSnapshot& page, const RawHTML& raw,
                                             const AnalyzerConfiguration& configuration) {
     if (raw.jsonLD.empty()) {
@@ -423,7 +424,8 @@ std::optional<Finding> structuredDataChange(const PageSnapshot& page, const RawH
                              std::move(items));
 }
 
-// Step 9.
+// A rendered page without visible text, or one whose served HTML holds little
+// of its rendered text.
 std::optional<Finding> textChange(const PageSnapshot& page, const RawHTML& raw,
                                   const AnalyzerConfiguration& configuration) {
     const std::int64_t served = raw.textLength;
@@ -498,7 +500,7 @@ std::optional<std::string> hostKey(std::string_view text) {
     return key;
 }
 
-// Step 10.
+// Internal links that exist only after rendering.
 std::optional<Finding> renderedOnlyLinks(const PageSnapshot& page,
                                          const AnalyzerConfiguration& configuration) {
     const auto pageHost = hostKey(page.finalURL);
@@ -552,7 +554,8 @@ bool isRefreshTarget(const std::string& url, const std::optional<MetaRefresh>& r
     return refresh && refresh->target && *refresh->target == url;
 }
 
-// Step 11. A meta refresh of either version explains the navigation.
+// A script that navigates the page elsewhere; a meta refresh of either version
+// explains the navigation, so it is not a script's doing.
 std::optional<Finding> scriptNavigation(const PageSnapshot& page, const RawHTML& raw) {
     if (!page.renderedURL || *page.renderedURL == page.finalURL ||
         isRefreshTarget(*page.renderedURL, page.metaRefresh) ||

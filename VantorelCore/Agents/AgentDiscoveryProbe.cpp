@@ -1,5 +1,6 @@
 #include <VantorelCore/Agents/AgentDiscoveryProbe.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
 
@@ -8,26 +9,10 @@
 
 namespace vantorel {
 
-namespace {
-
-std::vector<std::string_view> nonEmptyPieces(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t begin = 0;
-    while (begin <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, begin), text.size());
-        if (end > begin)
-            pieces.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return pieces;
-}
-
-} // namespace
-
 std::optional<std::string> AgentDiscoveryProbe::mediaType() const {
     if (!contentType)
         return std::nullopt;
-    const auto pieces = nonEmptyPieces(*contentType, ';');
+    const auto pieces = splitDroppingEmpty(*contentType, ';');
     if (pieces.empty())
         return std::nullopt;
     return Text::lowercased(Text::trimWhitespace(pieces.front()));
@@ -40,7 +25,7 @@ bool AgentDiscoveryProbe::negotiatedMarkdown() const {
 bool AgentDiscoveryProbe::varyIncludesAccept() const {
     if (!vary)
         return false;
-    for (const auto piece : nonEmptyPieces(*vary, ',')) {
+    for (const auto piece : splitDroppingEmpty(*vary, ',')) {
         const std::string name = Text::lowercased(Text::trimWhitespace(piece));
         if (name == "accept" || name == "*")
             return true;

@@ -1,6 +1,7 @@
 #include <VantorelCore/Agents/LlmsTxtSummary.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 
@@ -138,14 +139,8 @@ LlmsTxtSummary LlmsTxtSummary::summarize(std::string_view body,
     }
 
     LineWalk walk;
-    std::size_t lineBegin = 0;
-    while (lineBegin <= text.size()) {
-        const std::size_t lineEnd = std::min(text.find('\n', lineBegin), text.size());
-        const std::string_view line =
-            Text::trimWhitespace(trimCarriageReturns(text.substr(lineBegin, lineEnd - lineBegin)));
-        readLine(line, walk, summary);
-        lineBegin = lineEnd + 1;
-    }
+    for (const std::string_view line : splitKeepingEmpty(text, "\n"))
+        readLine(Text::trimWhitespace(trimCarriageReturns(line)), walk, summary);
 
     if (!summary.title) {
         if (const auto line = firstNonBlankLine(text)) {

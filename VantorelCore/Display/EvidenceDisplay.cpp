@@ -5,6 +5,7 @@
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Wording.h>
 
@@ -163,17 +164,7 @@ std::string valueText(std::string_view decimalText, const EvidenceItem& item) {
 }
 
 Preview preview(std::string_view text) {
-    std::vector<std::string_view> allLines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            allLines.push_back(text.substr(start));
-            break;
-        }
-        allLines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string_view> allLines = splitKeepingEmpty(text, "\n");
     const auto limit = static_cast<std::size_t>(previewLineLimit);
     std::string head;
     for (std::size_t i = 0; i < std::min(limit, allLines.size()); ++i) {

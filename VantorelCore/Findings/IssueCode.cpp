@@ -1,4 +1,5 @@
 #include <VantorelCore/Findings/IssueCode.h>
+#include <VantorelCore/Findings/IssueTraits.h>
 
 #include <string>
 #include <unordered_map>
@@ -28,26 +29,15 @@ std::optional<IssueCode> issueCodeFromRawValue(std::string_view raw) {
 }
 
 bool isJavaScriptDependencySignal(IssueCode code) {
-    switch (code) {
-    case IssueCode::jsNoindexRemovedByJavaScript:
-    case IssueCode::jsCanonicalChanged:
-    case IssueCode::jsContentDependsOnJavaScript:
-        return true;
-    default:
-        return false;
-    }
+    return issueTraits(code).javaScriptDependencySignal;
 }
 
 bool isSiteCondition(IssueCode code) {
-    switch (code) {
-    case IssueCode::siteTLSError:
-    case IssueCode::siteDNSFailure:
-    case IssueCode::siteNetworkErrors:
-    case IssueCode::siteMissingPagesReturn200:
-        return true;
-    default:
-        return false;
-    }
+    return issueTraits(code).siteCondition;
+}
+
+bool isSiteWide(IssueCode code) {
+    return issueTraits(code).siteWide;
 }
 
 IssueCode JSONCoding<IssueCode>::decode(const Json& value) {

@@ -3,7 +3,7 @@
 // The kinds of problem (or observation) a finding reports. The raw values are
 // the stored and exported vocabulary of the whole system: the scan database,
 // the exports and the MCP tools carry a code as its raw value, so they never
-// change.
+// change. Each code is one row of IssueCatalog.inc.
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/Support/RawValueEnum.h>
@@ -14,13 +14,17 @@
 namespace vantorel {
 
 enum class IssueCode {
-#include <VantorelCore/Findings/IssueCodeCases.inc>
+#define VANTOREL_ISSUE(code, ...) code,
+#include <VantorelCore/Findings/IssueCatalog.inc>
+#undef VANTOREL_ISSUE
 };
 
 template <>
 struct EnumTable<IssueCode> {
     static constexpr std::array entries{
-#include <VantorelCore/Findings/IssueCodeRawValues.inc>
+#define VANTOREL_ISSUE(code, raw, ...) EnumEntry{IssueCode::code, raw},
+#include <VantorelCore/Findings/IssueCatalog.inc>
+#undef VANTOREL_ISSUE
     };
 };
 
@@ -36,6 +40,10 @@ bool isJavaScriptDependencySignal(IssueCode code);
 // Findings that describe the whole site's reachability; URL verification
 // leaves them out of the findings it attributes to one URL.
 bool isSiteCondition(IssueCode code);
+
+// The codes about the whole site rather than one page; their findings never
+// get a page context.
+bool isSiteWide(IssueCode code);
 
 // Codes travel as their raw value; the lookup goes through the map above.
 template <>

@@ -1,6 +1,7 @@
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/Findings/IssueTraits.h>
 
-#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,84 +10,43 @@ namespace vantorel {
 
 namespace {
 
-struct CatalogRow {
-    IssueCode code;
-    Severity severity;
-    IssueCategory category;
-    std::string_view title;
-};
-
-constexpr CatalogRow catalogRows[] = {
-#include <VantorelCore/Findings/IssueCatalogTable.inc>
-};
-
-struct TextRow {
-    IssueCode code;
-    std::string_view explanation;
-    std::string_view remediation;
-};
-
-constexpr TextRow textRows[] = {
-#include <VantorelCore/Findings/IssueTexts.inc>
-};
-
 // The resource-check codes share their sentences; only the kind word differs.
 enum class ResourceKind { image, script, stylesheet };
 enum class ResourceShape { broken, redirected, pageBroken, pageRedirected, large };
 
 struct ResourceRow {
-    IssueCode code;
     ResourceKind kind;
     ResourceShape shape;
 };
 
-constexpr ResourceRow resourceRows[] = {
-    {IssueCode::imageBroken, ResourceKind::image, ResourceShape::broken},
-    {IssueCode::pageHasBrokenImage, ResourceKind::image, ResourceShape::pageBroken},
-    {IssueCode::imageRedirects, ResourceKind::image, ResourceShape::redirected},
-    {IssueCode::pageHasRedirectedImage, ResourceKind::image, ResourceShape::pageRedirected},
-    {IssueCode::scriptBroken, ResourceKind::script, ResourceShape::broken},
-    {IssueCode::pageHasBrokenScript, ResourceKind::script, ResourceShape::pageBroken},
-    {IssueCode::scriptRedirects, ResourceKind::script, ResourceShape::redirected},
-    {IssueCode::pageHasRedirectedScript, ResourceKind::script, ResourceShape::pageRedirected},
-    {IssueCode::stylesheetBroken, ResourceKind::stylesheet, ResourceShape::broken},
-    {IssueCode::stylesheetLarge, ResourceKind::stylesheet, ResourceShape::large},
-    {IssueCode::stylesheetRedirects, ResourceKind::stylesheet, ResourceShape::redirected},
-    {IssueCode::pageHasBrokenStylesheet, ResourceKind::stylesheet, ResourceShape::pageBroken},
-    {IssueCode::pageHasRedirectedStylesheet, ResourceKind::stylesheet,
-     ResourceShape::pageRedirected},
+// A row's texts column: fixed texts, or the resource shape they are composed for.
+struct CatalogTexts {
+    std::string_view explanation;
+    std::string_view remediation;
+    std::optional<ResourceRow> resource;
 };
 
-constexpr const ResourceRow* resourceRow(IssueCode code) {
-    for (const auto& row : resourceRows) {
-        if (row.code == code)
-            return &row;
-    }
-    return nullptr;
+constexpr CatalogTexts texts(std::string_view explanation, std::string_view remediation) {
+    return {explanation, remediation, std::nullopt};
 }
 
-// Every code has exactly one catalog row and, unless its texts are composed,
-// exactly one text row, both in declaration order: a code left without texts
-// fails the build.
-constexpr bool tablesCoverEveryCodeInOrder() {
-    if (std::size(catalogRows) != issueCodeCount)
-        return false;
-    std::size_t textIndex = 0;
-    for (std::size_t i = 0; i < issueCodeCount; ++i) {
-        const auto code = static_cast<IssueCode>(i);
-        if (catalogRows[i].code != code)
-            return false;
-        if (resourceRow(code))
-            continue;
-        if (textIndex >= std::size(textRows) || textRows[textIndex].code != code)
-            return false;
-        if (textRows[textIndex].explanation.empty() || textRows[textIndex].remediation.empty())
-            return false;
-        ++textIndex;
-    }
-    return textIndex == std::size(textRows);
+constexpr CatalogTexts resourceTexts(ResourceKind kind, ResourceShape shape) {
+    return {{}, {}, ResourceRow{kind, shape}};
 }
-static_assert(tablesCoverEveryCodeInOrder(), "issue catalog tables must cover every code in order");
+
+struct CatalogRow {
+    Severity severity;
+    IssueCategory category;
+    std::string_view title;
+    CatalogTexts texts;
+};
+
+constexpr CatalogRow catalogRows[] = {
+#define VANTOREL_ISSUE(code, raw, severity, category, traits, title, descriptorTexts, ...)         \
+    {Severity::severity, IssueCategory::category, title, descriptorTexts},
+#include <VantorelCore/Findings/IssueCatalog.inc>
+#undef VANTOREL_ISSUE
+};
 
 std::string_view kindWord(ResourceKind kind) {
     switch (kind) {
@@ -218,28 +178,33 @@ void composeResourceTexts(const ResourceRow& row, IssueDescriptor& descriptor) {
 std::vector<IssueDescriptor> buildCatalog() {
     std::vector<IssueDescriptor> catalog;
     catalog.reserve(issueCodeCount);
-    std::size_t textIndex = 0;
     for (const auto& row : catalogRows) {
         IssueDescriptor descriptor;
         descriptor.severity = row.severity;
         descriptor.category = row.category;
         descriptor.title = std::string(row.title);
-        if (const auto* resource = resourceRow(row.code)) {
-            composeResourceTexts(*resource, descriptor);
+        if (row.texts.resource) {
+            composeResourceTexts(*row.texts.resource, descriptor);
         } else {
-            const auto& texts = textRows[textIndex++];
-            descriptor.explanation = std::string(texts.explanation);
-            descriptor.remediation = std::string(texts.remediation);
+            descriptor.explanation = std::string(row.texts.explanation);
+            descriptor.remediation = std::string(row.texts.remediation);
         }
         catalog.push_back(std::move(descriptor));
     }
     return catalog;
 }
 
-constexpr Severity highOrWarning[] = {Severity::high, Severity::warning};
-constexpr Severity criticalOrHigh[] = {Severity::critical, Severity::high};
-
-constexpr std::array<Severity, caseCount<Severity>()> eachSeverityAlone = allCases<Severity>();
+// The default severity and the row's second one, in severity order.
+std::vector<Severity> allowedList(IssueCode code) {
+    const Severity severity = catalogRows[static_cast<std::size_t>(code)].severity;
+    const std::optional<Severity> also = issueTraits(code).alsoAllowed;
+    std::vector<Severity> list;
+    for (const Severity candidate : allCases<Severity>()) {
+        if (candidate == severity || candidate == also)
+            list.push_back(candidate);
+    }
+    return list;
+}
 
 } // namespace
 
@@ -249,24 +214,18 @@ const IssueDescriptor& descriptor(IssueCode code) {
 }
 
 std::span<const Severity> allowedSeverities(IssueCode code) {
-    switch (code) {
-    case IssueCode::sitemapInvalid:
-    case IssueCode::sitemapUnsupportedFormat:
-    case IssueCode::mixedContent:
-        return highOrWarning;
-    case IssueCode::htmlExceedsGooglebotFetchLimit:
-        return criticalOrHigh;
-    default:
-        break;
-    }
-    const auto severity = catalogRows[static_cast<std::size_t>(code)].severity;
-    return std::span<const Severity>(&eachSeverityAlone[static_cast<std::size_t>(severity)], 1);
+    static const auto lists = [] {
+        std::vector<std::vector<Severity>> result;
+        result.reserve(issueCodeCount);
+        for (const IssueCode each : allCases<IssueCode>())
+            result.push_back(allowedList(each));
+        return result;
+    }();
+    return lists[static_cast<std::size_t>(code)];
 }
 
 bool isAgentRelevant(IssueCode code) {
-    return catalogRows[static_cast<std::size_t>(code)].category == IssueCategory::agentReadiness ||
-           code == IssueCode::jsContentDependsOnJavaScript ||
-           code == IssueCode::jsSiteReliesOnJavaScript;
+    return issueTraits(code).agentRelevant;
 }
 
 bool precedesInCatalogOrder(IssueCode a, IssueCode b) {

@@ -27,27 +27,18 @@ const typename Map::mapped_type* find(const Map& map, IssueCode code) {
 
 const std::vector<std::string>& Decision::keys() const {
     static const std::vector<std::string> none;
-    return std::visit(
-        Overloaded{
-            [](const Recorded& recorded) -> const std::vector<std::string>& {
-                return recorded.keys;
-            },
-            [](const Pending& pending) -> const std::vector<std::string>& { return pending.keys; },
-            [](const auto&) -> const std::vector<std::string>& { return none; },
-        },
-        storage);
+    return std::visit(Overloaded{
+                          [](const Recorded& recorded) -> const std::vector<std::string>& {
+                              return recorded.keys;
+                          },
+                          [](const auto&) -> const std::vector<std::string>& { return none; },
+                      },
+                      storage);
 }
 
 Decision decision(IssueCode code) {
-    static const std::map<IssueCode, Decision> byCode = [] {
-        std::map<IssueCode, Decision> map;
-        for (const auto& entry : entries())
-            map.emplace(entry.code, entry.decision);
-        return map;
-    }();
-    if (const auto* found = find(byCode, code))
-        return *found;
-    return Decision{Pending{}};
+    // entries() holds every code once, in declaration order.
+    return entries()[static_cast<std::size_t>(code)].decision;
 }
 
 std::vector<std::string> problems(const std::vector<Entry>& table) {
@@ -71,11 +62,6 @@ std::vector<std::string> problems(const std::vector<Entry>& table) {
                                if (!isSnakeCase(key))
                                    messages.push_back(raw + ": key " + key + " is not snake_case");
                            }
-                       },
-                       [&](const Pending& pending) {
-                           messages.push_back(raw + ": pending (" +
-                                              (pending.slice.empty() ? "no slice" : pending.slice) +
-                                              ")");
                        },
                        [&](const AlreadySufficient& sufficient) {
                            if (Text::isBlank(std::string_view(sufficient.rationale)))
@@ -177,10 +163,6 @@ std::size_t std::hash<vantorel::IssueEvidenceCatalog::Decision>::operator()(
     };
     std::visit(vantorel::Overloaded{
                    [&](const Recorded& recorded) { addKeys(recorded.keys); },
-                   [&](const Pending& pending) {
-                       hashCombineValue(seed, pending.slice);
-                       addKeys(pending.keys);
-                   },
                    [&](const AlreadySufficient& sufficient) {
                        hashCombineValue(seed, sufficient.rationale);
                    },

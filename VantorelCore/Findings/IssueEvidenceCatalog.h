@@ -23,12 +23,6 @@ struct Recorded {
     std::vector<std::string> keys;
     bool operator==(const Recorded&) const = default;
 };
-// Evidence planned but not recorded yet: the piece of work that adds it.
-struct Pending {
-    std::string slice;
-    std::vector<std::string> keys;
-    bool operator==(const Pending&) const = default;
-};
 // The finding's own fields are the complete evidence.
 struct AlreadySufficient {
     std::string rationale;
@@ -41,9 +35,9 @@ struct NotApplicable {
 };
 
 struct Decision {
-    std::variant<Recorded, Pending, AlreadySufficient, NotApplicable> storage;
+    std::variant<Recorded, AlreadySufficient, NotApplicable> storage;
 
-    // The keys of a recorded or pending decision; empty otherwise.
+    // The keys of a recorded decision; empty otherwise.
     const std::vector<std::string>& keys() const;
     bool hasKeys() const { return !keys().empty(); }
     bool isRecorded() const { return std::holds_alternative<Recorded>(storage); }
@@ -60,12 +54,12 @@ struct Entry {
 // One entry per code, in declaration order.
 const std::vector<Entry>& entries();
 
-// A code without an entry gives a pending decision without slice or keys.
+// The decision of the code's row.
 Decision decision(IssueCode code);
 
 // What is wrong with a table: repeated entries, empty rationales, recorded
-// entries without keys or with repeated or malformed keys, pending entries,
-// codes without an entry. Empty when the table is sound.
+// entries without keys or with repeated or malformed keys, codes without an
+// entry. Empty when the table is sound.
 std::vector<std::string> problems(const std::vector<Entry>& table);
 
 // Whether a finding's evidence fits its code's entry and the rules tables.

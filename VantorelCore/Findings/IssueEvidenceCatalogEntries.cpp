@@ -1,11 +1,9 @@
-// The evidence catalog's tables. The key list of a code is written down from
-// the checks that raise it, in the order they attach their items; a code
-// without a list is pending.
+// The evidence catalog's tables, read from the evidence column of the codes'
+// rows in IssueCatalog.inc.
 
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <string_view>
 
 namespace vantorel::IssueEvidenceCatalog {
@@ -13,105 +11,174 @@ namespace vantorel::IssueEvidenceCatalog {
 namespace {
 
 using Keys = std::vector<std::string>;
+using KeySet = std::set<std::string>;
+
+// One code's evidence column.
+struct EvidenceRow {
+    Decision decision;
+    // Set for a key list taken from another code's row when the table is built.
+    std::optional<IssueCode> keysFrom;
+    KeySet keysLeftOut;
+    bool allowedWithoutEvidence = false;
+    KeySet exactlyOne;
+    std::vector<KeySet> groups;
+    KeySet atLeastOne;
+    KeySet optional;
+};
+
+// The words the evidence column is written in.
+namespace rows {
 
 constexpr std::string_view absenceRationale =
     "An absence: the detail says whether it is missing or empty, and the source is labelled.";
 
-struct RationaleRow {
-    IssueCode code;
-    bool applicable; // false: nothing to show at all
-    std::string_view rationale;
-};
-
-const RationaleRow rationaleRows[] = {
-    {IssueCode::titleMissing, true,
-     "An absence: the detail says whether the element is missing or empty, and the source is "
-     "labelled."},
-    {IssueCode::descriptionMissing, true, absenceRationale},
-    {IssueCode::h1Missing, true, absenceRationale},
-    {IssueCode::urlUppercase, true,
-     "The finding URL is the complete evidence; the detail repeats its path."},
-    {IssueCode::jsSiteReliesOnJavaScript, true,
-     "The complete assessment is stored with the scan in its JavaScript-dependency column, "
-     "exported and returned by the \"get_scan_summary\" tool; the issue pane shows it as the "
-     "site assessment."},
-    {IssueCode::canonicalInBody, true,
-     "The subject holds the complete href; its position in the body is the finding itself."},
-    {IssueCode::canonicalFragment, true, "The subject holds the complete href, fragment included."},
-    {IssueCode::canonicalPointsElsewhere, true,
-     "The subject holds the complete target; the page is the finding URL."},
-    {IssueCode::robotsTxtNoSitemap, false,
-     "An absent line in the file at the finding URL; there is no value to show."},
-    {IssueCode::h1Empty, true,
-     "The element is empty; the counts in the detail are the complete evidence."},
-    {IssueCode::htmlLangMissing, true, absenceRationale},
-    {IssueCode::viewportMissing, true, absenceRationale},
-};
-
-struct RecordedRow {
-    IssueCode code;
+struct KeyList {
     Keys keys;
 };
 
-const std::vector<RecordedRow>& recordedRows() {
-    static const std::vector<RecordedRow> rows = [] {
-        std::vector<RecordedRow> result{
-#include <VantorelCore/Findings/IssueEvidenceRecordedKeys.inc>
-        };
-        // The "all" finding is the "some" finding without the agents that
-        // robots.txt lets in or can't judge exactly.
-        for (const auto& row : std::vector<RecordedRow>(result)) {
-            if (row.code != IssueCode::agentPageAISearchDisallowedSome)
-                continue;
-            Keys keys;
-            for (const auto& key : row.keys) {
-                if (key != "allowed_agents" && key != "undetermined_agents")
-                    keys.push_back(key);
-            }
-            result.push_back({IssueCode::agentPageAISearchDisallowedAll, keys});
-        }
-        return result;
-    }();
-    return rows;
+template <typename... Texts>
+KeyList keys(Texts... texts) {
+    return {Keys{std::string(texts)...}};
 }
 
-// What the rules tables already say about a pending code's keys.
-Keys plannedKeys(IssueCode code) {
-    Keys keys;
-    auto add = [&keys](const auto& list) {
-        for (const auto& key : list) {
-            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+template <typename... Texts>
+KeySet keySet(Texts... texts) {
+    return KeySet{std::string(texts)...};
+}
+
+// Another code's keys without some of them.
+struct KeysOf {
+    IssueCode code;
+    KeySet leftOut;
+};
+
+struct Without {
+    KeySet keys;
+};
+
+template <typename... Texts>
+Without without(Texts... texts) {
+    return {keySet(texts...)};
+}
+
+inline KeysOf keysOf(IssueCode code, Without leftOut) {
+    return {code, std::move(leftOut.keys)};
+}
+
+struct OrNoEvidence {};
+constexpr OrNoEvidence orNoEvidence;
+
+struct ExactlyOneOf {
+    KeySet keys;
+};
+
+struct AtLeastOneOf {
+    KeySet keys;
+};
+
+struct MayOmit {
+    KeySet keys;
+};
+
+struct OneGroupOf {
+    std::vector<KeySet> groups;
+};
+
+template <typename... Texts>
+ExactlyOneOf exactlyOneOf(Texts... texts) {
+    return {keySet(texts...)};
+}
+
+template <typename... Texts>
+AtLeastOneOf atLeastOneOf(Texts... texts) {
+    return {keySet(texts...)};
+}
+
+template <typename... Texts>
+MayOmit mayOmit(Texts... texts) {
+    return {keySet(texts...)};
+}
+
+template <typename... Lists>
+OneGroupOf oneGroupOf(Lists... lists) {
+    return {{KeySet(lists.keys.begin(), lists.keys.end())...}};
+}
+
+void apply(EvidenceRow& row, OrNoEvidence) {
+    row.allowedWithoutEvidence = true;
+}
+void apply(EvidenceRow& row, ExactlyOneOf rule) {
+    row.exactlyOne = std::move(rule.keys);
+}
+void apply(EvidenceRow& row, AtLeastOneOf rule) {
+    row.atLeastOne = std::move(rule.keys);
+}
+void apply(EvidenceRow& row, MayOmit rule) {
+    row.optional = std::move(rule.keys);
+}
+void apply(EvidenceRow& row, OneGroupOf rule) {
+    row.groups = std::move(rule.groups);
+}
+
+template <typename... Rules>
+EvidenceRow recorded(KeyList list, Rules... rules) {
+    EvidenceRow row{Decision{Recorded{std::move(list.keys)}}};
+    (apply(row, std::move(rules)), ...);
+    return row;
+}
+
+template <typename... Rules>
+EvidenceRow recorded(KeysOf source, Rules... rules) {
+    EvidenceRow row{Decision{Recorded{}}};
+    row.keysFrom = source.code;
+    row.keysLeftOut = std::move(source.leftOut);
+    (apply(row, std::move(rules)), ...);
+    return row;
+}
+
+inline EvidenceRow sufficient(std::string_view rationale) {
+    return {Decision{AlreadySufficient{std::string(rationale)}}};
+}
+
+inline EvidenceRow notApplicable(std::string_view rationale) {
+    return {Decision{NotApplicable{std::string(rationale)}}};
+}
+
+std::vector<EvidenceRow> build() {
+    std::vector<EvidenceRow> table{
+#define VANTOREL_ISSUE(code, raw, severity, category, traits, title, texts, evidence) evidence,
+#include <VantorelCore/Findings/IssueCatalog.inc>
+#undef VANTOREL_ISSUE
+    };
+    for (auto& row : table) {
+        if (!row.keysFrom)
+            continue;
+        Keys keys;
+        for (const auto& key : table[static_cast<std::size_t>(*row.keysFrom)].decision.keys()) {
+            if (!row.keysLeftOut.contains(key))
                 keys.push_back(key);
         }
-    };
-    if (const auto it = exactlyOneOfKeys().find(code); it != exactlyOneOfKeys().end())
-        add(it->second);
-    if (const auto it = optionalKeys().find(code); it != optionalKeys().end())
-        add(it->second);
-    return keys;
+        row.decision = Decision{Recorded{std::move(keys)}};
+    }
+    return table;
 }
 
-std::vector<Entry> buildEntries() {
-    std::vector<Entry> table;
-    table.reserve(issueCodeCount);
-    for (IssueCode code : allCases<IssueCode>()) {
-        const auto rationale =
-            std::find_if(std::begin(rationaleRows), std::end(rationaleRows),
-                         [code](const RationaleRow& row) { return row.code == code; });
-        if (rationale != std::end(rationaleRows)) {
-            const std::string text(rationale->rationale);
-            table.push_back({code, rationale->applicable ? Decision{AlreadySufficient{text}}
-                                                         : Decision{NotApplicable{text}}});
-            continue;
-        }
-        const auto& recorded = recordedRows();
-        const auto row = std::find_if(recorded.begin(), recorded.end(),
-                                      [code](const RecordedRow& r) { return r.code == code; });
-        if (row != recorded.end()) {
-            table.push_back({code, Decision{Recorded{row->keys}}});
-            continue;
-        }
-        table.push_back({code, Decision{Pending{std::string(), plannedKeys(code)}}});
+} // namespace rows
+
+const std::vector<EvidenceRow>& evidenceRows() {
+    static const std::vector<EvidenceRow> table = rows::build();
+    return table;
+}
+
+// The codes whose rows give the rule, each with what `part` reads off the row.
+template <typename Value, typename Part>
+std::map<IssueCode, Value> rule(Part part) {
+    std::map<IssueCode, Value> table;
+    const auto& all = evidenceRows();
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        const Value& value = part(all[index]);
+        if (!value.empty())
+            table.emplace(static_cast<IssueCode>(index), value);
     }
     return table;
 }
@@ -119,57 +186,49 @@ std::vector<Entry> buildEntries() {
 } // namespace
 
 const std::vector<Entry>& entries() {
-    static const std::vector<Entry> table = buildEntries();
-    return table;
-}
-
-const std::set<IssueCode>& codesAllowedWithoutEvidence() {
-    // No ignored canonical link to list.
-    static const std::set<IssueCode> codes{IssueCode::canonicalMissing};
-    return codes;
-}
-
-const std::map<IssueCode, std::set<std::string>>& exactlyOneOfKeys() {
-    static const std::map<IssueCode, std::set<std::string>> table = [] {
-        const std::set<std::string> target{"target_status_code", "target_fetch_error"};
-        const std::set<std::string> response{"status_code", "transport_failure"};
-        return std::map<IssueCode, std::set<std::string>>{
-            {IssueCode::canonicalTargetError, target},
-            {IssueCode::hreflangTargetError, target},
-            {IssueCode::brokenInternalLink, target},
-            {IssueCode::robotsTxtUnreachable, response},
-            {IssueCode::robotsTxtRedirectsToOtherHost, response},
-            {IssueCode::sitemapURLError, response},
-            {IssueCode::agentContentSignalConflictsWithRules,
-             {"allowed_agents", "googlebot_verdict"}},
-        };
+    static const std::vector<Entry> table = [] {
+        std::vector<Entry> result;
+        result.reserve(issueCodeCount);
+        for (const IssueCode code : allCases<IssueCode>())
+            result.push_back({code, evidenceRows()[static_cast<std::size_t>(code)].decision});
+        return result;
     }();
     return table;
 }
 
+const std::set<IssueCode>& codesAllowedWithoutEvidence() {
+    static const std::set<IssueCode> codes = [] {
+        std::set<IssueCode> result;
+        for (const IssueCode code : allCases<IssueCode>()) {
+            if (evidenceRows()[static_cast<std::size_t>(code)].allowedWithoutEvidence)
+                result.insert(code);
+        }
+        return result;
+    }();
+    return codes;
+}
+
+const std::map<IssueCode, std::set<std::string>>& exactlyOneOfKeys() {
+    static const auto table =
+        rule<KeySet>([](const EvidenceRow& row) -> const KeySet& { return row.exactlyOne; });
+    return table;
+}
+
 const std::map<IssueCode, std::vector<std::set<std::string>>>& alternativeKeyGroups() {
-    static const std::map<IssueCode, std::vector<std::set<std::string>>> table{
-        {IssueCode::jsRenderFailed,
-         {{"render_error"}, {"rendered_text_length", "raw_text_length"}}},
-        {IssueCode::structuredDataOnBlockedPage,
-         {{"robots_statements"}, {"googlebot_verdict", "robots_url"}}},
-    };
+    static const auto table = rule<std::vector<KeySet>>(
+        [](const EvidenceRow& row) -> const std::vector<KeySet>& { return row.groups; });
     return table;
 }
 
 const std::map<IssueCode, std::set<std::string>>& atLeastOneOfKeys() {
-    static const std::map<IssueCode, std::set<std::string>> table{
-        {IssueCode::agentCloudflareManagedRobots, {"policy_line", "begin_line", "end_line"}},
-        // The "some" finding names agents robots.txt lets in or can't judge exactly.
-        {IssueCode::agentPageAISearchDisallowedSome, {"allowed_agents", "undetermined_agents"}},
-    };
+    static const auto table =
+        rule<KeySet>([](const EvidenceRow& row) -> const KeySet& { return row.atLeastOne; });
     return table;
 }
 
 const std::map<IssueCode, std::set<std::string>>& optionalKeys() {
-    static const std::map<IssueCode, std::set<std::string>> table{
-#include <VantorelCore/Findings/IssueEvidenceOptionalKeys.inc>
-    };
+    static const auto table =
+        rule<KeySet>([](const EvidenceRow& row) -> const KeySet& { return row.optional; });
     return table;
 }
 

@@ -1,7 +1,10 @@
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
+
+#include <algorithm>
 
 namespace vantorel {
 
@@ -25,13 +28,10 @@ std::string_view firstToken(std::string_view directive) {
 }
 
 bool policyHoldsDirective(std::string_view policy) {
-    std::size_t start = 0;
-    while (start <= policy.size()) {
-        const auto end = std::min(policy.find(';', start), policy.size());
-        const auto token = firstToken(policy.substr(start, end - start));
+    for (const std::string_view directive : splitDroppingEmpty(policy, ';')) {
+        const auto token = firstToken(directive);
         if (!token.empty() && Text::lowercased(token) == directiveName)
             return true;
-        start = end + 1;
     }
     return false;
 }
@@ -39,14 +39,8 @@ bool policyHoldsDirective(std::string_view policy) {
 } // namespace
 
 bool upgradeInsecureRequestsInHeader(std::string_view headerValue) {
-    std::size_t start = 0;
-    while (start <= headerValue.size()) {
-        const auto end = std::min(headerValue.find(',', start), headerValue.size());
-        if (policyHoldsDirective(headerValue.substr(start, end - start)))
-            return true;
-        start = end + 1;
-    }
-    return false;
+    const auto policies = splitDroppingEmpty(headerValue, ',');
+    return std::any_of(policies.begin(), policies.end(), policyHoldsDirective);
 }
 
 bool upgradeInsecureRequestsInMetaContent(std::optional<std::string_view> content) {

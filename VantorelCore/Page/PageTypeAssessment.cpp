@@ -1,5 +1,6 @@
 #include <VantorelCore/Page/PageTypeAssessment.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -62,13 +63,8 @@ std::optional<std::string> openGraphType(const PageSnapshot& page) {
 std::vector<std::string> PageTypeAssessment::pathSegments(const URL& url) {
     const std::string path = url.decodedPath();
     std::vector<std::string> segments;
-    const std::string_view whole = path;
-    for (std::size_t begin = 0; begin < whole.size();) {
-        const std::size_t end = std::min(whole.find('/', begin), whole.size());
-        if (end > begin)
-            segments.push_back(Text::lowercased(whole.substr(begin, end - begin)));
-        begin = end + 1;
-    }
+    for (const std::string_view segment : splitDroppingEmpty(path, '/'))
+        segments.push_back(Text::lowercased(segment));
     return segments;
 }
 

@@ -174,6 +174,7 @@ bool isErrorText(std::string_view candidate) {
 bool looksLikeError(std::string_view text) {
     if (isErrorText(text))
         return true;
+    // Parts between separator characters, each a whole grapheme of the set.
     const auto& separatorSet = separators();
     std::vector<std::string_view> parts;
     std::size_t partBegin = 0;

@@ -1,4 +1,5 @@
 #include <VantorelCore/PageFacts/LanguageTag.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
 
@@ -27,20 +28,6 @@ bool allDigits(std::string_view s) {
 
 bool lengthBetween(std::string_view s, std::size_t low, std::size_t high) {
     return s.size() >= low && s.size() <= high;
-}
-
-std::vector<std::string_view> splitKeepingEmpty(std::string_view text) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dash = text.find('-', start);
-        if (dash == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, dash - start));
-        start = dash + 1;
-    }
 }
 
 // Reads the subtags in their fixed order: language, extended languages,
@@ -101,7 +88,7 @@ bool LanguageTag::isValid(std::string_view tag) {
     const std::string lower = Text::asciiLowercased(tag);
     if (grandfatheredTags().contains(lower))
         return true;
-    const auto subtags = splitKeepingEmpty(lower);
+    const auto subtags = splitKeepingEmpty(lower, "-");
     for (const auto subtag : subtags) {
         if (subtag.empty())
             return false;
@@ -116,7 +103,7 @@ std::optional<std::string> LanguageTag::primaryLanguage(std::string_view tag) {
     const std::string lower = Text::asciiLowercased(Text::trimWhitespaceAndNewlines(tag));
     if (lower == "x-default" || !isValid(lower))
         return std::nullopt;
-    for (const auto piece : splitKeepingEmpty(lower)) {
+    for (const auto piece : splitKeepingEmpty(lower, "-")) {
         if (piece.empty())
             continue;
         if (lengthBetween(piece, 2, 3))

@@ -49,6 +49,8 @@ std::optional<Date> formDate(const DateFields& fields) {
     return Date(microseconds(seconds * 1'000'000));
 }
 
+// At every White_Space character, a set rather than one separator; empty
+// pieces dropped.
 std::vector<std::string_view> splitAtWhiteSpace(std::string_view text) {
     std::vector<std::string_view> parts;
     std::size_t offset = 0;

@@ -1,4 +1,5 @@
 #include <VantorelCore/PageFacts/RobotsDirective.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -9,15 +10,9 @@ namespace robots_detail {
 
 std::vector<std::string_view> listPieces(std::string_view text) {
     std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t comma = text.find(',', start);
-        if (comma == std::string_view::npos)
-            comma = text.size();
-        const auto piece = Text::trimWhitespaceAndNewlines(text.substr(start, comma - start));
-        if (!piece.empty())
-            pieces.push_back(piece);
-        start = comma + 1;
+    for (const std::string_view piece : splitDroppingEmpty(text, ',')) {
+        if (const auto trimmed = Text::trimWhitespaceAndNewlines(piece); !trimmed.empty())
+            pieces.push_back(trimmed);
     }
     return pieces;
 }

@@ -1,5 +1,6 @@
 #include <VantorelCore/PageFacts/ScriptNavigation.h>
 #include <VantorelCore/Text/Graphemes.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -36,17 +37,8 @@ std::size_t skipWhiteSpace(std::u32string_view text, std::size_t position) {
 }
 
 std::vector<std::string_view> pathPieces(std::string_view path) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos)
-            slash = path.size();
-        const auto piece = path.substr(start, slash - start);
-        if (!piece.empty() && piece != "." && piece != "..")
-            pieces.push_back(piece);
-        start = slash + 1;
-    }
+    std::vector<std::string_view> pieces = splitDroppingEmpty(path, '/');
+    std::erase_if(pieces, [](std::string_view piece) { return piece == "." || piece == ".."; });
     return pieces;
 }
 

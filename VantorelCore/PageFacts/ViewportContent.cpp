@@ -17,6 +17,8 @@ const std::optional<Regex>& blanksAroundEquals() {
     return pattern;
 }
 
+// The entries between commas, semicolons and White_Space characters: three
+// kinds of separator, so not the one-character split.
 std::vector<std::string_view> entries(std::string_view text) {
     std::vector<std::string_view> result;
     std::size_t offset = 0;

@@ -123,6 +123,8 @@ bool encodedPatternMatches(std::string_view pattern, std::string_view path) {
     std::vector<std::size_t> failure;
     std::size_t position = first.size();
     const std::size_t lastStar = pattern.rfind('*');
+    // The pieces between the stars are matched as they are found, so a
+    // long pattern costs no list of its pieces.
     for (std::size_t begin = firstStar + 1; begin <= lastStar;) {
         const std::size_t star = pattern.find('*', begin);
         const std::string_view piece = pattern.substr(begin, star - begin);

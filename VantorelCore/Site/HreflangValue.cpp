@@ -2,6 +2,7 @@
 #include <VantorelCore/Site/HreflangValue.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Regex.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -31,17 +32,7 @@ bool allOf(std::string_view text, bool (*test)(char)) {
 
 // Pieces at every "-", empty ones kept.
 std::vector<std::string_view> subtags(std::string_view value) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dash = value.find('-', start);
-        if (dash == std::string_view::npos) {
-            pieces.push_back(value.substr(start));
-            return pieces;
-        }
-        pieces.push_back(value.substr(start, dash - start));
-        start = dash + 1;
-    }
+    return splitKeepingEmpty(value, "-");
 }
 
 // The grammar on a lower-cased value. A piece that holds anything but

@@ -1,4 +1,5 @@
 #include <VantorelCore/Site/SiteURL.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -306,13 +307,7 @@ bool isPrivateIPv6Text(std::string_view host) {
         const std::string_view rest = host.substr(7);
         if (const auto address = ipv4Address(rest))
             return isPrivateIPv4(*address);
-        std::vector<std::string_view> groups;
-        for (std::size_t start = 0; start <= rest.size();) {
-            const auto colon = std::min(rest.find(':', start), rest.size());
-            if (colon > start)
-                groups.push_back(rest.substr(start, colon - start));
-            start = colon + 1;
-        }
+        const std::vector<std::string_view> groups = splitDroppingEmpty(rest, ':');
         if (groups.size() == 2) {
             const auto high = readNumber(groups[0], 16);
             const auto low = readNumber(groups[1], 16);

@@ -1,4 +1,5 @@
 #include <VantorelCore/Site/URLHygiene.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/PercentEncoding.h>
@@ -99,13 +100,7 @@ std::vector<QueryEntry> queryEntries(const std::optional<std::string>& query) {
     std::vector<QueryEntry> entries;
     if (!query)
         return entries;
-    const std::string_view text = *query;
-    for (std::size_t start = 0; start <= text.size();) {
-        const auto ampersand = std::min(text.find('&', start), text.size());
-        const std::string_view piece = text.substr(start, ampersand - start);
-        start = ampersand + 1;
-        if (piece.empty())
-            continue;
+    for (const std::string_view piece : splitDroppingEmpty(*query, '&')) {
         QueryEntry entry;
         if (const auto equals = piece.find('='); equals != npos) {
             const std::string_view value = piece.substr(equals + 1);

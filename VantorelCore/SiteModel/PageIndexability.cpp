@@ -99,22 +99,6 @@ std::size_t std::hash<vantorel::PageIndexability>::operator()(
 
 namespace vantorel {
 
-bool isSiteWide(IssueCode code) {
-    switch (code) {
-    case IssueCode::jsSiteReliesOnJavaScript:
-    case IssueCode::agentMarkdownNegotiationSupported:
-    case IssueCode::siteTLSError:
-    case IssueCode::siteDNSFailure:
-    case IssueCode::siteNetworkErrors:
-    case IssueCode::siteMissingPagesReturn200:
-    case IssueCode::structuredDataOrganizationMissing:
-    case IssueCode::structuredDataOrganizationIncomplete:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool matches(PageIndexabilityFilter filter, const PageIndexability* indexability) {
     if (!indexability)
         return false;

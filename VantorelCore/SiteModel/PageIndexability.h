@@ -83,11 +83,3 @@ template <>
 struct std::hash<vantorel::PageIndexability> {
     std::size_t operator()(const vantorel::PageIndexability& indexability) const noexcept;
 };
-
-namespace vantorel {
-
-// The codes about the whole site rather than one page; their findings never
-// get a page context.
-bool isSiteWide(IssueCode code);
-
-} // namespace vantorel

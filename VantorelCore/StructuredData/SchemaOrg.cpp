@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::array<std::string_view, 2> annotationSuffixes{"-input", "-output"};
 
-// The entries of a compact text: pieces between white-space characters.
+// The entries of a compact text: pieces between any of the four ASCII
+// white-space characters, not one separator.
 std::vector<std::string_view> entries(std::string_view text) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;

@@ -10,7 +10,8 @@
 //     };
 //
 // rawValue, fromRawValue, label and allCases then work for it, and the JSON
-// helpers read and write it by raw value.
+// helpers read and write it by raw value. A table out of declaration order,
+// or one that leaves out the last cases, fails to compile.
 
 #include <array>
 #include <cstddef>
@@ -45,13 +46,43 @@ constexpr bool tableIsInDeclarationOrder() {
     }
     return true;
 }
+
+template <auto Value>
+constexpr std::string_view valueSpelling() {
+    return __PRETTY_FUNCTION__;
+}
+
+// Whether an enumeration value is one of its named cases: g++ and clang spell
+// a template argument by its case's name ("Value = vantorel::Severity::info")
+// and any other value as a cast ("Value = (vantorel::Severity)4").
+template <auto Value>
+constexpr bool isNamedCase() {
+    constexpr std::string_view spelling = valueSpelling<Value>();
+    constexpr std::size_t at = spelling.find("Value = ");
+    static_assert(at != std::string_view::npos && at + 8 < spelling.size(),
+                  "the compiler spells template arguments in an unknown way");
+    return spelling[at + 8] != '(';
+}
+
+// A table in declaration order that stops early leaves its last cases out;
+// the value one past its end is then still a case.
+template <typename E>
+constexpr bool tableListsEveryCase() {
+    return !isNamedCase<static_cast<E>(EnumTable<E>::entries.size())>();
+}
+
+template <typename E>
+constexpr const auto& checkedEntries() {
+    static_assert(tableIsInDeclarationOrder<E>(),
+                  "EnumTable entries must list every case in declaration order");
+    static_assert(tableListsEveryCase<E>(), "EnumTable entries leave out the last cases");
+    return EnumTable<E>::entries;
+}
 } // namespace detail
 
 template <RawValueEnum E>
 constexpr const EnumEntry<E>& enumEntry(E value) {
-    static_assert(detail::tableIsInDeclarationOrder<E>(),
-                  "EnumTable entries must list every case in declaration order");
-    return EnumTable<E>::entries[static_cast<std::size_t>(value)];
+    return detail::checkedEntries<E>()[static_cast<std::size_t>(value)];
 }
 
 template <RawValueEnum E>
@@ -68,7 +99,7 @@ constexpr std::string_view enumLabel(E value) {
 // Exact, case-sensitive lookup of a raw value.
 template <RawValueEnum E>
 constexpr std::optional<E> fromRawValue(std::string_view raw) {
-    for (const auto& entry : EnumTable<E>::entries) {
+    for (const auto& entry : detail::checkedEntries<E>()) {
         if (entry.raw == raw)
             return entry.value;
     }
@@ -78,7 +109,7 @@ constexpr std::optional<E> fromRawValue(std::string_view raw) {
 // Every case, in declaration order.
 template <RawValueEnum E>
 constexpr auto allCases() {
-    constexpr auto& entries = EnumTable<E>::entries;
+    constexpr auto& entries = detail::checkedEntries<E>();
     std::array<E, entries.size()> cases{};
     for (std::size_t i = 0; i < entries.size(); ++i)
         cases[i] = entries[i].value;
@@ -87,7 +118,7 @@ constexpr auto allCases() {
 
 template <RawValueEnum E>
 constexpr std::size_t caseCount() {
-    return EnumTable<E>::entries.size();
+    return detail::checkedEntries<E>().size();
 }
 
 } // namespace vantorel

@@ -1,6 +1,8 @@
 #pragma once
 
-// A text cut at a separator character.
+// A text cut at a separator. Where a format has its own rules (a set of
+// white-space characters, quoted pieces, whole graphemes, several kinds of
+// line break), it keeps its own splitter beside its parser.
 
 #include <algorithm>
 #include <string_view>
@@ -19,6 +21,24 @@ inline std::vector<std::string_view> splitDroppingEmpty(std::string_view text, c
         start = end + 1;
     }
     return pieces;
+}
+
+// Every piece between the separators, empty ones kept: a text with n
+// separators gives n + 1 pieces, and the empty text one empty piece. The
+// separator is not empty.
+inline std::vector<std::string_view> splitKeepingEmpty(std::string_view text,
+                                                       std::string_view separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + separator.size();
+    }
 }
 
 } // namespace vantorel

@@ -14,13 +14,6 @@ namespace vantorel {
 
 namespace {
 
-// Reported on whichever page showed them, but about the whole site: a
-// verification keeps them out of every URL's own lists.
-bool isSiteLevelNetworkCode(IssueCode code) {
-    return code == IssueCode::siteTLSError || code == IssueCode::siteDNSFailure ||
-           code == IssueCode::siteNetworkErrors || code == IssueCode::siteMissingPagesReturn200;
-}
-
 // A fetch that got no HTTP response says nothing about the page: compared
 // with a stored scan, its URL keeps the stored page, as a blocked or
 // cancelled one does, and no stored finding reads as resolved.
@@ -178,10 +171,12 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const auto oldKeys = identityKeys(oldFindings);
     const auto newKeys = identityKeys(newFindings);
     const std::set<std::string> requested(texts.begin(), texts.end());
+    // Site conditions are reported on whichever page showed them, but concern
+    // the whole site, so they stay out of every URL's own lists.
     const auto ofURL = [](const std::vector<Finding>& findings, const std::string& url) {
         std::vector<Finding> selected;
         for (const Finding& finding : findings) {
-            if (finding.url == url && !isSiteLevelNetworkCode(finding.code))
+            if (finding.url == url && !isSiteCondition(finding.code))
                 selected.push_back(finding);
         }
         return selected;
@@ -209,7 +204,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     }
 
     const auto elsewhere = [&](const Finding& finding) {
-        return !requested.contains(finding.url) || isSiteLevelNetworkCode(finding.code);
+        return !requested.contains(finding.url) || isSiteCondition(finding.code);
     };
     for (const Finding& finding : oldFindings) {
         if (!newKeys.contains(finding.identityKey()) && elsewhere(finding))

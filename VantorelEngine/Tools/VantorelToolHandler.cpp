@@ -5,7 +5,8 @@
 #include <VantorelMCP/Tools/MCPToolCatalog.h>
 
 #include <algorithm>
-#include <functional>
+#include <optional>
+#include <stdexcept>
 
 namespace vantorel {
 
@@ -13,24 +14,12 @@ VantorelToolHandler::VantorelToolHandler(std::shared_ptr<ScanEngine> engine)
     : m_engine(std::move(engine)) {}
 
 MCPToolResult VantorelToolHandler::callTool(const std::string& name, const Arguments& arguments) {
-    using Body = JSONValue (VantorelToolHandler::*)(const Arguments&) const;
-    // In the order the names are tried.
-    static const std::pair<std::string_view, Body> bodies[] = {
-        {"scan_website", &VantorelToolHandler::scanWebsite},
-        {"list_scans", &VantorelToolHandler::listScans},
-        {"get_scan_summary", &VantorelToolHandler::getScanSummary},
-        {"get_seo_issues", &VantorelToolHandler::getSEOIssues},
-        {"inspect_page", &VantorelToolHandler::inspectPage},
-        {"verify_urls", &VantorelToolHandler::verifyURLs},
-        {"compare_scans", &VantorelToolHandler::compareScans},
-    };
     try {
         const Arguments checked = validateArguments(arguments, name);
-        for (const auto& [toolName, body] : bodies) {
-            if (toolName == name)
-                return MCPToolResult{std::invoke(body, *this, checked), false};
-        }
-        return MCPToolResult::error("Unknown tool: " + name);
+        const std::optional<MCPTool> tool = fromRawValue<MCPTool>(name);
+        if (!tool)
+            return MCPToolResult::error("Unknown tool: " + name);
+        return MCPToolResult{run(*tool, checked), false};
     } catch (const ArgumentError& error) {
         return MCPToolResult::error(error.message());
     } catch (const ScanEngineError& error) {
@@ -40,6 +29,26 @@ MCPToolResult VantorelToolHandler::callTool(const std::string& name, const Argum
     } catch (...) {
         return MCPToolResult::error(internalErrorMessage(name));
     }
+}
+
+JSONValue VantorelToolHandler::run(MCPTool tool, const Arguments& arguments) const {
+    switch (tool) {
+    case MCPTool::scanWebsite:
+        return scanWebsite(arguments);
+    case MCPTool::listScans:
+        return listScans(arguments);
+    case MCPTool::getScanSummary:
+        return getScanSummary(arguments);
+    case MCPTool::getSEOIssues:
+        return getSEOIssues(arguments);
+    case MCPTool::inspectPage:
+        return inspectPage(arguments);
+    case MCPTool::verifyURLs:
+        return verifyURLs(arguments);
+    case MCPTool::compareScans:
+        return compareScans(arguments);
+    }
+    throw std::logic_error("tool without a body");
 }
 
 VantorelToolHandler::Arguments VantorelToolHandler::validateArguments(const Arguments& arguments,

@@ -33,6 +33,7 @@
 #include <VantorelCore/URL/URL.h>
 #include <VantorelEngine/Engine/ScanEngine.h>
 #include <VantorelMCP/JSON/JSONValue.h>
+#include <VantorelMCP/Tools/MCPTool.h>
 #include <VantorelMCP/Tools/MCPToolHandler.h>
 #include <VantorelStore/Export/ExportJSON.h>
 #include <VantorelStore/Store/ScanRecord.h>
@@ -98,6 +99,7 @@ public:
     // Each takes the arguments validateArguments() returned and answers the
     // tool's object, or throws.
 
+    JSONValue run(MCPTool tool, const Arguments& arguments) const;
     JSONValue scanWebsite(const Arguments& arguments) const;
     JSONValue listScans(const Arguments& arguments) const;
     JSONValue getScanSummary(const Arguments& arguments) const;

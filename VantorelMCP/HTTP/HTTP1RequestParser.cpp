@@ -1,3 +1,4 @@
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -24,25 +25,11 @@ bool isASCIIDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// RFC 9110's tchar.
+// tchar of RFC 9110 §5.6.2.
 bool isTokenCharacter(char c) {
     if (isASCIILetter(c) || isASCIIDigit(c))
         return true;
     return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const auto end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, end - start));
-        start = end + separator.size();
-    }
 }
 
 bool containsWhiteSpace(std::string_view text) {
@@ -54,14 +41,14 @@ bool containsWhiteSpace(std::string_view text) {
     return false;
 }
 
-// Step 11: HTTP/1.1 stays open unless "close" is listed, HTTP/1.0 only when
-// "keep-alive" is.
+// RFC 9112 §9.3: HTTP/1.1 stays open unless "close" is listed, HTTP/1.0 only
+// when "keep-alive" is.
 bool keepsAlive(std::string_view version, const MCPHTTPRequest::Headers& headers) {
     const auto it = headers.find("connection");
     const std::string connection = it == headers.end() ? "" : Text::lowercased(it->second);
     bool close = false;
     bool keepAlive = false;
-    for (const auto piece : split(connection, ",")) {
+    for (const auto piece : splitKeepingEmpty(connection, ",")) {
         if (piece.empty())
             continue;
         const auto token = Text::trimWhitespace(piece);
@@ -109,14 +96,14 @@ HTTP1RequestParser::Event HTTP1RequestParser::reject(const HTTP1Rejection& rejec
 }
 
 HTTP1RequestParser::Event HTTP1RequestParser::nextEvent() {
-    // 1. Nothing more after a rejection.
+    // After a rejection the connection only waits to be closed.
     if (m_failed)
         return NeedMoreData{};
     const std::string_view pending = std::string_view(m_buffer).substr(m_consumed);
     const auto maxHead =
         static_cast<std::size_t>(std::max<std::int64_t>(m_limits.maxHeaderBytes, 0));
 
-    // 2. No head pending: look for its end.
+    // No head yet: look for the empty line that ends it (RFC 9112 §2.1).
     if (!m_head) {
         // The end of a head that fits lies within maxHead + 4 bytes; past
         // that, the answer is 431 whether or not the end comes later.
@@ -124,23 +111,24 @@ HTTP1RequestParser::Event HTTP1RequestParser::nextEvent() {
         const std::size_t from = std::min(m_searchFrom, window.size());
         const auto end = window.find(endOfHead, from);
         if (end == std::string_view::npos) {
-            // 2.1 No end of head yet.
+            // Not there yet: already too long, or wait for more.
             if (pending.size() > maxHead)
                 return reject(HTTP1Rejection::of(Case::headTooLarge));
             m_searchFrom =
                 window.size() >= endOfHead.size() - 1 ? window.size() - (endOfHead.size() - 1) : 0;
             return NeedMoreData{};
         }
-        // 2.2 A head longer than allowed.
+        // There, but past the limit.
         if (end > maxHead)
             return reject(HTTP1Rejection::of(Case::headTooLarge));
-        // 2.3 Parse it and take it out of the buffer.
+        // Parse the head and take it out of the buffer.
         auto parsed = parseHead(pending.substr(0, end), m_limits.maxBodyBytes);
         if (auto* rejection = std::get_if<HTTP1Rejection>(&parsed))
             return reject(*rejection);
         consume(end + endOfHead.size());
         m_head = std::move(std::get<Head>(parsed));
-        // 2.4 The client waits for leave to send its body.
+        // A client that sent "Expect: 100-continue" waits for the interim
+        // response before it sends the body (RFC 9110 §10.1.1).
         if (m_head->contentLength > 0) {
             const auto expect = m_head->headers.find("expect");
             if (expect != m_head->headers.end() &&
@@ -149,7 +137,7 @@ HTTP1RequestParser::Event HTTP1RequestParser::nextEvent() {
         }
     }
 
-    // 3. The body.
+    // The body is exactly Content-Length bytes (RFC 9112 §6.3).
     const auto length = static_cast<std::size_t>(m_head->contentLength);
     if (bufferedByteCount() < length)
         return NeedMoreData{};
@@ -163,34 +151,38 @@ HTTP1RequestParser::Event HTTP1RequestParser::nextEvent() {
 
 std::variant<HTTP1RequestParser::Head, HTTP1Rejection>
 HTTP1RequestParser::parseHead(std::string_view bytes, std::int64_t maxBodyBytes) {
-    // 1. UTF-8 only.
+    // Read as text: RFC 9112 §2.2 leaves the superset of US-ASCII to the
+    // server, and ours is UTF-8.
     if (!Text::isValidUTF8(bytes))
         return HTTP1Rejection::of(Case::invalidUTF8);
-    // 2. Lines end in CR LF and hold no other CR, LF or NUL.
-    const auto lines = split(bytes, "\r\n");
+    // Lines end in CR LF; a bare CR or LF, or a NUL, is refused rather than
+    // guessed at (RFC 9112 §2.2).
+    const auto lines = splitKeepingEmpty(bytes, "\r\n");
     for (const auto line : lines) {
         if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
             return HTTP1Rejection::of(Case::bareLineBreakOrNUL);
     }
-    // 3. The request line: exactly three pieces between single spaces.
-    const auto parts = split(lines.front(), " ");
+    // request-line = method SP request-target SP HTTP-version (RFC 9112 §3).
+    const auto parts = splitKeepingEmpty(lines.front(), " ");
     if (parts.size() != 3)
         return HTTP1Rejection::of(Case::malformedRequestLine);
     const auto method = parts[0];
     const auto target = parts[1];
     const auto version = parts[2];
-    // 4. The method: ASCII letters.
+    // The method: ASCII letters, narrower than a token (RFC 9110 §9.1); every
+    // method the endpoint answers is one.
     if (method.empty() || !std::all_of(method.begin(), method.end(), isASCIILetter))
         return HTTP1Rejection::of(Case::malformedMethod);
-    // 5. The version.
+    // HTTP/1.1, or HTTP/1.0 from an older client (RFC 9112 §2.3).
     if (version != "HTTP/1.1" && version != "HTTP/1.0")
         return HTTP1Rejection::of(Case::unsupportedVersion);
-    // 6. The target.
+    // The target, in one of its forms (RFC 9112 §3.2).
     auto path = requestPath(target);
     if (!path)
         return HTTP1Rejection::of(Case::malformedTarget);
 
-    // 7. Header lines.
+    // Field lines (RFC 9112 §5). A repeated field is joined with ", " (RFC
+    // 9110 §5.3), unless it may occur only once.
     Head head;
     head.method = std::string(method);
     head.path = std::move(*path);
@@ -220,10 +212,12 @@ HTTP1RequestParser::parseHead(std::string_view bytes, std::int64_t maxBodyBytes)
             existing->second += value;
         }
     }
-    // 8. No transfer codings.
+    // No transfer codings: a body is framed by Content-Length alone, so no
+    // request can carry a second, smuggled one (RFC 9112 §6.1, §11.2).
     if (head.headers.contains("transfer-encoding"))
         return HTTP1Rejection::of(Case::transferEncoding);
-    // 9. Content-Length: 1 to 12 ASCII digits.
+    // Content-Length = 1*DIGIT (RFC 9112 §6.2), at most 12 digits so the
+    // number always fits.
     if (const auto it = head.headers.find("content-length"); it != head.headers.end()) {
         const std::string_view text = it->second;
         if (text.empty() || text.size() > 12 ||
@@ -231,22 +225,24 @@ HTTP1RequestParser::parseHead(std::string_view bytes, std::int64_t maxBodyBytes)
             return HTTP1Rejection::of(Case::invalidContentLength);
         std::from_chars(text.data(), text.data() + text.size(), head.contentLength);
     }
-    // 10. Within the body limit.
+    // A body past the limit is refused before it is read.
     if (head.contentLength > maxBodyBytes)
         return HTTP1Rejection::of(Case::bodyTooLarge);
-    // 11. Keep-alive.
+    // Whether the connection stays open after this request.
     head.keepAlive = keepsAlive(version, head.headers);
     return head;
 }
 
 std::optional<std::string> HTTP1RequestParser::requestPath(std::string_view target) {
-    // 1, 2. Empty, or holding white space or a fragment.
+    // A target is never empty and holds no white space or fragment (RFC 9112
+    // §3.2).
     if (target.empty() || containsWhiteSpace(target) || target.find('#') != std::string_view::npos)
         return std::nullopt;
-    // 3. Origin form: the path without the query, escapes as received.
+    // origin-form (RFC 9112 §3.2.1): the path without the query, escapes as
+    // received.
     if (target.front() == '/')
         return std::string(target.substr(0, target.find('?')));
-    // 4. Absolute form.
+    // absolute-form (RFC 9112 §3.2.2): the path of the URL.
     const auto lowered = Text::asciiLowercased(target);
     if (lowered.starts_with("http://") || lowered.starts_with("https://")) {
         const auto url = URL::parse(target);
@@ -254,7 +250,8 @@ std::optional<std::string> HTTP1RequestParser::requestPath(std::string_view targ
             return std::nullopt;
         return url->percentEncodedPath().empty() ? "/" : url->percentEncodedPath();
     }
-    // 5. Asterisk and authority forms.
+    // authority-form and asterisk-form (RFC 9112 §3.2.3, §3.2.4) serve
+    // CONNECT and server-wide OPTIONS, which the endpoint does not answer.
     return std::nullopt;
 }
 

@@ -66,12 +66,12 @@ void MCPConnection::handleReceive(const asio::error_code& error, std::size_t cou
     }
     if (m_closed)
         return;
-    // 1. New bytes go to the parser.
+    // New bytes go to the parser.
     if (count > 0) {
         m_parser.append(std::string_view(m_readBuffer.data(), count));
         processParserEvents();
     }
-    // 2, 3. Read on, or close once the peer is done; a pending response is
+    // Read on, or close once the peer is done; a pending response is
     // still sent. The idle timer is not re-armed here, so a request that
     // trickles in gets one idle period in all.
     if (m_busy || m_closed)

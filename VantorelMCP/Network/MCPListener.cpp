@@ -133,18 +133,20 @@ std::string MCPListener::failureMessage(const std::error_code& error) {
 }
 
 void MCPListener::startOnQueue() {
-    // 1. Once only.
+    // A second start while listening changes nothing.
     if (m_acceptor.is_open())
         return;
-    // 2. Every 16-bit port is valid here: 0 binds an ephemeral one.
+    // No port check: every 16-bit port is valid, and 0 binds an ephemeral one.
     report(MCPServerPhase{MCPServerPhase::Starting{}});
-    // 4. All interfaces: the loopback address must be free as well.
+    // On all interfaces the loopback address must be free as well, or local
+    // agents' requests would reach the program that holds it.
     if (m_scope == MCPAccessPolicy::BindScope::network &&
         !LoopbackPortProbe::canBind(m_port, true)) {
         report(MCPServerPhase{MCPServerPhase::PortInUse{m_port}});
         return;
     }
-    // 5 to 7. Bind and listen.
+    // Bind and listen; a taken port is reported as such, anything else as a
+    // failure with the system's reason.
     asio::error_code error;
     openAcceptor(error);
     if (error) {
@@ -261,8 +263,8 @@ bool MCPListener::isRefusedPeer(int descriptor, const sockaddr_storage& peer) {
 }
 
 void MCPListener::accept(int descriptor, const sockaddr_storage& peer, socklen_t) {
-    // 1, 2. Within the limit, and from where the scope allows; refused
-    // connections are closed without a word.
+    // Within the connection limit and from a peer the scope allows; a
+    // refused connection is closed without a word.
     if (static_cast<std::int64_t>(m_connections.size()) >= m_limits.maxConnections ||
         isRefusedPeer(descriptor, peer)) {
         ::close(descriptor);
@@ -275,7 +277,8 @@ void MCPListener::accept(int descriptor, const sockaddr_storage& peer, socklen_t
         ::close(descriptor);
         return;
     }
-    // 3. A connection of its own.
+    // Each socket gets a connection of its own, with its own parser and idle
+    // timer.
     MCPConnection::Settings settings;
     settings.parser = m_limits.parser;
     settings.idleTimeout =

@@ -2,6 +2,7 @@
 // protocol mode.
 
 #include <VantorelCore/Support/SecureRandom.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelMCP/Server/MCPErrorCode.h>
@@ -105,20 +106,23 @@ bool MCPServer::isAuthorized(const MCPHTTPRequest& request) const {
     return MCPAccessToken::constantTimeEquals(*presented, m_token->rawValue());
 }
 
+// The admission checks run in a fixed order, so a request learns nothing of
+// a later check before it passes the earlier ones.
 MCPHTTPResponse MCPServer::handle(const MCPHTTPRequest& request) {
-    // 1. The one endpoint path, before anything else is looked at.
+    // The one endpoint path, before anything else is looked at.
     if (request.path != m_configuration.path) {
         MCPHTTPResponse notFound;
         notFound.status = 404;
         return notFound;
     }
-    // 2. Host: against DNS rebinding.
+    // Host: a page that rebinds its own name to this machine still sends that
+    // name, so it is refused here.
     if (!m_configuration.access.allowsHost(request.header("host")))
         return errorResponse(403, "Host not allowed");
-    // 3. Origin: browsers send one; agents do not.
+    // Origin: browsers send one; agents do not.
     if (!MCPAccessPolicy::allowsOrigin(request.header("origin"), m_configuration.allowedOrigins))
         return errorResponse(403, "Origin not allowed");
-    // 4. The bearer token, when one is required.
+    // The bearer token, when one is required (RFC 6750 §3 for the challenge).
     if (!isAuthorized(request)) {
         MCPHTTPResponse unauthorized;
         unauthorized.status = 401;
@@ -126,7 +130,8 @@ MCPHTTPResponse MCPServer::handle(const MCPHTTPRequest& request) {
             {"WWW-Authenticate", "Bearer realm=\"" + m_configuration.serverName + "\""}};
         return unauthorized;
     }
-    // 5. The method.
+    // POST carries messages; DELETE ends a session (RFC 9110 §15.5.6 for the
+    // Allow header of the refusal).
     if (request.method == "POST")
         return handlePost(request);
     if (request.method == "DELETE") {
@@ -141,29 +146,18 @@ MCPHTTPResponse MCPServer::handle(const MCPHTTPRequest& request) {
 }
 
 MCPHTTPResponse MCPServer::handlePost(const MCPHTTPRequest& request) {
-    // 1. Content type.
+    // The body must be JSON: the media type before any parameters.
     const auto contentType = request.header("content-type");
     bool isJSON = false;
     if (contentType) {
-        const std::string_view value = *contentType;
-        std::size_t start = 0;
         // The first non-empty piece before a ";".
-        while (start < value.size()) {
-            const auto end = value.find(';', start);
-            const auto piece =
-                value.substr(start, end == std::string_view::npos ? end : end - start);
-            if (!piece.empty()) {
-                isJSON = Text::lowercased(Text::trimWhitespace(piece)) == "application/json";
-                break;
-            }
-            if (end == std::string_view::npos)
-                break;
-            start = end + 1;
-        }
+        const auto pieces = splitDroppingEmpty(*contentType, ';');
+        isJSON = !pieces.empty() &&
+                 Text::lowercased(Text::trimWhitespace(pieces.front())) == "application/json";
     }
     if (!isJSON)
         return errorResponse(415, "Content-Type must be application/json");
-    // 2. Accept, when given.
+    // Accept, when given, must allow a JSON answer.
     if (const auto accept = request.header("accept")) {
         const auto lowered = Text::lowercased(*accept);
         if (lowered.find("application/json") == std::string::npos &&
@@ -171,14 +165,14 @@ MCPHTTPResponse MCPServer::handlePost(const MCPHTTPRequest& request) {
             lowered.find("application/*") == std::string::npos)
             return errorResponse(406, "Accept must include application/json");
     }
-    // 3. Size.
+    // The size, before the body is parsed.
     if (static_cast<std::int64_t>(request.body.size()) > m_configuration.maxBodyBytes)
         return errorResponse(413, "Request body too large");
-    // 4. Parse; nesting is capped, so a hostile body cannot exhaust the stack.
+    // Nesting is capped, so a hostile body cannot exhaust the stack.
     const auto parsed = JSONValue::decode(request.body);
     if (!parsed)
         return rpcErrorResponse(400, std::nullopt, MCPErrorCode::parseError, "Parse error");
-    // 5. The envelope.
+    // The JSON-RPC 2.0 request object (its §4): one message, no batches.
     const auto envelopeError = [](std::string_view message,
                                   const std::optional<JSONValue>& id = std::nullopt) {
         return rpcErrorResponse(400, id, MCPErrorCode::invalidRequest, message);
@@ -204,7 +198,8 @@ MCPHTTPResponse MCPServer::handlePost(const MCPHTTPRequest& request) {
             return envelopeError("params must be an object", message.id);
         message.params = *params->objectValue();
     }
-    // 6. The protocol mode.
+    // initialize opens a session; a session id with a session version (or
+    // none) continues one; everything else is a stateless request.
     const auto protocolVersion = request.header("mcp-protocol-version");
     if (message.method == "initialize")
         return initialize(message);

@@ -10,18 +10,19 @@
 namespace vantorel {
 
 MCPHTTPResponse MCPServer::initialize(const Message& message) {
-    // 1. Only as a request.
+    // initialize must be answered, so a notification of it is refused.
     if (!message.id)
         return rpcErrorResponse(400, std::nullopt, MCPErrorCode::invalidRequest,
                                 "initialize must be a request");
-    // 2. The client's version when it is one of ours, else the newest.
+    // The client's version when it is one of ours, else the newest.
     std::string version = MCPProtocolVersion::legacy().front();
     if (const auto it = message.params.find("protocolVersion"); it != message.params.end()) {
         if (const auto* requested = it->second.stringValue();
             requested && MCPProtocolVersion::isLegacy(*requested))
             version = *requested;
     }
-    // 3, 4. A new session; the least recently used ones beyond the limit go.
+    // A new session; the least recently used ones beyond the limit go, so
+    // clients that never end theirs cannot grow the table.
     const auto sessionID = m_makeSessionID();
     {
         std::lock_guard lock(m_mutex);
@@ -35,7 +36,8 @@ MCPHTTPResponse MCPServer::initialize(const Message& message) {
             m_sessions.erase(oldest);
         }
     }
-    // 5, 6. The answer names the session in its header.
+    // The answer names the session in its header; the client sends it back
+    // with every later request.
     JSONValue::Object result{
         {"protocolVersion", version},
         {"capabilities",
@@ -54,24 +56,25 @@ MCPHTTPResponse MCPServer::handleLegacy(const Message& message, const std::strin
     {
         std::lock_guard lock(m_mutex);
         const auto session = m_sessions.find(sessionID);
-        // 1. An open session; checked before the notification test.
+        // An open session; checked before the notification test, so a
+        // notification on an ended session learns that it ended.
         if (session == m_sessions.end())
             return rpcErrorResponse(404, message.id, MCPErrorCode::invalidRequest,
                                     "Session not found");
-        // 2. The header, when sent, names the negotiated version.
+        // The header, when sent, names the negotiated version.
         if (protocolVersion && *protocolVersion != session->second.protocolVersion)
             return rpcErrorResponse(400, message.id, MCPErrorCode::invalidRequest,
                                     "MCP-Protocol-Version does not match the negotiated version");
-        // 3. Touched only once both checks passed.
+        // Touched only once both checks passed, so a refused request keeps
+        // no session alive.
         session->second.lastUsed = ++m_clock;
     }
-    // 4. Notifications are accepted whatever their method.
+    // Notifications are accepted whatever their method: nothing answers them.
     if (!message.id) {
         MCPHTTPResponse accepted;
         accepted.status = 202;
         return accepted;
     }
-    // 5. Dispatch.
     if (message.method == "tools/list")
         return resultResponse(message.id,
                               JSONValue::object({{"tools", MCPToolCatalog::toolsJSON()}}));

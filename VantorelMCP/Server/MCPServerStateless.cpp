@@ -51,7 +51,8 @@ const JSONValue::Object& MCPServer::cacheHints() {
 
 MCPHTTPResponse MCPServer::handleStateless(const Message& message, const MCPHTTPRequest& request,
                                            const std::optional<std::string>& protocolVersion) {
-    // 1. Notifications are accepted before any header is looked at.
+    // Notifications are accepted before any header is looked at: nothing
+    // answers them.
     if (!message.id) {
         MCPHTTPResponse accepted;
         accepted.status = 202;
@@ -61,14 +62,15 @@ MCPHTTPResponse MCPServer::handleStateless(const Message& message, const MCPHTTP
                           const std::optional<JSONValue>& data = std::nullopt) {
         return rpcErrorResponse(400, message.id, code, text, data);
     };
-    // 2. The protocol-version header.
+    // A stateless request names its version in every request, header and
+    // body alike, and the two must agree.
     if (!protocolVersion)
         return fail(MCPErrorCode::headerMismatch, "Missing MCP-Protocol-Version header");
-    // 3. Mcp-Method repeats the method.
+    // Mcp-Method repeats the method, so a proxy can route without the body.
     if (request.header("mcp-method") != message.method)
         return fail(MCPErrorCode::headerMismatch,
                     "Mcp-Method header is missing or does not match the body");
-    // 4. _meta names the version and the client's capabilities.
+    // _meta names the version and the client's capabilities.
     const JSONValue* meta = nullptr;
     if (const auto it = message.params.find("_meta"); it != message.params.end())
         meta = &it->second;
@@ -78,18 +80,17 @@ MCPHTTPResponse MCPServer::handleStateless(const Message& message, const MCPHTTP
         !capabilities->objectValue())
         return fail(MCPErrorCode::invalidParams,
                     "Missing required _meta protocolVersion or clientCapabilities");
-    // 5. Header and body agree.
     if (*protocolVersion != *metaVersion->stringValue())
         return fail(MCPErrorCode::headerMismatch,
                     "MCP-Protocol-Version header does not match _meta protocolVersion");
-    // 6. A version served here.
+    // A version served here; the refusal lists the ones that are.
     if (!MCPProtocolVersion::isStateless(*protocolVersion))
         return fail(MCPErrorCode::unsupportedProtocolVersion, "Unsupported protocol version",
                     JSONValue::object({
                         {"supported", versionList(MCPProtocolVersion::supported())},
                         {"requested", *protocolVersion},
                     }));
-    // 7. Mcp-Name names the tool of a call.
+    // Mcp-Name names the tool of a call, as Mcp-Method names the method.
     if (message.method == "tools/call") {
         const auto header = request.header("mcp-name");
         const auto headerName = header ? headerToolName(*header) : std::nullopt;
@@ -99,7 +100,6 @@ MCPHTTPResponse MCPServer::handleStateless(const Message& message, const MCPHTTP
             return fail(MCPErrorCode::headerMismatch,
                         "Mcp-Name header is missing or does not match params.name");
     }
-    // 8. Dispatch.
     const auto resultMeta =
         JSONValue::object({{"io.modelcontextprotocol/serverInfo", serverInfo()}});
     if (message.method == "server/discover") {

@@ -28,13 +28,13 @@ JSONValue resultObject(const MCPToolResult& result) {
 } // namespace
 
 MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) {
-    // 1, 2. A catalog tool, by exact name.
+    // A catalog tool, by exact name.
     const auto name = params.find("name");
     const auto* nameText = name == params.end() ? nullptr : name->second.stringValue();
     const auto* definition = nameText ? MCPToolCatalog::definition(*nameText) : nullptr;
     if (!definition)
         return ToolCallError{MCPErrorCode::invalidParams, "Unknown tool"};
-    // 3. Arguments: absent or null counts as empty.
+    // Arguments: absent or null counts as empty.
     JSONValue::Object arguments;
     if (const auto it = params.find("arguments"); it != params.end() && !it->second.isNull()) {
         const auto* object = it->second.objectValue();
@@ -42,7 +42,7 @@ MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) 
             return ToolCallError{MCPErrorCode::invalidParams, "arguments must be an object"};
         arguments = *object;
     }
-    // 4. Required arguments, in the schema's order; null counts as missing.
+    // Required arguments, in the schema's order; null counts as missing.
     std::string missing;
     for (const auto& required : definition->requiredArguments()) {
         const auto it = arguments.find(required);
@@ -52,7 +52,8 @@ MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) 
     if (!missing.empty())
         return ToolCallError{MCPErrorCode::invalidParams,
                              "Missing required argument(s): " + missing};
-    // 5. The limit: check and count in one step; a call beyond it is busy at once.
+    // The limit: check and count in one step, so two calls cannot both take
+    // the last place; a call beyond it is answered busy at once.
     {
         std::lock_guard lock(m_mutex);
         if (m_activeToolCalls >= m_configuration.maxConcurrentToolCalls)
@@ -66,7 +67,7 @@ MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) 
             --server.m_activeToolCalls;
         }
     } release{*this};
-    // 6. The handler runs without the lock, so other requests go on.
+    // The handler runs without the lock, so other requests go on.
     return resultObject(m_tools->callTool(*nameText, arguments));
 }
 

@@ -3,6 +3,10 @@
 #include <VantorelMCP/Tools/MCPToolCatalog.h>
 #include <VantorelMCP/Tools/MCPToolDescriptions.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace vantorel::MCPToolCatalog {
 
 namespace {
@@ -42,9 +46,9 @@ JSONValue property(const char* type, Object keywords = {}) {
     return keywords;
 }
 
-MCPToolDefinition makeScanWebsite() {
+MCPToolDefinition makeScanWebsite(std::string name) {
     return {
-        "scan_website", "Scan website", MCPToolDescriptions::scanWebsite(),
+        std::move(name), "Scan website", MCPToolDescriptions::scanWebsite(),
         objectSchema(
             {
                 {"url", property("string", {{"description", "Start URL, e.g. "
@@ -70,8 +74,8 @@ MCPToolDefinition makeScanWebsite() {
         false};
 }
 
-MCPToolDefinition makeListScans() {
-    return {"list_scans", "List scans", MCPToolDescriptions::listScans(),
+MCPToolDefinition makeListScans(std::string name) {
+    return {std::move(name), "List scans", MCPToolDescriptions::listScans(),
             objectSchema(
                 {
                     {"website", property("string", {{"description", "Only scans whose start URL "
@@ -84,14 +88,14 @@ MCPToolDefinition makeListScans() {
             true};
 }
 
-MCPToolDefinition makeGetScanSummary() {
-    return {"get_scan_summary", "Get scan summary", MCPToolDescriptions::getScanSummary(),
+MCPToolDefinition makeGetScanSummary(std::string name) {
+    return {std::move(name), "Get scan summary", MCPToolDescriptions::getScanSummary(),
             objectSchema({{"scan_id", property("string")}}, {"scan_id"}), true};
 }
 
-MCPToolDefinition makeGetSEOIssues() {
+MCPToolDefinition makeGetSEOIssues(std::string name) {
     return {
-        "get_seo_issues", "Get SEO issues", MCPToolDescriptions::getSEOIssues(),
+        std::move(name), "Get SEO issues", MCPToolDescriptions::getSEOIssues(),
         objectSchema(
             {
                 {"scan_id", property("string")},
@@ -122,8 +126,8 @@ MCPToolDefinition makeGetSEOIssues() {
         true};
 }
 
-MCPToolDefinition makeInspectPage() {
-    return {"inspect_page", "Inspect page", MCPToolDescriptions::inspectPage(),
+MCPToolDefinition makeInspectPage(std::string name) {
+    return {std::move(name), "Inspect page", MCPToolDescriptions::inspectPage(),
             objectSchema(
                 {
                     {"url", property("string")},
@@ -136,8 +140,8 @@ MCPToolDefinition makeInspectPage() {
             true};
 }
 
-MCPToolDefinition makeVerifyURLs() {
-    return {"verify_urls", "Verify URLs", MCPToolDescriptions::verifyURLs(),
+MCPToolDefinition makeVerifyURLs(std::string name) {
+    return {std::move(name), "Verify URLs", MCPToolDescriptions::verifyURLs(),
             objectSchema(
                 {
                     {"urls", property("array", {{"items", JSONValue::object({{"type", "string"}})},
@@ -150,8 +154,8 @@ MCPToolDefinition makeVerifyURLs() {
             true};
 }
 
-MCPToolDefinition makeCompareScans() {
-    return {"compare_scans", "Compare scans", MCPToolDescriptions::compareScans(),
+MCPToolDefinition makeCompareScans(std::string name) {
+    return {std::move(name), "Compare scans", MCPToolDescriptions::compareScans(),
             objectSchema(
                 {
                     {"base_scan_id", property("string", {{"description", "The earlier scan."}})},
@@ -173,6 +177,27 @@ MCPToolDefinition makeCompareScans() {
             true};
 }
 
+MCPToolDefinition makeDefinition(MCPTool tool) {
+    std::string name(rawValue(tool));
+    switch (tool) {
+    case MCPTool::scanWebsite:
+        return makeScanWebsite(std::move(name));
+    case MCPTool::listScans:
+        return makeListScans(std::move(name));
+    case MCPTool::getScanSummary:
+        return makeGetScanSummary(std::move(name));
+    case MCPTool::getSEOIssues:
+        return makeGetSEOIssues(std::move(name));
+    case MCPTool::inspectPage:
+        return makeInspectPage(std::move(name));
+    case MCPTool::verifyURLs:
+        return makeVerifyURLs(std::move(name));
+    case MCPTool::compareScans:
+        return makeCompareScans(std::move(name));
+    }
+    return {};
+}
+
 } // namespace
 
 const JSONValue& categoryEnum() {
@@ -182,41 +207,22 @@ const JSONValue& categoryEnum() {
 
 // In catalog order; each definition is made once, with the list.
 const std::vector<MCPToolDefinition>& all() {
-    static const std::vector<MCPToolDefinition> definitions{
-        makeScanWebsite(), makeListScans(),  makeGetScanSummary(), makeGetSEOIssues(),
-        makeInspectPage(), makeVerifyURLs(), makeCompareScans(),
-    };
+    static const std::vector<MCPToolDefinition> definitions = [] {
+        std::vector<MCPToolDefinition> result;
+        for (const MCPTool tool : allCases<MCPTool>())
+            result.push_back(makeDefinition(tool));
+        return result;
+    }();
     return definitions;
 }
 
-const MCPToolDefinition& scanWebsite() {
-    return all()[0];
-}
-const MCPToolDefinition& listScans() {
-    return all()[1];
-}
-const MCPToolDefinition& getScanSummary() {
-    return all()[2];
-}
-const MCPToolDefinition& getSEOIssues() {
-    return all()[3];
-}
-const MCPToolDefinition& inspectPage() {
-    return all()[4];
-}
-const MCPToolDefinition& verifyURLs() {
-    return all()[5];
-}
-const MCPToolDefinition& compareScans() {
-    return all()[6];
+const MCPToolDefinition& definition(MCPTool tool) {
+    return all()[static_cast<std::size_t>(tool)];
 }
 
 const MCPToolDefinition* definition(std::string_view name) {
-    for (const auto& entry : all()) {
-        if (entry.name == name)
-            return &entry;
-    }
-    return nullptr;
+    const std::optional<MCPTool> tool = fromRawValue<MCPTool>(name);
+    return tool ? &definition(*tool) : nullptr;
 }
 
 const JSONValue& toolsJSON() {

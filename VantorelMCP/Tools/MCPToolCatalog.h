@@ -1,10 +1,11 @@
 #pragma once
 
-// The seven tools the MCP server offers, in catalog order. Built once, on
-// first use from any thread, and never changed: nothing in it depends on
-// settings, scans or the protocol version.
+// The definitions of the seven tools the MCP server offers (MCPTool), in
+// catalog order. Built once, on first use from any thread, and never changed:
+// nothing in it depends on settings, scans or the protocol version.
 
 #include <VantorelMCP/JSON/JSONValue.h>
+#include <VantorelMCP/Tools/MCPTool.h>
 #include <VantorelMCP/Tools/MCPToolDefinition.h>
 
 #include <string_view>
@@ -14,19 +15,13 @@ namespace vantorel::MCPToolCatalog {
 
 const std::vector<MCPToolDefinition>& all();
 
+const MCPToolDefinition& definition(MCPTool tool);
+
 // Exact name; nothing for any other text.
 const MCPToolDefinition* definition(std::string_view name);
 
 // The "tools" value of a "tools/list" result.
 const JSONValue& toolsJSON();
-
-const MCPToolDefinition& scanWebsite();
-const MCPToolDefinition& listScans();
-const MCPToolDefinition& getScanSummary();
-const MCPToolDefinition& getSEOIssues();
-const MCPToolDefinition& inspectPage();
-const MCPToolDefinition& verifyURLs();
-const MCPToolDefinition& compareScans();
 
 // The category raw values, in the category order.
 const JSONValue& categoryEnum();

@@ -3,8 +3,8 @@
 #include <VantorelModel/Screens/JavaScriptDependencyBannerViewModel.h>
 
 #include <algorithm>
-#include <array>
 #include <utility>
+#include <vector>
 
 namespace vantorel {
 
@@ -32,12 +32,19 @@ bool JavaScriptDependencyBannerViewModel::isShown(
 }
 
 IssueCode leadingJavaScriptIssueCode(const std::map<std::string, std::int64_t>& countsByCode) {
-    static constexpr std::array candidates{IssueCode::jsCanonicalChanged,
-                                           IssueCode::jsContentDependsOnJavaScript,
-                                           IssueCode::jsNoindexRemovedByJavaScript};
+    // The dependency signals in raw-value order, so a later one wins only
+    // with strictly more findings.
+    static const std::vector<IssueCode> candidates = [] {
+        std::vector<IssueCode> codes;
+        for (const IssueCode code : allCases<IssueCode>()) {
+            if (isJavaScriptDependencySignal(code))
+                codes.push_back(code);
+        }
+        std::sort(codes.begin(), codes.end(),
+                  [](IssueCode a, IssueCode b) { return rawValue(a) < rawValue(b); });
+        return codes;
+    }();
     std::optional<std::pair<IssueCode, std::int64_t>> leading;
-    // The candidates go in raw-value order, so a later one wins only with
-    // strictly more findings.
     for (const auto code : candidates) {
         const auto entry = countsByCode.find(std::string(rawValue(code)));
         if (entry == countsByCode.end())

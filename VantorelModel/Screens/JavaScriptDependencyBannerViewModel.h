@@ -44,8 +44,8 @@ struct JavaScriptDependencyBannerViewModel {
     static bool isShown(const std::optional<JavaScriptDependency>& dependency);
 };
 
-// The JavaScript issue that best explains the banner: of the three page-level
-// JavaScript codes the summary lists (whatever their count), the one with
+// The JavaScript issue that best explains the banner: of the JavaScript-
+// dependency signals the summary lists (whatever their count), the one with
 // the most findings, ties by raw value; the site-wide code when none is
 // listed.
 IssueCode leadingJavaScriptIssueCode(const std::map<std::string, std::int64_t>& countsByCode);

@@ -64,23 +64,4 @@ std::string displayPath(std::string_view url) {
     return result;
 }
 
-std::string screenText(std::string_view key, std::initializer_list<std::string_view> values) {
-    const std::string_view pattern = key;
-    std::string result;
-    result.reserve(pattern.size());
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
-            const auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
-            if (index < values.size()) {
-                result += *(values.begin() + index);
-                ++i;
-                continue;
-            }
-        }
-        result += c;
-    }
-    return result;
-}
-
 } // namespace vantorel

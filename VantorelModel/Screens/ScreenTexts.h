@@ -5,7 +5,6 @@
 #include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,13 +22,5 @@ std::string displayPath(std::string_view url);
 // A crawl scope's name, as the scan form's picker and the overview's summary
 // both show it: "This domain", "Domain and subdomains", "This folder only".
 std::string_view scopeName(CrawlScope scope);
-
-// The screens' own composed texts. The English text is its own key (no
-// translations are shipped, so the lookup gives the key back), with %1 … %9
-// for the values. Each placeholder is replaced in one pass and an inserted
-// value is never read again, so a path holding "%2" stays as it is. A
-// placeholder without a value, and any other "%", stays as written. Data
-// texts (names, URLs, titles, messages) never go through here as keys.
-std::string screenText(std::string_view key, std::initializer_list<std::string_view> values = {});
 
 } // namespace vantorel

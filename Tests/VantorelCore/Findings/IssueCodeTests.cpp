@@ -89,6 +89,9 @@ TEST(IssueCode, SiteConditionsAndDependencySignalsAreExactSets) {
     EXPECT_EQ(signals, (std::set<IssueCode>{IssueCode::jsNoindexRemovedByJavaScript,
                                             IssueCode::jsCanonicalChanged,
                                             IssueCode::jsContentDependsOnJavaScript}));
+    // A site condition concerns the whole site, so it never gets a page context.
+    for (IssueCode code : conditions)
+        EXPECT_TRUE(isSiteWide(code)) << rawValue(code);
 }
 
 } // namespace

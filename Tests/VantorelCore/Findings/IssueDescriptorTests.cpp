@@ -163,6 +163,13 @@ TEST(IssueDescriptor, AgentRelevance) {
     EXPECT_TRUE(isAgentRelevant(IssueCode::jsSiteReliesOnJavaScript));
     EXPECT_TRUE(isAgentRelevant(IssueCode::jsContentDependsOnJavaScript));
     EXPECT_FALSE(isAgentRelevant(IssueCode::jsNoindexRemovedByJavaScript));
+    // A row of the agent-readiness category that forgot the trait would
+    // drop out of the agents' exports.
+    for (IssueCode code : allCases<IssueCode>()) {
+        if (descriptor(code).category == IssueCategory::agentReadiness) {
+            EXPECT_TRUE(isAgentRelevant(code)) << rawValue(code);
+        }
+    }
 }
 
 TEST(IssueDescriptor, CatalogOrderBySeverityThenTitleCodePoints) {

@@ -24,12 +24,7 @@ TEST(IssueEvidenceCatalog, TableHasOneSoundEntryPerCode) {
     EXPECT_EQ(sufficient, 11);
     EXPECT_EQ(notApplicable, 1);
     EXPECT_GE(recorded, 19);
-    // While analyzers are being built, the only problems are entries still
-    // pending, each naming the work that will record its keys.
-    for (const auto& message : Catalog::problems(table)) {
-        EXPECT_NE(message.find(": pending ("), std::string::npos) << message;
-        EXPECT_EQ(message.find("(no slice)"), std::string::npos) << message;
-    }
+    EXPECT_EQ(Catalog::problems(table), std::vector<std::string>{});
 }
 
 TEST(IssueEvidenceCatalog, Decisions) {
@@ -58,30 +53,21 @@ TEST(IssueEvidenceCatalog, ProblemsOfBrokenTables) {
     table.push_back(
         {IssueCode::titleMissing, Decision{Catalog::Recorded{{"title", "Title", "2x", "title"}}}});
     table.push_back({IssueCode::titleShort, Decision{Catalog::Recorded{}}});
-    table.push_back({IssueCode::titleDuplicate, Decision{Catalog::Pending{}}});
     table.push_back({IssueCode::h1Missing, Decision{Catalog::AlreadySufficient{" \n "}}});
     table.push_back({IssueCode::h1Empty, Decision{Catalog::NotApplicable{""}}});
-    auto messages = Catalog::problems(table);
-    // Drop what the real table reports about itself.
-    std::erase_if(messages, [](const std::string& m) {
-        return m.find(": pending (") != std::string::npos &&
-               m.find("(no slice)") == std::string::npos;
-    });
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "title_too_long: more than one entry",
-                            "title_missing: more than one entry",
-                            "title_missing: repeats a key",
-                            "title_missing: key Title is not snake_case",
-                            "title_missing: key 2x is not snake_case",
-                            "title_short: more than one entry",
-                            "title_short: recorded without keys",
-                            "title_duplicate: more than one entry",
-                            "title_duplicate: pending (no slice)",
-                            "h1_missing: more than one entry",
-                            "h1_missing: no rationale",
-                            "h1_empty: more than one entry",
-                            "h1_empty: no rationale",
-                        }));
+    EXPECT_EQ(Catalog::problems(table), (std::vector<std::string>{
+                                            "title_too_long: more than one entry",
+                                            "title_missing: more than one entry",
+                                            "title_missing: repeats a key",
+                                            "title_missing: key Title is not snake_case",
+                                            "title_missing: key 2x is not snake_case",
+                                            "title_short: more than one entry",
+                                            "title_short: recorded without keys",
+                                            "h1_missing: more than one entry",
+                                            "h1_missing: no rationale",
+                                            "h1_empty: more than one entry",
+                                            "h1_empty: no rationale",
+                                        }));
 }
 
 FindingEvidence evidenceWithKeys(const std::vector<std::string>& keys) {
@@ -142,8 +128,6 @@ TEST(IssueEvidenceCatalog, DecisionsAndEntriesHashByCaseAndPayload) {
         {Catalog::Recorded{{"title", "title_length"}}},
         {Catalog::Recorded{{"title_length", "title"}}},
         {Catalog::Recorded{{"title"}}},
-        {Catalog::Pending{"", {"title", "title_length"}}},
-        {Catalog::Pending{"checks", {"title", "title_length"}}},
         {Catalog::AlreadySufficient{"The subject says it all."}},
         {Catalog::NotApplicable{"The subject says it all."}},
     };

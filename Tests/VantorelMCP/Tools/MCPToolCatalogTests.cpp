@@ -72,9 +72,9 @@ TEST(MCPToolCatalog, LooksUpExactNamesOnly) {
     EXPECT_EQ(MCPToolCatalog::definition("verify_urls")->title, "Verify URLs");
     for (const auto* name : {"VERIFY_URLS", "verify_urls ", "", "verify"})
         EXPECT_EQ(MCPToolCatalog::definition(name), nullptr) << name;
-    auto changed = MCPToolCatalog::verifyURLs();
+    auto changed = MCPToolCatalog::definition(MCPTool::verifyURLs);
     changed.readOnly = false;
-    EXPECT_NE(changed, MCPToolCatalog::verifyURLs());
+    EXPECT_NE(changed, MCPToolCatalog::definition(MCPTool::verifyURLs));
     // Schema entries that are not strings are skipped.
     MCPToolDefinition odd{"x", "X", "",
                           JSONValue::object({{"required", JSONValue::array({"a", 2, "b"})}}), true};
@@ -84,7 +84,7 @@ TEST(MCPToolCatalog, LooksUpExactNamesOnly) {
 }
 
 TEST(MCPToolCatalog, EnumerationsFollowTheirTypes) {
-    const auto& issues = MCPToolCatalog::getSEOIssues().inputSchema;
+    const auto& issues = MCPToolCatalog::definition(MCPTool::getSEOIssues).inputSchema;
     const auto& properties = *issues["properties"];
     JSONValue::Array categories;
     for (const auto category : allCases<IssueCategory>())
@@ -98,7 +98,7 @@ TEST(MCPToolCatalog, EnumerationsFollowTheirTypes) {
                    "duplicate_without_canonical", "no_exclusion_detected", "not_evaluated"}));
     EXPECT_EQ(*(*properties["severity"])["enum"],
               JSONValue::array({"critical", "high", "warning", "info"}));
-    const auto& scan = *MCPToolCatalog::scanWebsite().inputSchema["properties"];
+    const auto& scan = *MCPToolCatalog::definition(MCPTool::scanWebsite).inputSchema["properties"];
     EXPECT_EQ(*scan["max_pages"], JSONValue::object({{"type", "integer"},
                                                      {"minimum", 1},
                                                      {"maximum", 10000},
@@ -107,7 +107,8 @@ TEST(MCPToolCatalog, EnumerationsFollowTheirTypes) {
                                                                      "crawler setting."}}));
     EXPECT_EQ(*(*scan["url"])["description"],
               JSONValue("Start URL, e.g. https://example.com or localhost:3000."));
-    const auto& urls = *(*MCPToolCatalog::verifyURLs().inputSchema["properties"])["urls"];
+    const auto& urls =
+        *(*MCPToolCatalog::definition(MCPTool::verifyURLs).inputSchema["properties"])["urls"];
     EXPECT_EQ(urls, JSONValue::object({{"type", "array"},
                                        {"items", JSONValue::object({{"type", "string"}})},
                                        {"minItems", 1},

@@ -64,27 +64,6 @@ TEST(ScanStatusText, FollowsStatusAndExactStopReason) {
     }
 }
 
-TEST(ScreenText, FillsEachPlaceholderOnceWithoutReadingValuesAgain) {
-    struct Case {
-        const char* key;
-        std::initializer_list<std::string_view> values;
-        const char* expected;
-    };
-    for (const Case& c : {
-             Case{"On %1 pages, including %2",
-                  {"3", "/a%2b?q=%1"},
-                  "On 3 pages, including /a%2b?q=%1"},
-             Case{"%2 of %1", {"10", "4"}, "4 of 10"},
-             Case{"%1%", {"50"}, "50%"},
-             Case{"Missing %2", {"only one"}, "Missing %2"},
-             Case{"No values: %1 %", {}, "No values: %1 %"},
-             Case{"%1%1", {"ab"}, "abab"},
-         }) {
-        SCOPED_TRACE(c.key);
-        EXPECT_EQ(screenText(c.key, c.values), c.expected);
-    }
-}
-
 TEST(UrlOpener, OpensOnlyWebAddressesWithAHost) {
     struct Case {
         const char* url;

@@ -1,0 +1,48 @@
+#include <VantorelCore/Findings/IssueTraits.h>
+
+#include <cstddef>
+
+namespace vantorel {
+
+namespace {
+
+// The words the rows' traits column is written in.
+namespace rows {
+
+using enum Severity;
+
+constexpr IssueTraits plain{};
+constexpr IssueTraits siteCondition{.siteCondition = true};
+constexpr IssueTraits siteWide{.siteWide = true};
+constexpr IssueTraits javaScriptDependencySignal{.javaScriptDependencySignal = true};
+constexpr IssueTraits agentRelevant{.agentRelevant = true};
+
+constexpr IssueTraits operator|(const IssueTraits& a, const IssueTraits& b) {
+    return {
+        .siteCondition = a.siteCondition || b.siteCondition,
+        .siteWide = a.siteWide || b.siteWide,
+        .javaScriptDependencySignal = a.javaScriptDependencySignal || b.javaScriptDependencySignal,
+        .agentRelevant = a.agentRelevant || b.agentRelevant,
+        .alsoAllowed = a.alsoAllowed ? a.alsoAllowed : b.alsoAllowed,
+    };
+}
+
+constexpr IssueTraits alsoAllows(Severity severity) {
+    return IssueTraits{.alsoAllowed = severity};
+}
+
+constexpr IssueTraits table[] = {
+#define VANTOREL_ISSUE(code, raw, severity, category, traits, ...) traits,
+#include <VantorelCore/Findings/IssueCatalog.inc>
+#undef VANTOREL_ISSUE
+};
+
+} // namespace rows
+
+} // namespace
+
+const IssueTraits& issueTraits(IssueCode code) {
+    return rows::table[static_cast<std::size_t>(code)];
+}
+
+} // namespace vantorel
