@@ -10,6 +10,7 @@
 #include <Vantorel/Shell/NewScanPresenter.h>
 #include <Vantorel/Shell/Sidebar.h>
 #include <VantorelCore/Support/BuildInfo.h>
+#include <VantorelModel/Screens/MainWindowState.h>
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -67,8 +68,8 @@ MainWindow::MainWindow(ScreenServices services, std::optional<std::string> start
     : QMainWindow(parent)
     , m_services(std::move(services)) {
     setWindowTitle(qtText(BuildInfo::displayName));
-    setMinimumSize(860, 560);
-    resize(1180, 760);
+    setMinimumSize(MainWindowState::minimumWindowWidth, MainWindowState::minimumWindowHeight);
+    resize(MainWindowState::defaultWindowWidth, MainWindowState::defaultWindowHeight);
     if (!m_services.model) {
         setCentralWidget(startupError ? failureScreen(*startupError, this) : new QWidget(this));
         return;

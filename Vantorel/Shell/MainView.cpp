@@ -1,5 +1,6 @@
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/PlainText.h>
+#include <Vantorel/Kit/SideColumnFit.h>
 #include <Vantorel/Shell/MainView.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
 #include <Vantorel/Shell/Sidebar.h>
@@ -40,6 +41,10 @@ MainView::MainView(ScreenServices services, QToolBar* toolBar, ScreenHost::Facto
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({MainWindowState::sidebarIdealWidth, 10000});
+    // Narrower than the window opens, the sidebar gives up its spare width first.
+    new SideColumnFit(*m_splitter, 0,
+                      {MainWindowState::sidebarMinimumWidth, MainWindowState::sidebarIdealWidth,
+                       MainWindowState::minimumWindowWidth, MainWindowState::defaultWindowWidth});
     layout->addWidget(m_splitter);
 
     // Without a website the toolbar holds nothing but keeps its height.

@@ -20,6 +20,12 @@ struct MainWindowState {
     static constexpr const char* noSelectionMessage = "Add a website to run your first SEO audit.";
     static constexpr const char* newScanTitle = "New Scan\u2026";
 
+    // The window's smallest content size and the size it opens at.
+    static constexpr int minimumWindowWidth = 860;
+    static constexpr int minimumWindowHeight = 560;
+    static constexpr int defaultWindowWidth = 1180;
+    static constexpr int defaultWindowHeight = 760;
+
     // The sidebar column's width bounds and its first width.
     static constexpr int sidebarMinimumWidth = 200;
     static constexpr int sidebarIdealWidth = 240;

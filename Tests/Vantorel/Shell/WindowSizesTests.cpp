@@ -16,6 +16,7 @@
 #include <Vantorel/Shell/MainView.h>
 #include <Vantorel/Shell/ProjectDetailView.h>
 #include <Vantorel/Shell/ScreenHost.h>
+#include <Vantorel/Shell/Sidebar.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 #include <VantorelCore/Text/Numbers.h>
@@ -26,7 +27,9 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -281,6 +284,48 @@ TEST(WindowSizes, TableColumnsShareTheWidthWithinTheirBoundsBesideTheInspector) 
             }
         }
     });
+}
+
+// Below the size the window opens at, the sidebar and the inspector give up
+// the width they have beyond their minimums before the table must scroll;
+// at that size and above they keep their ideal widths. A drag of the
+// sidebar's handle is the user's to keep.
+TEST(WindowSizes, SideColumnsGiveUpTheirSpareWidthInASmallWindow) {
+    AuditWindow audit;
+    struct Expected {
+        QSize size;
+        int sidebar;
+        int issuesInspector;
+        int pagesInspector;
+    };
+    const Expected expected[] = {
+        {testing::windowSizes[1], 200, 260, 280}, // the minimum: every side at its minimum
+        {{1020, 700}, 220, 290, 310},             // half way
+        {testing::windowSizes[0], 240, 320, 340}, // the default: the ideals
+        {testing::windowSizes[2], 240, 320, 340},
+    };
+    for (const Expected& row : expected) {
+        SCOPED_TRACE(testing::sizeName(row.size).toStdString());
+        IssuesScreen* issues = audit.show<IssuesScreen>(AppModel::Section::issues, row.size);
+        ASSERT_NE(issues, nullptr);
+        EXPECT_NEAR(audit.window->mainView()->sidebar()->width(), row.sidebar, 3);
+        EXPECT_NEAR(issues->findChild<QWidget*>("issuesInspector")->width(), row.issuesInspector,
+                    3);
+        PagesScreen* pages = audit.show<PagesScreen>(AppModel::Section::pages, row.size);
+        ASSERT_NE(pages, nullptr);
+        EXPECT_NEAR(pages->findChild<QWidget*>("pagesInspector")->width(), row.pagesInspector, 3);
+    }
+
+    QSplitter& splitter = *audit.window->mainView()->splitter();
+    splitter.handle(1)->setFocus();
+    const QPoint grip = splitter.handle(1)->rect().center();
+    QTest::mousePress(splitter.handle(1), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(splitter.handle(1), grip + QPoint(60, 0));
+    QTest::mouseRelease(splitter.handle(1), Qt::LeftButton, {}, grip + QPoint(60, 0));
+    const int dragged = audit.window->mainView()->sidebar()->width();
+    EXPECT_GT(dragged, 280);
+    audit.show<PagesScreen>(AppModel::Section::pages, testing::windowSizes[2]);
+    EXPECT_EQ(audit.window->mainView()->sidebar()->width(), dragged);
 }
 
 } // namespace

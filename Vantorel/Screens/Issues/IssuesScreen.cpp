@@ -7,11 +7,13 @@
 #include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/SegmentedPicker.h>
+#include <Vantorel/Kit/SideColumnFit.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Issues/FindingDetail.h>
 #include <Vantorel/Screens/Issues/FindingsTableModel.h>
 #include <Vantorel/Screens/Issues/IssuesScreen.h>
 #include <Vantorel/Screens/Issues/IssuesStyle.h>
+#include <VantorelModel/Screens/MainWindowState.h>
 
 #include <QComboBox>
 #include <QFrame>
@@ -207,6 +209,11 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setSizes({700, inspectorIdealWidth});
+    m_inspectorFit = new SideColumnFit(
+        *m_splitter, 1,
+        {inspectorMinimumWidth, inspectorIdealWidth,
+         MainWindowState::minimumWindowWidth - MainWindowState::sidebarMinimumWidth,
+         MainWindowState::defaultWindowWidth - MainWindowState::sidebarIdealWidth});
 
     m_modelChanges = m_renderQueue.follow(*m_services.model, {AppModel::Property::contents,
                                                               AppModel::Property::issueScope,
@@ -438,6 +445,7 @@ void IssuesScreen::renderInspector(const ScanContent& content) {
         m_inspector->show();
         m_splitter->setSizes(
             {std::max(m_splitter->width() - inspectorIdealWidth, 0), inspectorIdealWidth});
+        m_inspectorFit->fit();
     }
     m_inspector->setVisible(m_state.showsInspector);
     if (const auto detail = inspectorContent(content, m_rows, m_state.selection)) {

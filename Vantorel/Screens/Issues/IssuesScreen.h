@@ -29,6 +29,8 @@ class QToolButton;
 
 namespace vantorel {
 
+class SideColumnFit;
+
 class EmptyState;
 class FindingDetail;
 class SegmentedPicker;
@@ -88,6 +90,7 @@ private:
     QPointer<QLineEdit> m_search;
     QStackedWidget* m_pages = nullptr;
     QSplitter* m_splitter = nullptr;
+    SideColumnFit* m_inspectorFit = nullptr;
     QComboBox* m_scopePicker = nullptr;
     SegmentedPicker* m_severityControl = nullptr;
     QComboBox* m_codePicker = nullptr;

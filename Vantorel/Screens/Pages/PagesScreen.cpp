@@ -3,10 +3,12 @@
 #include <Vantorel/Kit/FittingLabel.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/RowTable.h>
+#include <Vantorel/Kit/SideColumnFit.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Pages/PageDetail.h>
 #include <Vantorel/Screens/Pages/PagesScreen.h>
 #include <Vantorel/Screens/Pages/PagesTableModel.h>
+#include <VantorelModel/Screens/MainWindowState.h>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -175,6 +177,11 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
         }
     });
     m_splitter->setSizes({640, inspectorIdealWidth});
+    m_inspectorFit = new SideColumnFit(
+        *m_splitter, 1,
+        {inspectorMinimumWidth, inspectorIdealWidth,
+         MainWindowState::minimumWindowWidth - MainWindowState::sidebarMinimumWidth,
+         MainWindowState::defaultWindowWidth - MainWindowState::sidebarIdealWidth});
 
     if (m_services.model) {
         m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
@@ -287,6 +294,7 @@ void PagesScreen::showInspector(bool shown) {
         QList<int> sizes = m_splitter->sizes();
         const int total = sizes.value(0) + sizes.value(1);
         m_splitter->setSizes({std::max(total - inspectorIdealWidth, 0), inspectorIdealWidth});
+        m_inspectorFit->fit();
     }
 }
 

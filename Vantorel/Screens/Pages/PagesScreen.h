@@ -30,6 +30,8 @@ class QToolButton;
 
 namespace vantorel {
 
+class SideColumnFit;
+
 class FittingLabel;
 class PageDetail;
 class PagesTableModel;
@@ -88,6 +90,7 @@ private:
     QPointer<QLineEdit> m_search;
     QStackedWidget* m_stack = nullptr;
     QSplitter* m_splitter = nullptr;
+    SideColumnFit* m_inspectorFit = nullptr;
     QCheckBox* m_onlyWithIssues = nullptr;
     FittingLabel* m_count = nullptr;
     QToolButton* m_inspectorToggle = nullptr;
