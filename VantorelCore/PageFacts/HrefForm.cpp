@@ -16,7 +16,15 @@ std::string HrefForm::strippingTabsAndNewlines(std::string_view text) {
 }
 
 HrefForm::HrefForm(std::string_view href) {
-    const std::string text = strippingTabsAndNewlines(Text::trimWhitespaceAndNewlines(href));
+    // Most hrefs hold no TAB or line break: read in place.
+    const std::string_view trimmedHref = Text::trimWhitespaceAndNewlines(href);
+    std::string stripped;
+    std::string_view text = trimmedHref;
+    if (std::any_of(trimmedHref.begin(), trimmedHref.end(),
+                    [](char c) { return c == '\t' || c == '\n' || c == '\r'; })) {
+        stripped = strippingTabsAndNewlines(trimmedHref);
+        text = stripped;
+    }
     if (text == "#" || text == "#!" || text == "#/") {
         form = EmptyFragment{};
         return;
@@ -24,7 +32,7 @@ HrefForm::HrefForm(std::string_view href) {
     static constexpr std::string_view javaScriptScheme = "javascript:";
     std::size_t schemeLength = 0;
     bool javaScript = false;
-    const std::string_view head = std::string_view(text).substr(0, javaScriptScheme.size() + 1);
+    const std::string_view head = text.substr(0, javaScriptScheme.size() + 1);
     if (Text::asciiPrefixLength(head) == head.size()) {
         // ASCII up to past the scheme's place: its characters are its bytes
         // (no line break is left) and lower-case as ASCII does.
@@ -36,14 +44,15 @@ HrefForm::HrefForm(std::string_view href) {
         javaScript = Text::lowercased(scheme) == javaScriptScheme;
     }
     if (javaScript) {
-        form = JavaScript{text.substr(schemeLength)};
+        form = JavaScript{std::string(text.substr(schemeLength))};
         return;
     }
-    if (const std::size_t hash = text.find('#'); hash != std::string::npos) {
-        const std::string_view fragment = std::string_view(text).substr(hash + 1);
-        if (Text::graphemeCount(fragment) > 1 &&
-            (fragment.front() == '/' || fragment.front() == '!')) {
-            form = HashRoute{text.substr(hash)};
+    if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) {
+        const std::string_view fragment = text.substr(hash + 1);
+        // The first byte before the count: most fragments name an anchor.
+        if (!fragment.empty() && (fragment.front() == '/' || fragment.front() == '!') &&
+            Text::graphemeCount(fragment) > 1) {
+            form = HashRoute{std::string(text.substr(hash))};
             return;
         }
     }
