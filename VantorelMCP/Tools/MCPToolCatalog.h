@@ -19,6 +19,8 @@ const MCPToolDefinition* definition(std::string_view name);
 
 // The "tools" value of a "tools/list" result.
 const JSONValue& toolsJSON();
+// The same as compact JSON text, written once for every answer.
+const Bytes& toolsJSONData();
 
 const MCPToolDefinition& scanWebsite();
 const MCPToolDefinition& listScans();
