@@ -32,9 +32,9 @@ public:
     // Consumes every character (extended grapheme cluster) of the text in order.
     void feed(std::string_view text);
     // feed() for text of ASCII bytes only, handing each byte on to
-    // visit(byte) as well, in order: a reader that walks the bytes anyway
-    // counts the words in the same pass. ASCII bytes are characters of
-    // their own (see feed).
+    // visit(byte, its class) as well, in order: a reader that walks the
+    // bytes anyway counts the words in the same pass. ASCII bytes are
+    // characters of their own (see feed).
     template <typename Visit>
     void feedASCII(std::string_view text, Visit&& visit);
     // One step for one character.
@@ -130,18 +130,28 @@ void WordCounter::feedASCII(std::string_view text, Visit&& visit) {
     // A copy that nothing else can reach, so bytes the visitor writes
     // elsewhere do not make the loop store and reload it.
     Progress progress = m_progress;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const CharacterClass characterClass = classes[byte];
-        const bool isDigit = characterClass == CharacterClass::digit;
-        // Inside a word, with no joiner pending, a further letter or digit
-        // changes only whether the last one was a digit.
-        if ((isDigit || characterClass == CharacterClass::wordCharacter) &&
-            progress.state == State::word && !progress.pending)
-            progress.lastWasDigit = isDigit;
-        else
-            consumeClass(progress, characterClass);
-        visit(byte);
+    const auto inWord = [](CharacterClass c) {
+        return c == CharacterClass::wordCharacter || c == CharacterClass::digit;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        CharacterClass characterClass = classes[byte];
+        consumeClass(progress, characterClass);
+        visit(byte, characterClass);
+        ++i;
+        if (!inWord(characterClass))
+            continue;
+        // Inside a word, with no joiner pending, further letters and
+        // digits change only whether the last one was a digit.
+        for (; i < text.size(); ++i) {
+            const auto next = static_cast<unsigned char>(text[i]);
+            const CharacterClass nextClass = classes[next];
+            if (!inWord(nextClass))
+                break;
+            visit(next, nextClass);
+            characterClass = nextClass;
+        }
+        progress.lastWasDigit = characterClass == CharacterClass::digit;
     }
     m_progress = progress;
 }

@@ -3,6 +3,8 @@
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCrawler/HTML/CollapsedText.h>
 
+#include <algorithm>
+
 namespace vantorel::HTMLExtractor {
 
 namespace {
@@ -32,34 +34,39 @@ bool isASCIIWhitespace(unsigned char b) {
 }
 
 // Collapses ASCII text into `out`, which has room for the whole token, a
-// byte at a time; gives the end of what was written. Each byte kept is
-// folded into `hash` when one is given.
+// byte at a time; each byte kept is folded into `hash` when one is given.
 class ASCIICollapser {
 public:
     ASCIICollapser(char* out, ContentHash* hash)
         : m_begin(out)
         , m_out(out)
         , m_hash(hash) {
-        if (hash)
+        if (hash) {
             m_state = hash->state;
+            // The document's runs are joined by one blank in its hash.
+            if (hash->hasText)
+                m_pending = Pending::hashedBlank;
+        }
     }
 
-    void operator()(unsigned char byte) {
-        if (isASCIIWhitespace(byte)) {
-            m_inWhitespace = true;
+    // Only separators can be white space.
+    void operator()(unsigned char byte, WordCounter::CharacterClass characterClass) {
+        if (characterClass == WordCounter::CharacterClass::separator && isASCIIWhitespace(byte)) {
+            if (m_out != m_begin)
+                m_pending = Pending::blank;
             return;
         }
-        if (m_out == m_begin) {
-            // The document's runs are joined by one blank in its hash.
-            if (m_hash && m_hash->hasText)
-                fnv1aHash(' ', m_state);
-        } else if (m_inWhitespace) {
-            put(' ');
+        if (m_pending != Pending::none) {
+            if (m_pending == Pending::blank)
+                *m_out++ = ' ';
+            fold(' ');
+            m_pending = Pending::none;
         }
-        m_inWhitespace = false;
-        put(byte);
+        *m_out++ = static_cast<char>(byte);
+        fold(byte);
     }
 
+    // Gives the end of what was written.
     char* finish() {
         if (m_hash) {
             m_hash->state = m_state;
@@ -70,8 +77,11 @@ public:
     }
 
 private:
-    void put(unsigned char byte) {
-        *m_out++ = static_cast<char>(byte);
+    // What goes before the next byte kept: a blank in the text and the
+    // hash, or in the hash only (before a token's first byte).
+    enum class Pending : std::uint8_t { none, blank, hashedBlank };
+
+    void fold(unsigned char byte) {
         if (m_hash)
             fnv1aHash(byte, m_state);
     }
@@ -80,7 +90,7 @@ private:
     char* m_out;
     ContentHash* const m_hash;
     std::uint64_t m_state = 0;
-    bool m_inWhitespace = false;
+    Pending m_pending = Pending::none;
 };
 
 } // namespace
@@ -94,15 +104,31 @@ CollapsedText CollapsedText::read(std::string_view token, std::string& room,
         return result;
     }
 
+    // White space alone, the text between most tags, only ends a word.
+    if (std::all_of(token.begin(), token.end(),
+                    [](char c) { return isASCIIWhitespace(static_cast<unsigned char>(c)); })) {
+        room.clear();
+        if (visible)
+            visible->words.endRun();
+        result.text = room;
+        result.startsWithWhitespace = true;
+        result.endsWithWhitespace = true;
+        return result;
+    }
+
     if (Text::asciiPrefixLength(token) == token.size()) {
         room.resize(token.size());
         char* const begin = room.data();
         ASCIICollapser collapser(begin, visible ? &visible->hash : nullptr);
         if (visible) {
-            visible->words.feedASCII(token, [&](unsigned char byte) { collapser(byte); });
+            visible->words.feedASCII(token,
+                                     [&](unsigned char byte, WordCounter::CharacterClass kind) {
+                                         collapser(byte, kind);
+                                     });
         } else {
+            // Every white space byte is a separator.
             for (const char c : token)
-                collapser(static_cast<unsigned char>(c));
+                collapser(static_cast<unsigned char>(c), WordCounter::CharacterClass::separator);
         }
         room.resize(static_cast<std::size_t>(collapser.finish() - begin));
         result.text = room;

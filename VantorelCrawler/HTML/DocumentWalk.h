@@ -15,7 +15,6 @@
 
 #include <VantorelCore/Page/WordCounter.h>
 #include <VantorelCore/PageFacts/HrefForm.h>
-#include <VantorelCore/Site/RelativeLinkResolver.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/HTML/CappedText.h>
 #include <VantorelCrawler/HTML/CollapsedText.h>
@@ -194,9 +193,6 @@ private:
         }
     };
     std::unordered_map<std::string, ResolvedLink, TextHash, std::equal_to<>> m_resolvedLinks;
-    // Most hrefs are plain paths, resolved without a full parse; made for
-    // the first link, and again once the document base is set.
-    std::optional<RelativeLinkResolver> m_linkResolver;
     const ResolvedLink& resolvedLink(std::string_view href);
 
     // Page-type signals.

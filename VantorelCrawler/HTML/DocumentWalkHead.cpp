@@ -209,8 +209,8 @@ void DocumentWalk::linkElement(const Attributes& attributes) {
     if (rel.contains("alternate") && lang) {
         if (static_cast<std::int64_t>(m_extract.hreflang.size()) < m_limits.hreflang) {
             PageSnapshot::HreflangAlternate alternate{.lang = std::string(trimmed(*lang))};
-            if (const auto resolved = SiteURL::resolve(*href, base())) {
-                alternate.href = resolved->absoluteString();
+            if (auto resolved = m_references.resolved(*href)) {
+                alternate.href = std::move(*resolved);
                 std::string written = RedirectStop::redactedLocation(trimmed(*href));
                 if (written != alternate.href)
                     alternate.writtenHref = std::move(written);

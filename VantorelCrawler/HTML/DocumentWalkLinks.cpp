@@ -30,7 +30,12 @@ std::string lowercasedTrimmedOrEmpty(std::optional<std::string_view> value) {
 }
 
 // A collected text, or the alt text of an image inside it when it has none.
-std::string closedText(const std::string& text, const std::string& imageFallback) {
+std::string closedText(const CappedText& collected, const std::string& imageFallback) {
+    // Collected with its white space collapsed already: only a cut at the
+    // cap, which may end on a blank, or a text over the length needs more.
+    const std::string& text = collected.text;
+    if (!text.empty() && text.back() != ' ' && collected.characters <= maxAnchorText)
+        return text;
     std::string collapsed = Text::collapseWhitespace(text);
     if (collapsed.empty())
         collapsed = Text::collapseWhitespace(imageFallback);
@@ -107,9 +112,7 @@ const DocumentWalk::ResolvedLink& DocumentWalk::resolvedLink(std::string_view gi
     if (const auto known = m_resolvedLinks.find(href); known != m_resolvedLinks.end())
         return known->second;
     ResolvedLink resolved;
-    if (!m_linkResolver)
-        m_linkResolver.emplace(base());
-    if (auto link = m_linkResolver->resolve(href)) {
+    if (auto link = m_references.relativeLinks().resolve(href)) {
         resolved.emailProtected = CloudflareEmailProtection::isProtectedLinkPath(link->path());
         resolved.href = std::move(link->absoluteString);
     } else if (const auto target = SiteURL::resolve(href, base())) {
@@ -123,7 +126,7 @@ void DocumentWalk::closeAnchorText() {
     if (!m_anchorText)
         return;
     m_extract.links[m_anchorText->index].anchorText =
-        closedText(m_anchorText->text.text, m_anchorText->imageFallback);
+        closedText(m_anchorText->text, m_anchorText->imageFallback);
     m_anchorText.reset();
 }
 
@@ -249,7 +252,7 @@ void DocumentWalk::closeNavigationText() {
     if (!m_navigationText)
         return;
     m_extract.navigation[m_navigationText->index].text =
-        closedText(m_navigationText->text.text, m_navigationText->imageFallback);
+        closedText(m_navigationText->text, m_navigationText->imageFallback);
     m_navigationText.reset();
 }
 
@@ -323,8 +326,8 @@ void DocumentWalk::paginationLink(const Attributes& attributes) {
         return;
     const std::string_view written = trimmed(*href);
     std::string target;
-    if (const auto resolved = SiteURL::resolve(written, base()))
-        target = resolved->absoluteString();
+    if (auto resolved = m_references.resolved(written))
+        target = std::move(*resolved);
     else
         target = Text::graphemePrefix(removingCredentials(written), maxUnresolvedPaginationHref);
     m_extract.relPagination.push_back(

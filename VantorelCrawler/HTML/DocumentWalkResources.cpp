@@ -88,13 +88,11 @@ void DocumentWalk::baseElement(const Attributes& attributes) {
         if (SiteURL::isHTTPScheme(base->scheme())) {
             m_references.setDocumentBase(*base);
             m_resolvedLinks.clear();
-            m_linkResolver.reset();
             return;
         }
     }
     m_references.setDocumentBase(m_pageURL);
     m_resolvedLinks.clear();
-    m_linkResolver.reset();
 }
 
 void DocumentWalk::mediaStartTag(const StartTag& tag) {
@@ -196,13 +194,12 @@ void DocumentWalk::frameStartTag(const StartTag& tag) {
         trimmed(tag.attributes.value(Attribute::src).value_or(std::string_view()));
     if (src.empty())
         return;
-    const auto resolved = SiteURL::resolve(src, base());
-    if (!resolved || resolved->scheme() != "http" ||
-        resolved->absoluteString().size() > maxURLBytes)
+    std::optional<std::string> url = m_references.resolved(src);
+    if (!url || !url->starts_with("http:") || url->size() > maxURLBytes)
         return;
     auto& frames = m_extract.httpFrames;
     for (const auto& frame : frames) {
-        if (frame.url == resolved->absoluteString() && frame.element == name)
+        if (frame.url == *url && frame.element == name)
             return;
     }
     if (static_cast<std::int64_t>(frames.size()) >= FrameReference::maxPerPage)
@@ -210,7 +207,7 @@ void DocumentWalk::frameStartTag(const StartTag& tag) {
     std::optional<bool> afterMetaPolicy;
     if (m_extract.upgradesInsecureRequests)
         afterMetaPolicy = true;
-    frames.push_back({.url = resolved->absoluteString(),
+    frames.push_back({.url = std::move(*url),
                       .element = std::string(name),
                       .source = std::nullopt,
                       .afterMetaPolicy = afterMetaPolicy});
@@ -262,8 +259,8 @@ void DocumentWalk::imageElement(const Attributes& attributes) {
     const std::string_view src =
         trimmed(attributes.value(Attribute::src).value_or(std::string_view()));
     PageSnapshot::Image image;
-    if (const auto resolved = SiteURL::resolve(src, base()))
-        image.src = resolved->absoluteString();
+    if (auto resolved = m_references.resolved(src))
+        image.src = std::move(*resolved);
     else
         image.src = removingCredentials(src);
     if (alt)

@@ -1,5 +1,6 @@
 #include <VantorelCore/PageFacts/ScriptNavigation.h>
 #include <VantorelCrawler/HTML/ExtractorVocabulary.h>
+#include <VantorelCrawler/HTML/HTMLTokenizer.h>
 
 #include <string>
 #include <unordered_map>
@@ -58,7 +59,7 @@ std::uint32_t elementFlags(std::string_view name) {
         const FlagEntry& entry = table[slot];
         if (entry.name.empty())
             return 0;
-        if (entry.name == name)
+        if (HTMLTokenizer::sameName(entry.name, name))
             return entry.flags;
     }
 }

@@ -44,7 +44,7 @@ std::optional<AttributeName> TagAttributes::named(std::string_view name) {
         const Entry& entry = table[slot];
         if (entry.name.empty())
             return std::nullopt;
-        if (entry.name == name)
+        if (HTMLTokenizer::sameName(entry.name, name))
             return entry.value;
     }
 }
