@@ -16,7 +16,25 @@ std::string HrefForm::strippingTabsAndNewlines(std::string_view text) {
 }
 
 HrefForm::HrefForm(std::string_view href) {
-    // Most hrefs hold no TAB or line break: read in place.
+    // Most hrefs are paths: they begin with none of white space, "#" or the
+    // "j" of "javascript:", and a fragment they have names an anchor, not a
+    // route ("/" or "!" after the "#", perhaps behind a stripped break).
+    if (!href.empty()) {
+        const char first = href.front();
+        const bool plainStart = (first >= 'a' && first <= 'z' && first != 'j') ||
+                                (first >= 'A' && first <= 'Z' && first != 'J') ||
+                                (first >= '0' && first <= '9') || first == '/' || first == '.';
+        const std::size_t hash = href.find('#');
+        const auto routeMark = [](char c) {
+            return c == '/' || c == '!' || c == '\t' || c == '\n' || c == '\r';
+        };
+        if (plainStart && (hash == std::string_view::npos || hash + 1 == href.size() ||
+                           !routeMark(href[hash + 1]))) {
+            form = Other{};
+            return;
+        }
+    }
+    // Most others hold no TAB or line break: read in place.
     const std::string_view trimmedHref = Text::trimWhitespaceAndNewlines(href);
     std::string stripped;
     std::string_view text = trimmedHref;

@@ -112,7 +112,7 @@ const DocumentWalk::ResolvedLink& DocumentWalk::resolvedLink(std::string_view gi
     if (const auto known = m_resolvedLinks.find(href); known != m_resolvedLinks.end())
         return known->second;
     ResolvedLink resolved;
-    if (auto link = m_references.relativeLinks().resolve(href)) {
+    if (auto link = m_references.plainLinks().resolve(href)) {
         resolved.emailProtected = CloudflareEmailProtection::isProtectedLinkPath(link->path());
         resolved.href = std::move(link->absoluteString);
     } else if (const auto target = SiteURL::resolve(href, base())) {

@@ -27,14 +27,14 @@ bool startsWithIgnoringASCIICase(std::string_view text, std::string_view lowerPr
 
 } // namespace
 
-const RelativeLinkResolver& ReferenceRecorder::relativeLinks() {
-    if (!m_relativeLinks)
-        m_relativeLinks.emplace(base());
-    return *m_relativeLinks;
+const PlainLinkResolver& ReferenceRecorder::plainLinks() {
+    if (!m_plainLinks)
+        m_plainLinks.emplace(base());
+    return *m_plainLinks;
 }
 
 std::optional<std::string> ReferenceRecorder::resolved(std::string_view reference) {
-    if (auto link = relativeLinks().resolve(reference))
+    if (auto link = plainLinks().resolve(reference))
         return std::move(link->absoluteString);
     if (const auto url = SiteURL::resolve(reference, base()))
         return url->absoluteString();

@@ -8,7 +8,7 @@
 
 #include <VantorelCore/HTTPFacts/ResourceReference.h>
 #include <VantorelCore/PageFacts/HTTPSubresource.h>
-#include <VantorelCore/Site/RelativeLinkResolver.h>
+#include <VantorelCore/Site/PlainLinkResolver.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 
@@ -31,16 +31,16 @@ public:
     // against the page URL.
     void setDocumentBase(URL base) {
         m_documentBase = std::move(base);
-        m_relativeLinks.reset();
+        m_plainLinks.reset();
     }
     bool hasDocumentBase() const { return m_documentBase.has_value(); }
     const URL& base() const { return m_documentBase ? *m_documentBase : m_pageURL; }
 
     // The plain paths most references are, resolved against the base
     // without a whole parse; made on first use, again once the base is set.
-    const RelativeLinkResolver& relativeLinks();
+    const PlainLinkResolver& plainLinks();
     // SiteURL::resolve(reference, base())'s absolute string, by way of
-    // relativeLinks() where it answers.
+    // plainLinks() where it answers.
     std::optional<std::string> resolved(std::string_view reference);
 
     void addResource(std::string_view value, ResourceReference::Kind kind, std::string_view element,
@@ -66,7 +66,7 @@ private:
     const URL& m_pageURL;
     const Limits& m_limits;
     std::optional<URL> m_documentBase;
-    std::optional<RelativeLinkResolver> m_relativeLinks;
+    std::optional<PlainLinkResolver> m_plainLinks;
 
     std::int64_t m_resourceValuesSeen = 0;
     std::int64_t m_httpResourcesRecorded = 0;

@@ -1,4 +1,4 @@
-#include <VantorelCore/Site/RelativeLinkResolver.h>
+#include <VantorelCore/Site/PlainLinkResolver.h>
 #include <VantorelCore/Site/SiteURL.h>
 
 #include <cstdint>
@@ -23,13 +23,13 @@ std::optional<std::string> resolvedInFull(std::string_view href, const URL& base
     return url ? std::optional(url->absoluteString()) : std::nullopt;
 }
 
-TEST(RelativeLinkResolver, ResolvesPlainPathsAsTheFullResolution) {
+TEST(PlainLinkResolver, ResolvesPlainLinksAsTheFullResolution) {
     struct Case {
         const char* href;
         const char* expected;
     };
     const URL page = parsed("https://example.com/docs/library/os.html");
-    const RelativeLinkResolver resolver(page);
+    const PlainLinkResolver resolver(page);
     for (const Case& c : {
              Case{"path.html", "https://example.com/docs/library/path.html"},
              Case{"../tutorial/index.html#intro", "https://example.com/docs/tutorial/index.html"},
@@ -43,6 +43,11 @@ TEST(RelativeLinkResolver, ResolvesPlainPathsAsTheFullResolution) {
                   "https://example.com/docs/library/a//b@c;d=e!$&'()*+,~_"},
              Case{"/cdn-cgi/l/email-protection#abc",
                   "https://example.com/cdn-cgi/l/email-protection"},
+             Case{"https://other.example/a/../b.html?x=1#y", "https://other.example/b.html?x=1"},
+             Case{"http://other.example", "http://other.example/"},
+             Case{"https://other.example?q", "https://other.example/?q"},
+             Case{"https://other.example#top", "https://other.example/"},
+             Case{"https://127.0.0.1/a:b@c", "https://127.0.0.1/a:b@c"},
          }) {
         SCOPED_TRACE(c.href);
         const auto link = resolver.resolve(c.href);
@@ -53,8 +58,8 @@ TEST(RelativeLinkResolver, ResolvesPlainPathsAsTheFullResolution) {
     }
 }
 
-TEST(RelativeLinkResolver, LeavesEveryOtherFormToTheFullResolution) {
-    const RelativeLinkResolver resolver(parsed("https://example.com/docs/"));
+TEST(PlainLinkResolver, LeavesEveryOtherFormToTheFullResolution) {
+    const PlainLinkResolver resolver(parsed("https://example.com/docs/"));
     for (const char* href : {
              "",                   // no link
              "#top",               // the page itself, not recorded
@@ -72,30 +77,48 @@ TEST(RelativeLinkResolver, LeavesEveryOtherFormToTheFullResolution) {
              "a#b#c", // an invalid fragment: no link at all
              "a[b]",
              "a|b",
+             "HTTPS://example.com/", // the normal form's letter case only
+             "https://Example.com/",
+             "https://example.com:8443/",
+             "https://user@example.com/",
+             "https://[::1]/",
+             "https://caf\xC3\xA9.example/",
+             "https:///path",
+             "https://example.com/a%20b",
          }) {
         SCOPED_TRACE(href);
         EXPECT_EQ(resolver.resolve(href), std::nullopt);
     }
     // A base that is not http(s), and one whose directory holds an escape
     // (its decoded path is another text): every href goes the full way.
-    EXPECT_EQ(RelativeLinkResolver(parsed("ftp://example.com/pub/")).resolve("file"), std::nullopt);
-    EXPECT_EQ(RelativeLinkResolver(parsed("https://example.com/a%20b/")).resolve("c"),
-              std::nullopt);
-    EXPECT_TRUE(RelativeLinkResolver(parsed("https://example.com/a%20b/")).resolve("/c"));
+    EXPECT_EQ(PlainLinkResolver(parsed("ftp://example.com/pub/")).resolve("file"), std::nullopt);
+    EXPECT_TRUE(PlainLinkResolver(parsed("ftp://example.com/pub/")).resolve("https://a.example/"));
+    EXPECT_EQ(PlainLinkResolver(parsed("https://example.com/a%20b/")).resolve("c"), std::nullopt);
+    EXPECT_TRUE(PlainLinkResolver(parsed("https://example.com/a%20b/")).resolve("/c"));
 }
 
 // Hrefs put together from the pieces that change how a reference reads,
 // against bases of every shape: wherever the resolver answers, it answers
 // what the full resolution does.
-TEST(RelativeLinkResolver, AgreesWithTheFullResolutionOnMixedHrefs) {
+TEST(PlainLinkResolver, AgreesWithTheFullResolutionOnMixedHrefs) {
     const std::vector<std::string> bases{
         "https://example.com/docs/library/os.html",     "https://example.com",
         "http://Example.COM:80/a/b/../c/./d?q=1#top",   "https://example.com:8443/a/",
         "https://user:secret@example.com/private/page", "http://[2001:DB8::1]:8080/x/y",
     };
-    const std::vector<std::string> pieces{"a",   "..",  ".",  "/",  "?", "#",
-                                          ":",   "%2F", "%",  "\\", " ", "\xC3\xA9",
-                                          "x=1", "&",   "//", "@",  "~", ";"};
+    const std::vector<std::string> pieces{"a",        "..",
+                                          ".",        "/",
+                                          "?",        "#",
+                                          ":",        "%2F",
+                                          "%",        "\\",
+                                          " ",        "\xC3\xA9",
+                                          "x=1",      "&",
+                                          "//",       "@",
+                                          "~",        ";",
+                                          "https://", "http://",
+                                          "HTTP://",  "host.example",
+                                          "Ex.COM",   ":8080",
+                                          "u@",       "[::1]"};
     std::mt19937_64 random(20260101);
     std::vector<std::string> hrefs;
     for (int i = 0; i < 4000; ++i) {
@@ -106,7 +129,7 @@ TEST(RelativeLinkResolver, AgreesWithTheFullResolutionOnMixedHrefs) {
     }
     for (const std::string& text : bases) {
         const URL base = parsed(text);
-        const RelativeLinkResolver resolver(base);
+        const PlainLinkResolver resolver(base);
         for (const std::string& href : hrefs) {
             if (const auto link = resolver.resolve(href)) {
                 ASSERT_EQ(link->absoluteString, resolvedInFull(href, base))
