@@ -71,34 +71,46 @@ void DocumentWalk::startTag(const HTMLTokenizer::StartTagView& token) {
     if (isForeignElement(name) && !tag.selfClosing)
         ++m_foreignDepth;
 
+    // Most tags are read only for their attributes: the readers that go by
+    // the element's name are passed over for them.
+    const bool readByName = flags & readElement;
+
     // Readers of live elements.
     if (name != "source" && name != "track" && name != "video" && name != "audio")
         m_media.reset();
     if (isLive()) {
         pictureStartTag(name);
-        if (name == "base")
+        if (readByName && name == "base")
             baseElement(attributes);
-        pageTypeStartTag(tag);
+        if (readByName || attributes.has(Attribute::itemscope) || attributes.has(Attribute::typeOf))
+            pageTypeStartTag(tag);
         if (const auto style = attributes.value(Attribute::style);
             style && style->find('(') != std::string_view::npos)
             m_references.addCSSSubresources(*style, name, true);
-        mediaStartTag(tag);
-        resourceStartTag(tag);
-        frameStartTag(tag);
-        styleElementStartTag(tag);
-        if (name == "link")
-            paginationLink(attributes);
+        if (readByName) {
+            mediaStartTag(tag);
+            resourceStartTag(tag);
+            frameStartTag(tag);
+            styleElementStartTag(tag);
+            if (name == "link")
+                paginationLink(attributes);
+        }
     }
 
     updateHeadSectionForStartTag(tag, flags);
 
-    // Navigation in the body.
-    if (!m_inHeadSection && isLive() && m_foreignDepth == 0 && !(flags & navigationExcludedElement))
+    // Navigation in the body, from the element's name or its script and
+    // data attributes.
+    if (!m_inHeadSection && isLive() && m_foreignDepth == 0 &&
+        !(flags & navigationExcludedElement) &&
+        (readByName || attributes.has(Attribute::onclick) || attributes.hasDataAttribute()))
         navigationStartTag(tag);
 
     // Readers of every element, live or not.
     if (attributes.value(Attribute::dataCfemail))
         ++emailProtection().encodedElements;
+    if (!readByName)
+        return;
     if (name == "html")
         htmlElement(attributes);
     else if (name == "title")
@@ -124,6 +136,13 @@ void DocumentWalk::endTag(const HTMLTokenizer::EndTagView& tag) {
 
     if (!(flags & (inlineElement | nonTextElement)))
         m_wordCounter.endRun();
+
+    // Most end tags close nothing the walk keeps open.
+    if (!(flags & (readElement | nonTextElement | headElement))) {
+        pictureEndTag(name);
+        m_media.reset();
+        return;
+    }
 
     if ((flags & nonTextElement) && m_hiddenDepth > 0)
         --m_hiddenDepth;

@@ -37,6 +37,7 @@ FlagTable makeFlagTable() {
     add(headElements, headElement);
     add(headContentElements, headContentElement);
     add(ScriptNavigation::skippedElements(), navigationExcludedElement);
+    add(readElements, readElement);
 
     FlagTable table{};
     for (const auto& [name, nameFlags] : flags) {
