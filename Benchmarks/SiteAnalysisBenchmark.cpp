@@ -1,11 +1,12 @@
 // The site analysis of a synthetic scan of 10,000 pages with 100 links each,
 // with the time and the peak heap of each run (counted by this program's
-// operator new): the whole SiteAnalyzer::analyze, the link-graph group alone,
-// and the graph built from a copy of the pages or reading them in place. Beside
-// them, as yardsticks, the page analyzer alone on every page (the analysis
-// without its site checks) and the graph build. The worst case of the
-// duplicate checks, every page with one title, runs too. The run ends with
-// the ratios.
+// operator new): the whole SiteAnalyzer::analyze, on one thread and with its
+// page step on as many workers as the machine has cores, the link-graph group
+// alone, and the graph built from a copy of the pages or reading them in
+// place. Beside them, as yardsticks, the page analyzer alone on every page
+// (the analysis without its site checks) on one thread and on the workers,
+// and the graph build. The worst case of the duplicate checks, every page
+// with one title, runs too. The run ends with the ratios.
 //
 //     build/Benchmarks/SiteAnalysisBenchmark [benchmark options]
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -115,6 +117,27 @@ void BM_SiteAnalysis(benchmark::State& state) {
     });
 }
 
+std::size_t workers() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void BM_SiteAnalysisOnWorkers(benchmark::State& state) {
+    const auto& input = scan();
+    measured(state, [&] {
+        const auto report =
+            analyzer().analyze(*input.pages, startURL(), CrawlScope::host, input.facts, workers());
+        benchmark::DoNotOptimize(report.findings.data());
+    });
+}
+
+void BM_PageStepOnWorkers(benchmark::State& state) {
+    const auto& input = scan();
+    measured(state, [&] {
+        const auto findings = analyzer().analyzePages(*input.pages, {}, workers());
+        benchmark::DoNotOptimize(findings.data());
+    });
+}
+
 void BM_PageAnalysisOnly(benchmark::State& state) {
     const auto& input = scan();
     measured(state, [&] {
@@ -182,7 +205,9 @@ void BM_DuplicateTitlesOneTitle(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SiteAnalysis)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SiteAnalysisOnWorkers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_PageAnalysisOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PageStepOnWorkers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_LinkGraphGroup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LinkGraphBuildCopying)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LinkGraphBuildBorrowing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -192,6 +217,9 @@ void printSummary(const RatioReporter& reporter) {
     std::printf("\nA scan of %lld pages with %lld links each\n", static_cast<long long>(pageCount),
                 static_cast<long long>(linksPerPage));
     reporter.line("Site analysis", "BM_SiteAnalysis", "page checks alone", "BM_PageAnalysisOnly");
+    std::printf("On %zu workers:\n", workers());
+    reporter.line("Site analysis", "BM_SiteAnalysisOnWorkers", "on one thread", "BM_SiteAnalysis");
+    reporter.line("Page checks", "BM_PageStepOnWorkers", "on one thread", "BM_PageAnalysisOnly");
     reporter.line("Link graph group", "BM_LinkGraphGroup", "the graph build",
                   "BM_LinkGraphBuildCopying");
     reporter.line("Graph from a copy", "BM_LinkGraphBuildCopying", "borrowing the pages",

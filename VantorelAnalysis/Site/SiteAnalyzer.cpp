@@ -10,6 +10,7 @@
 #include <VantorelAnalysis/Subresources/SubresourceChecks.h>
 #include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/Page/Soft404.h>
+#include <VantorelCore/Support/BoundedTaskGroup.h>
 
 #include <iterator>
 #include <utility>
@@ -25,16 +26,41 @@ void append(std::vector<Finding>& to, std::vector<Finding> findings) {
 
 } // namespace
 
+std::vector<Finding> SiteAnalyzer::analyzePages(const std::vector<PageSnapshot>& pages,
+                                                const std::vector<MissingPageTemplate>& templates,
+                                                std::size_t width) const {
+    std::vector<Finding> all;
+    if (width <= 1 || pages.size() <= 1) {
+        for (const PageSnapshot& page : pages)
+            append(all, pageAnalyzer.analyze(page, templates));
+        return all;
+    }
+    // Each page's findings wait in that page's slot until the merge, which
+    // takes the slots in page order however the workers finished. No stop
+    // token: a scan cancelled during its crawl is still analysed whole.
+    std::vector<std::vector<Finding>> byPage(pages.size());
+    parallelForEach(pages.size(), width, {}, [&](std::size_t index, std::stop_token) {
+        byPage[index] = pageAnalyzer.analyze(pages[index], templates);
+    });
+    std::size_t total = 0;
+    for (const auto& findings : byPage)
+        total += findings.size();
+    all.reserve(total);
+    // Each slot is freed as soon as it is moved, so the findings are held
+    // about once, not twice, at the peak.
+    for (auto& findings : byPage)
+        append(all, std::exchange(findings, {}));
+    return all;
+}
+
 SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& pages,
                                                const URL& startURL, CrawlScope scope,
-                                               const CrawlFacts& facts) const {
+                                               const CrawlFacts& facts, std::size_t width) const {
     const AnalyzerConfiguration& config = configuration();
     const std::vector<MissingPageTemplate> templates =
         Soft404::usableTemplates(MissingPageProbe::templates(facts), pages, startURL);
 
-    std::vector<Finding> all;
-    for (const PageSnapshot& page : pages)
-        append(all, pageAnalyzer.analyze(page, templates));
+    std::vector<Finding> all = analyzePages(pages, templates, width);
 
     append(all, checkMissingPages(facts));
     for (const RobotsTxtFact* fact : facts.robotsTxtFacts())
@@ -105,8 +131,9 @@ std::vector<Finding> SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot
 
 std::vector<Finding> SiteAnalyzer::analyzeFindings(const std::vector<PageSnapshot>& pages,
                                                    const URL& startURL, CrawlScope scope,
-                                                   const CrawlFacts& facts) const {
-    return analyze(pages, startURL, scope, facts).findings;
+                                                   const CrawlFacts& facts,
+                                                   std::size_t width) const {
+    return analyze(pages, startURL, scope, facts, width).findings;
 }
 
 } // namespace vantorel

@@ -69,12 +69,18 @@ struct SiteAnalyzer {
 
     const AnalyzerConfiguration& configuration() const { return pageAnalyzer.configuration; }
 
+    // The page analyzer runs on up to `width` worker threads at once, the
+    // site checks on the caller's; the report is the same at every width.
     SiteReport analyze(const std::vector<PageSnapshot>& pages, const URL& startURL,
-                       CrawlScope scope, const CrawlFacts& facts) const;
+                       CrawlScope scope, const CrawlFacts& facts, std::size_t width = 1) const;
     // The same analysis without the summary.
     std::vector<Finding> analyzeFindings(const std::vector<PageSnapshot>& pages,
                                          const URL& startURL, CrawlScope scope,
-                                         const CrawlFacts& facts) const;
+                                         const CrawlFacts& facts, std::size_t width = 1) const;
+    // Step one alone: every page's findings, in page order.
+    std::vector<Finding> analyzePages(const std::vector<PageSnapshot>& pages,
+                                      const std::vector<MissingPageTemplate>& templates,
+                                      std::size_t width) const;
 
     // --- Missing pages, robots.txt and sitemaps ------------------------------
     std::vector<Finding> checkMissingPages(const CrawlFacts& facts) const;

@@ -136,7 +136,7 @@ void WordCounter::feed(std::string_view text) {
                 if (characterClass == CharacterClass::separator)
                     endRun();
                 else
-                    consumeClass(characterClass);
+                    consumeClass(m_progress, characterClass);
                 ++i;
                 if (!inWord(characterClass))
                     continue;
@@ -146,7 +146,7 @@ void WordCounter::feed(std::string_view text) {
                 while (i < run.size() && inWord(classOf(i)))
                     ++i;
                 if (i > wordStart)
-                    m_lastWasDigit = classOf(i - 1) == CharacterClass::digit;
+                    m_progress.lastWasDigit = classOf(i - 1) == CharacterClass::digit;
             }
             return true;
         },
@@ -163,7 +163,7 @@ void WordCounter::consume(std::string_view character) {
     if (character.empty())
         return;
     if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-        consumeClass(asciiClasses()[static_cast<unsigned char>(character[0])]);
+        consumeClass(m_progress, asciiClasses()[static_cast<unsigned char>(character[0])]);
         return;
     }
     if (hasEmojiPresentation(character)) {
@@ -171,61 +171,11 @@ void WordCounter::consume(std::string_view character) {
         return;
     }
     std::size_t offset = 0;
-    consumeClass(classify(*Text::nextCodePoint(character, offset)));
-}
-
-void WordCounter::consumeClass(CharacterClass characterClass) {
-    switch (characterClass) {
-    case CharacterClass::separator:
-        endRun();
-        break;
-    case CharacterClass::ignorable:
-        break;
-    case CharacterClass::joinerAny:
-        if (m_state == State::word && !m_pending)
-            m_pending = Joiner::any;
-        else
-            endRun();
-        break;
-    case CharacterClass::joinerDigits:
-        if (m_state == State::word && !m_pending && m_lastWasDigit)
-            m_pending = Joiner::digits;
-        else
-            endRun();
-        break;
-    case CharacterClass::wordCharacter:
-    case CharacterClass::digit: {
-        const bool isDigit = characterClass == CharacterClass::digit;
-        if (m_state != State::word || (m_pending == Joiner::digits && !isDigit))
-            countWord();
-        m_state = State::word;
-        m_pending.reset();
-        m_lastWasDigit = isDigit;
-        break;
-    }
-    case CharacterClass::ideograph:
-        countWord();
-        m_result.ideographs = saturatingAdd<std::int64_t>(m_result.ideographs, 1);
-        endRun();
-        break;
-    case CharacterClass::unsegmented:
-        if (m_state != State::unsegmented) {
-            countWord();
-            m_result.unsegmentedRuns = saturatingAdd<std::int64_t>(m_result.unsegmentedRuns, 1);
-        }
-        m_state = State::unsegmented;
-        m_pending.reset();
-        break;
-    }
+    consumeClass(m_progress, classify(*Text::nextCodePoint(character, offset)));
 }
 
 void WordCounter::endRun() {
-    m_state = State::none;
-    m_pending.reset();
-}
-
-void WordCounter::countWord() {
-    m_result.words = saturatingAdd<std::int64_t>(m_result.words, 1);
+    endRun(m_progress);
 }
 
 } // namespace vantorel

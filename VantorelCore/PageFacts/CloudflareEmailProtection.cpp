@@ -4,16 +4,11 @@
 
 namespace vantorel {
 
-namespace {
-
-bool isProtectedLinkPath(std::string_view decodedPath) {
-    return decodedPath == CloudflareEmailProtection::protectedLinkPath ||
-           (decodedPath.size() == CloudflareEmailProtection::protectedLinkPath.size() + 1 &&
-            decodedPath.starts_with(CloudflareEmailProtection::protectedLinkPath) &&
-            decodedPath.back() == '/');
+bool CloudflareEmailProtection::isProtectedLinkPath(std::string_view decodedPath) {
+    return decodedPath == protectedLinkPath ||
+           (decodedPath.size() == protectedLinkPath.size() + 1 &&
+            decodedPath.starts_with(protectedLinkPath) && decodedPath.back() == '/');
 }
-
-} // namespace
 
 bool CloudflareEmailProtection::isProtectedLinkURL(const URL& url) {
     return isProtectedLinkPath(url.decodedPath());

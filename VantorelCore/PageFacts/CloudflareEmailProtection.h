@@ -18,6 +18,8 @@ public:
     // The percent-decoded path is exactly the protected-link path, with or
     // without a trailing "/". The host does not matter.
     static bool isProtectedLinkURL(const URL& url);
+    // The same for a path already percent-decoded.
+    static bool isProtectedLinkPath(std::string_view decodedPath);
     // The same for a URL text (relative ones too); false when it does not parse.
     static bool isProtectedLink(std::string_view url);
 

@@ -1,6 +1,7 @@
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace vantorel {
 
@@ -97,12 +98,39 @@ void BoundedTaskGroup::workerLoop() {
 
 void parallelForEach(std::size_t count, std::size_t width, std::stop_token stop,
                      const std::function<void(std::size_t, std::stop_token)>& body) {
-    BoundedTaskGroup group(std::min(width, std::max<std::size_t>(count, 1)), stop);
-    for (std::size_t index = 0; index < count; ++index) {
-        if (!group.add([&body, index](std::stop_token token) { body(index, token); }))
-            break;
+    // Each worker takes the next index itself as soon as it is done with
+    // one: handing indices out one at a time would make every short body
+    // wait for the caller to be scheduled again.
+    const std::size_t workers = std::min(width, std::max<std::size_t>(count, 1));
+    std::atomic<std::size_t> next{0};
+    std::mutex errorMutex;
+    std::exception_ptr firstError;
+    {
+        BoundedTaskGroup group(workers, stop);
+        for (std::size_t worker = 0; worker < workers; ++worker) {
+            const bool posted = group.post([&](std::stop_token token) {
+                while (!token.stop_requested()) {
+                    const std::size_t index = next.fetch_add(1);
+                    if (index >= count)
+                        return;
+                    // A failing index leaves the others to run, as tasks of
+                    // their own would.
+                    try {
+                        body(index, token);
+                    } catch (...) {
+                        std::lock_guard lock(errorMutex);
+                        if (!firstError)
+                            firstError = std::current_exception();
+                    }
+                }
+            });
+            if (!posted)
+                break;
+        }
+        group.wait();
     }
-    group.wait();
+    if (firstError)
+        std::rethrow_exception(firstError);
 }
 
 } // namespace vantorel

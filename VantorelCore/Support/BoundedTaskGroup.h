@@ -64,7 +64,9 @@ private:
 };
 
 // Calls body(index, stop) for every index in [0, count) on at most `width`
-// threads; stops starting new indices once a stop is requested.
+// threads, the indices started in ascending order; stops starting new
+// indices once a stop is requested. An index that throws leaves the others
+// to run; the first exception is rethrown once all are done.
 void parallelForEach(std::size_t count, std::size_t width, std::stop_token stop,
                      const std::function<void(std::size_t, std::stop_token)>& body);
 

@@ -43,42 +43,31 @@ std::string joiningStandIn(std::string_view character) {
     return out;
 }
 
-// Whether the first or the last character is white space, as collapsing
-// white space counts it.
-bool startsWithWhitespace(std::string_view text) {
-    std::size_t offset = 0;
-    const auto c = Text::nextCodePoint(text, offset);
-    return c && Text::isWhitespaceOrNewline(*c);
-}
-
-bool endsWithWhitespace(std::string_view text) {
-    if (text.empty())
-        return false;
-    std::size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        --start;
-    const auto c = Text::nextCodePoint(text, start);
-    return c && Text::isWhitespaceOrNewline(*c);
-}
-
 } // namespace
 
 void CappedText::append(std::string_view piece, std::int64_t cap) {
     if (characters >= cap)
         return;
+    std::string room;
+    append(CollapsedText::read(piece, room, nullptr), cap);
+}
+
+void CappedText::append(const CollapsedText& piece, std::int64_t cap) {
+    if (characters >= cap)
+        return;
     // White space that runs across pieces collapses to one blank too.
-    const std::string collapsed = Text::collapseWhitespace(piece);
+    const std::string_view collapsed = piece.text;
     if (collapsed.empty()) {
-        pendingBlank = pendingBlank || !piece.empty();
+        pendingBlank = pendingBlank || !piece.empty;
         return;
     }
-    const bool blank = !text.empty() && (pendingBlank || startsWithWhitespace(piece));
-    pendingBlank = endsWithWhitespace(piece);
+    const bool blank = !text.empty() && (pendingBlank || piece.startsWithWhitespace);
+    pendingBlank = piece.endsWithWhitespace;
     // ASCII after ASCII: every byte is a character of its own (white space,
     // "\r\n" with it, is collapsed away, and nothing ASCII extends or is
     // extended by another ASCII character), so the counts simply add up. A
     // stand-in of one byte is an ASCII character.
-    if (lastCharacter.size() <= 1 && Text::asciiPrefixLength(collapsed) == collapsed.size()) {
+    if (lastCharacter.size() <= 1 && piece.ascii) {
         const std::size_t room = static_cast<std::size_t>(cap);
         const std::size_t before = text.size();
         if (blank)
@@ -88,7 +77,8 @@ void CappedText::append(std::string_view piece, std::int64_t cap) {
         lastCharacter.assign(1, text.back());
         return;
     }
-    const std::string added = Text::graphemePrefix(blank ? " " + collapsed : collapsed, cap);
+    const std::string added =
+        Text::graphemePrefix(blank ? " " + std::string(collapsed) : std::string(collapsed), cap);
     // The piece may extend the last character held (a combining mark, the
     // second half of a flag), so counts do not simply add up. Counting from
     // that character on, instead of over the whole text, keeps a text that

@@ -5,6 +5,8 @@
 // its white space collapsed, as it will be recorded, so indentation and the
 // line breaks around an inline icon do not use up the cap before the words.
 
+#include <VantorelCrawler/HTML/CollapsedText.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +25,8 @@ struct CappedText {
     // Takes the first `cap` characters of the piece, collapsed, while the
     // text holds fewer than `cap` characters.
     void append(std::string_view piece, std::int64_t cap);
+    // The same for a piece collapsed already.
+    void append(const CollapsedText& piece, std::int64_t cap);
 };
 
 } // namespace vantorel::HTMLExtractor

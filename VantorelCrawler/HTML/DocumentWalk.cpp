@@ -43,9 +43,10 @@ DocumentWalk::DocumentWalk(const URL& pageURL, const Limits& limits)
     , m_references(m_extract, pageURL, limits)
     , m_collectingPageText(limits.structuredDataVisibility) {}
 
-void DocumentWalk::startTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::startTag(const HTMLTokenizer::StartTagView& token) {
+    const TagAttributes attributes(token.attributes);
+    const StartTag tag{token.name, attributes, token.selfClosing};
     const std::string_view name = tag.name;
-    const Attributes& attributes = tag.attributes;
     const std::uint32_t flags = elementFlags(name);
     // Survives only the title start tag that sets it again below.
     m_collectNextTextAsTitle = false;
@@ -70,34 +71,46 @@ void DocumentWalk::startTag(const HTMLTokenizer::StartTagView& tag) {
     if (isForeignElement(name) && !tag.selfClosing)
         ++m_foreignDepth;
 
+    // Most tags are read only for their attributes: the readers that go by
+    // the element's name are passed over for them.
+    const bool readByName = flags & readElement;
+
     // Readers of live elements.
     if (name != "source" && name != "track" && name != "video" && name != "audio")
         m_media.reset();
     if (isLive()) {
         pictureStartTag(name);
-        if (name == "base")
+        if (readByName && name == "base")
             baseElement(attributes);
-        pageTypeStartTag(tag);
-        if (const auto style = HTMLTokenizer::attributeValue("style", attributes);
+        if (readByName || attributes.has(Attribute::itemscope) || attributes.has(Attribute::typeOf))
+            pageTypeStartTag(tag);
+        if (const auto style = attributes.value(Attribute::style);
             style && style->find('(') != std::string_view::npos)
             m_references.addCSSSubresources(*style, name, true);
-        mediaStartTag(tag);
-        resourceStartTag(tag);
-        frameStartTag(tag);
-        styleElementStartTag(tag);
-        if (name == "link")
-            paginationLink(attributes);
+        if (readByName) {
+            mediaStartTag(tag);
+            resourceStartTag(tag);
+            frameStartTag(tag);
+            styleElementStartTag(tag);
+            if (name == "link")
+                paginationLink(attributes);
+        }
     }
 
     updateHeadSectionForStartTag(tag, flags);
 
-    // Navigation in the body.
-    if (!m_inHeadSection && isLive() && m_foreignDepth == 0 && !(flags & navigationExcludedElement))
+    // Navigation in the body, from the element's name or its script and
+    // data attributes.
+    if (!m_inHeadSection && isLive() && m_foreignDepth == 0 &&
+        !(flags & navigationExcludedElement) &&
+        (readByName || attributes.has(Attribute::onclick) || attributes.hasDataAttribute()))
         navigationStartTag(tag);
 
     // Readers of every element, live or not.
-    if (HTMLTokenizer::attributeValue("data-cfemail", attributes))
+    if (attributes.value(Attribute::dataCfemail))
         ++emailProtection().encodedElements;
+    if (!readByName)
+        return;
     if (name == "html")
         htmlElement(attributes);
     else if (name == "title")
@@ -123,6 +136,13 @@ void DocumentWalk::endTag(const HTMLTokenizer::EndTagView& tag) {
 
     if (!(flags & (inlineElement | nonTextElement)))
         m_wordCounter.endRun();
+
+    // Most end tags close nothing the walk keeps open.
+    if (!(flags & (readElement | nonTextElement | headElement))) {
+        pictureEndTag(name);
+        m_media.reset();
+        return;
+    }
 
     if ((flags & nonTextElement) && m_hiddenDepth > 0)
         --m_hiddenDepth;
@@ -191,17 +211,23 @@ void DocumentWalk::text(std::string_view text) {
     if (m_heading)
         m_heading->text += text; // whatever the hidden depth
     if (m_hiddenDepth == 0) {
+        // The head section itself hides nothing; an explicit head element does.
+        const bool visible = !m_explicitHead;
+        // Collapsed once for every collection it goes to; the word counter
+        // and the content hash take it in the same pass.
+        const CollapsedText::Visible sinks{m_wordCounter, m_contentHash};
+        const CollapsedText piece =
+            CollapsedText::read(text, m_collapsedText, visible ? &sinks : nullptr);
         if (m_anchorText)
-            m_anchorText->text.append(text, anchorTextCap);
+            m_anchorText->text.append(piece, anchorTextCap);
         if (m_navigationText)
-            m_navigationText->text.append(text, anchorTextCap);
+            m_navigationText->text.append(piece, anchorTextCap);
         if (m_loadMoreText)
-            m_loadMoreText->text.append(text, loadMoreTextCap);
+            m_loadMoreText->text.append(piece, loadMoreTextCap);
         if (m_questionText && static_cast<std::int64_t>(m_questionText->size()) < questionTextCap)
             *m_questionText += Text::graphemePrefix(text, questionTextCap);
-        // The head section itself hides nothing; an explicit head element does.
-        if (!m_explicitHead)
-            visibleText(text);
+        if (visible)
+            visibleText(piece);
     }
 }
 
@@ -216,15 +242,14 @@ Extract DocumentWalk::finish() {
     m_extract.pageTypeFacts.questionElements = static_cast<std::int64_t>(m_questionTexts.size());
     if (m_titleSeen && !m_extract.title)
         m_extract.title = std::string();
-    if (m_hashedText)
-        m_extract.contentHash = hexDigest(m_hash);
+    if (m_contentHash.hasText)
+        m_extract.contentHash = hexDigest(m_contentHash.state);
     m_extract.wordCount = m_wordCounter.result();
     structuredDataVisibility();
     return std::move(m_extract);
 }
 
-void DocumentWalk::updateHeadSectionForStartTag(const HTMLTokenizer::StartTagView& tag,
-                                                std::uint32_t flags) {
+void DocumentWalk::updateHeadSectionForStartTag(const StartTag& tag, std::uint32_t flags) {
     if (!m_inHeadSection || m_inHeadContent)
         return;
     if (tag.name != "body" && (flags & headElement)) {
@@ -239,7 +264,7 @@ void DocumentWalk::updateHeadSectionForStartTag(const HTMLTokenizer::StartTagVie
     m_explicitHead = false;
 }
 
-void DocumentWalk::titleStartTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::titleStartTag(const StartTag& tag) {
     // A title inside svg or math names the drawing or the formula, not the
     // page: it neither gives the title nor counts as a title element.
     if (m_foreignDepth > 0)
@@ -284,14 +309,11 @@ void DocumentWalk::closeHeading() {
     m_heading.reset();
 }
 
-void DocumentWalk::visibleText(std::string_view text) {
-    m_wordCounter.feed(text);
-    std::string& collapsed = m_collapsedText; // its room serves every text token
-    collapsed.clear();
-    Text::appendCollapsedWhitespace(collapsed, text);
+void DocumentWalk::visibleText(const CollapsedText& piece) {
+    const std::string_view collapsed = piece.text;
     if (collapsed.empty())
         return;
-    m_extract.textLength = saturatingAdd(m_extract.textLength, Text::graphemeCount(collapsed));
+    m_extract.textLength = saturatingAdd(m_extract.textLength, piece.characters);
 
     if (m_collectingPageText) {
         if (m_extract.textLength <= maxVisibilityText) {
@@ -305,11 +327,6 @@ void DocumentWalk::visibleText(std::string_view text) {
             m_collectingPageText = false;
         }
     }
-
-    if (m_hashedText)
-        fnv1aHash(" ", m_hash);
-    fnv1aHash(collapsed, m_hash);
-    m_hashedText = true;
 }
 
 } // namespace vantorel::HTMLExtractor

@@ -17,11 +17,13 @@
 #include <VantorelCore/PageFacts/HrefForm.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/HTML/CappedText.h>
+#include <VantorelCrawler/HTML/CollapsedText.h>
 #include <VantorelCrawler/HTML/ExtractorText.h>
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 #include <VantorelCrawler/HTML/HTMLTokenizer.h>
 #include <VantorelCrawler/HTML/NavigationTargets.h>
 #include <VantorelCrawler/HTML/ReferenceRecorder.h>
+#include <VantorelCrawler/HTML/TagAttributes.h>
 
 #include <cstdint>
 #include <optional>
@@ -43,7 +45,15 @@ public:
     Extract finish();
 
 private:
-    using Attributes = std::span<const HTMLTokenizer::AttributeView>;
+    using Attributes = TagAttributes;
+    using Attribute = AttributeName;
+
+    // A start tag with its attributes read once.
+    struct StartTag {
+        std::string_view name;
+        const TagAttributes& attributes;
+        bool selfClosing = false;
+    };
 
     struct Heading {
         std::int64_t level = 0;
@@ -81,12 +91,13 @@ private:
 
     // DocumentWalk.cpp
     // `flags` are the tag's elementFlags.
-    void updateHeadSectionForStartTag(const HTMLTokenizer::StartTagView& tag, std::uint32_t flags);
-    void titleStartTag(const HTMLTokenizer::StartTagView& tag);
+    void updateHeadSectionForStartTag(const StartTag& tag, std::uint32_t flags);
+    void titleStartTag(const StartTag& tag);
     void closePendingTitle();
     void headingStartTag(std::string_view name);
     void closeHeading();
-    void visibleText(std::string_view text);
+    // A visible text token, fed to the word counter and the hash already.
+    void visibleText(const CollapsedText& piece);
 
     // DocumentWalkHead.cpp
     void htmlElement(const Attributes& attributes);
@@ -99,16 +110,15 @@ private:
     void linkElement(const Attributes& attributes);
 
     // DocumentWalkLinks.cpp
-    void linkStartTag(const HTMLTokenizer::StartTagView& tag);
+    void linkStartTag(const StartTag& tag);
     void closeAnchorText();
-    void navigationStartTag(const HTMLTokenizer::StartTagView& tag);
+    void navigationStartTag(const StartTag& tag);
     bool addNavigationElement(NavigationElement::Kind kind, std::string_view element,
                               const ScriptNavigationTarget& target,
                               std::optional<std::string> route);
     void closeNavigationText();
     // For an anchor, `anchorForm` is the form of its href (none without one).
-    void loadMoreStartTag(const HTMLTokenizer::StartTagView& tag,
-                          const std::optional<HrefForm>& anchorForm);
+    void loadMoreStartTag(const StartTag& tag, const std::optional<HrefForm>& anchorForm);
     void closeLoadMoreText();
     void checkLoadMoreLabel(std::string_view element, std::string_view label);
     void paginationLink(const Attributes& attributes);
@@ -118,16 +128,16 @@ private:
     void pictureStartTag(std::string_view name);
     void pictureEndTag(std::string_view name);
     void baseElement(const Attributes& attributes);
-    void mediaStartTag(const HTMLTokenizer::StartTagView& tag);
-    void resourceStartTag(const HTMLTokenizer::StartTagView& tag);
-    void frameStartTag(const HTMLTokenizer::StartTagView& tag);
-    void styleElementStartTag(const HTMLTokenizer::StartTagView& tag);
+    void mediaStartTag(const StartTag& tag);
+    void resourceStartTag(const StartTag& tag);
+    void frameStartTag(const StartTag& tag);
+    void styleElementStartTag(const StartTag& tag);
     void styleText(std::string_view text);
     void closeStyleText();
     void imageElement(const Attributes& attributes);
 
     // DocumentWalkPageType.cpp
-    void pageTypeStartTag(const HTMLTokenizer::StartTagView& tag);
+    void pageTypeStartTag(const StartTag& tag);
     void addSchemaTypes(std::string_view value, std::vector<std::string>& list);
     void closeQuestionText();
     void scriptStartTag(const Attributes& attributes);
@@ -165,11 +175,10 @@ private:
 
     // Visible text.
     WordCounter m_wordCounter;
-    std::uint64_t m_hash = fnv1aOffsetBasis;
-    bool m_hashedText = false;
+    ContentHash m_contentHash;
     bool m_collectingPageText = true;
     std::string m_pageText;
-    std::string m_collapsedText;
+    std::string m_collapsedText; // its room serves every text token
 
     // Each link target resolved once a document: navigation and index pages
     // repeat their hrefs many times. Emptied when the document base is set.

@@ -34,7 +34,7 @@ std::string openGraphContent(std::string_view key, std::string_view content) {
 void DocumentWalk::htmlElement(const Attributes& attributes) {
     if (m_extract.documentFacts.htmlLang)
         return;
-    if (const auto lang = HTMLTokenizer::attributeValue("lang", attributes))
+    if (const auto lang = attributes.value(Attribute::lang))
         m_extract.documentFacts.htmlLang = std::string(*lang);
 }
 
@@ -47,11 +47,11 @@ void DocumentWalk::metaElement(const Attributes& attributes) {
 }
 
 void DocumentWalk::metaDocumentFacts(const Attributes& attributes) {
-    const auto name = trimmedLowercased(HTMLTokenizer::attributeValue("name", attributes));
+    const auto name = trimmedLowercased(attributes.value(Attribute::name));
     if (!name)
         return;
     const std::string_view content =
-        HTMLTokenizer::attributeValue("content", attributes).value_or(std::string_view());
+        attributes.value(Attribute::content).value_or(std::string_view());
     DocumentFacts& facts = m_extract.documentFacts;
     if (*name == "description") {
         ++facts.metaDescriptionCount;
@@ -67,8 +67,8 @@ void DocumentWalk::metaDocumentFacts(const Attributes& attributes) {
 void DocumentWalk::metaSocialTags(const Attributes& attributes) {
     std::vector<std::pair<std::string, SocialTag::Attribute>> keys;
     for (const SocialTag::Attribute kind : allCases<SocialTag::Attribute>()) {
-        const auto key =
-            trimmedLowercased(HTMLTokenizer::attributeValue(rawValue(kind), attributes));
+        const auto key = trimmedLowercased(attributes.value(
+            kind == SocialTag::Attribute::property ? Attribute::property : Attribute::name));
         if (!key || !SocialTag::isSocialProperty(*key))
             continue;
         if (std::any_of(keys.begin(), keys.end(),
@@ -82,7 +82,7 @@ void DocumentWalk::metaSocialTags(const Attributes& attributes) {
     }
     if (keys.empty())
         return;
-    const auto content = HTMLTokenizer::attributeValue("content", attributes);
+    const auto content = attributes.value(Attribute::content);
     for (auto& [key, kind] : keys) {
         if (static_cast<std::int64_t>(m_extract.socialTags.size()) >= m_limits.socialTags) {
             m_extract.truncated.insert(Truncation::socialTags);
@@ -104,11 +104,11 @@ void DocumentWalk::metaSocialTags(const Attributes& attributes) {
 }
 
 void DocumentWalk::metaDescriptionRobotsAndOpenGraph(const Attributes& attributes) {
-    const auto content = HTMLTokenizer::attributeValue("content", attributes);
+    const auto content = attributes.value(Attribute::content);
     if (!content)
         return;
-    const auto name = trimmedLowercased(HTMLTokenizer::attributeValue("name", attributes));
-    const auto property = trimmedLowercased(HTMLTokenizer::attributeValue("property", attributes));
+    const auto name = trimmedLowercased(attributes.value(Attribute::name));
+    const auto property = trimmedLowercased(attributes.value(Attribute::property));
     if (!name && !property)
         return;
 
@@ -134,10 +134,9 @@ void DocumentWalk::metaDescriptionRobotsAndOpenGraph(const Attributes& attribute
 
 void DocumentWalk::metaPolicies(const Attributes& attributes) {
     if (m_inHeadSection) {
-        const auto httpEquiv = HTMLTokenizer::attributeValue("http-equiv", attributes);
+        const auto httpEquiv = attributes.value(Attribute::httpEquiv);
         if (httpEquiv && Text::lowercased(*httpEquiv) == "content-security-policy" &&
-            upgradeInsecureRequestsInMetaContent(
-                HTMLTokenizer::attributeValue("content", attributes)))
+            upgradeInsecureRequestsInMetaContent(attributes.value(Attribute::content)))
             m_extract.upgradesInsecureRequests = true;
     }
     if (!m_extract.metaRefresh)
@@ -145,9 +144,9 @@ void DocumentWalk::metaPolicies(const Attributes& attributes) {
 }
 
 std::optional<MetaRefresh> DocumentWalk::metaRefresh(const Attributes& attributes) const {
-    if (trimmedLowercased(HTMLTokenizer::attributeValue("http-equiv", attributes)) != "refresh")
+    if (trimmedLowercased(attributes.value(Attribute::httpEquiv)) != "refresh")
         return std::nullopt;
-    const auto content = HTMLTokenizer::attributeValue("content", attributes);
+    const auto content = attributes.value(Attribute::content);
     if (!content)
         return std::nullopt;
     const auto parsed = MetaRefresh::parse(*content);
@@ -178,10 +177,10 @@ std::optional<MetaRefresh> DocumentWalk::metaRefresh(const Attributes& attribute
 }
 
 void DocumentWalk::linkElement(const Attributes& attributes) {
-    const auto href = HTMLTokenizer::attributeValue("href", attributes);
+    const auto href = attributes.value(Attribute::href);
     if (!href)
         return;
-    const TokenSet rel = relTokens(HTMLTokenizer::attributeValue("rel", attributes));
+    const TokenSet rel = relTokens(attributes.value(Attribute::rel));
 
     if (rel.contains("canonical")) {
         if (static_cast<std::int64_t>(m_extract.canonicalHrefs.size()) < m_limits.canonicals) {
@@ -189,12 +188,13 @@ void DocumentWalk::linkElement(const Attributes& attributes) {
             const std::string written = removingCredentials(trimmed(*href));
             CanonicalLink link{.href = written, .inBody = !m_inHeadSection};
             std::map<std::string, std::string> values;
-            for (const std::string_view attribute : CanonicalLink::ignoredAttributeNames) {
-                if (!HTMLTokenizer::hasAttribute(attribute, attributes))
+            static constexpr auto ignoring = attributeNames(CanonicalLink::ignoredAttributeNames);
+            for (const Attribute attribute : ignoring) {
+                if (!attributes.has(attribute))
                     continue;
-                link.ignoredAttributes.emplace_back(attribute);
-                values.emplace(attribute, HTMLTokenizer::attributeValue(attribute, attributes)
-                                              .value_or(std::string_view()));
+                const std::string_view name = rawValue(attribute);
+                link.ignoredAttributes.emplace_back(name);
+                values.emplace(name, attributes.value(attribute).value_or(std::string_view()));
             }
             if (!values.empty())
                 link.ignoredAttributeValues = std::move(values);
@@ -205,12 +205,12 @@ void DocumentWalk::linkElement(const Attributes& attributes) {
         }
     }
 
-    const auto lang = HTMLTokenizer::attributeValue("hreflang", attributes);
+    const auto lang = attributes.value(Attribute::hreflang);
     if (rel.contains("alternate") && lang) {
         if (static_cast<std::int64_t>(m_extract.hreflang.size()) < m_limits.hreflang) {
             PageSnapshot::HreflangAlternate alternate{.lang = std::string(trimmed(*lang))};
-            if (const auto resolved = SiteURL::resolve(*href, base())) {
-                alternate.href = resolved->absoluteString();
+            if (auto resolved = m_references.resolved(*href)) {
+                alternate.href = std::move(*resolved);
                 std::string written = RedirectStop::redactedLocation(trimmed(*href));
                 if (written != alternate.href)
                     alternate.writtenHref = std::move(written);

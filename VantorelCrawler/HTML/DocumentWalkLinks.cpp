@@ -30,7 +30,12 @@ std::string lowercasedTrimmedOrEmpty(std::optional<std::string_view> value) {
 }
 
 // A collected text, or the alt text of an image inside it when it has none.
-std::string closedText(const std::string& text, const std::string& imageFallback) {
+std::string closedText(const CappedText& collected, const std::string& imageFallback) {
+    // Collected with its white space collapsed already: only a cut at the
+    // cap, which may end on a blank, or a text over the length needs more.
+    const std::string& text = collected.text;
+    if (!text.empty() && text.back() != ' ' && collected.characters <= maxAnchorText)
+        return text;
     std::string collapsed = Text::collapseWhitespace(text);
     if (collapsed.empty())
         collapsed = Text::collapseWhitespace(imageFallback);
@@ -45,12 +50,12 @@ EmailProtectionMarkup& DocumentWalk::emailProtection() {
     return *m_extract.emailProtection;
 }
 
-void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::linkStartTag(const StartTag& tag) {
     const bool isAnchor = tag.name == "a";
     if (isAnchor)
         closeAnchorText();
     const Attributes& attributes = tag.attributes;
-    const auto href = HTMLTokenizer::attributeValue("href", attributes);
+    const auto href = attributes.value(Attribute::href);
     if (!href)
         return;
     const ResolvedLink& target = resolvedLink(*href);
@@ -63,19 +68,18 @@ void DocumentWalk::linkStartTag(const HTMLTokenizer::StartTagView& tag) {
         m_extract.truncated.insert(Truncation::links);
         return;
     }
-    const auto rel = HTMLTokenizer::attributeValue("rel", attributes);
+    const auto rel = attributes.value(Attribute::rel);
     PageSnapshot::Link link{
         .href = *target.href,
         .nofollow = relTokens(rel).contains("nofollow"),
     };
     if (!isAnchor) {
         link.anchorText = collapsedPrefix(
-            HTMLTokenizer::attributeValue("alt", attributes).value_or(std::string_view()),
-            maxAnchorText);
+            attributes.value(Attribute::alt).value_or(std::string_view()), maxAnchorText);
     }
     if (rel)
         link.rel = collapsedPrefix(*rel, maxRelText);
-    if (const auto title = HTMLTokenizer::attributeValue("title", attributes))
+    if (const auto title = attributes.value(Attribute::title))
         link.title = collapsedPrefix(*title, maxAnchorText);
     m_extract.links.push_back(std::move(link));
     if (isAnchor && !tag.selfClosing)
@@ -108,7 +112,10 @@ const DocumentWalk::ResolvedLink& DocumentWalk::resolvedLink(std::string_view gi
     if (const auto known = m_resolvedLinks.find(href); known != m_resolvedLinks.end())
         return known->second;
     ResolvedLink resolved;
-    if (const auto target = SiteURL::resolve(href, base())) {
+    if (auto link = m_references.plainLinks().resolve(href)) {
+        resolved.emailProtected = CloudflareEmailProtection::isProtectedLinkPath(link->path());
+        resolved.href = std::move(link->absoluteString);
+    } else if (const auto target = SiteURL::resolve(href, base())) {
         resolved.href = target->absoluteString();
         resolved.emailProtected = CloudflareEmailProtection::isProtectedLinkURL(*target);
     }
@@ -119,11 +126,11 @@ void DocumentWalk::closeAnchorText() {
     if (!m_anchorText)
         return;
     m_extract.links[m_anchorText->index].anchorText =
-        closedText(m_anchorText->text.text, m_anchorText->imageFallback);
+        closedText(m_anchorText->text, m_anchorText->imageFallback);
     m_anchorText.reset();
 }
 
-void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::navigationStartTag(const StartTag& tag) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     if (name == "a") {
@@ -136,7 +143,8 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTagView& tag) {
     bool added = false;
     // An anchor's href form serves the load-more reader below too.
     std::optional<HrefForm> anchorForm;
-    if (name != "a") {
+    // Most elements carry no attribute a script navigation is read from.
+    if (name != "a" && (attributes.has(Attribute::onclick) || attributes.hasDataAttribute())) {
         const bool attributeText = ScriptNavigation::elementsWithoutDataTargets().contains(name);
         if (const auto navigation = scriptNavigation(attributes, attributeText, base())) {
             added = addNavigationElement(NavigationElement::Kind::scriptNavigation, name,
@@ -146,25 +154,23 @@ void DocumentWalk::navigationStartTag(const HTMLTokenizer::StartTagView& tag) {
             auto& element = m_extract.navigation.back();
             if (name == "img") {
                 element.text = collapsedPrefix(
-                    HTMLTokenizer::attributeValue("alt", attributes).value_or(std::string_view()),
-                    maxAnchorText);
+                    attributes.value(Attribute::alt).value_or(std::string_view()), maxAnchorText);
             } else if (name == "input") {
                 const bool isImage =
-                    lowercasedTrimmedOrEmpty(HTMLTokenizer::attributeValue("type", attributes)) ==
-                    "image";
-                element.text = collapsedPrefix(
-                    HTMLTokenizer::attributeValue(isImage ? "alt" : "value", attributes)
-                        .value_or(std::string_view()),
-                    maxAnchorText);
+                    lowercasedTrimmedOrEmpty(attributes.value(Attribute::type)) == "image";
+                element.text =
+                    collapsedPrefix(attributes.value(isImage ? Attribute::alt : Attribute::value)
+                                        .value_or(std::string_view()),
+                                    maxAnchorText);
             } else if (name == "button" && !tag.selfClosing) {
                 closeNavigationText();
                 m_navigationText = PendingText{.index = m_extract.navigation.size() - 1,
                                                .element = std::string(name)};
             }
         }
-    } else {
+    } else if (name == "a") {
         using Kind = NavigationElement::Kind;
-        const auto href = HTMLTokenizer::attributeValue("href", attributes);
+        const auto href = attributes.value(Attribute::href);
         const auto fromScript = [&](Kind kind) {
             if (const auto navigation = scriptNavigation(attributes, false, base()))
                 return addNavigationElement(kind, name, *navigation, std::nullopt);
@@ -246,18 +252,17 @@ void DocumentWalk::closeNavigationText() {
     if (!m_navigationText)
         return;
     m_extract.navigation[m_navigationText->index].text =
-        closedText(m_navigationText->text.text, m_navigationText->imageFallback);
+        closedText(m_navigationText->text, m_navigationText->imageFallback);
     m_navigationText.reset();
 }
 
-void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTagView& tag,
+void DocumentWalk::loadMoreStartTag(const StartTag& tag,
                                     const std::optional<HrefForm>& anchorForm) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     bool candidate = false;
     if (name == "button") {
-        candidate =
-            lowercasedTrimmedOrEmpty(HTMLTokenizer::attributeValue("type", attributes)) != "reset";
+        candidate = lowercasedTrimmedOrEmpty(attributes.value(Attribute::type)) != "reset";
     } else if (name == "a") {
         if (!anchorForm) {
             candidate = true; // no href
@@ -266,22 +271,19 @@ void DocumentWalk::loadMoreStartTag(const HTMLTokenizer::StartTagView& tag,
                         std::holds_alternative<HrefForm::EmptyFragment>(anchorForm->form);
         }
     } else if (name == "input") {
-        const std::string type =
-            lowercasedTrimmedOrEmpty(HTMLTokenizer::attributeValue("type", attributes));
+        const std::string type = lowercasedTrimmedOrEmpty(attributes.value(Attribute::type));
         if (type == "button" || type == "submit") {
-            std::string label =
-                Text::collapseWhitespace(HTMLTokenizer::attributeValue("aria-label", attributes)
-                                             .value_or(std::string_view()));
+            std::string label = Text::collapseWhitespace(
+                attributes.value(Attribute::ariaLabel).value_or(std::string_view()));
             if (label.empty())
-                label =
-                    HTMLTokenizer::attributeValue("value", attributes).value_or(std::string_view());
+                label = attributes.value(Attribute::value).value_or(std::string_view());
             checkLoadMoreLabel(name, label);
         }
         return;
     }
     if (candidate && !tag.selfClosing) {
         std::optional<std::string> ariaLabel;
-        if (const auto label = HTMLTokenizer::attributeValue("aria-label", attributes))
+        if (const auto label = attributes.value(Attribute::ariaLabel))
             ariaLabel = std::string(*label);
         m_loadMoreText =
             PendingLoadMore{.element = std::string(name), .ariaLabel = std::move(ariaLabel)};
@@ -316,17 +318,16 @@ void DocumentWalk::checkLoadMoreLabel(std::string_view element, std::string_view
 }
 
 void DocumentWalk::paginationLink(const Attributes& attributes) {
-    const auto rel = RelPaginationLink::paginationRel(
-        relTokens(HTMLTokenizer::attributeValue("rel", attributes)));
-    const auto href = HTMLTokenizer::attributeValue("href", attributes);
+    const auto rel = RelPaginationLink::paginationRel(relTokens(attributes.value(Attribute::rel)));
+    const auto href = attributes.value(Attribute::href);
     if (!rel || !href)
         return;
     if (static_cast<std::int64_t>(m_extract.relPagination.size()) >= RelPaginationLink::maxPerPage)
         return;
     const std::string_view written = trimmed(*href);
     std::string target;
-    if (const auto resolved = SiteURL::resolve(written, base()))
-        target = resolved->absoluteString();
+    if (auto resolved = m_references.resolved(written))
+        target = std::move(*resolved);
     else
         target = Text::graphemePrefix(removingCredentials(written), maxUnresolvedPaginationHref);
     m_extract.relPagination.push_back(

@@ -24,23 +24,23 @@ void addCapped(std::int64_t& count) {
 
 } // namespace
 
-void DocumentWalk::pageTypeStartTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::pageTypeStartTag(const StartTag& tag) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     PageTypeFacts& facts = m_extract.pageTypeFacts;
 
-    if (HTMLTokenizer::hasAttribute("itemscope", attributes)) {
-        if (const auto itemType = HTMLTokenizer::attributeValue("itemtype", attributes))
+    if (attributes.has(Attribute::itemscope)) {
+        if (const auto itemType = attributes.value(Attribute::itemtype))
             addSchemaTypes(*itemType, facts.microdataTypes);
     }
-    if (const auto typeOf = HTMLTokenizer::attributeValue("typeof", attributes))
+    if (const auto typeOf = attributes.value(Attribute::typeOf))
         addSchemaTypes(*typeOf, facts.rdfaTypes);
 
     if (name == "article") {
         ++m_articleDepth;
         addCapped(facts.articleElements);
     } else if (name == "time") {
-        const auto dateTime = HTMLTokenizer::attributeValue("datetime", attributes);
+        const auto dateTime = attributes.value(Attribute::datetime);
         if (m_articleDepth >= 1 && dateTime && !trimmed(*dateTime).empty())
             facts.articleTime = true;
     } else if (name == "summary" || name == "dt") {
@@ -50,16 +50,16 @@ void DocumentWalk::pageTypeStartTag(const HTMLTokenizer::StartTagView& tag) {
     } else if (name == "dd" || name == "details") {
         closeQuestionText();
     } else if (name == "form") {
-        const auto action = HTMLTokenizer::attributeValue("action", attributes);
+        const auto action = attributes.value(Attribute::action);
         if (action && PageTypeFacts::isAddToCartAction(*action))
             addCapped(facts.addToCartForms);
     } else if (name == "meta") {
-        const auto content = HTMLTokenizer::attributeValue("content", attributes);
+        const auto content = attributes.value(Attribute::content);
         if (!content || trimmed(*content).empty())
             return;
-        auto key = HTMLTokenizer::attributeValue("property", attributes);
+        auto key = attributes.value(Attribute::property);
         if (!key)
-            key = HTMLTokenizer::attributeValue("name", attributes);
+            key = attributes.value(Attribute::name);
         const std::string lowered = Text::lowercased(trimmed(key.value_or(std::string_view())));
         if (lowered == "product:price:amount" || lowered == "og:price:amount")
             facts.priceMeta = true;
@@ -68,7 +68,7 @@ void DocumentWalk::pageTypeStartTag(const HTMLTokenizer::StartTagView& tag) {
         else if (lowered == "author")
             facts.byline = true;
     } else if (name == "a" || name == "link") {
-        if (relTokens(HTMLTokenizer::attributeValue("rel", attributes)).contains("author"))
+        if (relTokens(attributes.value(Attribute::rel)).contains("author"))
             facts.byline = true;
     }
 }
@@ -118,9 +118,8 @@ void DocumentWalk::closeQuestionText() {
 }
 
 void DocumentWalk::scriptStartTag(const Attributes& attributes) {
-    m_inJSONLD = mediaTypeEssence(HTMLTokenizer::attributeValue("type", attributes)) ==
-                 "application/ld+json";
-    const auto src = HTMLTokenizer::attributeValue("src", attributes);
+    m_inJSONLD = mediaTypeEssence(attributes.value(Attribute::type)) == "application/ld+json";
+    const auto src = attributes.value(Attribute::src);
     if (src && CloudflareEmailProtection::isDecodeScript(*src))
         emailProtection().decodeScript = true;
 }

@@ -29,13 +29,14 @@ bool passesCSSTypeTest(std::optional<std::string_view> type) {
 }
 
 // The destination a preload or modulepreload link element loads for.
-std::optional<std::string>
-preloadDestination(const TokenSet& rel, std::span<const HTMLTokenizer::AttributeView> attributes) {
-    const auto as = HTMLTokenizer::attributeValue("as", attributes);
+std::optional<std::string> preloadDestination(const TokenSet& rel,
+                                              const TagAttributes& attributes) {
+    using Attribute = AttributeName;
+    const auto as = attributes.value(Attribute::as);
     const std::string destination = as ? Text::lowercased(trimmed(*as)) : std::string();
     if (rel.contains("preload") && HTTPSubresource::preloadDestinations().contains(destination)) {
         // An image preload with imagesrcset picks among candidates of its own.
-        if (destination != "image" || !HTMLTokenizer::hasAttribute("imagesrcset", attributes))
+        if (destination != "image" || !attributes.has(Attribute::imagesrcset))
             return destination;
     }
     if (rel.contains("modulepreload")) {
@@ -74,7 +75,7 @@ void DocumentWalk::pictureEndTag(std::string_view name) {
 void DocumentWalk::baseElement(const Attributes& attributes) {
     if (m_references.hasDocumentBase())
         return;
-    const auto href = HTMLTokenizer::attributeValue("href", attributes);
+    const auto href = attributes.value(Attribute::href);
     if (!href)
         return;
     // The first base element with an href decides, even when it is unusable.
@@ -94,32 +95,32 @@ void DocumentWalk::baseElement(const Attributes& attributes) {
     m_resolvedLinks.clear();
 }
 
-void DocumentWalk::mediaStartTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::mediaStartTag(const StartTag& tag) {
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     if (name == "video" || name == "audio") {
         const bool isVideo = name == "video";
-        const bool crossOrigin = HTMLTokenizer::hasAttribute("crossorigin", attributes);
-        if (const auto src = HTMLTokenizer::attributeValue("src", attributes)) {
+        const bool crossOrigin = attributes.has(Attribute::crossorigin);
+        if (const auto src = attributes.value(Attribute::src)) {
             m_references.addHTTPSubresource(
                 *src, isVideo ? HTTPSubresource::Kind::video : HTTPSubresource::Kind::audio, name,
                 "src", std::nullopt, crossOrigin);
         }
         if (isVideo) {
-            if (const auto poster = HTMLTokenizer::attributeValue("poster", attributes))
+            if (const auto poster = attributes.value(Attribute::poster))
                 m_references.addHTTPSubresource(*poster, HTTPSubresource::Kind::poster, "video",
                                                 "poster", std::nullopt, std::nullopt);
         }
         if (!tag.selfClosing) {
             m_media = MediaContext{.element = std::string(name),
-                                   .hasSrc = HTMLTokenizer::hasAttribute("src", attributes),
+                                   .hasSrc = attributes.has(Attribute::src),
                                    .hasCrossOrigin = crossOrigin};
         }
     } else if (name == "source" && m_media && !isDirectChildOfPicture()) {
         // A media element with its own src ignores its sources.
         if (m_media->hasSrc)
             return;
-        if (const auto src = HTMLTokenizer::attributeValue("src", attributes)) {
+        if (const auto src = attributes.value(Attribute::src)) {
             m_references.addHTTPSubresource(*src,
                                             m_media->element == "video"
                                                 ? HTTPSubresource::Kind::video
@@ -127,80 +128,78 @@ void DocumentWalk::mediaStartTag(const HTMLTokenizer::StartTagView& tag) {
                                             "source", "src", std::nullopt, m_media->hasCrossOrigin);
         }
     } else if (name == "track" && m_media) {
-        if (const auto src = HTMLTokenizer::attributeValue("src", attributes))
+        if (const auto src = attributes.value(Attribute::src))
             m_references.addHTTPSubresource(*src, HTTPSubresource::Kind::track, "track", "src",
                                             std::nullopt, std::nullopt);
     }
 }
 
-void DocumentWalk::resourceStartTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::resourceStartTag(const StartTag& tag) {
     using Kind = ResourceReference::Kind;
     const std::string_view name = tag.name;
     const Attributes& attributes = tag.attributes;
     if (name == "img") {
-        const bool imageSet =
-            HTMLTokenizer::hasAttribute("srcset", attributes) || isDirectChildOfPicture();
-        const bool crossOrigin = HTMLTokenizer::hasAttribute("crossorigin", attributes);
-        if (const auto src = HTMLTokenizer::attributeValue("src", attributes))
+        const bool imageSet = attributes.has(Attribute::srcset) || isDirectChildOfPicture();
+        const bool crossOrigin = attributes.has(Attribute::crossorigin);
+        if (const auto src = attributes.value(Attribute::src))
             m_references.addResource(*src, Kind::image, "img", "src", imageSet, crossOrigin);
-        if (const auto srcset = HTMLTokenizer::attributeValue("srcset", attributes)) {
+        if (const auto srcset = attributes.value(Attribute::srcset)) {
             for (const std::string_view candidate : srcsetCandidates(*srcset))
                 m_references.addResource(candidate, Kind::image, "img", "srcset", true,
                                          crossOrigin);
         }
     } else if (name == "source" && isDirectChildOfPicture()) {
-        if (const auto srcset = HTMLTokenizer::attributeValue("srcset", attributes)) {
+        if (const auto srcset = attributes.value(Attribute::srcset)) {
             if (!trimmed(*srcset).empty())
                 m_picture->hasSrcsetSource = true;
             for (const std::string_view candidate : srcsetCandidates(*srcset))
                 m_references.addResource(candidate, Kind::image, "source", "srcset", true, false);
         }
     } else if (name == "script") {
-        const auto src = HTMLTokenizer::attributeValue("src", attributes);
-        const auto type = HTMLTokenizer::attributeValue("type", attributes);
+        const auto src = attributes.value(Attribute::src);
+        const auto type = attributes.value(Attribute::type);
         if (!src || !passesJavaScriptTypeTest(type))
             return;
         // Browsers that run modules skip classic scripts marked nomodule.
-        if (HTMLTokenizer::hasAttribute("nomodule", attributes) &&
+        if (attributes.has(Attribute::nomodule) &&
             !(type && Text::lowercased(trimmed(*type)) == "module"))
             return;
         m_references.addResource(*src, Kind::script, "script", "src", std::nullopt, std::nullopt);
     } else if (name == "link") {
-        const auto href = HTMLTokenizer::attributeValue("href", attributes);
+        const auto href = attributes.value(Attribute::href);
         if (!href)
             return;
-        const TokenSet rel = relTokens(HTMLTokenizer::attributeValue("rel", attributes));
-        if (rel.contains("stylesheet") && !HTMLTokenizer::hasAttribute("disabled", attributes) &&
-            passesCSSTypeTest(HTMLTokenizer::attributeValue("type", attributes)))
+        const TokenSet rel = relTokens(attributes.value(Attribute::rel));
+        if (rel.contains("stylesheet") && !attributes.has(Attribute::disabled) &&
+            passesCSSTypeTest(attributes.value(Attribute::type)))
             m_references.addResource(*href, Kind::stylesheet, "link", "href", std::nullopt,
                                      std::nullopt);
         if (auto destination = preloadDestination(rel, attributes)) {
             std::optional<bool> crossOrigin;
             if (*destination == "image")
-                crossOrigin = HTMLTokenizer::hasAttribute("crossorigin", attributes);
+                crossOrigin = attributes.has(Attribute::crossorigin);
             m_references.addHTTPSubresource(*href, HTTPSubresource::Kind::preload, "link", "href",
                                             std::move(destination), crossOrigin);
         }
     }
 }
 
-void DocumentWalk::frameStartTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::frameStartTag(const StartTag& tag) {
     const std::string_view name = tag.name;
     if (name != "iframe" && name != "frame")
         return;
-    if (name == "iframe" && HTMLTokenizer::hasAttribute("srcdoc", tag.attributes))
+    if (name == "iframe" && tag.attributes.has(Attribute::srcdoc))
         return; // the document is inline; src is not loaded
     const std::string_view src =
-        trimmed(HTMLTokenizer::attributeValue("src", tag.attributes).value_or(std::string_view()));
+        trimmed(tag.attributes.value(Attribute::src).value_or(std::string_view()));
     if (src.empty())
         return;
-    const auto resolved = SiteURL::resolve(src, base());
-    if (!resolved || resolved->scheme() != "http" ||
-        resolved->absoluteString().size() > maxURLBytes)
+    std::optional<std::string> url = m_references.resolved(src);
+    if (!url || !url->starts_with("http:") || url->size() > maxURLBytes)
         return;
     auto& frames = m_extract.httpFrames;
     for (const auto& frame : frames) {
-        if (frame.url == resolved->absoluteString() && frame.element == name)
+        if (frame.url == *url && frame.element == name)
             return;
     }
     if (static_cast<std::int64_t>(frames.size()) >= FrameReference::maxPerPage)
@@ -208,15 +207,15 @@ void DocumentWalk::frameStartTag(const HTMLTokenizer::StartTagView& tag) {
     std::optional<bool> afterMetaPolicy;
     if (m_extract.upgradesInsecureRequests)
         afterMetaPolicy = true;
-    frames.push_back({.url = resolved->absoluteString(),
+    frames.push_back({.url = std::move(*url),
                       .element = std::string(name),
                       .source = std::nullopt,
                       .afterMetaPolicy = afterMetaPolicy});
 }
 
-void DocumentWalk::styleElementStartTag(const HTMLTokenizer::StartTagView& tag) {
+void DocumentWalk::styleElementStartTag(const StartTag& tag) {
     if (tag.name == "style" && !tag.selfClosing &&
-        passesCSSTypeTest(HTMLTokenizer::attributeValue("type", tag.attributes)))
+        passesCSSTypeTest(tag.attributes.value(Attribute::type)))
         m_styleText = std::string();
 }
 
@@ -240,8 +239,8 @@ void DocumentWalk::closeStyleText() {
 void DocumentWalk::imageElement(const Attributes& attributes) {
     // A bare alt attribute is an empty alt text, as HTML reads it: the image
     // is marked decorative, not left without one.
-    auto alt = HTMLTokenizer::attributeValue("alt", attributes);
-    if (!alt && HTMLTokenizer::hasAttribute("alt", attributes))
+    auto alt = attributes.value(Attribute::alt);
+    if (!alt && attributes.has(Attribute::alt))
         alt = std::string_view();
     // The image serves the heading, anchor and navigation texts around it.
     if (m_heading && alt && !trimmed(*alt).empty())
@@ -258,10 +257,10 @@ void DocumentWalk::imageElement(const Attributes& attributes) {
         return;
     }
     const std::string_view src =
-        trimmed(HTMLTokenizer::attributeValue("src", attributes).value_or(std::string_view()));
+        trimmed(attributes.value(Attribute::src).value_or(std::string_view()));
     PageSnapshot::Image image;
-    if (const auto resolved = SiteURL::resolve(src, base()))
-        image.src = resolved->absoluteString();
+    if (auto resolved = m_references.resolved(src))
+        image.src = std::move(*resolved);
     else
         image.src = removingCredentials(src);
     if (alt)
@@ -269,26 +268,27 @@ void DocumentWalk::imageElement(const Attributes& attributes) {
 
     ImageMarkup markup;
     markup.hasSrc = !src.empty();
-    const auto srcset = HTMLTokenizer::attributeValue("srcset", attributes);
+    const auto srcset = attributes.value(Attribute::srcset);
     if (srcset && !trimmed(*srcset).empty())
         markup.hasSrcset = true;
     else if (isDirectChildOfPicture())
         markup.hasSrcset = m_picture->hasSrcsetSource;
-    for (const std::string_view placeholder : ImageMarkup::placeholderAttributes) {
-        const auto value = HTMLTokenizer::attributeValue(placeholder, attributes);
+    static constexpr auto placeholders = attributeNames(ImageMarkup::placeholderAttributes);
+    for (const Attribute placeholder : placeholders) {
+        const auto value = attributes.value(placeholder);
         if (value && !trimmed(*value).empty()) {
-            markup.placeholderAttribute = std::string(placeholder);
+            markup.placeholderAttribute = std::string(rawValue(placeholder));
             // The image URL as written, without credentials.
             markup.placeholderValue =
                 collapsedPrefix(removingCredentials(*value), maxImageAttributeText);
             break;
         }
     }
-    if (const auto loading = HTMLTokenizer::attributeValue("loading", attributes))
+    if (const auto loading = attributes.value(Attribute::loading))
         markup.loading = Text::lowercased(trimmed(*loading));
-    if (const auto width = HTMLTokenizer::attributeValue("width", attributes))
+    if (const auto width = attributes.value(Attribute::width))
         markup.width = collapsedPrefix(*width, maxImageAttributeText);
-    if (const auto height = HTMLTokenizer::attributeValue("height", attributes))
+    if (const auto height = attributes.value(Attribute::height))
         markup.height = collapsedPrefix(*height, maxImageAttributeText);
     if (!isLive())
         markup.inert = true;

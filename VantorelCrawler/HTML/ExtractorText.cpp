@@ -76,10 +76,17 @@ std::string collapsedPrefix(std::string_view text, std::int64_t count) {
 }
 
 void fnv1aHash(std::string_view text, std::uint64_t& hash) {
-    for (char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= fnv1aPrime;
-    }
+    for (char c : text)
+        fnv1aHash(static_cast<unsigned char>(c), hash);
+}
+
+void ContentHash::add(std::string_view collapsed) {
+    if (collapsed.empty())
+        return;
+    if (hasText)
+        fnv1aHash(' ', state);
+    fnv1aHash(collapsed, state);
+    hasText = true;
 }
 
 std::string hexDigest(std::uint64_t value) {

@@ -36,6 +36,20 @@ inline constexpr std::uint64_t fnv1aPrime = 0x100000001b3ull;
 // Folds the text's UTF-8 bytes, in order, into a running FNV-1a hash.
 void fnv1aHash(std::string_view text, std::uint64_t& hash);
 
+inline void fnv1aHash(unsigned char byte, std::uint64_t& hash) {
+    hash ^= byte;
+    hash *= fnv1aPrime;
+}
+
+// The content hash of a document's visible text: each collapsed text run
+// folded in after one blank when another came before it.
+struct ContentHash {
+    std::uint64_t state = fnv1aOffsetBasis;
+    bool hasText = false;
+
+    void add(std::string_view collapsed);
+};
+
 // Exactly 16 lower-case hexadecimal digits, zero-padded.
 std::string hexDigest(std::uint64_t value);
 

@@ -52,6 +52,15 @@ inline constexpr std::array<std::string_view, 13> headElements{
 inline constexpr std::array<std::string_view, 6> headContentElements{
     "title", "script", "style", "noscript", "noframes", "template"};
 
+// The elements the document walk acts on by name at their start or end
+// tag, beyond the sets above. Any other start tag matters only through its
+// attributes, and its end tag only where it ends a word.
+inline constexpr std::array<std::string_view, 36> readElements{
+    "a",      "area",   "article", "audio", "base",     "body", "button", "dd",      "details",
+    "dt",     "form",   "frame",   "h1",    "h2",       "h3",   "h4",     "h5",      "h6",
+    "html",   "iframe", "img",     "input", "link",     "math", "meta",   "picture", "script",
+    "source", "style",  "summary", "svg",   "template", "time", "title",  "track",   "video"};
+
 template <std::size_t N>
 constexpr bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -66,6 +75,7 @@ enum ElementFlag : std::uint32_t {
     headElement = 1u << 3,
     headContentElement = 1u << 4,
     navigationExcludedElement = 1u << 5,
+    readElement = 1u << 6,
 };
 
 std::uint32_t elementFlags(std::string_view name);

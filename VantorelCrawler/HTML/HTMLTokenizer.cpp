@@ -268,23 +268,10 @@ const std::string_view* rawTextElementEntry(std::string_view name) {
     return found == names.end() ? nullptr : &*found;
 }
 
-// The readers look up a dozen names in every tag: the lengths tell most names
-// apart, and the rest are short enough that comparing them in line beats a
-// call to memcmp.
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
 template <typename Attributes>
 const auto* findAttribute(std::string_view name, const Attributes& attributes) {
     for (const auto& attribute : attributes) {
-        if (sameName(attribute.name, name))
+        if (HTMLTokenizer::sameName(attribute.name, name))
             return &attribute;
     }
     return static_cast<decltype(&*std::begin(attributes))>(nullptr);

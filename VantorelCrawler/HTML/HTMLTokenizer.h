@@ -133,6 +133,19 @@ public:
     static bool hasAttribute(std::string_view name, const std::vector<Attribute>& attributes);
     static bool hasAttribute(std::string_view name, std::span<const AttributeView> attributes);
 
+    // Element and attribute names are looked up in every tag: the lengths
+    // tell most names apart, and the rest are short enough that comparing
+    // them in line beats a call to memcmp.
+    static bool sameName(std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
     static bool isRawTextElement(std::string_view name);
     static bool isEscapableRawTextElement(std::string_view name);
 

@@ -3,8 +3,6 @@
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 #include <VantorelCrawler/HTML/NavigationTargets.h>
 
-#include <algorithm>
-
 namespace vantorel::HTMLExtractor {
 
 std::optional<std::string> navigationURL(std::string_view target, const URL& base,
@@ -22,21 +20,15 @@ std::optional<std::string> navigationURL(std::string_view target, const URL& bas
     return normalized;
 }
 
-std::optional<ScriptNavigationTarget>
-scriptNavigation(std::span<const HTMLTokenizer::AttributeView> attributes, bool skipDataAttributes,
-                 const URL& base) {
-    // Most elements carry neither an onclick nor a data- attribute: one look
-    // at each name settles them before the lookups below.
-    static_assert(
-        std::ranges::all_of(ScriptNavigation::dataTargetAttributes,
-                            [](std::string_view name) { return name.starts_with("data-"); }));
-    const bool mayNavigate = std::ranges::any_of(attributes, [&](const auto& attribute) {
-        return attribute.name == "onclick" ||
-               (!skipDataAttributes && attribute.name.starts_with("data-"));
-    });
-    if (!mayNavigate)
+std::optional<ScriptNavigationTarget> scriptNavigation(const TagAttributes& attributes,
+                                                       bool skipDataAttributes, const URL& base) {
+    using Attribute = AttributeName;
+    // Most elements carry neither an onclick nor a data- attribute: the
+    // one look at their names settled that.
+    if (!attributes.has(Attribute::onclick) &&
+        (skipDataAttributes || !attributes.hasDataAttribute()))
         return std::nullopt;
-    if (const auto onclick = HTMLTokenizer::attributeValue("onclick", attributes)) {
+    if (const auto onclick = attributes.value(Attribute::onclick)) {
         if (const auto written = ScriptNavigation::targets(*onclick)) {
             if (auto url = navigationURL(*written, base, true))
                 return ScriptNavigationTarget{"onclick", std::string(*onclick), std::move(*url)};
@@ -44,8 +36,9 @@ scriptNavigation(std::span<const HTMLTokenizer::AttributeView> attributes, bool 
     }
     if (skipDataAttributes)
         return std::nullopt;
-    for (const std::string_view attribute : ScriptNavigation::dataTargetAttributes) {
-        const auto value = HTMLTokenizer::attributeValue(attribute, attributes);
+    static constexpr auto dataTargets = attributeNames(ScriptNavigation::dataTargetAttributes);
+    for (const Attribute attribute : dataTargets) {
+        const auto value = attributes.value(attribute);
         if (!value || !ScriptNavigation::looksLikePageTarget(*value))
             continue;
         const auto resolved = SiteURL::resolve(*value, base);
@@ -55,7 +48,7 @@ scriptNavigation(std::span<const HTMLTokenizer::AttributeView> attributes, bool 
         if (!normalized || ScriptNavigation::isAssetURL(*resolved, false) ||
             normalized->size() > maxURLBytes)
             continue;
-        return ScriptNavigationTarget{std::string(attribute), std::string(*value),
+        return ScriptNavigationTarget{std::string(rawValue(attribute)), std::string(*value),
                                       std::move(*normalized)};
     }
     return std::nullopt;

@@ -4,7 +4,7 @@
 // absolute URLs.
 
 #include <VantorelCore/URL/URL.h>
-#include <VantorelCrawler/HTML/HTMLTokenizer.h>
+#include <VantorelCrawler/HTML/TagAttributes.h>
 
 #include <optional>
 #include <string>
@@ -30,8 +30,7 @@ struct ScriptNavigationTarget {
 
 // Where an element navigates through its onclick handler or, unless
 // skipped, a data attribute that names a page.
-std::optional<ScriptNavigationTarget>
-scriptNavigation(std::span<const HTMLTokenizer::AttributeView> attributes, bool skipDataAttributes,
-                 const URL& base);
+std::optional<ScriptNavigationTarget> scriptNavigation(const TagAttributes& attributes,
+                                                       bool skipDataAttributes, const URL& base);
 
 } // namespace vantorel::HTMLExtractor

@@ -27,6 +27,20 @@ bool startsWithIgnoringASCIICase(std::string_view text, std::string_view lowerPr
 
 } // namespace
 
+const PlainLinkResolver& ReferenceRecorder::plainLinks() {
+    if (!m_plainLinks)
+        m_plainLinks.emplace(base());
+    return *m_plainLinks;
+}
+
+std::optional<std::string> ReferenceRecorder::resolved(std::string_view reference) {
+    if (auto link = plainLinks().resolve(reference))
+        return std::move(link->absoluteString);
+    if (const auto url = SiteURL::resolve(reference, base()))
+        return url->absoluteString();
+    return std::nullopt;
+}
+
 std::optional<bool> ReferenceRecorder::afterMetaPolicy() const {
     if (m_extract.upgradesInsecureRequests)
         return true;
@@ -47,15 +61,17 @@ void ReferenceRecorder::addResource(std::string_view value, ResourceReference::K
         m_extract.truncated.insert(Truncation::resources);
         return;
     }
-    const auto resolved = SiteURL::resolve(written, base());
-    if (!resolved)
+    std::optional<std::string> url = resolved(written);
+    if (!url)
         return;
-    if (resolved->absoluteString().size() > maxURLBytes) {
+    if (url->size() > maxURLBytes) {
         m_extract.truncated.insert(Truncation::resources);
         return;
     }
+    // The normal form's scheme is lower case.
+    const bool plainHTTP = url->starts_with("http:");
     ResourceReference reference{
-        .url = resolved->absoluteString(),
+        .url = std::move(*url),
         .kind = kind,
         .element = std::string(element),
         .attribute = std::string(attribute),
@@ -70,7 +86,7 @@ void ReferenceRecorder::addResource(std::string_view value, ResourceReference::K
     // Insecure references keep their own room, so secure ones never crowd
     // them out.
     const auto recorded = static_cast<std::int64_t>(m_extract.resources.size());
-    if (resolved->scheme() == "http") {
+    if (plainHTTP) {
         if (m_httpResourcesRecorded >= m_limits.resources) {
             m_extract.truncated.insert(Truncation::resources);
             return;
@@ -91,15 +107,15 @@ void ReferenceRecorder::addHTTPSubresource(std::string_view value, HTTPSubresour
     const std::string_view written = trimmed(value);
     if (written.empty())
         return;
-    const auto resolved = SiteURL::resolve(written, base());
-    if (!resolved || resolved->scheme() != "http")
+    std::optional<std::string> url = resolved(written);
+    if (!url || !url->starts_with("http:"))
         return;
-    if (written.size() > maxURLBytes || resolved->absoluteString().size() > maxURLBytes) {
+    if (written.size() > maxURLBytes || url->size() > maxURLBytes) {
         m_extract.truncated.insert(Truncation::httpSubresources);
         return;
     }
     HTTPSubresource subresource{
-        .url = resolved->absoluteString(),
+        .url = std::move(*url),
         .kind = kind,
         .element = std::string(element),
         .attribute = std::string(attribute),

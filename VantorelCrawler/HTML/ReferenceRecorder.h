@@ -8,6 +8,7 @@
 
 #include <VantorelCore/HTTPFacts/ResourceReference.h>
 #include <VantorelCore/PageFacts/HTTPSubresource.h>
+#include <VantorelCore/Site/PlainLinkResolver.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/HTML/HTMLExtractor.h>
 
@@ -28,9 +29,19 @@ public:
 
     // References resolve against the document base once there is one, else
     // against the page URL.
-    void setDocumentBase(URL base) { m_documentBase = std::move(base); }
+    void setDocumentBase(URL base) {
+        m_documentBase = std::move(base);
+        m_plainLinks.reset();
+    }
     bool hasDocumentBase() const { return m_documentBase.has_value(); }
     const URL& base() const { return m_documentBase ? *m_documentBase : m_pageURL; }
+
+    // The plain paths most references are, resolved against the base
+    // without a whole parse; made on first use, again once the base is set.
+    const PlainLinkResolver& plainLinks();
+    // SiteURL::resolve(reference, base())'s absolute string, by way of
+    // plainLinks() where it answers.
+    std::optional<std::string> resolved(std::string_view reference);
 
     void addResource(std::string_view value, ResourceReference::Kind kind, std::string_view element,
                      std::string_view attribute, std::optional<bool> imageSet,
@@ -55,6 +66,7 @@ private:
     const URL& m_pageURL;
     const Limits& m_limits;
     std::optional<URL> m_documentBase;
+    std::optional<PlainLinkResolver> m_plainLinks;
 
     std::int64_t m_resourceValuesSeen = 0;
     std::int64_t m_httpResourcesRecorded = 0;

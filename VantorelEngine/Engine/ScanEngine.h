@@ -208,6 +208,9 @@ private:
                                                  const CrawlFacts& facts);
     // The configured analyzer with the thresholds and switches a stored scan used.
     static SiteAnalyzer analyzerMatching(SiteAnalyzer analyzer, const CrawlFacts& facts);
+    // How many threads analyse a scan's pages: as many as fetch them, within
+    // the machine's cores.
+    static std::size_t analysisWidth(const CrawlConfiguration& configuration);
 
     const std::shared_ptr<ScanStore> m_store;
     const std::shared_ptr<HTTPTransport> m_transport;

@@ -1,6 +1,8 @@
 #include <VantorelEngine/Engine/ScanEngine.h>
 
+#include <algorithm>
 #include <exception>
+#include <thread>
 #include <utility>
 
 namespace vantorel {
@@ -68,8 +70,8 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
 
         progress.enter(ScanProgress::Phase::analyzing);
         const CrawlFacts facts = completedFacts(result, analyzer);
-        const SiteAnalyzer::SiteReport report =
-            analyzer.analyze(result.pages, startURL, scope, facts);
+        const SiteAnalyzer::SiteReport report = analyzer.analyze(
+            result.pages, startURL, scope, facts, analysisWidth(crawler.configuration));
 
         progress.enter(ScanProgress::Phase::saving);
         // Only the crawl's own stop counts: a cancel that came after it
@@ -129,6 +131,11 @@ SiteAnalyzer ScanEngine::analyzerMatching(SiteAnalyzer analyzer, const CrawlFact
         configuration.*analysisSwitch.configuration = (facts.*analysisSwitch.facts).value_or(false);
     configuration.hreflangCluster = facts.hreflangCluster.value_or(false);
     return analyzer;
+}
+
+std::size_t ScanEngine::analysisWidth(const CrawlConfiguration& configuration) {
+    const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(configuration.concurrency, 1, cores));
 }
 
 SiteAnalyzer ScanEngine::configuredAnalyzer() const {

@@ -166,7 +166,8 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
 
     const SiteAnalyzer analyzer = analyzerMatching(configuredAnalyzer(), facts);
     const std::vector<Finding> newFindings =
-        analyzer.analyze(pages, *startURL, record.scope, facts).findings;
+        analyzer.analyze(pages, *startURL, record.scope, facts, analysisWidth(current.crawl))
+            .findings;
 
     const auto oldKeys = identityKeys(oldFindings);
     const auto newKeys = identityKeys(newFindings);

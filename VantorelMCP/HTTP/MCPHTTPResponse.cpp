@@ -4,11 +4,15 @@ namespace vantorel {
 
 MCPHTTPResponse MCPHTTPResponse::json(std::int64_t status, const JSONValue& value,
                                       const Headers& headers) {
+    return jsonData(status, value.jsonData(), headers);
+}
+
+MCPHTTPResponse MCPHTTPResponse::jsonData(std::int64_t status, Bytes data, const Headers& headers) {
     MCPHTTPResponse response;
     response.status = status;
     response.headers = headers;
     response.headers.emplace("Content-Type", "application/json");
-    response.body = value.jsonData();
+    response.body = std::move(data);
     return response;
 }
 

@@ -23,6 +23,8 @@ struct MCPHTTPResponse {
     // compact JSON as body.
     static MCPHTTPResponse json(std::int64_t status, const JSONValue& value,
                                 const Headers& headers = {});
+    // The same for a value written as compact JSON already.
+    static MCPHTTPResponse jsonData(std::int64_t status, Bytes data, const Headers& headers = {});
 
     // The body as JSON; nothing when it is empty or not JSON.
     std::optional<JSONValue> jsonBody() const;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 namespace vantorel {
 
@@ -136,6 +137,32 @@ Bytes JSONValue::jsonData() const {
     } catch (const std::exception&) {
         return "null";
     }
+}
+
+Bytes JSONValue::objectData(const MemberData& members) {
+    // The writer puts an object's members in key order, each key written as
+    // a string is, with no white space between the parts.
+    std::vector<Bytes> keys;
+    keys.reserve(members.size());
+    std::size_t size = 2 + members.size();
+    for (const auto& [key, value] : members) {
+        keys.push_back(JSONValue(key).jsonData());
+        size += keys.back().size() + value.size();
+    }
+    // Room for all of it at once: a large answer is copied once, not grown.
+    Bytes out;
+    out.reserve(size);
+    out += '{';
+    std::size_t index = 0;
+    for (const auto& member : members) {
+        if (index > 0)
+            out += ',';
+        out += keys[index++];
+        out += ':';
+        out += member.second;
+    }
+    out += '}';
+    return out;
 }
 
 std::optional<JSONValue> JSONValue::decode(std::string_view bytes) {

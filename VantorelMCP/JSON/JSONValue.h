@@ -75,6 +75,12 @@ public:
     // not valid UTF-8 is written with U+FFFD in place of the bad bytes.
     Bytes jsonData() const;
     std::string jsonText() const { return jsonData(); }
+    // The compact JSON of an object whose member values are compact JSON
+    // texts already, byte for byte what jsonData() writes for the object
+    // holding those values: a large value written once can go into many
+    // answers. The texts are read, not kept.
+    using MemberData = std::map<std::string, std::string_view, std::less<>>;
+    static Bytes objectData(const MemberData& members);
 
     // One JSON value, or nothing for anything else (empty input included).
     // Nesting beyond 512 levels counts as not JSON, so no walk over a

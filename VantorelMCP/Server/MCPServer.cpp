@@ -8,6 +8,7 @@
 #include <VantorelMCP/Server/MCPErrorCode.h>
 #include <VantorelMCP/Server/MCPProtocolVersion.h>
 #include <VantorelMCP/Server/MCPServer.h>
+#include <VantorelMCP/Tools/MCPToolCatalog.h>
 
 namespace vantorel {
 
@@ -81,6 +82,24 @@ MCPHTTPResponse MCPServer::resultResponse(const std::optional<JSONValue>& id, JS
     if (id)
         body.emplace("id", *id);
     return MCPHTTPResponse::json(200, body);
+}
+
+MCPHTTPResponse MCPServer::resultDataResponse(const std::optional<JSONValue>& id,
+                                              std::string_view result) {
+    const Bytes version = JSONValue("2.0").jsonData();
+    const Bytes idData = id ? id->jsonData() : Bytes();
+    JSONValue::MemberData body{{"jsonrpc", version}, {"result", result}};
+    if (id)
+        body.emplace("id", idData);
+    return MCPHTTPResponse::jsonData(200, JSONValue::objectData(body));
+}
+
+MCPHTTPResponse MCPServer::toolsListResponse(const std::optional<JSONValue>& id,
+                                             JSONValue::MemberData members) {
+    // Copying the catalog's tree and writing it again for every request
+    // would cost far more than the rest of the answer.
+    members.emplace("tools", MCPToolCatalog::toolsJSONData());
+    return resultDataResponse(id, JSONValue::objectData(members));
 }
 
 MCPHTTPResponse MCPServer::rpcErrorResponse(std::int64_t status, const std::optional<JSONValue>& id,

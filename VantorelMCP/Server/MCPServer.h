@@ -102,6 +102,12 @@ private:
     bool isAuthorized(const MCPHTTPRequest& request) const;
 
     static MCPHTTPResponse resultResponse(const std::optional<JSONValue>& id, JSONValue result);
+    // The same for a result written as compact JSON already.
+    static MCPHTTPResponse resultDataResponse(const std::optional<JSONValue>& id,
+                                              std::string_view result);
+    // The "tools/list" result: the catalog, written once, among the members.
+    static MCPHTTPResponse toolsListResponse(const std::optional<JSONValue>& id,
+                                             JSONValue::MemberData members);
     static MCPHTTPResponse rpcErrorResponse(std::int64_t status, const std::optional<JSONValue>& id,
                                             std::int64_t code, std::string_view message,
                                             const std::optional<JSONValue>& data = std::nullopt);

@@ -3,7 +3,6 @@
 #include <VantorelMCP/Server/MCPErrorCode.h>
 #include <VantorelMCP/Server/MCPProtocolVersion.h>
 #include <VantorelMCP/Server/MCPServer.h>
-#include <VantorelMCP/Tools/MCPToolCatalog.h>
 
 #include <algorithm>
 
@@ -76,8 +75,7 @@ MCPHTTPResponse MCPServer::handleLegacy(const Message& message, const std::strin
         return accepted;
     }
     if (message.method == "tools/list")
-        return resultResponse(message.id,
-                              JSONValue::object({{"tools", MCPToolCatalog::toolsJSON()}}));
+        return toolsListResponse(message.id, {});
     if (message.method == "ping")
         return resultResponse(message.id, JSONValue::Object{});
     if (message.method == "tools/call") {

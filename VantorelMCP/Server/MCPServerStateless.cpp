@@ -6,7 +6,8 @@
 #include <VantorelMCP/Server/MCPErrorCode.h>
 #include <VantorelMCP/Server/MCPProtocolVersion.h>
 #include <VantorelMCP/Server/MCPServer.h>
-#include <VantorelMCP/Tools/MCPToolCatalog.h>
+
+#include <vector>
 
 namespace vantorel {
 
@@ -115,13 +116,14 @@ MCPHTTPResponse MCPServer::handleStateless(const Message& message, const MCPHTTP
         return resultResponse(message.id, std::move(result));
     }
     if (message.method == "tools/list") {
-        JSONValue::Object result{
-            {"resultType", "complete"},
-            {"tools", MCPToolCatalog::toolsJSON()},
-            {"_meta", resultMeta},
-        };
-        addCacheHints(result);
-        return resultResponse(message.id, std::move(result));
+        const Bytes resultType = JSONValue("complete").jsonData();
+        const Bytes metaData = resultMeta.jsonData();
+        std::vector<Bytes> hints;
+        JSONValue::MemberData members{{"resultType", resultType}, {"_meta", metaData}};
+        hints.reserve(cacheHints().size());
+        for (const auto& [key, value] : cacheHints())
+            members.emplace(key, hints.emplace_back(value.jsonData()));
+        return toolsListResponse(message.id, std::move(members));
     }
     if (message.method == "ping")
         return resultResponse(

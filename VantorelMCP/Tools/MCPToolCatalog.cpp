@@ -235,4 +235,9 @@ const JSONValue& toolsJSON() {
     return tools;
 }
 
+const Bytes& toolsJSONData() {
+    static const Bytes data = toolsJSON().jsonData();
+    return data;
+}
+
 } // namespace vantorel::MCPToolCatalog

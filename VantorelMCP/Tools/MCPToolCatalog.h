@@ -22,6 +22,8 @@ const MCPToolDefinition* definition(std::string_view name);
 
 // The "tools" value of a "tools/list" result.
 const JSONValue& toolsJSON();
+// The same as compact JSON text, written once for every answer.
+const Bytes& toolsJSONData();
 
 // The category raw values, in the category order.
 const JSONValue& categoryEnum();

@@ -102,5 +102,43 @@ TEST(SiteAnalyzer, TheReportIsInReportOrder) {
     EXPECT_EQ(findings, Finding::sorted(findings));
 }
 
+// Page findings that tie in report order (one URL, one code, one subject)
+// keep the order of their pages, so a merge that took the pages in any
+// other order would show here. The pages differ in how much work they give,
+// so the workers finish out of order.
+std::vector<PageSnapshot> pagesSharingOneURL(int count) {
+    std::vector<PageSnapshot> pages;
+    for (int i = 0; i < count; ++i) {
+        PageSnapshot page = htmlPage(site + "same");
+        // Too long, by another length on each page.
+        page.title = std::string(static_cast<std::size_t>(61 + i % 7), 'T') + std::to_string(i);
+        for (int j = 0; j < (i % 5) * 40; ++j)
+            page.links.push_back(link(site + "to/" + std::to_string(j)));
+        pages.push_back(std::move(page));
+    }
+    pages.push_back(htmlPage(site + "gone", 404));
+    return pages;
+}
+
+TEST(SiteAnalyzer, PagesAnalysedOnWorkersReportAsOnOneThread) {
+    const std::vector<PageSnapshot> pages = pagesSharingOneURL(300);
+    const SiteAnalyzer siteAnalyzer = analyzer();
+    const SiteAnalyzer::SiteReport oneThread =
+        siteAnalyzer.analyze(pages, testing::url(site), CrawlScope::host, {});
+    ASSERT_EQ(countOf(oneThread.findings, IssueCode::titleTooLong), 300);
+    for (const std::size_t width : {2u, 3u, 8u, 400u}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(siteAnalyzer.analyze(pages, testing::url(site), CrawlScope::host, {}, width),
+                  oneThread);
+    }
+    // Only the pages themselves, in page order.
+    std::vector<Finding> expected;
+    for (const PageSnapshot& page : pages) {
+        for (Finding& finding : siteAnalyzer.pageAnalyzer.analyze(page))
+            expected.push_back(std::move(finding));
+    }
+    EXPECT_EQ(siteAnalyzer.analyzePages(pages, {}, 8), expected);
+}
+
 } // namespace
 } // namespace vantorel

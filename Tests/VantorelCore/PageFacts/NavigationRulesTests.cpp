@@ -29,6 +29,13 @@ TEST(HrefForm, Classifies) {
         {"#ab", HrefForm::Other{}},
         {"", HrefForm::Other{}},
         {"/a", HrefForm::Other{}},
+        {"jump.html", HrefForm::Other{}},
+        {"../up/x.html", HrefForm::Other{}},
+        {"../app#!/item", HrefForm::HashRoute{"#!/item"}},
+        {"os.html#os.walk", HrefForm::Other{}},
+        {"app#\n/route", HrefForm::HashRoute{"#/route"}},
+        {"page#", HrefForm::Other{}},
+        {"Jav\nascript:x()", HrefForm::JavaScript{"x()"}},
     };
     for (const auto& [href, expected] : cases)
         EXPECT_EQ(HrefForm(href).form, expected) << href;

@@ -5,30 +5,39 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace vantorel {
 namespace {
 
-TEST(BoundedTaskGroup, NeverRunsMoreThanItsWidth) {
+// Counts the bodies that run, and the most that ever ran at once.
+struct Overlap {
     std::atomic<int> running{0};
     std::atomic<int> mostAtOnce{0};
     std::atomic<int> finished{0};
+
+    void run() {
+        const int now = ++running;
+        int seen = mostAtOnce.load();
+        while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::yield();
+        --running;
+        ++finished;
+    }
+};
+
+TEST(BoundedTaskGroup, NeverRunsMoreThanItsWidth) {
+    Overlap overlap;
     std::stop_source stop;
     BoundedTaskGroup group(3, stop.get_token());
-    for (int i = 0; i < 40; ++i) {
-        ASSERT_TRUE(group.add([&](std::stop_token) {
-            const int now = ++running;
-            int seen = mostAtOnce.load();
-            while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
-            }
-            std::this_thread::yield();
-            --running;
-            ++finished;
-        }));
-    }
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(group.add([&](std::stop_token) { overlap.run(); }));
     group.wait();
-    EXPECT_EQ(finished, 40);
-    EXPECT_LE(mostAtOnce, 3);
+    EXPECT_EQ(overlap.finished, 40);
+    EXPECT_LE(overlap.mostAtOnce, 3);
 }
 
 TEST(BoundedTaskGroup, StopRequestEndsAddingAndReachesRunningTasks) {
@@ -100,6 +109,35 @@ TEST(ParallelForEach, VisitsEveryIndexOnce) {
     std::stop_source stop;
     parallelForEach(visits.size(), 4, stop.get_token(),
                     [&](std::size_t index, std::stop_token) { ++visits[index]; });
+    for (const auto& count : visits)
+        EXPECT_EQ(count, 1);
+}
+
+TEST(ParallelForEach, NeverRunsMoreThanItsWidth) {
+    Overlap overlap;
+    parallelForEach(200, 3, {}, [&](std::size_t, std::stop_token) { overlap.run(); });
+    EXPECT_EQ(overlap.finished, 200);
+    EXPECT_LE(overlap.mostAtOnce, 3);
+}
+
+TEST(ParallelForEach, AStopEndsStartingAndAFailureLeavesTheRestToRun) {
+    std::stop_source stop;
+    std::atomic<int> visited{0};
+    parallelForEach(1000, 2, stop.get_token(), [&](std::size_t index, std::stop_token) {
+        ++visited;
+        if (index == 10)
+            stop.request_stop();
+    });
+    EXPECT_LT(visited, 1000);
+
+    std::vector<std::atomic<int>> visits(50);
+    EXPECT_THROW(parallelForEach(visits.size(), 4, {},
+                                 [&](std::size_t index, std::stop_token) {
+                                     ++visits[index];
+                                     if (index % 7 == 0)
+                                         throw std::runtime_error("index " + std::to_string(index));
+                                 }),
+                 std::runtime_error);
     for (const auto& count : visits)
         EXPECT_EQ(count, 1);
 }

@@ -351,15 +351,19 @@ TEST(ResourceReaders, RecordsInsecureFrames) {
 TEST(ResourceReaders, ResolvesNavigationTargets) {
     const URL base = testing::examplePageURL();
     const std::vector<HTMLTokenizer::AttributeView> pricing{{"onclick", "location = '/pricing'"}};
-    EXPECT_EQ(HTMLExtractor::scriptNavigation(pricing, false, base),
+    EXPECT_EQ(HTMLExtractor::scriptNavigation(HTMLExtractor::TagAttributes(pricing), false, base),
               (HTMLExtractor::ScriptNavigationTarget{"onclick", "location = '/pricing'",
                                                      "https://example.com/pricing"}));
     const std::vector<HTMLTokenizer::AttributeView> stylesheet{{"onclick", "location='/site.css'"}};
-    EXPECT_EQ(HTMLExtractor::scriptNavigation(stylesheet, false, base), std::nullopt);
+    EXPECT_EQ(
+        HTMLExtractor::scriptNavigation(HTMLExtractor::TagAttributes(stylesheet), false, base),
+        std::nullopt);
     const std::vector<HTMLTokenizer::AttributeView> data{{"data-href", "/products"}};
-    EXPECT_EQ(HTMLExtractor::scriptNavigation(data, true, base), std::nullopt);
-    EXPECT_EQ(HTMLExtractor::scriptNavigation(data, false, base)->target,
-              "https://example.com/products");
+    EXPECT_EQ(HTMLExtractor::scriptNavigation(HTMLExtractor::TagAttributes(data), true, base),
+              std::nullopt);
+    EXPECT_EQ(
+        HTMLExtractor::scriptNavigation(HTMLExtractor::TagAttributes(data), false, base)->target,
+        "https://example.com/products");
     EXPECT_EQ(HTMLExtractor::navigationURL("/app.js", base, true), std::nullopt);
     EXPECT_EQ(HTMLExtractor::navigationURL("/app.js", base, false), "https://example.com/app.js");
     EXPECT_EQ(HTMLExtractor::navigationURL("/" + std::string(2100, 'x'), base, std::nullopt),

@@ -6,8 +6,10 @@
 #include <VantorelStore/SQLite/SQLiteError.h>
 
 #include <algorithm>
+#include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace vantorel {
 namespace {
@@ -158,6 +160,34 @@ TEST(ScanEngineScan, AStoppedScanIsAnalysedAndSavedWithThePagesSoFar) {
         EXPECT_EQ(pageURLs(fixture.store().pages(id)),
                   std::vector<std::string>{fixture.server().url("/")});
         EXPECT_EQ(fixture.store().facts(id).crawlStoppedEarly, true);
+    }
+}
+
+// The pages are analysed on several threads; a cancel that stopped the
+// crawl must not stop their analysis too.
+TEST(ScanEngineScan, EveryPageOfACancelledScanHasItsFindings) {
+    EngineFixture fixture;
+    auto& server = fixture.server();
+    server.route("/", page("Home", {"/a", "/b", "/slow"}));
+    server.route("/a", page("A"));
+    server.route("/b", page("B"));
+    fixture.holdRoute("/slow", page("Slow"));
+    fixture.routeGate().close();
+    ScanEngine& engine = fixture.engine();
+    const std::string id = fixture.start("/").record.id;
+    ASSERT_TRUE(fixture.routeGate().waitForArrivals(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (engine.progress(id)->fetched < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(engine.progress(id)->fetched, 3);
+
+    EXPECT_TRUE(engine.cancel(id));
+    engine.waitForScan(id);
+    EXPECT_EQ(fixture.store().scan(id).status, ScanStatus::cancelled);
+    const std::vector<std::string> keys = keysOf(fixture.store().allFindings(id));
+    for (const char* path : {"/", "/a", "/b"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THAT(keys, Contains("meta_description_missing|" + server.url(path) + "|"));
     }
 }
 

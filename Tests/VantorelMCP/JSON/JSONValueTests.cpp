@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <unordered_set>
+#include <vector>
 
 namespace vantorel {
 namespace {
@@ -72,6 +73,33 @@ TEST(JSONValue, WritesCompactSortedAndUnescaped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.value.jsonData(), c.text);
+    }
+}
+
+// Members written one by one and put together read as the object written
+// whole: keys in the writer's order and escaped as it escapes them.
+TEST(JSONValue, ObjectDataIsTheObjectWrittenWhole) {
+    const std::vector<JSONValue::Object> objects{
+        {},
+        {{"tools", JSONValue::array({1, "two", nullptr})}},
+        {{"_meta", JSONValue::object({{"a/b", "c/d"}})},
+         {"resultType", "complete"},
+         {"tools", JSONValue::Array{}},
+         {"ttlMs", 3600000},
+         {"cacheScope", "private"},
+         {"Z", 1.5},
+         {"", false}},
+        {{"quote\"and\\slash", "\u00e9\n\t"}, {"\u00e9", JSONValue::object({{"x", 1}})}},
+    };
+    for (const JSONValue::Object& object : objects) {
+        const std::string whole = JSONValue(object).jsonText();
+        SCOPED_TRACE(whole);
+        std::vector<Bytes> texts;
+        texts.reserve(object.size());
+        JSONValue::MemberData members;
+        for (const auto& [key, value] : object)
+            members.emplace(key, texts.emplace_back(value.jsonData()));
+        EXPECT_EQ(JSONValue::objectData(members), whole);
     }
 }
 

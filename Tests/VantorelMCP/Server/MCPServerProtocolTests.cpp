@@ -302,6 +302,43 @@ TEST_F(MCPServerProtocol, StatelessUnsupportedVersionListsTheSupportedOnes) {
               }));
 }
 
+// The catalog goes into every tools/list answer as text written once; the
+// answer's bytes are those of writing the whole answer, in both modes and
+// for an id of each kind.
+TEST_F(MCPServerProtocol, ToolsListAnswersAreTheWholeAnswerWrittenByteForByte) {
+    const std::string session = initialize();
+    const auto meta =
+        JSONValue::object({{"io.modelcontextprotocol/serverInfo",
+                            JSONValue::object({{"name", "Vantorel"}, {"version", "9.9.9"}})}});
+    for (const JSONValue& id : {JSONValue(1), JSONValue("a/\"b\u00e9"), JSONValue(-7)}) {
+        SCOPED_TRACE(id.jsonText());
+        const auto onSessionList =
+            onSession(session, rpcRequest("tools/list", JSONValue::Object{}, id));
+        EXPECT_EQ(onSessionList.body,
+                  JSONValue::object(
+                      {{"jsonrpc", "2.0"},
+                       {"id", id},
+                       {"result", JSONValue::object({{"tools", MCPToolCatalog::toolsJSON()}})}})
+                      .jsonText());
+        const auto statelessList = m_server->handle(
+            mcpPost(rpcRequest("tools/list", withStatelessMeta(JSONValue::Object{}), id),
+                    statelessHeaders("tools/list")));
+        EXPECT_EQ(statelessList.body,
+                  JSONValue::object({{"jsonrpc", "2.0"},
+                                     {"id", id},
+                                     {"result", JSONValue::object({
+                                                    {"resultType", "complete"},
+                                                    {"tools", MCPToolCatalog::toolsJSON()},
+                                                    {"_meta", meta},
+                                                    {"ttlMs", 3600000},
+                                                    {"cacheScope", "private"},
+                                                })}})
+                      .jsonText());
+        EXPECT_EQ(statelessList.headers,
+                  (MCPHTTPResponse::Headers{{"Content-Type", "application/json"}}));
+    }
+}
+
 TEST_F(MCPServerProtocol, StatelessAnswers) {
     const auto meta =
         JSONValue::object({{"io.modelcontextprotocol/serverInfo",
