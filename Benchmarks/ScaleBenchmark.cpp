@@ -98,7 +98,8 @@ private:
 
 class NoFileSaver final : public FileSaver {
 public:
-    void chooseSaveLocation(const std::string&, ContentType, Completion completion) override {
+    void chooseSaveLocation(const std::filesystem::path&, const std::string&, ContentType,
+                            Completion completion) override {
         completion(std::nullopt);
     }
 };
