@@ -6,6 +6,8 @@
 // that width's) and puts the bare crawl and wget beside it. The progress is
 // polled as the application polls it, which also splits the time by phase.
 
+#include "ScanPhases.h"
+
 #include <VantorelCrawler/Transport/CurlTransport.h>
 #include <VantorelEngine/Engine/ScanEngine.h>
 
@@ -17,16 +19,11 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
-#include <thread>
 
 namespace {
 
 using namespace vantorel;
 using Clock = std::chrono::steady_clock;
-
-double secondsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
 
 void BM_Scan(benchmark::State& state) {
     const char* start = std::getenv("VANTOREL_CRAWL_BENCHMARK_URL");
@@ -63,20 +60,10 @@ void BM_Scan(benchmark::State& state) {
 
         const auto began = Clock::now();
         const std::string id = engine.start(ScanRequest{*startURL, {}, {}, {}}).record.id;
-        auto analyzingFrom = began, savingFrom = began;
-        while (const auto progress = engine.progress(id)) {
-            const auto now = Clock::now();
-            if (progress->phase == ScanProgress::Phase::crawling)
-                analyzingFrom = now;
-            if (progress->phase != ScanProgress::Phase::saving)
-                savingFrom = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        engine.waitForScan(id);
-        const auto ended = Clock::now();
-        crawling = secondsBetween(began, analyzingFrom);
-        analyzing = secondsBetween(analyzingFrom, savingFrom);
-        saving = secondsBetween(savingFrom, ended);
+        const ScanPhases phases = ScanPhases::waitFor(engine, id, began);
+        crawling = phases.crawlSeconds;
+        analyzing = phases.analysisSeconds;
+        saving = phases.saveSeconds;
 
         state.PauseTiming();
         const ScanRecord record = store->scan(id);
