@@ -96,8 +96,7 @@ void ScanStore::deleteProject(const std::string& id) {
     // Scans, pages and findings go by cascade.
     if (m_db.run("DELETE FROM projects WHERE id = ?", {SQLiteValue::text(id)}) != 1)
         throw ScanStoreError::projectNotFound(id);
-    m_indexabilityCache.clear();
-    m_indexingStatusCache.clear();
+    m_views.clear();
 }
 
 // --- Scans -------------------------------------------------------------------
@@ -149,6 +148,13 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
     } catch (...) {
         rollback();
         throw;
+    }
+    // The rows just written, counted while they are at hand.
+    if (status != ScanStatus::running) {
+        auto counts = std::make_shared<FindingCounts>();
+        for (const auto& finding : findings)
+            counts->add(rawValue(finding.code), rawValue(finding.severity));
+        m_views[scanID].findingCounts = std::move(counts);
     }
 }
 
@@ -230,8 +236,7 @@ void ScanStore::deleteScan(const std::string& id) {
 }
 
 void ScanStore::dropCaches(const std::string& scanID) {
-    m_indexabilityCache.erase(scanID);
-    m_indexingStatusCache.erase(scanID);
+    m_views.erase(scanID);
 }
 
 bool ScanStore::isRunning(const std::string& scanID) {

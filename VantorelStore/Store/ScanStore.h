@@ -33,6 +33,7 @@
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
 #include <VantorelCore/Support/Clock.h>
 #include <VantorelStore/SQLite/SQLiteConnection.h>
+#include <VantorelStore/Store/FindingCounts.h>
 #include <VantorelStore/Store/FindingFilter.h>
 #include <VantorelStore/Store/FindingPage.h>
 #include <VantorelStore/Store/Project.h>
@@ -173,18 +174,29 @@ private:
     FindingPage findingsLocked(const std::string& scanID, const FindingFilter& filter,
                                const std::optional<std::string>& cursor, std::int64_t limit);
     std::vector<Finding> allFindingsLocked(const std::string& scanID);
+    // The number of findings that match: from the scan's counts when the
+    // filter allows, else counted once and kept for a finished scan.
+    std::int64_t findingTotal(const ScanRecord& scan, const FindingFilter& filter,
+                              const std::string& where, const std::vector<SQLiteValue>& parameters);
     void writeResults(const std::string& scanID, ScanStatus status,
                       const std::optional<std::string>& stopReason,
                       const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
                       const std::vector<Finding>& findings,
                       const std::optional<JavaScriptDependency>& javaScriptDependency,
                       const ScanSummary& summary);
-    template <typename View>
-    using ViewCache = std::map<std::string, std::shared_ptr<const View>>;
+    // What is kept of a finished scan, which can no longer change, until it
+    // or its project is deleted.
+    struct Views {
+        std::shared_ptr<const IndexabilityByURL> indexability;
+        std::shared_ptr<const IndexingStatusByURL> indexingStatuses;
+        std::shared_ptr<const FindingCounts> findingCounts;
+        // Totals of the filters FindingCounts cannot answer, by filter.
+        std::map<std::string, std::int64_t> filterTotals;
+    };
     // The kept view of a scan, or a new one, kept unless the scan is running.
     template <typename View, typename Compute>
-    std::shared_ptr<const View> cachedView(ViewCache<View>& cache, const std::string& scanID,
-                                           Compute&& compute);
+    std::shared_ptr<const View> cachedView(std::shared_ptr<const View> Views::*view,
+                                           const std::string& scanID, Compute&& compute);
     void dropCaches(const std::string& scanID);
     // Rolls back, ignoring a failure of the rollback itself.
     void rollback() noexcept;
@@ -193,8 +205,7 @@ private:
     SQLiteConnection m_db;
     std::shared_ptr<const Clock> m_clock;
     IdentifierFunction m_makeID;
-    ViewCache<IndexabilityByURL> m_indexabilityCache;
-    ViewCache<IndexingStatusByURL> m_indexingStatusCache;
+    std::map<std::string, Views> m_views;
 };
 
 } // namespace vantorel

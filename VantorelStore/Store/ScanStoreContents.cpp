@@ -102,15 +102,15 @@ std::map<std::int64_t, std::int64_t> ScanStore::statusCodeCounts(const std::stri
 // are computed afresh on every call.
 
 template <typename View, typename Compute>
-std::shared_ptr<const View> ScanStore::cachedView(ViewCache<View>& cache, const std::string& scanID,
-                                                  Compute&& compute) {
-    if (const auto cached = cache.find(scanID); cached != cache.end())
-        return cached->second;
+std::shared_ptr<const View> ScanStore::cachedView(std::shared_ptr<const View> Views::*view,
+                                                  const std::string& scanID, Compute&& compute) {
+    if (const auto kept = m_views.find(scanID); kept != m_views.end() && kept->second.*view)
+        return kept->second.*view;
     const ScanStatus status = scanLocked(scanID).status;
-    auto view = std::make_shared<const View>(compute());
+    auto computed = std::make_shared<const View>(compute());
     if (status != ScanStatus::running)
-        cache[scanID] = view;
-    return view;
+        m_views[scanID].*view = computed;
+    return computed;
 }
 
 std::shared_ptr<const ScanStore::IndexabilityByURL>
@@ -121,7 +121,7 @@ ScanStore::indexability(const std::string& scanID) {
 
 std::shared_ptr<const ScanStore::IndexabilityByURL>
 ScanStore::indexabilityLocked(const std::string& scanID) {
-    return cachedView(m_indexabilityCache, scanID,
+    return cachedView(&Views::indexability, scanID,
                       [&] { return PageIndexability::byURL(pagesLocked(scanID)); });
 }
 
@@ -133,7 +133,7 @@ ScanStore::indexingStatuses(const std::string& scanID) {
 
 std::shared_ptr<const ScanStore::IndexingStatusByURL>
 ScanStore::indexingStatusesLocked(const std::string& scanID) {
-    return cachedView(m_indexingStatusCache, scanID, [&] {
+    return cachedView(&Views::indexingStatuses, scanID, [&] {
         const auto scanPages = pagesLocked(scanID);
         const CrawlFacts scanFacts = factsLocked(scanID);
         return PageIndexingStatus::byURL(scanPages, &scanFacts, allFindingsLocked(scanID));

@@ -14,7 +14,9 @@ namespace vantorel {
 namespace {
 
 constexpr std::string_view cursorPrefix = "f:";
-constexpr std::int64_t allFindingsPageSize = 1000;
+// Totals of URL and page filters kept per scan; an agent trying one URL
+// text after another must not grow the store without bound.
+constexpr std::size_t keptFilterTotals = 256;
 
 // The SQL text is made only of fixed fragments and placeholders; every value
 // an agent or a page supplies travels as a bound parameter.
@@ -95,7 +97,7 @@ FindingPage ScanStore::findings(const std::string& scanID, const FindingFilter& 
 FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFilter& filter,
                                       const std::optional<std::string>& cursor,
                                       std::int64_t limit) {
-    scanLocked(scanID);
+    const ScanRecord record = scanLocked(scanID);
 
     // Always a list of codes, so rows with a code the catalog does not know
     // are neither counted nor returned.
@@ -134,9 +136,7 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
     }
 
     FindingPage page;
-    const auto counted = m_db.query("SELECT count(*) FROM findings WHERE " + conditions.text(),
-                                    conditions.parameters());
-    page.total = counted.empty() ? 0 : StoredRows::integerField(counted.front().values.at(0));
+    page.total = findingTotal(record, filter, conditions.text(), conditions.parameters());
 
     // A cursor is only an id threshold: row ids only grow, so it stays
     // meaningful across calls; one from another query simply starts elsewhere.
@@ -178,14 +178,79 @@ std::vector<Finding> ScanStore::allFindings(const std::string& scanID) {
 }
 
 std::vector<Finding> ScanStore::allFindingsLocked(const std::string& scanID) {
+    scanLocked(scanID);
+    // One pass in row id order, which is report order; rows with a code the
+    // catalog does not know read as nothing.
+    SQLiteStatement rows = m_db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                                            " FROM findings WHERE scan_id = ? ORDER BY id",
+                                        {SQLiteValue::text(scanID)});
     std::vector<Finding> all;
-    std::optional<std::string> cursor;
-    do {
-        FindingPage page = findingsLocked(scanID, {}, cursor, allFindingsPageSize);
-        std::move(page.findings.begin(), page.findings.end(), std::back_inserter(all));
-        cursor = std::move(page.nextCursor);
-    } while (cursor);
+    while (rows.step()) {
+        if (auto finding = StoredRows::finding(rows.row()))
+            all.push_back(std::move(*finding));
+    }
     return all;
+}
+
+namespace {
+
+// The filter as a key: every field with its length, so no two filters share one.
+std::string filterKey(const FindingFilter& filter) {
+    std::string key;
+    const auto field = [&key](const std::optional<std::string_view>& value) {
+        key += value ? Text::integerText(static_cast<std::int64_t>(value->size())) + ":" +
+                           std::string(*value)
+                     : std::string("-");
+        key += ";";
+    };
+    const auto raw = [](const auto& value) -> std::optional<std::string_view> {
+        if (!value)
+            return std::nullopt;
+        return rawValue(*value);
+    };
+    field(raw(filter.severity));
+    field(raw(filter.code));
+    field(filter.urlContains ? std::optional<std::string_view>(*filter.urlContains) : std::nullopt);
+    field(raw(filter.category));
+    field(raw(filter.pageIndexability));
+    field(raw(filter.pageIndexingStatus));
+    return key;
+}
+
+} // namespace
+
+std::int64_t ScanStore::findingTotal(const ScanRecord& scan, const FindingFilter& filter,
+                                     const std::string& where,
+                                     const std::vector<SQLiteValue>& parameters) {
+    const auto count = [&] {
+        const auto counted = m_db.query("SELECT count(*) FROM findings WHERE " + where, parameters);
+        return counted.empty() ? 0 : StoredRows::integerField(counted.front().values.at(0));
+    };
+    // A running scan's rows are still to come.
+    if (scan.status == ScanStatus::running)
+        return count();
+    Views& views = m_views[scan.id];
+    if (FindingCounts::answers(filter)) {
+        if (!views.findingCounts) {
+            auto counts = std::make_shared<FindingCounts>();
+            for (const auto& row : m_db.query("SELECT code, severity, count(*) FROM findings "
+                                              "WHERE scan_id = ? GROUP BY code, severity",
+                                              {SQLiteValue::text(scan.id)}))
+                counts->add(StoredRows::textField(row.values.at(0)),
+                            StoredRows::textField(row.values.at(1)),
+                            StoredRows::integerField(row.values.at(2)));
+            views.findingCounts = std::move(counts);
+        }
+        return views.findingCounts->total(filter);
+    }
+    const std::string key = filterKey(filter);
+    if (const auto kept = views.filterTotals.find(key); kept != views.filterTotals.end())
+        return kept->second;
+    const std::int64_t total = count();
+    if (views.filterTotals.size() >= keptFilterTotals)
+        views.filterTotals.clear();
+    views.filterTotals.emplace(key, total);
+    return total;
 }
 
 } // namespace vantorel

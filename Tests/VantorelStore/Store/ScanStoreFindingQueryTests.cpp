@@ -161,6 +161,64 @@ TEST_F(FindingQuery, PagesThroughTheMatchesWithOneTotal) {
     }
 }
 
+// Totals are kept per finished scan: counted while the save has the
+// findings at hand, or from the file by a store opened later, and each must
+// be the number of findings the pages of that filter hold.
+TEST_F(FindingQuery, TotalsAreTheMatchesWhetherCountedAtTheSaveOrFromTheFile) {
+    const std::vector<std::pair<const char*, FindingFilter>> filters = {
+        {"none", {}},
+        {"severity", {.severity = Severity::warning}},
+        {"a severity two codes allow", {.severity = Severity::high}},
+        {"code", {.code = IssueCode::h1Missing}},
+        {"code and severity", {.severity = Severity::critical, .code = IssueCode::h1Missing}},
+        {"category", {.category = IssueCategory::agentReadiness}},
+        {"category and severity",
+         {.severity = Severity::critical, .category = IssueCategory::metadata}},
+        {"URL substring", urlContaining("soft")},
+        {"another URL substring", urlContaining("so")},
+        {"URL substring and severity", urlContaining("so", Severity::warning)},
+        {"indexable pages", {.pageIndexability = PageIndexabilityFilter::indexable}},
+        {"indexing status", {.pageIndexingStatus = Status::soft404}},
+    };
+    const auto check = [&](const char* store) {
+        SCOPED_TRACE(store);
+        for (const auto& [name, filter] : filters) {
+            SCOPED_TRACE(name);
+            std::int64_t paged = 0;
+            std::optional<std::string> cursor;
+            do {
+                const FindingPage page = query(filter, cursor, 2);
+                paged += static_cast<std::int64_t>(page.findings.size());
+                cursor = page.nextCursor;
+            } while (cursor);
+            EXPECT_EQ(query(filter).total, paged);
+        }
+    };
+    check("the store that saved the scan");
+
+    // Rows an older release could have left: a severity that is no raw value
+    // and a code the catalog no longer knows.
+    auto db = fixture.sideConnection();
+    db->run("UPDATE findings SET severity = 'severe' WHERE code = 'title_missing'");
+    db->run("UPDATE findings SET code = 'retired_code' WHERE code = 'site_dns_failure'");
+    fixture.reopen();
+    check("a store opened on the file");
+}
+
+TEST(FindingQueryTotals, ARunningScanIsCountedAgainOnceItsFindingsAreSaved) {
+    StoreFixture fixture;
+    const ScanRecord scan = fixture.runningScan();
+    ScanStore& store = fixture.store();
+    const FindingFilter byURL = urlContaining("example");
+    EXPECT_EQ(store.findings(scan.id, {}, std::nullopt, 10).total, 0);
+    EXPECT_EQ(store.findings(scan.id, byURL, std::nullopt, 10).total, 0);
+    store.saveResults(scan.id, ScanStatus::completed, "completed", {htmlPage(root)}, {},
+                      {finding(IssueCode::titleMissing, root), finding(IssueCode::h1Missing, root)},
+                      std::nullopt);
+    EXPECT_EQ(store.findings(scan.id, {}, std::nullopt, 10).total, 2);
+    EXPECT_EQ(store.findings(scan.id, byURL, std::nullopt, 10).total, 2);
+}
+
 TEST_F(FindingQuery, ACursorIsTheLastRowIdItExamined) {
     auto db = fixture.sideConnection();
     std::vector<std::int64_t> ids;
@@ -178,8 +236,11 @@ TEST_F(FindingQuery, ACursorIsTheLastRowIdItExamined) {
     EXPECT_EQ(beyond.total, static_cast<std::int64_t>(ids.size()));
 
     // A row whose code the catalog does not know is neither counted nor returned.
+    // Such a row comes from an older release's file, so a store opened on it
+    // finds it there from the start.
     db->run("UPDATE findings SET code = 'retired_code' WHERE id = ?",
             {SQLiteValue::integer(ids[1])});
+    fixture.reopen();
     const FindingPage skipping = query({}, std::nullopt, 2);
     EXPECT_EQ(skipping.total, static_cast<std::int64_t>(ids.size()) - 1);
     EXPECT_EQ(skipping.findings.size(), 2u);
