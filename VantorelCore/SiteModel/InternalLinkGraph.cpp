@@ -66,8 +66,22 @@ private:
 
 } // namespace
 
+// What an occurrence quotes of its link element, in a graph kept without
+// its pages: the href as a URL number, the other texts as numbers of quoted
+// texts.
+struct QuotedLink {
+    static constexpr std::uint32_t noText = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t href = 0;
+    std::uint32_t anchorText = noText;
+    std::uint32_t rel = noText;
+    std::uint8_t linkSource = 0; // 0 absent, else 1 + LinkSource
+};
+
 struct InternalLinkGraph::Body {
+    // Null in a detached graph, which keeps `quotedLinks` instead.
     std::shared_ptr<const std::vector<PageSnapshot>> pages;
+    std::vector<QuotedLink> quotedLinks; // by entry
+    std::vector<std::string_view> quotedTexts;
     std::string start;
     URLNumber startNumber = noURL;
 
@@ -87,6 +101,7 @@ struct InternalLinkGraph::Body {
 
     std::vector<Entry> entries;     // grouped by the URL they are listed under, each group sorted
     std::vector<Outbound> outbound; // by page index; meaningful for sources
+    std::vector<URLNumber> pageURL; // by page index: the URL it was requested under
     std::vector<URLNumber> roots;   // in string order
     std::size_t depthCount = 0;
     std::optional<std::int64_t> maxClickDepth; // among crawled URLs
@@ -105,16 +120,31 @@ struct InternalLinkGraph::Body {
     }
 
     Occurrence occurrence(const Entry& entry) const {
-        const PageSnapshot& page = (*pages)[static_cast<std::size_t>(sourcePage[entry.sourcePage])];
-        const PageSnapshot::Link& link = page.links[entry.linkIndex];
         Occurrence result;
         result.sourcePage = std::string(texts[entry.sourcePage]);
-        result.href = link.href;
+        if (pages) {
+            const PageSnapshot& page =
+                (*pages)[static_cast<std::size_t>(sourcePage[entry.sourcePage])];
+            const PageSnapshot::Link& link = page.links[entry.linkIndex];
+            result.href = link.href;
+            result.anchorText = link.anchorText;
+            result.rel = link.rel;
+            result.linkSource = link.source;
+        } else {
+            const QuotedLink& link = quotedLinks[static_cast<std::size_t>(&entry - entries.data())];
+            const auto quoted = [this](std::uint32_t number) -> std::optional<std::string> {
+                if (number == QuotedLink::noText)
+                    return std::nullopt;
+                return std::string(quotedTexts[number]);
+            };
+            result.href = std::string(texts[link.href]);
+            result.anchorText = quoted(link.anchorText);
+            result.rel = quoted(link.rel);
+            if (link.linkSource != 0)
+                result.linkSource = static_cast<LinkSource>(link.linkSource - 1);
+        }
         if (entry.viaRedirect != noURL)
             result.viaRedirect = std::string(texts[entry.viaRedirect]);
-        result.anchorText = link.anchorText;
-        result.rel = link.rel;
-        result.linkSource = link.source;
         if (entry.nofollowReason != 0)
             result.nofollowReason = static_cast<NofollowReason>(entry.nofollowReason - 1);
         result.index = entry.linkIndex;
@@ -157,6 +187,38 @@ public:
         }
         sortInbound();
         walkClickDepths();
+        m_body.pageURL = m_pageURL;
+    }
+
+    // Copies what the occurrences quote, each distinct text once, so the
+    // pages can go.
+    void detach() {
+        const auto& pages = *m_body.pages;
+        std::unordered_map<std::string_view, std::uint32_t> numbers;
+        const auto quote = [&](const std::optional<std::string>& text) {
+            if (!text)
+                return QuotedLink::noText;
+            if (const auto it = numbers.find(*text); it != numbers.end())
+                return it->second;
+            const auto number = static_cast<std::uint32_t>(m_body.quotedTexts.size());
+            const std::string_view stored = m_body.arena.store(*text);
+            m_body.quotedTexts.push_back(stored);
+            numbers.emplace(stored, number);
+            return number;
+        };
+        m_body.quotedLinks.reserve(m_body.entries.size());
+        for (const Entry& entry : m_body.entries) {
+            const PageSnapshot& page =
+                pages[static_cast<std::size_t>(m_body.sourcePage[entry.sourcePage])];
+            const PageSnapshot::Link& link = page.links[entry.linkIndex];
+            m_body.quotedLinks.push_back(
+                {.href = *m_body.find(link.href),
+                 .anchorText = quote(link.anchorText),
+                 .rel = quote(link.rel),
+                 .linkSource = static_cast<std::uint8_t>(
+                     link.source ? 1 + static_cast<unsigned>(*link.source) : 0)});
+        }
+        m_body.pages.reset();
     }
 
 private:
@@ -487,6 +549,18 @@ InternalLinkGraph InternalLinkGraph::borrowing(const std::vector<PageSnapshot>& 
                              includeHreflangTargets);
 }
 
+InternalLinkGraph InternalLinkGraph::detached(const std::vector<PageSnapshot>& pages,
+                                              const URL& startURL, CrawlScope scope,
+                                              const std::vector<SitemapFact>& sitemaps,
+                                              bool includeHreflangTargets) {
+    auto body = std::make_shared<Body>();
+    body->pages = std::shared_ptr<const std::vector<PageSnapshot>>(std::shared_ptr<void>(), &pages);
+    Builder builder(*body, startURL, scope);
+    builder.build(sitemaps, includeHreflangTargets);
+    builder.detach();
+    return InternalLinkGraph(std::shared_ptr<const Body>(std::move(body)));
+}
+
 const std::string& InternalLinkGraph::start() const {
     return m_body->start;
 }
@@ -506,9 +580,17 @@ bool InternalLinkGraph::isRootURL(std::string_view url) const {
 
 const PageSnapshot* InternalLinkGraph::source(std::string_view finalURL) const {
     const auto number = m_body->find(finalURL);
-    if (!number || m_body->sourcePage[*number] == noPage)
+    if (!number || m_body->sourcePage[*number] == noPage || !m_body->pages)
         return nullptr;
     return &(*m_body->pages)[static_cast<std::size_t>(m_body->sourcePage[*number])];
+}
+
+std::optional<std::string> InternalLinkGraph::sourceURL(std::string_view finalURL) const {
+    const auto number = m_body->find(finalURL);
+    if (!number || m_body->sourcePage[*number] == noPage)
+        return std::nullopt;
+    return std::string(
+        m_body->texts[m_body->pageURL[static_cast<std::size_t>(m_body->sourcePage[*number])]]);
 }
 
 std::vector<std::string> InternalLinkGraph::sourceURLs() const {

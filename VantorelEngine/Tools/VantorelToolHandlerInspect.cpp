@@ -5,7 +5,7 @@
 #include <VantorelEngine/Tools/ToolAnswerJSON.h>
 #include <VantorelEngine/Tools/VantorelToolHandler.h>
 #include <VantorelStore/Export/LinkGraphExport.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 
 #include <algorithm>
 
@@ -108,7 +108,7 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
         {"robots_txt", robotsTxtJSON(key, facts)},
         {"agent_access", agentAccessJSON(key, facts)},
     };
-    const auto graph = linkGraph(record, facts);
+    const auto graph = linkGraph(record);
     answer["internal_links"] =
         graph ? internalLinksJSON(*page, *graph, offset, limit) : JSONValue(nullptr);
     answer["listed_in_sitemaps"] = texts(SitemapMembership(facts.sitemaps).sitemaps(key));
@@ -167,15 +167,12 @@ JSONValue VantorelToolHandler::internalLinksJSON(const PageSnapshot& page,
     return exported;
 }
 
-std::optional<InternalLinkGraph> VantorelToolHandler::linkGraph(const ScanRecord& record,
-                                                                const CrawlFacts& facts) const {
+std::optional<InternalLinkGraph> VantorelToolHandler::linkGraph(const ScanRecord& record) const {
     auto& cache = LinkGraphCache::shared();
     if (auto cached = cache.graph(record.id))
         return cached;
-    // The graph keeps the pages; sharing them spares a copy of a large scan.
-    auto pages =
-        std::make_shared<const std::vector<PageSnapshot>>(engine().store().pages(record.id));
-    auto graph = internalLinkGraph(record, std::move(pages), facts);
+    // The store keeps a finished scan's graph without its pages.
+    auto graph = engine().store().linkGraph(record.id);
     if (graph)
         cache.insert(*graph, record.id);
     return graph;

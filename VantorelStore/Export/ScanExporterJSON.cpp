@@ -16,7 +16,7 @@
 #include <VantorelStore/Export/MissingPageProbeExport.h>
 #include <VantorelStore/Export/ResourceChecksExport.h>
 #include <VantorelStore/Export/ScanExporter.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include <VantorelStore/Export/CSVWriter.h>
 #include <VantorelStore/Export/ExportPage.h>
 #include <VantorelStore/Export/ScanExporter.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 
 #include <algorithm>
 

@@ -149,13 +149,6 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
         rollback();
         throw;
     }
-    // The rows just written, counted while they are at hand.
-    if (status != ScanStatus::running) {
-        auto counts = std::make_shared<FindingCounts>();
-        for (const auto& finding : findings)
-            counts->add(rawValue(finding.code), rawValue(finding.severity));
-        m_views[scanID].findingCounts = std::move(counts);
-    }
 }
 
 void ScanStore::writeResults(const std::string& scanID, ScanStatus status,

@@ -28,6 +28,7 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Site/CrawlScope.h>
+#include <VantorelCore/SiteModel/InternalLinkGraph.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
@@ -102,6 +103,15 @@ public:
                      const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
                      const std::vector<Finding>& findings,
                      const std::optional<JavaScriptDependency>& javaScriptDependency);
+    // Keeps, for the scan just saved with these results, the views its
+    // readers ask for (page indexability and indexing statuses, status
+    // counts, the link graph, finding totals), worked out from the results
+    // in memory rather than from the rows later. Does nothing for a scan
+    // that is missing or running, or when pages repeat a URL (the rows then
+    // hold fewer pages than the list). Never fails: a view it cannot keep is
+    // worked out by its first reader.
+    void keepViews(const std::string& scanID, const std::vector<PageSnapshot>& pages,
+                   const CrawlFacts& facts, const std::vector<Finding>& findings) noexcept;
     // Marks a running scan failed. Throws scanNotFound or scanNotRunning.
     void failScan(const std::string& id, const std::string& error);
     // Every scan still running becomes interrupted; returns how many did.
@@ -127,17 +137,24 @@ public:
     CrawlFacts facts(const std::string& scanID);
     // Absent when the scan stored none or they do not read. Throws only scanNotFound.
     std::optional<CrawlFacts> crawlFacts(const std::string& scanID);
-    // In ascending URL order. Throws scanNotFound and DecodeError.
+    // In ascending URL order. Throws scanNotFound and DecodeError. The first
+    // read of a finished scan's pages also keeps the views derived from them.
     std::vector<PageSnapshot> pages(const std::string& scanID);
     // By the page's requested URL, exactly; absent for an unknown scan too.
     std::optional<PageSnapshot> page(const std::string& scanID, const std::string& url);
-    // HTTP status code (0: no response) to number of pages.
+    // HTTP status code (0: no response) to number of pages; kept once the
+    // scan is no longer running.
     std::map<std::int64_t, std::int64_t> statusCodeCounts(const std::string& scanID);
     // Each page's indexability by URL; kept once the scan is no longer running.
     std::shared_ptr<const IndexabilityByURL> indexability(const std::string& scanID);
     // Each page's and each robots-blocked URL's indexing status; kept once
     // the scan is no longer running.
     std::shared_ptr<const IndexingStatusByURL> indexingStatuses(const std::string& scanID);
+    // The scan's internal link graph, from its start address and scope, its
+    // pages and its crawl facts, detached from the pages; nothing when the
+    // start address does not parse. Kept once the scan is no longer
+    // running. Throws scanNotFound and DecodeError.
+    std::optional<InternalLinkGraph> linkGraph(const std::string& scanID);
     // The findings of an earlier (base) and a later (head) scan side by side.
     // Does not check that both belong to one project.
     ScanComparison comparison(const std::string& baseScanID, const std::string& headScanID);
@@ -169,6 +186,10 @@ private:
     CrawlFacts factsLocked(const std::string& scanID);
     std::optional<CrawlFacts> crawlFactsLocked(const std::string& scanID);
     std::vector<PageSnapshot> pagesLocked(const std::string& scanID);
+    // The snapshots without the scan check, and keeping nothing.
+    std::vector<PageSnapshot> decodedPages(const std::string& scanID);
+    // The codes of the findings on each URL, site-wide codes left out.
+    PageIndexingStatus::CodesByURL findingCodesByURL(const std::string& scanID);
     std::shared_ptr<const IndexabilityByURL> indexabilityLocked(const std::string& scanID);
     std::shared_ptr<const IndexingStatusByURL> indexingStatusesLocked(const std::string& scanID);
     FindingPage findingsLocked(const std::string& scanID, const FindingFilter& filter,
@@ -186,17 +207,25 @@ private:
                       const ScanSummary& summary);
     // What is kept of a finished scan, which can no longer change, until it
     // or its project is deleted.
+    using StatusCodeCounts = std::map<std::int64_t, std::int64_t>;
+    using LinkGraphView = std::optional<InternalLinkGraph>;
     struct Views {
         std::shared_ptr<const IndexabilityByURL> indexability;
         std::shared_ptr<const IndexingStatusByURL> indexingStatuses;
+        std::shared_ptr<const StatusCodeCounts> statusCodeCounts;
+        std::shared_ptr<const LinkGraphView> linkGraph;
         std::shared_ptr<const FindingCounts> findingCounts;
         // Totals of the filters FindingCounts cannot answer, by filter.
         std::map<std::string, std::int64_t> filterTotals;
     };
-    // The kept view of a scan, or a new one, kept unless the scan is running.
+    // The kept view of a scan, or one computed from its record and pages,
+    // kept (with the other views of those pages) unless the scan is running.
     template <typename View, typename Compute>
     std::shared_ptr<const View> cachedView(std::shared_ptr<const View> Views::*view,
                                            const std::string& scanID, Compute&& compute);
+    // Keeps each view of the finished scan's pages that is not kept yet;
+    // one whose other inputs do not read is left to its own reader.
+    void keepPageViews(const ScanRecord& scan, const std::vector<PageSnapshot>& pages);
     void dropCaches(const std::string& scanID);
     // Rolls back, ignoring a failure of the rollback itself.
     void rollback() noexcept;

@@ -3,10 +3,12 @@
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/Resources/ResourceCandidate.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanStore.h>
 #include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
+#include <set>
 
 namespace vantorel {
 
@@ -64,13 +66,19 @@ std::vector<PageSnapshot> ScanStore::pages(const std::string& scanID) {
 }
 
 std::vector<PageSnapshot> ScanStore::pagesLocked(const std::string& scanID) {
-    scanLocked(scanID);
-    const auto rows = m_db.query("SELECT snapshot FROM pages WHERE scan_id = ? ORDER BY url",
-                                 {SQLiteValue::text(scanID)});
+    const ScanRecord record = scanLocked(scanID);
+    std::vector<PageSnapshot> pages = decodedPages(scanID);
+    if (record.status != ScanStatus::running)
+        keepPageViews(record, pages);
+    return pages;
+}
+
+std::vector<PageSnapshot> ScanStore::decodedPages(const std::string& scanID) {
+    SQLiteStatement rows = m_db.prepare("SELECT snapshot FROM pages WHERE scan_id = ? ORDER BY url",
+                                        {SQLiteValue::text(scanID)});
     std::vector<PageSnapshot> pages;
-    pages.reserve(rows.size());
-    for (const auto& row : rows)
-        pages.push_back(decodedSnapshot(row));
+    while (rows.step())
+        pages.push_back(decodedSnapshot(rows.row()));
     return pages;
 }
 
@@ -85,32 +93,111 @@ std::optional<PageSnapshot> ScanStore::page(const std::string& scanID, const std
 
 std::map<std::int64_t, std::int64_t> ScanStore::statusCodeCounts(const std::string& scanID) {
     std::lock_guard lock(m_mutex);
-    scanLocked(scanID);
-    std::map<std::int64_t, std::int64_t> counts;
+    if (const auto kept = m_views.find(scanID);
+        kept != m_views.end() && kept->second.statusCodeCounts)
+        return *kept->second.statusCodeCounts;
+    const ScanRecord record = scanLocked(scanID);
+    StatusCodeCounts counts;
     for (const auto& row : m_db.query("SELECT status_code, COUNT(*) FROM pages WHERE scan_id = ? "
                                       "GROUP BY status_code",
                                       {SQLiteValue::text(scanID)}))
         counts[StoredRows::integerField(row.values.at(0))] =
             StoredRows::integerField(row.values.at(1));
+    if (record.status != ScanStatus::running)
+        m_views[scanID].statusCodeCounts = std::make_shared<const StatusCodeCounts>(counts);
     return counts;
+}
+
+PageIndexingStatus::CodesByURL ScanStore::findingCodesByURL(const std::string& scanID) {
+    PageIndexingStatus::CodesByURL codes;
+    SQLiteStatement rows = m_db.prepare("SELECT url, code FROM findings WHERE scan_id = ?",
+                                        {SQLiteValue::text(scanID)});
+    while (rows.step()) {
+        const SQLiteRow row = rows.row();
+        const auto* text = row.values.at(1).asText();
+        const auto code = text ? issueCodeFromRawValue(*text) : std::nullopt;
+        if (code && !isSiteWide(*code))
+            codes[StoredRows::textField(row.values.at(0))].insert(*code);
+    }
+    return codes;
 }
 
 // --- Derived views -----------------------------------------------------------
 
 // A scan that is no longer running cannot change (results are saved once),
 // so its views are kept until it or its project is deleted. A running scan's
-// are computed afresh on every call.
+// are computed afresh on every call. Decoding every page is what the views
+// cost, so whichever reader decodes a finished scan's pages keeps every view
+// they give.
 
 template <typename View, typename Compute>
 std::shared_ptr<const View> ScanStore::cachedView(std::shared_ptr<const View> Views::*view,
                                                   const std::string& scanID, Compute&& compute) {
     if (const auto kept = m_views.find(scanID); kept != m_views.end() && kept->second.*view)
         return kept->second.*view;
-    const ScanStatus status = scanLocked(scanID).status;
-    auto computed = std::make_shared<const View>(compute());
-    if (status != ScanStatus::running)
+    const ScanRecord record = scanLocked(scanID);
+    const std::vector<PageSnapshot> pages = decodedPages(scanID);
+    auto computed = std::make_shared<const View>(compute(record, pages));
+    if (record.status != ScanStatus::running) {
         m_views[scanID].*view = computed;
+        keepPageViews(record, pages);
+    }
     return computed;
+}
+
+void ScanStore::keepPageViews(const ScanRecord& scan, const std::vector<PageSnapshot>& pages) {
+    Views& views = m_views[scan.id];
+    if (!views.indexability)
+        views.indexability =
+            std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages));
+    if (views.linkGraph && views.indexingStatuses)
+        return;
+    try {
+        const CrawlFacts scanFacts = factsLocked(scan.id);
+        if (!views.linkGraph)
+            views.linkGraph =
+                std::make_shared<const LinkGraphView>(detachedLinkGraph(scan, pages, scanFacts));
+        if (!views.indexingStatuses)
+            views.indexingStatuses = std::make_shared<const IndexingStatusByURL>(
+                PageIndexingStatus::byURL(pages, &scanFacts, findingCodesByURL(scan.id)));
+    } catch (const Error&) {
+        // Left to the view's own reader, which reports the failure.
+    }
+}
+
+void ScanStore::keepViews(const std::string& scanID, const std::vector<PageSnapshot>& pages,
+                          const CrawlFacts& facts, const std::vector<Finding>& findings) noexcept {
+    try {
+        std::lock_guard lock(m_mutex);
+        const ScanRecord record = scanLocked(scanID);
+        if (record.status == ScanStatus::running)
+            return;
+        // The rows keep one page per URL, the later one; views of a list with
+        // repeats would describe pages the scan does not hold.
+        std::set<std::string_view> urls;
+        for (const auto& page : pages) {
+            if (!urls.insert(page.url).second)
+                return;
+        }
+        Views views;
+        auto statusCodes = std::make_shared<StatusCodeCounts>();
+        for (const auto& page : pages)
+            ++(*statusCodes)[page.statusCode];
+        views.statusCodeCounts = std::move(statusCodes);
+        views.indexability =
+            std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages));
+        views.linkGraph =
+            std::make_shared<const LinkGraphView>(detachedLinkGraph(record, pages, facts));
+        views.indexingStatuses = std::make_shared<const IndexingStatusByURL>(
+            PageIndexingStatus::byURL(pages, &facts, findings));
+        auto counts = std::make_shared<FindingCounts>();
+        for (const auto& finding : findings)
+            counts->add(rawValue(finding.code), rawValue(finding.severity));
+        views.findingCounts = std::move(counts);
+        m_views[scanID] = std::move(views);
+    } catch (...) {
+        // Each view is then worked out by its first reader.
+    }
 }
 
 std::shared_ptr<const ScanStore::IndexabilityByURL>
@@ -121,8 +208,9 @@ ScanStore::indexability(const std::string& scanID) {
 
 std::shared_ptr<const ScanStore::IndexabilityByURL>
 ScanStore::indexabilityLocked(const std::string& scanID) {
-    return cachedView(&Views::indexability, scanID,
-                      [&] { return PageIndexability::byURL(pagesLocked(scanID)); });
+    return cachedView(&Views::indexability, scanID, [](const ScanRecord&, const auto& pages) {
+        return PageIndexability::byURL(pages);
+    });
 }
 
 std::shared_ptr<const ScanStore::IndexingStatusByURL>
@@ -133,11 +221,20 @@ ScanStore::indexingStatuses(const std::string& scanID) {
 
 std::shared_ptr<const ScanStore::IndexingStatusByURL>
 ScanStore::indexingStatusesLocked(const std::string& scanID) {
-    return cachedView(&Views::indexingStatuses, scanID, [&] {
-        const auto scanPages = pagesLocked(scanID);
-        const CrawlFacts scanFacts = factsLocked(scanID);
-        return PageIndexingStatus::byURL(scanPages, &scanFacts, allFindingsLocked(scanID));
-    });
+    return cachedView(&Views::indexingStatuses, scanID,
+                      [&](const ScanRecord&, const std::vector<PageSnapshot>& pages) {
+                          const CrawlFacts scanFacts = factsLocked(scanID);
+                          return PageIndexingStatus::byURL(pages, &scanFacts,
+                                                           findingCodesByURL(scanID));
+                      });
+}
+
+std::optional<InternalLinkGraph> ScanStore::linkGraph(const std::string& scanID) {
+    std::lock_guard lock(m_mutex);
+    return *cachedView(&Views::linkGraph, scanID,
+                       [&](const ScanRecord& record, const std::vector<PageSnapshot>& pages) {
+                           return detachedLinkGraph(record, pages, factsLocked(scanID));
+                       });
 }
 
 ScanComparison ScanStore::comparison(const std::string& baseScanID, const std::string& headScanID) {

@@ -130,6 +130,193 @@ TEST(ScanStoreContents, KeepsTheViewsOfAFinishedScanUntilItIsDeleted) {
     EXPECT_FALSE(indexable(*store.indexability(other.id), root));
 }
 
+// What a scan's link graph answers about its URLs, for comparing two graphs.
+std::vector<std::string> graphAnswers(const std::optional<InternalLinkGraph>& graph,
+                                      const std::vector<std::string>& urls) {
+    if (!graph)
+        return {"no graph"};
+    std::vector<std::string> answers;
+    const auto totals = graph->linkTotals();
+    answers.push_back(std::to_string(totals.pages) + " " + std::to_string(totals.internalLinks) +
+                      " " + std::to_string(totals.nofollowInternalLinks) + " " +
+                      std::to_string(totals.externalLinks) + " max " +
+                      std::to_string(graph->maxClickDepth().value_or(-1)));
+    for (const auto& url : urls) {
+        std::string answer = url + " depth " + std::to_string(graph->clickDepth(url).value_or(-1));
+        for (const auto discovery : graph->discovery(url))
+            answer += " " + std::string(rawValue(discovery));
+        for (const auto& sitemap : graph->sitemapsListing(url))
+            answer += " in " + sitemap;
+        answer += " from " + graph->sourceURL(url).value_or("-");
+        for (const auto& occurrence : graph->inbound(url).occurrences())
+            answer += " | " + occurrence.sourcePage + " " + occurrence.href + " " +
+                      occurrence.anchorText.value_or("-") + " " +
+                      occurrence.viaRedirect.value_or("-") + " " +
+                      std::to_string(occurrence.isNofollow());
+        answers.push_back(std::move(answer));
+    }
+    return answers;
+}
+
+// A finished scan of pages that each view tells apart: a redirect, an error,
+// a page without a response, noindex, nofollow and a robots-blocked URL.
+struct ViewsSite {
+    std::vector<PageSnapshot> pages;
+    CrawlFacts facts = testing::sampleFacts();
+    std::vector<Finding> findings;
+    std::vector<std::string> urls;
+
+    ViewsSite() {
+        PageSnapshot home = htmlPage(root);
+        home.links = {{.href = root + "a", .anchorText = "A"},
+                      {.href = root + "old", .anchorText = "Old"},
+                      {.href = root + "gone", .nofollow = true},
+                      {.href = "https://other.example/"}};
+        PageSnapshot noindex = htmlPage(root + "a");
+        noindex.robotsMeta = {"noindex"};
+        PageSnapshot moved = htmlPage(root + "old");
+        moved.finalURL = root + "new";
+        moved.redirects = {{.url = root + "old", .statusCode = 301, .target = root + "new"}};
+        // Not in URL order, as the crawl hands them over.
+        pages = {htmlPage(root + "new"),    home, htmlPage(root + "gone", 404), noindex, moved,
+                 htmlPage(root + "down", 0)};
+        findings = {
+            finding(IssueCode::titleMissing, root), finding(IssueCode::h1Missing, root + "a"),
+            finding(IssueCode::soft404, root + "new"), finding(IssueCode::siteDNSFailure, root),
+            finding(IssueCode::agentLlmsTxtFound, root + "llms.txt")};
+        for (const auto& page : pages) {
+            urls.push_back(page.url);
+            urls.push_back(page.url + "next");
+        }
+        urls.push_back("https://example.com/private/x");
+    }
+
+    // A finished scan of the site in the fixture's store.
+    ScanRecord savedIn(StoreFixture& fixture) const {
+        const ScanRecord scan = fixture.runningScan();
+        fixture.store().saveResults(scan.id, ScanStatus::completed, "completed", pages, facts,
+                                    findings, std::nullopt);
+        return scan;
+    }
+};
+
+// The views a save keeps from the results in memory are the ones a store
+// opened later works out from the rows.
+TEST(ScanStoreContents, ViewsKeptAtTheSaveAreTheOnesTheRowsGive) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    struct Answers {
+        ScanStore::IndexabilityByURL indexability;
+        ScanStore::IndexingStatusByURL statuses;
+        std::map<std::int64_t, std::int64_t> statusCodes;
+        std::vector<std::string> graph;
+        std::vector<std::int64_t> totals;
+        bool operator==(const Answers&) const = default;
+    };
+    const auto answers = [&](ScanStore& store) {
+        Answers result{*store.indexability(scan.id),
+                       *store.indexingStatuses(scan.id),
+                       store.statusCodeCounts(scan.id),
+                       graphAnswers(store.linkGraph(scan.id), site.urls),
+                       {}};
+        for (const FindingFilter& filter :
+             {FindingFilter{}, FindingFilter{.severity = Severity::critical},
+              FindingFilter{.category = IssueCategory::agentReadiness}})
+            result.totals.push_back(store.findings(scan.id, filter, std::nullopt, 1).total);
+        return result;
+    };
+    fixture.store().keepViews(scan.id, site.pages, site.facts, site.findings);
+    const Answers kept = answers(fixture.store());
+    const Answers fromRows = answers(fixture.reopen());
+    EXPECT_EQ(kept.indexability, fromRows.indexability);
+    EXPECT_EQ(kept.statuses, fromRows.statuses);
+    EXPECT_EQ(kept.statusCodes, fromRows.statusCodes);
+    EXPECT_EQ(kept.graph, fromRows.graph);
+    EXPECT_EQ(kept.totals, fromRows.totals);
+    EXPECT_EQ(fromRows.totals, (std::vector<std::int64_t>{5, 2, 1}));
+    EXPECT_EQ(fromRows.statusCodes,
+              (std::map<std::int64_t, std::int64_t>{{0, 1}, {200, 4}, {404, 1}}));
+}
+
+// Results that are not what the rows hold leave nothing kept: the views
+// then come from the rows.
+TEST(ScanStoreContents, KeepsNoViewsOfResultsTheRowsDoNotHold) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+
+    // The rows keep the later of two pages of one URL.
+    const ScanRecord repeated = fixture.runningScan();
+    const std::vector<PageSnapshot> twice{htmlPage(root), htmlPage(root, 404)};
+    store.saveResults(repeated.id, ScanStatus::completed, "completed", twice, {}, {}, std::nullopt);
+    store.keepViews(repeated.id, twice, {}, {});
+    EXPECT_EQ(store.statusCodeCounts(repeated.id),
+              (std::map<std::int64_t, std::int64_t>{{404, 1}}));
+    EXPECT_FALSE(indexable(*store.indexability(repeated.id), root));
+
+    // A running scan's results are still to be saved, and may differ.
+    const ScanRecord running = fixture.runningScan("https://other.example/");
+    const std::string other = "https://other.example/";
+    store.keepViews(running.id, {htmlPage(other)}, {}, {});
+    store.saveResults(running.id, ScanStatus::completed, "completed", {htmlPage(other, 404)}, {},
+                      {}, std::nullopt);
+    EXPECT_FALSE(indexable(*store.indexability(running.id), other));
+    EXPECT_EQ(store.statusCodeCounts(running.id), (std::map<std::int64_t, std::int64_t>{{404, 1}}));
+
+    store.keepViews("nope", twice, {}, {});
+    EXPECT_THROW(store.indexability("nope"), ScanStoreError);
+}
+
+// Decoding a finished scan's pages is what its views cost, so the first
+// read of them keeps every view they give.
+TEST(ScanStoreContents, ReadingAFinishedScansPagesKeepsItsViews) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    const std::vector<std::string> graph =
+        graphAnswers(fixture.store().linkGraph(scan.id), site.urls);
+    const auto statuses = *fixture.store().indexingStatuses(scan.id);
+
+    auto& store = fixture.reopen();
+    EXPECT_EQ(store.pages(scan.id).size(), site.pages.size());
+    fixture.sideConnection()->execute("DELETE FROM pages; DELETE FROM findings");
+    EXPECT_TRUE(indexable(*store.indexability(scan.id), root));
+    EXPECT_EQ(*store.indexingStatuses(scan.id), statuses);
+    EXPECT_EQ(graphAnswers(store.linkGraph(scan.id), site.urls), graph);
+}
+
+TEST(ScanStoreContents, TheLinkGraphOfAStoredScan) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ViewsSite site;
+    EXPECT_THROW(store.linkGraph("nope"), ScanStoreError);
+
+    // Facts that do not read fail the graph, and nothing is kept of it.
+    const ScanRecord scan = fixture.runningScan();
+    store.saveResults(scan.id, ScanStatus::completed, "completed", site.pages, site.facts, {},
+                      std::nullopt);
+    auto db = fixture.sideConnection();
+    const auto facts =
+        db->query("SELECT facts FROM scans WHERE id = ?", {SQLiteValue::text(scan.id)})
+            .at(0)
+            .values.at(0);
+    db->run("UPDATE scans SET facts = '{' WHERE id = ?", {SQLiteValue::text(scan.id)});
+    EXPECT_THROW(store.linkGraph(scan.id), DecodeError);
+    db->run("UPDATE scans SET facts = ? WHERE id = ?", {facts, SQLiteValue::text(scan.id)});
+    EXPECT_EQ(graphAnswers(store.linkGraph(scan.id), site.urls),
+              graphAnswers(InternalLinkGraph(site.pages, *URL::parse(root), CrawlScope::host,
+                                             site.facts.sitemaps, false),
+                           site.urls));
+
+    // A start address that does not parse has no graph.
+    const Project unparsed = store.project("not a url");
+    const ScanRecord other =
+        store.createScan(unparsed.id, "not a url", CrawlScope::host, 10, false);
+    store.saveResults(other.id, ScanStatus::completed, "completed", site.pages, {}, {},
+                      std::nullopt);
+    EXPECT_EQ(store.linkGraph(other.id), std::nullopt);
+}
+
 struct ComparisonCase {
     const char* name;
     std::vector<Finding> base;

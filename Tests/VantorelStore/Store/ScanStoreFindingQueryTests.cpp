@@ -30,8 +30,7 @@ protected:
         scan = fixture.runningScan();
         PageSnapshot noindex = htmlPage(root + "noindex");
         noindex.robotsMeta = {"noindex"};
-        const std::vector<PageSnapshot> pages{htmlPage(root), htmlPage(root + "gone", 404), noindex,
-                                              htmlPage(root + "soft")};
+        pages = {htmlPage(root), htmlPage(root + "gone", 404), noindex, htmlPage(root + "soft")};
         findings = {
             finding(IssueCode::titleMissing, root),
             finding(IssueCode::h1Missing, root),
@@ -58,6 +57,7 @@ protected:
 
     StoreFixture fixture;
     ScanRecord scan;
+    std::vector<PageSnapshot> pages;
     std::vector<Finding> findings;
 };
 
@@ -161,9 +161,9 @@ TEST_F(FindingQuery, PagesThroughTheMatchesWithOneTotal) {
     }
 }
 
-// Totals are kept per finished scan: counted while the save has the
-// findings at hand, or from the file by a store opened later, and each must
-// be the number of findings the pages of that filter hold.
+// Totals are kept per finished scan: counted from the findings the save had
+// at hand, or from the file, and each must be the number of findings the
+// pages of that filter hold.
 TEST_F(FindingQuery, TotalsAreTheMatchesWhetherCountedAtTheSaveOrFromTheFile) {
     const std::vector<std::pair<const char*, FindingFilter>> filters = {
         {"none", {}},
@@ -194,7 +194,9 @@ TEST_F(FindingQuery, TotalsAreTheMatchesWhetherCountedAtTheSaveOrFromTheFile) {
             EXPECT_EQ(query(filter).total, paged);
         }
     };
-    check("the store that saved the scan");
+    check("a store opened on the file before");
+    store().keepViews(scan.id, pages, {}, findings);
+    check("the store that saved the scan and kept its views");
 
     // Rows an older release could have left: a severity that is no raw value
     // and a code the catalog no longer knows.
