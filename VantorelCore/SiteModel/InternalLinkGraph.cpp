@@ -78,9 +78,11 @@ struct QuotedLink {
 };
 
 struct InternalLinkGraph::Body {
-    // Null in a detached graph, which keeps `quotedLinks` instead.
+    // Null in a detached graph, which keeps `quotedLinks` instead: every link
+    // of each source page, from quotedBegin[page index] on, in page order.
     std::shared_ptr<const std::vector<PageSnapshot>> pages;
-    std::vector<QuotedLink> quotedLinks; // by entry
+    std::vector<QuotedLink> quotedLinks;
+    std::vector<std::uint32_t> quotedBegin;
     std::vector<std::string_view> quotedTexts;
     std::string start;
     URLNumber startNumber = noURL;
@@ -131,7 +133,8 @@ struct InternalLinkGraph::Body {
             result.rel = link.rel;
             result.linkSource = link.source;
         } else {
-            const QuotedLink& link = quotedLinks[static_cast<std::size_t>(&entry - entries.data())];
+            const auto page = static_cast<std::size_t>(sourcePage[entry.sourcePage]);
+            const QuotedLink& link = quotedLinks[quotedBegin[page] + entry.linkIndex];
             const auto quoted = [this](std::uint32_t number) -> std::optional<std::string> {
                 if (number == QuotedLink::noText)
                     return std::nullopt;
@@ -157,10 +160,13 @@ struct InternalLinkGraph::Body {
 // the breadth-first walk.
 class InternalLinkGraph::Builder {
 public:
-    Builder(Body& body, const URL& startURL, CrawlScope scope)
+    // `quoteLinks`: keep what occurrences quote of each link, for a graph
+    // that is to be detached.
+    Builder(Body& body, const URL& startURL, CrawlScope scope, bool quoteLinks = false)
         : m_body(body)
         , m_startURL(startURL)
-        , m_scope(scope) {}
+        , m_scope(scope)
+        , m_quoteLinks(quoteLinks) {}
 
     void build(const std::vector<SitemapFact>& sitemaps, bool includeHreflangTargets) {
         const auto& pages = *m_body.pages;
@@ -170,6 +176,8 @@ public:
         m_body.sitemapsListing = SitemapMembership(sitemaps);
         chooseSources(pages);
         discoverFromPages(pages);
+        if (m_quoteLinks)
+            m_body.quotedBegin.assign(pages.size(), 0);
         for (std::size_t index : m_sourceOrder)
             walkLinks(pages[index], index);
         // No URL is added from here on.
@@ -190,36 +198,9 @@ public:
         m_body.pageURL = m_pageURL;
     }
 
-    // Copies what the occurrences quote, each distinct text once, so the
-    // pages can go.
-    void detach() {
-        const auto& pages = *m_body.pages;
-        std::unordered_map<std::string_view, std::uint32_t> numbers;
-        const auto quote = [&](const std::optional<std::string>& text) {
-            if (!text)
-                return QuotedLink::noText;
-            if (const auto it = numbers.find(*text); it != numbers.end())
-                return it->second;
-            const auto number = static_cast<std::uint32_t>(m_body.quotedTexts.size());
-            const std::string_view stored = m_body.arena.store(*text);
-            m_body.quotedTexts.push_back(stored);
-            numbers.emplace(stored, number);
-            return number;
-        };
-        m_body.quotedLinks.reserve(m_body.entries.size());
-        for (const Entry& entry : m_body.entries) {
-            const PageSnapshot& page =
-                pages[static_cast<std::size_t>(m_body.sourcePage[entry.sourcePage])];
-            const PageSnapshot::Link& link = page.links[entry.linkIndex];
-            m_body.quotedLinks.push_back(
-                {.href = *m_body.find(link.href),
-                 .anchorText = quote(link.anchorText),
-                 .rel = quote(link.rel),
-                 .linkSource = static_cast<std::uint8_t>(
-                     link.source ? 1 + static_cast<unsigned>(*link.source) : 0)});
-        }
-        m_body.pages.reset();
-    }
+    // The graph no longer needs the pages: what its occurrences quote was
+    // kept while the links were walked.
+    void detach() { m_body.pages.reset(); }
 
 private:
     URLNumber intern(std::string_view text) {
@@ -250,6 +231,19 @@ private:
     }
 
     bool isInScope(URLNumber number) { return flags(number) & inScope; }
+
+    // A quoted text's number, each distinct text stored once.
+    std::uint32_t quote(const std::optional<std::string>& text) {
+        if (!text)
+            return QuotedLink::noText;
+        if (const auto it = m_quoteNumbers.find(*text); it != m_quoteNumbers.end())
+            return it->second;
+        const auto number = static_cast<std::uint32_t>(m_body.quotedTexts.size());
+        const std::string_view stored = m_body.arena.store(*text);
+        m_body.quotedTexts.push_back(stored);
+        m_quoteNumbers.emplace(stored, number);
+        return number;
+    }
 
     void indexPages(const std::vector<PageSnapshot>& pages) {
         m_pageURL.reserve(pages.size());
@@ -329,10 +323,19 @@ private:
         const bool pageNofollow = isNofollowForSearchCrawlers(page.robotsDirectives()) ||
                                   isNofollowForSearchCrawlers(page.servedRobotsDirectives());
         const auto stamp = static_cast<std::uint32_t>(index + 1);
+        if (m_quoteLinks)
+            m_body.quotedBegin[index] = static_cast<std::uint32_t>(m_body.quotedLinks.size());
         Outbound counts;
         for (std::size_t position = 0; position < page.links.size(); ++position) {
             const PageSnapshot::Link& link = page.links[position];
             const URLNumber href = intern(link.href);
+            if (m_quoteLinks)
+                m_body.quotedLinks.push_back(
+                    {.href = href,
+                     .anchorText = quote(link.anchorText),
+                     .rel = quote(link.rel),
+                     .linkSource = static_cast<std::uint8_t>(
+                         link.source ? 1 + static_cast<unsigned>(*link.source) : 0)});
             const std::uint8_t hrefFlags = flags(href);
             if (hrefFlags & emailProtection)
                 continue;
@@ -508,6 +511,8 @@ private:
     Body& m_body;
     const URL& m_startURL;
     CrawlScope m_scope;
+    bool m_quoteLinks;
+    std::unordered_map<std::string_view, std::uint32_t> m_quoteNumbers;
 
     // By URL number, while building.
     std::vector<std::uint8_t> m_flags;
@@ -555,7 +560,7 @@ InternalLinkGraph InternalLinkGraph::detached(const std::vector<PageSnapshot>& p
                                               bool includeHreflangTargets) {
     auto body = std::make_shared<Body>();
     body->pages = std::shared_ptr<const std::vector<PageSnapshot>>(std::shared_ptr<void>(), &pages);
-    Builder builder(*body, startURL, scope);
+    Builder builder(*body, startURL, scope, true);
     builder.build(sitemaps, includeHreflangTargets);
     builder.detach();
     return InternalLinkGraph(std::shared_ptr<const Body>(std::move(body)));

@@ -15,11 +15,6 @@ namespace {
 
 using ToolAnswerJSON::texts;
 
-std::vector<Finding> findingsOn(const std::string& url, std::vector<Finding> findings) {
-    std::erase_if(findings, [&](const Finding& finding) { return finding.url != url; });
-    return findings;
-}
-
 JSONValue findingsJSON(const std::vector<Finding>& findings,
                        const VantorelToolHandler::IndexabilityByURL& pageIndexability) {
     JSONValue::Array list;
@@ -81,7 +76,7 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
             facts.blockedByRobots.end())
             throw ArgumentError(key + " is not part of scan " + *scanID +
                                 ". Omit scan_id to fetch it now.");
-        const auto findings = findingsOn(key, store.allFindings(*scanID));
+        const auto findings = store.findingsAt(*scanID, key);
         const auto statuses = store.indexingStatuses(*scanID);
         return JSONValue::object({
             {"url", key},
@@ -97,7 +92,7 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
         });
     }
 
-    const auto findings = findingsOn(key, store.allFindings(*scanID));
+    const auto findings = store.findingsAt(*scanID, key);
     const auto statuses = store.indexingStatuses(*scanID);
     JSONValue::Object answer{
         {"url", key},
@@ -111,7 +106,9 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
     const auto graph = linkGraph(record);
     answer["internal_links"] =
         graph ? internalLinksJSON(*page, *graph, offset, limit) : JSONValue(nullptr);
-    answer["listed_in_sitemaps"] = texts(SitemapMembership(facts.sitemaps).sitemaps(key));
+    // The graph holds the sitemaps' membership already.
+    answer["listed_in_sitemaps"] = texts(graph ? graph->sitemapsListing(key)
+                                               : SitemapMembership(facts.sitemaps).sitemaps(key));
     answer["findings"] = findingsJSON(findings, {{page->url, PageIndexability::forPage(*page)}});
     return answer;
 }

@@ -171,6 +171,9 @@ public:
                          const std::optional<std::string>& cursor, std::int64_t limit);
     // Every finding of the scan, in report order.
     std::vector<Finding> allFindings(const std::string& scanID);
+    // The findings whose URL is exactly this one, in report order: what a
+    // screen or tool showing one page reads. Throws scanNotFound.
+    std::vector<Finding> findingsAt(const std::string& scanID, const std::string& url);
 
     // The opaque cursor of a finding row id, and back (nothing when the text
     // is not a cursor).
@@ -182,7 +185,10 @@ private:
     void migrate();
     bool isRunningLocked(const std::string& scanID);
     ScanRecord scanLocked(const std::string& id);
-    std::optional<Bytes> factsDocument(const std::string& scanID);
+    // The facts as stored, absent for a column without bytes; kept for a
+    // finished scan once they read. Throws scanNotFound and DecodeError.
+    using StoredFacts = std::optional<CrawlFacts>;
+    std::shared_ptr<const StoredFacts> storedFacts(const std::string& scanID);
     CrawlFacts factsLocked(const std::string& scanID);
     std::optional<CrawlFacts> crawlFactsLocked(const std::string& scanID);
     std::vector<PageSnapshot> pagesLocked(const std::string& scanID);
@@ -195,6 +201,8 @@ private:
     FindingPage findingsLocked(const std::string& scanID, const FindingFilter& filter,
                                const std::optional<std::string>& cursor, std::int64_t limit);
     std::vector<Finding> allFindingsLocked(const std::string& scanID);
+    // The findings of the rows the statement gives, in its order.
+    static std::vector<Finding> readFindings(SQLiteStatement& rows);
     // The number of findings that match: from the scan's counts when the
     // filter allows, else counted once and kept for a finished scan.
     std::int64_t findingTotal(const ScanRecord& scan, const FindingFilter& filter,
@@ -210,6 +218,7 @@ private:
     using StatusCodeCounts = std::map<std::int64_t, std::int64_t>;
     using LinkGraphView = std::optional<InternalLinkGraph>;
     struct Views {
+        std::shared_ptr<const StoredFacts> facts;
         std::shared_ptr<const IndexabilityByURL> indexability;
         std::shared_ptr<const IndexingStatusByURL> indexingStatuses;
         std::shared_ptr<const StatusCodeCounts> statusCodeCounts;

@@ -3,6 +3,7 @@
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/Resources/ResourceCandidate.h>
+#include <VantorelStore/Store/RowConversion.h>
 #include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanStore.h>
 #include <VantorelStore/Store/StoredRows.h>
@@ -23,12 +24,20 @@ PageSnapshot decodedSnapshot(const SQLiteRow& row) {
 
 // --- Crawl facts -------------------------------------------------------------
 
-std::optional<Bytes> ScanStore::factsDocument(const std::string& scanID) {
+std::shared_ptr<const ScanStore::StoredFacts> ScanStore::storedFacts(const std::string& scanID) {
+    if (const auto kept = m_views.find(scanID); kept != m_views.end() && kept->second.facts)
+        return kept->second.facts;
     const auto rows =
-        m_db.query("SELECT facts FROM scans WHERE id = ?", {SQLiteValue::text(scanID)});
+        m_db.query("SELECT facts, status FROM scans WHERE id = ?", {SQLiteValue::text(scanID)});
     if (rows.empty())
         throw ScanStoreError::scanNotFound(scanID);
-    return rows.front().data(0);
+    const auto document = rows.front().data(0);
+    auto facts = std::make_shared<const StoredFacts>(
+        document ? std::optional(decodeStoredJSON<CrawlFacts>(*document)) : std::nullopt);
+    const auto* status = rows.front().values.at(1).asText();
+    if (!status || *status != rawValue(ScanStatus::running))
+        m_views[scanID].facts = facts;
+    return facts;
 }
 
 CrawlFacts ScanStore::facts(const std::string& scanID) {
@@ -37,9 +46,8 @@ CrawlFacts ScanStore::facts(const std::string& scanID) {
 }
 
 CrawlFacts ScanStore::factsLocked(const std::string& scanID) {
-    const auto document = factsDocument(scanID);
     // Scans saved before facts were kept read as the default facts.
-    return document ? decodeStoredJSON<CrawlFacts>(*document) : CrawlFacts{};
+    return storedFacts(scanID)->value_or(CrawlFacts{});
 }
 
 std::optional<CrawlFacts> ScanStore::crawlFacts(const std::string& scanID) {
@@ -48,11 +56,8 @@ std::optional<CrawlFacts> ScanStore::crawlFacts(const std::string& scanID) {
 }
 
 std::optional<CrawlFacts> ScanStore::crawlFactsLocked(const std::string& scanID) {
-    const auto document = factsDocument(scanID);
-    if (!document)
-        return std::nullopt;
     try {
-        return decodeStoredJSON<CrawlFacts>(*document);
+        return *storedFacts(scanID);
     } catch (const DecodeError&) {
         return std::nullopt;
     }
@@ -76,10 +81,7 @@ std::vector<PageSnapshot> ScanStore::pagesLocked(const std::string& scanID) {
 std::vector<PageSnapshot> ScanStore::decodedPages(const std::string& scanID) {
     SQLiteStatement rows = m_db.prepare("SELECT snapshot FROM pages WHERE scan_id = ? ORDER BY url",
                                         {SQLiteValue::text(scanID)});
-    std::vector<PageSnapshot> pages;
-    while (rows.step())
-        pages.push_back(decodedSnapshot(rows.row()));
-    return pages;
+    return convertedRows(rows, decodedSnapshot);
 }
 
 std::optional<PageSnapshot> ScanStore::page(const std::string& scanID, const std::string& url) {
@@ -180,6 +182,7 @@ void ScanStore::keepViews(const std::string& scanID, const std::vector<PageSnaps
                 return;
         }
         Views views;
+        views.facts = std::make_shared<const StoredFacts>(facts);
         auto statusCodes = std::make_shared<StatusCodeCounts>();
         for (const auto& page : pages)
             ++(*statusCodes)[page.statusCode];

@@ -3,6 +3,7 @@
 #include <VantorelCore/Text/Base64.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/UTF8.h>
+#include <VantorelStore/Store/RowConversion.h>
 #include <VantorelStore/Store/ScanStore.h>
 #include <VantorelStore/Store/StoredRows.h>
 
@@ -177,19 +178,34 @@ std::vector<Finding> ScanStore::allFindings(const std::string& scanID) {
     return allFindingsLocked(scanID);
 }
 
+std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
+    // Rows with a code the catalog does not know read as nothing.
+    std::vector<Finding> findings;
+    for (auto& finding : convertedRows(rows, StoredRows::finding)) {
+        if (finding)
+            findings.push_back(std::move(*finding));
+    }
+    return findings;
+}
+
 std::vector<Finding> ScanStore::allFindingsLocked(const std::string& scanID) {
     scanLocked(scanID);
-    // One pass in row id order, which is report order; rows with a code the
-    // catalog does not know read as nothing.
+    // One pass in row id order, which is report order.
     SQLiteStatement rows = m_db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
                                             " FROM findings WHERE scan_id = ? ORDER BY id",
                                         {SQLiteValue::text(scanID)});
-    std::vector<Finding> all;
-    while (rows.step()) {
-        if (auto finding = StoredRows::finding(rows.row()))
-            all.push_back(std::move(*finding));
-    }
-    return all;
+    return readFindings(rows);
+}
+
+std::vector<Finding> ScanStore::findingsAt(const std::string& scanID, const std::string& url) {
+    std::lock_guard lock(m_mutex);
+    scanLocked(scanID);
+    // The scan-and-URL index finds the rows; row id order is report order.
+    SQLiteStatement rows =
+        m_db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                         " FROM findings WHERE scan_id = ? AND url = ? ORDER BY id",
+                     {SQLiteValue::text(scanID), SQLiteValue::text(url)});
+    return readFindings(rows);
 }
 
 namespace {

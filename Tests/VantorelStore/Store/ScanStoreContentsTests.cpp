@@ -54,6 +54,40 @@ TEST(ScanStoreContents, ReadsCrawlFactsStrictlyOrLeniently) {
     EXPECT_THROW(fixture.store().crawlFacts("nope"), ScanStoreError);
 }
 
+// A finished scan's facts are decoded once and kept, with the difference
+// between a column without bytes and facts that read.
+TEST(ScanStoreContents, KeepsAFinishedScansFactsAsTheyRead) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    auto db = fixture.sideConnection();
+    const ScanRecord saved = fixture.runningScan();
+    store.saveResults(saved.id, ScanStatus::completed, "completed", {}, testing::sampleFacts(), {},
+                      std::nullopt);
+    const ScanRecord older = fixture.runningScan("https://other.example/");
+    store.saveResults(older.id, ScanStatus::completed, "completed", {}, {}, {}, std::nullopt);
+    db->run("UPDATE scans SET facts = NULL WHERE id = ?", {SQLiteValue::text(older.id)});
+
+    EXPECT_EQ(store.facts(saved.id), testing::sampleFacts());
+    EXPECT_EQ(store.facts(older.id), CrawlFacts{});
+    db->execute("UPDATE scans SET facts = '{'");
+    EXPECT_EQ(store.crawlFacts(saved.id), testing::sampleFacts());
+    EXPECT_EQ(store.facts(older.id), CrawlFacts{});
+    EXPECT_EQ(store.crawlFacts(older.id), std::nullopt);
+
+    // A running scan's are read again each time, and nothing is kept of
+    // facts that do not read.
+    const ScanRecord running = fixture.runningScan("https://third.example/");
+    db->run("UPDATE scans SET facts = '{' WHERE id = ?", {SQLiteValue::text(running.id)});
+    EXPECT_THROW(store.facts(running.id), DecodeError);
+    EXPECT_EQ(store.crawlFacts(running.id), std::nullopt);
+    db->run("UPDATE scans SET facts = NULL WHERE id = ?", {SQLiteValue::text(running.id)});
+    EXPECT_EQ(store.facts(running.id), CrawlFacts{});
+
+    store.deleteScan(saved.id);
+    EXPECT_THROW(store.facts(saved.id), ScanStoreError);
+    EXPECT_THROW(store.crawlFacts(saved.id), ScanStoreError);
+}
+
 TEST(ScanStoreContents, ReadsPagesAndTheirStatusCodes) {
     StoreFixture fixture;
     auto& store = fixture.store();

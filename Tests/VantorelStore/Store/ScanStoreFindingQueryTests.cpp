@@ -310,6 +310,45 @@ TEST_F(FindingQuery, RefusesUnknownScansAndCursors) {
     EXPECT_THROW(store().allFindings("nope"), ScanStoreError);
 }
 
+TEST_F(FindingQuery, TheFindingsOfOneURLAreThoseOfItsExactText) {
+    const ScanRecord other = fixture.runningScan("https://other.example/");
+    store().saveResults(other.id, ScanStatus::completed, "completed", {}, {},
+                        {finding(IssueCode::titleMissing, root)}, std::nullopt);
+    const auto at = [&](const std::string& url) {
+        std::vector<std::string> keys;
+        for (const auto& f : store().findingsAt(scan.id, url))
+            keys.push_back(std::string(rawValue(f.code)) + " " + f.url);
+        return keys;
+    };
+    using Keys = std::vector<std::string>;
+    // Report order, site-wide findings included, another scan's left out.
+    EXPECT_EQ(at(root),
+              (Keys{"site_dns_failure " + root, "title_missing " + root, "h1_missing " + root}));
+    EXPECT_EQ(at(root + "soft"),
+              (Keys{"mixed_content " + root + "soft", "soft_404 " + root + "soft"}));
+    for (const std::string& url : {root + "sof", root + "soft/", std::string("https://example.com"),
+                                   std::string("https://EXAMPLE.com/%_x").substr(0, 20)}) {
+        SCOPED_TRACE(url);
+        EXPECT_TRUE(at(url).empty());
+    }
+    EXPECT_EQ(at("https://EXAMPLE.com/%_x"), (Keys{"title_too_long https://EXAMPLE.com/%_x"}));
+    // Every finding's URL gives back the findings allFindings has there.
+    for (const auto& f : findings) {
+        std::vector<Finding> expected;
+        for (const auto& all : store().allFindings(scan.id)) {
+            if (all.url == f.url)
+                expected.push_back(all);
+        }
+        EXPECT_EQ(store().findingsAt(scan.id, f.url), expected) << f.url;
+    }
+
+    // A row with a code the catalog does not know is no finding.
+    fixture.sideConnection()->execute(
+        "UPDATE findings SET code = 'retired_code' WHERE code = 'title_missing'");
+    EXPECT_EQ(at(root), (Keys{"site_dns_failure " + root, "h1_missing " + root}));
+    EXPECT_THROW(store().findingsAt("nope", root), ScanStoreError);
+}
+
 // Many findings share their whole sort key (severity, URL, code, subject)
 // and differ only in detail: their saved order is their report order, and
 // paging by row id keeps it across page boundaries.
