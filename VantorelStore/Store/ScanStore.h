@@ -49,6 +49,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,10 @@ public:
     std::map<std::int64_t, std::int64_t> statusCodeCounts(const std::string& scanID);
     // Each page's indexability by URL; kept once the scan is no longer running.
     std::shared_ptr<const IndexabilityByURL> indexability(const std::string& scanID);
+    // The same for the pages at these URLs only (a URL without a page has no
+    // entry), from the kept map or else from those pages' rows alone: what a
+    // page of findings needs. No scan check.
+    IndexabilityByURL indexability(const std::string& scanID, const std::set<std::string>& urls);
     // Each page's and each robots-blocked URL's indexing status; kept once
     // the scan is no longer running.
     std::shared_ptr<const IndexingStatusByURL> indexingStatuses(const std::string& scanID);

@@ -216,6 +216,28 @@ ScanStore::indexabilityLocked(const std::string& scanID) {
     });
 }
 
+ScanStore::IndexabilityByURL ScanStore::indexability(const std::string& scanID,
+                                                     const std::set<std::string>& urls) {
+    std::lock_guard lock(m_mutex);
+    IndexabilityByURL result;
+    if (const auto kept = m_views.find(scanID);
+        kept != m_views.end() && kept->second.indexability) {
+        for (const auto& url : urls) {
+            if (const auto found = kept->second.indexability->find(url);
+                found != kept->second.indexability->end())
+                result.insert(*found);
+        }
+        return result;
+    }
+    const std::vector<std::string> list(urls.begin(), urls.end());
+    SQLiteStatement rows = m_db.prepare(
+        "SELECT snapshot FROM pages WHERE scan_id = ? AND url IN (SELECT value FROM json_each(?))",
+        {SQLiteValue::text(scanID), SQLiteValue::text(StoredRows::jsonText(json::encode(list)))});
+    for (const auto& page : convertedRows(rows, decodedSnapshot))
+        result.emplace(page.url, PageIndexability::forPage(page));
+    return result;
+}
+
 std::shared_ptr<const ScanStore::IndexingStatusByURL>
 ScanStore::indexingStatuses(const std::string& scanID) {
     std::lock_guard lock(m_mutex);

@@ -319,6 +319,28 @@ TEST(ScanStoreContents, ReadingAFinishedScansPagesKeepsItsViews) {
     EXPECT_EQ(graphAnswers(store.linkGraph(scan.id), site.urls), graph);
 }
 
+// A page of findings reads the pages it names, or takes them from the whole
+// map once that is kept.
+TEST(ScanStoreContents, TheIndexabilityOfSomePagesIsTheirsInTheWholeMap) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    auto& store = fixture.reopen();
+    const std::set<std::string> urls{root, root + "a", root + "old", root + "nothing",
+                                     "https://other.example/"};
+    const auto fromRows = store.indexability(scan.id, urls);
+    const auto whole = *store.indexability(scan.id);
+    ScanStore::IndexabilityByURL expected;
+    for (const auto& url : urls) {
+        if (whole.contains(url))
+            expected.emplace(url, whole.at(url));
+    }
+    EXPECT_EQ(expected.size(), 3u);
+    EXPECT_EQ(fromRows, expected);
+    EXPECT_EQ(store.indexability(scan.id, urls), expected);
+    EXPECT_TRUE(store.indexability("nope", urls).empty());
+}
+
 TEST(ScanStoreContents, TheLinkGraphOfAStoredScan) {
     StoreFixture fixture;
     auto& store = fixture.store();
