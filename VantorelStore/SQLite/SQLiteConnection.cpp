@@ -11,6 +11,7 @@ namespace {
 
 constexpr int openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 static_assert(openFlags == 0x8006);
+constexpr int readOnlyFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
 
 constexpr int busyTimeoutMilliseconds = 5000;
 
@@ -45,9 +46,10 @@ int bind(sqlite3_stmt* statement, int index, const SQLiteValue& value) {
 
 } // namespace
 
-SQLiteConnection::SQLiteConnection(const std::string& path) {
+SQLiteConnection::SQLiteConnection(const std::string& path, Access access) {
     sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &handle, openFlags, nullptr);
+    const int result = sqlite3_open_v2(
+        path.c_str(), &handle, access == Access::readOnly ? readOnlyFlags : openFlags, nullptr);
     if (result != SQLITE_OK) {
         std::string message = handle ? sqlite3_errmsg(handle) : "cannot open database";
         sqlite3_close_v2(handle);
@@ -57,7 +59,7 @@ SQLiteConnection::SQLiteConnection(const std::string& path) {
     sqlite3_busy_timeout(m_handle, busyTimeoutMilliseconds);
     try {
         execute("PRAGMA foreign_keys = ON");
-        if (path != inMemoryPath)
+        if (path != inMemoryPath && access == Access::readWrite)
             execute("PRAGMA journal_mode = WAL");
     } catch (...) {
         sqlite3_close_v2(m_handle);

@@ -45,14 +45,14 @@ std::string comparableHost(std::string_view host) {
 ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
                      IdentifierFunction makeID)
     : m_db(withPrivateDatabaseFile(path))
+    , m_readers(path, m_db, m_writeMutex)
     , m_clock(std::move(clock))
     , m_makeID(std::move(makeID)) {
     migrate();
 }
 
 std::int64_t ScanStore::schemaVersion() {
-    std::lock_guard lock(m_mutex);
-    return m_db.userVersion();
+    return read([](Reading& reading) { return reading.db.userVersion(); });
 }
 
 void ScanStore::rollback() noexcept {
@@ -66,7 +66,7 @@ void ScanStore::rollback() noexcept {
 // --- Projects ----------------------------------------------------------------
 
 Project ScanStore::project(const std::string& startURL) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     const auto rows = m_db.query(std::string("SELECT ") + StoredRows::projectColumns +
                                      " FROM projects WHERE start_url = ?",
                                  {SQLiteValue::text(startURL)});
@@ -83,27 +83,31 @@ Project ScanStore::project(const std::string& startURL) {
 }
 
 std::vector<Project> ScanStore::projects() {
-    std::lock_guard lock(m_mutex);
-    std::vector<Project> result;
-    for (const auto& row : m_db.query(std::string("SELECT ") + StoredRows::projectColumns +
-                                      " FROM projects ORDER BY name, start_url"))
-        result.push_back(StoredRows::project(row));
-    return result;
+    return read([](Reading& reading) {
+        std::vector<Project> result;
+        for (const auto& row :
+             reading.db.query(std::string("SELECT ") + StoredRows::projectColumns +
+                              " FROM projects ORDER BY name, start_url"))
+            result.push_back(StoredRows::project(row));
+        return result;
+    });
 }
 
 void ScanStore::deleteProject(const std::string& id) {
-    std::lock_guard lock(m_mutex);
-    // Scans, pages and findings go by cascade.
-    if (m_db.run("DELETE FROM projects WHERE id = ?", {SQLiteValue::text(id)}) != 1)
-        throw ScanStoreError::projectNotFound(id);
-    m_views.clear();
+    {
+        std::lock_guard lock(m_writeMutex);
+        // Scans, pages and findings go by cascade.
+        if (m_db.run("DELETE FROM projects WHERE id = ?", {SQLiteValue::text(id)}) != 1)
+            throw ScanStoreError::projectNotFound(id);
+    }
+    dropViews(std::nullopt);
 }
 
 // --- Scans -------------------------------------------------------------------
 
 ScanRecord ScanStore::createScan(const std::string& projectID, const std::string& startURL,
                                  CrawlScope scope, std::int64_t maxPages, bool renderJavaScript) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     ScanRecord record;
     record.id = m_makeID();
     record.startedAt = m_clock->now();
@@ -137,10 +141,10 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
                             const std::optional<JavaScriptDependency>& javaScriptDependency) {
     const ScanSummary summary =
         ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     m_db.execute("BEGIN IMMEDIATE");
     try {
-        if (!isRunningLocked(scanID))
+        if (!isRunning(m_db, scanID))
             throw ScanStoreError::scanNotRunning(scanID);
         writeResults(scanID, status, stopReason, pages, facts, findings, javaScriptDependency,
                      summary);
@@ -195,8 +199,8 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
 }
 
 void ScanStore::failScan(const std::string& id, const std::string& error) {
-    std::lock_guard lock(m_mutex);
-    if (!isRunningLocked(id))
+    std::lock_guard lock(m_writeMutex);
+    if (!isRunning(m_db, id))
         throw ScanStoreError::scanNotRunning(id);
     m_db.run("UPDATE scans SET status = ?, error = ?, finished_at = ? WHERE id = ?",
              {SQLiteValue::text(std::string(rawValue(ScanStatus::failed))),
@@ -205,7 +209,7 @@ void ScanStore::failScan(const std::string& id, const std::string& error) {
 }
 
 std::int64_t ScanStore::markRunningScansInterrupted() {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     return m_db.run("UPDATE scans SET status = ?, finished_at = ? WHERE status = ?",
                     {SQLiteValue::text(std::string(rawValue(ScanStatus::interrupted))),
                      StoredRows::dateValue(m_clock->now()),
@@ -213,7 +217,7 @@ std::int64_t ScanStore::markRunningScansInterrupted() {
 }
 
 bool ScanStore::markScanInterrupted(const std::string& id) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     return m_db.run("UPDATE scans SET status = ?, finished_at = ? WHERE id = ? AND status = ?",
                     {SQLiteValue::text(std::string(rawValue(ScanStatus::interrupted))),
                      StoredRows::dateValue(m_clock->now()), SQLiteValue::text(id),
@@ -221,25 +225,32 @@ bool ScanStore::markScanInterrupted(const std::string& id) {
 }
 
 void ScanStore::deleteScan(const std::string& id) {
-    std::lock_guard lock(m_mutex);
-    // Pages and findings go by cascade.
-    if (m_db.run("DELETE FROM scans WHERE id = ?", {SQLiteValue::text(id)}) != 1)
-        throw ScanStoreError::scanNotFound(id);
-    dropCaches(id);
+    {
+        std::lock_guard lock(m_writeMutex);
+        // Pages and findings go by cascade.
+        if (m_db.run("DELETE FROM scans WHERE id = ?", {SQLiteValue::text(id)}) != 1)
+            throw ScanStoreError::scanNotFound(id);
+    }
+    dropViews(id);
 }
 
-void ScanStore::dropCaches(const std::string& scanID) {
-    m_views.erase(scanID);
+void ScanStore::dropViews(const std::optional<std::string>& scanID) {
+    std::lock_guard lock(m_viewsMutex);
+    // A reading that began before the delete keeps nothing it works out.
+    ++m_deletions;
+    if (scanID)
+        m_views.erase(*scanID);
+    else
+        m_views.clear();
 }
 
 bool ScanStore::isRunning(const std::string& scanID) {
-    std::lock_guard lock(m_mutex);
-    return isRunningLocked(scanID);
+    return read([&](Reading& reading) { return isRunning(reading.db, scanID); });
 }
 
-bool ScanStore::isRunningLocked(const std::string& scanID) {
+bool ScanStore::isRunning(SQLiteConnection& db, const std::string& scanID) {
     const auto rows =
-        m_db.query("SELECT status FROM scans WHERE id = ?", {SQLiteValue::text(scanID)});
+        db.query("SELECT status FROM scans WHERE id = ?", {SQLiteValue::text(scanID)});
     if (rows.empty())
         throw ScanStoreError::scanNotFound(scanID);
     const auto* status = rows.front().values.at(0).asText();
@@ -247,12 +258,11 @@ bool ScanStore::isRunningLocked(const std::string& scanID) {
 }
 
 ScanRecord ScanStore::scan(const std::string& id) {
-    std::lock_guard lock(m_mutex);
-    return scanLocked(id);
+    return read([&](Reading& reading) { return scanRow(reading.db, id); });
 }
 
-ScanRecord ScanStore::scanLocked(const std::string& id) {
-    const auto rows = m_db.query(scanSelection + " WHERE id = ?", {SQLiteValue::text(id)});
+ScanRecord ScanStore::scanRow(SQLiteConnection& db, const std::string& id) {
+    const auto rows = db.query(scanSelection + " WHERE id = ?", {SQLiteValue::text(id)});
     if (rows.empty())
         throw ScanStoreError::scanNotFound(id);
     return StoredRows::scan(rows.front());
@@ -261,7 +271,6 @@ ScanRecord ScanStore::scanLocked(const std::string& id) {
 std::vector<ScanRecord> ScanStore::scans(const std::optional<std::string>& projectID,
                                          const std::optional<std::string>& host,
                                          std::int64_t limit) {
-    std::lock_guard lock(m_mutex);
     std::string sql = scanSelection;
     std::vector<SQLiteValue> parameters;
     if (projectID) {
@@ -270,9 +279,12 @@ std::vector<ScanRecord> ScanStore::scans(const std::optional<std::string>& proje
     }
     // Among equal start times, the later inserted scan first.
     sql += " ORDER BY started_at DESC, rowid DESC";
-    std::vector<ScanRecord> records;
-    for (const auto& row : m_db.query(sql, parameters))
-        records.push_back(StoredRows::scan(row));
+    std::vector<ScanRecord> records = read([&](Reading& reading) {
+        std::vector<ScanRecord> rows;
+        for (const auto& row : reading.db.query(sql, parameters))
+            rows.push_back(StoredRows::scan(row));
+        return rows;
+    });
     if (host) {
         const std::string wanted = comparableHost(*host);
         std::erase_if(records, [&](const ScanRecord& record) {

@@ -14,13 +14,16 @@
 // transaction, rolled back on any failure, so a failed save leaves the
 // previous state whole.
 //
-// Thread-safety: any thread may call; the store runs its operations one at a
-// time behind a private mutex, each to completion, and that is what keeps
-// its connection (which has no mutex of its own) to one thread at a time.
-// Under the lock it calls nothing but its connection and the injected clock
-// and identifier function, which must be safe to call from any thread. Its
-// work can take seconds (a save of 10,000 pages), so the UI thread never
-// calls it.
+// Thread-safety: any thread may call. Writes run one at a time on the one
+// writing connection, behind the writers' lock; under it the store calls
+// nothing but that connection and the injected clock and identifier
+// function, which must be safe to call from any thread. Reads never wait for
+// them: each runs on a read connection of its own (ReadConnections) inside a
+// read transaction, so with the write-ahead log it sees the scans committed
+// when it began and never a save half done, the answer a store running one
+// operation at a time gives. What is kept of finished scans has a lock of
+// its own, held only to look a view up or keep one. Its work can take
+// seconds (a save of 10,000 pages), so the UI thread never calls it.
 
 #include <VantorelCore/Comparison/ScanComparison.h>
 #include <VantorelCore/Comparison/ScanValueChanges.h>
@@ -38,6 +41,7 @@
 #include <VantorelStore/Store/FindingFilter.h>
 #include <VantorelStore/Store/FindingPage.h>
 #include <VantorelStore/Store/Project.h>
+#include <VantorelStore/Store/ReadConnections.h>
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/ScanStatus.h>
 #include <VantorelStore/Store/ScanStoreError.h>
@@ -52,6 +56,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vantorel {
@@ -186,31 +191,44 @@ public:
     static std::optional<std::int64_t> decodeCursor(std::string_view cursor);
 
 private:
-    // The operations without the lock, so that they can call each other.
+    // One read: a read connection inside its read transaction, so that every
+    // statement sees the same committed state, and the deletions counted when
+    // it began, so that nothing it works out is kept for a scan deleted since.
+    struct Reading {
+        SQLiteConnection& db;
+        std::uint64_t deletions = 0;
+    };
+    template <typename Body>
+    auto read(Body&& body);
+
     void migrate();
-    bool isRunningLocked(const std::string& scanID);
-    ScanRecord scanLocked(const std::string& id);
+    static bool isRunning(SQLiteConnection& db, const std::string& scanID);
+    static ScanRecord scanRow(SQLiteConnection& db, const std::string& id);
     // The facts as stored, absent for a column without bytes; kept for a
     // finished scan once they read. Throws scanNotFound and DecodeError.
     using StoredFacts = std::optional<CrawlFacts>;
-    std::shared_ptr<const StoredFacts> storedFacts(const std::string& scanID);
-    CrawlFacts factsLocked(const std::string& scanID);
-    std::optional<CrawlFacts> crawlFactsLocked(const std::string& scanID);
-    std::vector<PageSnapshot> pagesLocked(const std::string& scanID);
+    std::shared_ptr<const StoredFacts> storedFacts(Reading& reading, const std::string& scanID);
+    CrawlFacts strictFacts(Reading& reading, const std::string& scanID);
+    std::optional<CrawlFacts> lenientFacts(Reading& reading, const std::string& scanID);
+    std::vector<PageSnapshot> scanPages(Reading& reading, const std::string& scanID);
     // The snapshots without the scan check, and keeping nothing.
-    std::vector<PageSnapshot> decodedPages(const std::string& scanID);
+    static std::vector<PageSnapshot> decodedPages(SQLiteConnection& db, const std::string& scanID);
     // The codes of the findings on each URL, site-wide codes left out.
-    PageIndexingStatus::CodesByURL findingCodesByURL(const std::string& scanID);
-    std::shared_ptr<const IndexabilityByURL> indexabilityLocked(const std::string& scanID);
-    std::shared_ptr<const IndexingStatusByURL> indexingStatusesLocked(const std::string& scanID);
-    FindingPage findingsLocked(const std::string& scanID, const FindingFilter& filter,
-                               const std::optional<std::string>& cursor, std::int64_t limit);
-    std::vector<Finding> allFindingsLocked(const std::string& scanID);
+    static PageIndexingStatus::CodesByURL findingCodesByURL(SQLiteConnection& db,
+                                                            const std::string& scanID);
+    std::shared_ptr<const IndexabilityByURL> indexabilityOf(Reading& reading,
+                                                            const std::string& scanID);
+    std::shared_ptr<const IndexingStatusByURL> indexingStatusesOf(Reading& reading,
+                                                                  const std::string& scanID);
+    FindingPage findingPage(Reading& reading, const std::string& scanID,
+                            const FindingFilter& filter, const std::optional<std::string>& cursor,
+                            std::int64_t limit);
+    static std::vector<Finding> allFindingsOf(SQLiteConnection& db, const std::string& scanID);
     // The findings of the rows the statement gives, in its order.
     static std::vector<Finding> readFindings(SQLiteStatement& rows);
     // The number of findings that match: from the scan's counts when the
     // filter allows, else counted once and kept for a finished scan.
-    std::int64_t findingTotal(const ScanRecord& scan, const FindingFilter& filter,
+    std::int64_t findingTotal(Reading& reading, const ScanRecord& scan, const FindingFilter& filter,
                               const std::string& where, const std::vector<SQLiteValue>& parameters);
     void writeResults(const std::string& scanID, ScanStatus status,
                       const std::optional<std::string>& stopReason,
@@ -218,6 +236,7 @@ private:
                       const std::vector<Finding>& findings,
                       const std::optional<JavaScriptDependency>& javaScriptDependency,
                       const ScanSummary& summary);
+
     // What is kept of a finished scan, which can no longer change, until it
     // or its project is deleted.
     using StatusCodeCounts = std::map<std::int64_t, std::int64_t>;
@@ -232,23 +251,83 @@ private:
         // Totals of the filters FindingCounts cannot answer, by filter.
         std::map<std::string, std::int64_t> filterTotals;
     };
+    // Under the views' lock: the kept view, or null.
+    template <typename View>
+    std::shared_ptr<const View> kept(std::shared_ptr<const View> Views::*view,
+                                     const std::string& scanID);
+    // Keeps a view of a finished scan unless the scan was deleted after the
+    // reading began.
+    template <typename View>
+    void keep(const Reading& reading, std::shared_ptr<const View> Views::*view,
+              const std::string& scanID, std::shared_ptr<const View> value);
     // The kept view of a scan, or one computed from its record and pages,
     // kept (with the other views of those pages) unless the scan is running.
     template <typename View, typename Compute>
-    std::shared_ptr<const View> cachedView(std::shared_ptr<const View> Views::*view,
+    std::shared_ptr<const View> cachedView(Reading& reading,
+                                           std::shared_ptr<const View> Views::*view,
                                            const std::string& scanID, Compute&& compute);
     // Keeps each view of the finished scan's pages that is not kept yet;
     // one whose other inputs do not read is left to its own reader.
-    void keepPageViews(const ScanRecord& scan, const std::vector<PageSnapshot>& pages);
-    void dropCaches(const std::string& scanID);
-    // Rolls back, ignoring a failure of the rollback itself.
+    void keepPageViews(Reading& reading, const ScanRecord& scan,
+                       const std::vector<PageSnapshot>& pages);
+    // After a delete: one scan's views, or every scan's.
+    void dropViews(const std::optional<std::string>& scanID);
+    // Rolls back the writer's transaction, ignoring a failure of the rollback itself.
     void rollback() noexcept;
 
-    std::mutex m_mutex;
-    SQLiteConnection m_db;
+    std::mutex m_writeMutex;
+    SQLiteConnection m_db; // the one writing connection
+    ReadConnections m_readers;
     std::shared_ptr<const Clock> m_clock;
     IdentifierFunction m_makeID;
+    std::mutex m_viewsMutex;
     std::map<std::string, Views> m_views;
+    std::uint64_t m_deletions = 0; // under m_viewsMutex
 };
+
+template <typename Body>
+auto ScanStore::read(Body&& body) {
+    std::uint64_t deletions = 0;
+    {
+        std::lock_guard lock(m_viewsMutex);
+        deletions = m_deletions;
+    }
+    const ReadConnections::Lease lease = m_readers.lease();
+    Reading reading{lease.connection(), deletions};
+    reading.db.execute("BEGIN");
+    try {
+        if constexpr (std::is_void_v<decltype(body(reading))>) {
+            body(reading);
+            reading.db.execute("COMMIT");
+        } else {
+            auto result = body(reading);
+            reading.db.execute("COMMIT");
+            return result;
+        }
+    } catch (...) {
+        try {
+            reading.db.execute("ROLLBACK");
+        } catch (...) {
+            // The failure that led here is the one worth reporting.
+        }
+        throw;
+    }
+}
+
+template <typename View>
+inline std::shared_ptr<const View> ScanStore::kept(std::shared_ptr<const View> Views::*view,
+                                                   const std::string& scanID) {
+    std::lock_guard lock(m_viewsMutex);
+    const auto found = m_views.find(scanID);
+    return found == m_views.end() ? nullptr : found->second.*view;
+}
+
+template <typename View>
+inline void ScanStore::keep(const Reading& reading, std::shared_ptr<const View> Views::*view,
+                            const std::string& scanID, std::shared_ptr<const View> value) {
+    std::lock_guard lock(m_viewsMutex);
+    if (m_deletions == reading.deletions)
+        m_views[scanID].*view = std::move(value);
+}
 
 } // namespace vantorel

@@ -91,14 +91,14 @@ std::optional<std::int64_t> ScanStore::decodeCursor(std::string_view cursor) {
 
 FindingPage ScanStore::findings(const std::string& scanID, const FindingFilter& filter,
                                 const std::optional<std::string>& cursor, std::int64_t limit) {
-    std::lock_guard lock(m_mutex);
-    return findingsLocked(scanID, filter, cursor, limit);
+    return read(
+        [&](Reading& reading) { return findingPage(reading, scanID, filter, cursor, limit); });
 }
 
-FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFilter& filter,
-                                      const std::optional<std::string>& cursor,
-                                      std::int64_t limit) {
-    const ScanRecord record = scanLocked(scanID);
+FindingPage ScanStore::findingPage(Reading& reading, const std::string& scanID,
+                                   const FindingFilter& filter,
+                                   const std::optional<std::string>& cursor, std::int64_t limit) {
+    const ScanRecord record = scanRow(reading.db, scanID);
 
     // Always a list of codes, so rows with a code the catalog does not know
     // are neither counted nor returned.
@@ -121,7 +121,7 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
         conditions.add("instr(url, ?) > 0", {SQLiteValue::text(*filter.urlContains)});
     if (filter.pageIndexability) {
         std::vector<std::string> urls;
-        for (const auto& [url, indexability] : *indexabilityLocked(scanID)) {
+        for (const auto& [url, indexability] : *indexabilityOf(reading, scanID)) {
             if (matches(*filter.pageIndexability, &indexability))
                 urls.push_back(url);
         }
@@ -129,7 +129,7 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
     }
     if (filter.pageIndexingStatus) {
         std::vector<std::string> urls;
-        for (const auto& [url, status] : *indexingStatusesLocked(scanID)) {
+        for (const auto& [url, status] : *indexingStatusesOf(reading, scanID)) {
             if (status.status == *filter.pageIndexingStatus)
                 urls.push_back(url);
         }
@@ -137,7 +137,7 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
     }
 
     FindingPage page;
-    page.total = findingTotal(record, filter, conditions.text(), conditions.parameters());
+    page.total = findingTotal(reading, record, filter, conditions.text(), conditions.parameters());
 
     // A cursor is only an id threshold: row ids only grow, so it stays
     // meaningful across calls; one from another query simply starts elsewhere.
@@ -158,9 +158,9 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
     const std::int64_t pageSize =
         std::clamp<std::int64_t>(limit, 1, std::numeric_limits<std::int64_t>::max() - 1);
     parameters.push_back(SQLiteValue::integer(pageSize + 1));
-    const auto rows = m_db.query(std::string("SELECT ") + StoredRows::findingColumns +
-                                     " FROM findings WHERE " + where + " ORDER BY id LIMIT ?",
-                                 parameters);
+    const auto rows = reading.db.query(std::string("SELECT ") + StoredRows::findingColumns +
+                                           " FROM findings WHERE " + where + " ORDER BY id LIMIT ?",
+                                       parameters);
     const std::size_t shown =
         std::min<std::size_t>(rows.size(), static_cast<std::size_t>(pageSize));
     for (std::size_t i = 0; i < shown; ++i) {
@@ -174,8 +174,7 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
 }
 
 std::vector<Finding> ScanStore::allFindings(const std::string& scanID) {
-    std::lock_guard lock(m_mutex);
-    return allFindingsLocked(scanID);
+    return read([&](Reading& reading) { return allFindingsOf(reading.db, scanID); });
 }
 
 std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
@@ -188,24 +187,25 @@ std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
     return findings;
 }
 
-std::vector<Finding> ScanStore::allFindingsLocked(const std::string& scanID) {
-    scanLocked(scanID);
+std::vector<Finding> ScanStore::allFindingsOf(SQLiteConnection& db, const std::string& scanID) {
+    scanRow(db, scanID);
     // One pass in row id order, which is report order.
-    SQLiteStatement rows = m_db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
-                                            " FROM findings WHERE scan_id = ? ORDER BY id",
-                                        {SQLiteValue::text(scanID)});
+    SQLiteStatement rows = db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                                          " FROM findings WHERE scan_id = ? ORDER BY id",
+                                      {SQLiteValue::text(scanID)});
     return readFindings(rows);
 }
 
 std::vector<Finding> ScanStore::findingsAt(const std::string& scanID, const std::string& url) {
-    std::lock_guard lock(m_mutex);
-    scanLocked(scanID);
-    // The scan-and-URL index finds the rows; row id order is report order.
-    SQLiteStatement rows =
-        m_db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
-                         " FROM findings WHERE scan_id = ? AND url = ? ORDER BY id",
-                     {SQLiteValue::text(scanID), SQLiteValue::text(url)});
-    return readFindings(rows);
+    return read([&](Reading& reading) {
+        scanRow(reading.db, scanID);
+        // The scan-and-URL index finds the rows; row id order is report order.
+        SQLiteStatement rows =
+            reading.db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                                   " FROM findings WHERE scan_id = ? AND url = ? ORDER BY id",
+                               {SQLiteValue::text(scanID), SQLiteValue::text(url)});
+        return readFindings(rows);
+    });
 }
 
 namespace {
@@ -235,37 +235,49 @@ std::string filterKey(const FindingFilter& filter) {
 
 } // namespace
 
-std::int64_t ScanStore::findingTotal(const ScanRecord& scan, const FindingFilter& filter,
-                                     const std::string& where,
+std::int64_t ScanStore::findingTotal(Reading& reading, const ScanRecord& scan,
+                                     const FindingFilter& filter, const std::string& where,
                                      const std::vector<SQLiteValue>& parameters) {
     const auto count = [&] {
-        const auto counted = m_db.query("SELECT count(*) FROM findings WHERE " + where, parameters);
+        const auto counted =
+            reading.db.query("SELECT count(*) FROM findings WHERE " + where, parameters);
         return counted.empty() ? 0 : StoredRows::integerField(counted.front().values.at(0));
     };
     // A running scan's rows are still to come.
     if (scan.status == ScanStatus::running)
         return count();
-    Views& views = m_views[scan.id];
     if (FindingCounts::answers(filter)) {
-        if (!views.findingCounts) {
-            auto counts = std::make_shared<FindingCounts>();
-            for (const auto& row : m_db.query("SELECT code, severity, count(*) FROM findings "
-                                              "WHERE scan_id = ? GROUP BY code, severity",
-                                              {SQLiteValue::text(scan.id)}))
-                counts->add(StoredRows::textField(row.values.at(0)),
-                            StoredRows::textField(row.values.at(1)),
-                            StoredRows::integerField(row.values.at(2)));
-            views.findingCounts = std::move(counts);
+        auto counts = kept(&Views::findingCounts, scan.id);
+        if (!counts) {
+            auto counted = std::make_shared<FindingCounts>();
+            for (const auto& row : reading.db.query("SELECT code, severity, count(*) FROM findings "
+                                                    "WHERE scan_id = ? GROUP BY code, severity",
+                                                    {SQLiteValue::text(scan.id)}))
+                counted->add(StoredRows::textField(row.values.at(0)),
+                             StoredRows::textField(row.values.at(1)),
+                             StoredRows::integerField(row.values.at(2)));
+            counts = std::move(counted);
+            keep(reading, &Views::findingCounts, scan.id, counts);
         }
-        return views.findingCounts->total(filter);
+        return counts->total(filter);
     }
     const std::string key = filterKey(filter);
-    if (const auto kept = views.filterTotals.find(key); kept != views.filterTotals.end())
-        return kept->second;
+    {
+        std::lock_guard lock(m_viewsMutex);
+        if (const auto views = m_views.find(scan.id); views != m_views.end()) {
+            if (const auto total = views->second.filterTotals.find(key);
+                total != views->second.filterTotals.end())
+                return total->second;
+        }
+    }
     const std::int64_t total = count();
-    if (views.filterTotals.size() >= keptFilterTotals)
-        views.filterTotals.clear();
-    views.filterTotals.emplace(key, total);
+    std::lock_guard lock(m_viewsMutex);
+    if (m_deletions == reading.deletions) {
+        auto& totals = m_views[scan.id].filterTotals;
+        if (totals.size() >= keptFilterTotals)
+            totals.clear();
+        totals.emplace(key, total);
+    }
     return total;
 }
 
