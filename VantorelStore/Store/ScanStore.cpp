@@ -161,27 +161,47 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
                              const std::vector<Finding>& findings,
                              const std::optional<JavaScriptDependency>& javaScriptDependency,
                              const ScanSummary& summary) {
+    // One statement per table for the whole save, each row bound without
+    // copying its texts; the JSON is written from the records themselves.
     // A later page with the same URL replaces an earlier one.
+    SQLiteStatement insertPage = m_db.prepare(
+        "INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot) VALUES (?, ?, ?, ?)");
+    std::string snapshot;
     for (const auto& page : pages) {
-        m_db.run("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot) "
-                 "VALUES (?, ?, ?, ?)",
-                 {SQLiteValue::text(scanID), SQLiteValue::text(page.url),
-                  SQLiteValue::integer(page.statusCode),
-                  SQLiteValue::text(StoredRows::jsonText(page.toJSON()))});
+        snapshot = StoredRows::jsonText(page);
+        insertPage.bindText(1, scanID);
+        insertPage.bindText(2, page.url);
+        insertPage.bindInteger(3, page.statusCode);
+        insertPage.bindText(4, snapshot);
+        insertPage.step();
+        insertPage.reset();
     }
-    // Row ids rise in report order, which is the order the finding query returns.
-    for (const auto& finding : Finding::sorted(findings)) {
-        const auto source = finding.source
-                                ? SQLiteValue::text(std::string(rawValue(*finding.source)))
-                                : SQLiteValue::null();
-        const auto evidence = finding.evidence ? SQLiteValue::text(finding.evidence->jsonText())
-                                               : SQLiteValue::null();
-        m_db.run("INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
-                 "evidence) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                 {SQLiteValue::text(scanID), SQLiteValue::text(std::string(rawValue(finding.code))),
-                  SQLiteValue::text(std::string(rawValue(finding.severity))),
-                  SQLiteValue::text(finding.url), SQLiteValue::text(finding.subject),
-                  SQLiteValue::text(finding.detail), source, evidence});
+    // Row ids rise in report order, which is the order the finding query
+    // returns; the findings are walked in it, not copied into it.
+    SQLiteStatement insertFinding =
+        m_db.prepare("INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
+                     "evidence) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    std::string evidence;
+    for (const std::size_t index : Finding::reportOrder(findings)) {
+        const Finding& finding = findings[index];
+        insertFinding.bindText(1, scanID);
+        insertFinding.bindText(2, rawValue(finding.code));
+        insertFinding.bindText(3, rawValue(finding.severity));
+        insertFinding.bindText(4, finding.url);
+        insertFinding.bindText(5, finding.subject);
+        insertFinding.bindText(6, finding.detail);
+        if (finding.source)
+            insertFinding.bindText(7, rawValue(*finding.source));
+        else
+            insertFinding.bindNull(7);
+        if (finding.evidence) {
+            evidence = finding.evidence->jsonText();
+            insertFinding.bindText(8, evidence);
+        } else {
+            insertFinding.bindNull(8);
+        }
+        insertFinding.step();
+        insertFinding.reset();
     }
     m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
              "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
