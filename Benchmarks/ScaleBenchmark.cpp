@@ -96,11 +96,13 @@ private:
     std::deque<Task> m_tasks;
 };
 
-class NoFileSaver final : public FileSaver {
+// Answers the save dialog with the path set, or cancels without one.
+class PathFileSaver final : public FileSaver {
 public:
     void chooseSaveLocation(const std::string&, ContentType, Completion completion) override {
-        completion(std::nullopt);
+        completion(path);
     }
+    std::optional<std::filesystem::path> path;
 };
 
 // The store, engine, tool handler and model of one process, over the
@@ -110,6 +112,7 @@ struct Application {
     std::shared_ptr<ScanEngine> engine;
     std::unique_ptr<VantorelToolHandler> tools;
     std::shared_ptr<QueuedMain> main = std::make_shared<QueuedMain>();
+    std::shared_ptr<PathFileSaver> saver = std::make_shared<PathFileSaver>();
     std::shared_ptr<AppModel> model;
 
     explicit Application(const std::string& database, std::int64_t concurrency = 16) {
@@ -132,7 +135,7 @@ struct Application {
         auto settings = std::make_shared<MemorySettingsStore>();
         model = AppModel::create(engine, std::make_shared<CrawlerSettings>(settings),
                                  std::make_shared<PendingDirectUpdateChannel>(),
-                                 {main, main, settings, std::make_shared<NoFileSaver>()});
+                                 {main, main, settings, saver});
     }
 
     // The newest scan of the file.
@@ -290,16 +293,30 @@ void BM_ContentLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The JSON export as the model makes the file's bytes.
+// The JSON export as the window's Export saves it, into a file beside the
+// database: first in a process that has read nothing of the scan, then
+// again with the scan's views kept by the first.
 void BM_JSONExport(benchmark::State& state) {
     readNewestScan(state, [&](Application& application, const ScanRecord& scan) {
+        const auto database = databasePath(state);
+        const std::filesystem::path file = *database + ".export.json";
+        application.saver->path = file;
+        const auto save = [&] {
+            application.model->exportScan(scan, ExportFormat::json);
+            application.main->drain();
+            if (application.model->lastError())
+                throw std::runtime_error(*application.model->lastError());
+        };
         PeakHeap heap;
-        Bytes document;
-        state.counters["export_ms"] = millisecondsOf(
-            [&] { document = application.model->exportData(scan, ExportFormat::json); });
+        state.counters["export_ms"] = millisecondsOf(save);
         heap_accounting::reportPeak(state, heap.bytes());
         state.counters["peak_rss_mib"] = peakResidentMiB();
-        state.counters["output_mib"] = static_cast<double>(document.size()) / (1024.0 * 1024.0);
+        state.counters["output_mib"] = fileMiB(file.string());
+        PeakHeap again;
+        state.counters["kept_views_export_ms"] = millisecondsOf(save);
+        state.counters["kept_views_peak_heap_mib"] =
+            static_cast<double>(again.bytes()) / (1024.0 * 1024.0);
+        std::filesystem::remove(file);
     });
 }
 BENCHMARK(BM_JSONExport)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
