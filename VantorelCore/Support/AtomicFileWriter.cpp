@@ -107,8 +107,14 @@ void syncFolder(const std::filesystem::path& folder) {
 
 void AtomicFileWriter::write(const std::filesystem::path& path, std::string_view bytes,
                              mode_t mode) {
+    write(
+        path, [bytes](const ByteSink& sink) { sink(bytes); }, mode);
+}
+
+void AtomicFileWriter::write(const std::filesystem::path& path,
+                             const std::function<void(const ByteSink&)>& produce, mode_t mode) {
     TemporaryFile file = createTemporaryFile(path, mode);
-    writeAll(file.descriptor(), bytes);
+    produce([&file](std::string_view bytes) { writeAll(file.descriptor(), bytes); });
     if (::fsync(file.descriptor()) != 0)
         throw FileWriteError("Flushing the temporary file failed", errno);
     file.close();

@@ -220,6 +220,9 @@ public:
     // The file's bytes, read from the store afresh. Blocks; never on the
     // main thread. Throws the store's or the exporter's error.
     Bytes exportData(const ScanRecord& scan, ExportFormat format) const;
+    // The same bytes handed to `sink` as they are made, as a save writes
+    // them to the file.
+    void writeExport(const ScanRecord& scan, ExportFormat format, const ByteSink& sink) const;
     // Nothing after setting lastError.
     void comparison(const ScanRecord& base, const ScanRecord& head,
                     std::function<void(std::shared_ptr<const ComparisonContent>)> completion);
@@ -256,9 +259,10 @@ private:
     void setContent(const std::string& scanID, std::shared_ptr<const ScanContent> content);
     void removeContent(const std::string& scanID);
     void schedulePollPass(std::shared_ptr<PollTask> task, std::chrono::milliseconds delay);
-    // Asks where to save, then writes what `bytes` gives on the background executor.
+    // Asks where to save, then writes what `bytes` hands its sink on the
+    // background executor.
     void saveExport(const std::string& suggestedName, FileSaver::ContentType type,
-                    std::function<Bytes()> bytes, Done done);
+                    std::function<void(const ByteSink&)> bytes, Done done);
 
     // First, so that it goes last: the data folder's lock outlasts the store.
     std::vector<std::shared_ptr<void>> m_keptAlive;

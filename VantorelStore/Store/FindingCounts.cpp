@@ -2,6 +2,8 @@
 #include <VantorelCore/Support/Saturating.h>
 #include <VantorelStore/Store/FindingCounts.h>
 
+#include <algorithm>
+
 namespace vantorel {
 
 bool FindingCounts::answers(const FindingFilter& filter) {
@@ -34,6 +36,26 @@ std::int64_t FindingCounts::total(const FindingFilter& filter) const {
             total = saturatingAdd(total, count);
     }
     return total;
+}
+
+bool FindingCounts::severitiesReadAsStored() const {
+    for (const IssueCode code : allCases<IssueCode>()) {
+        const auto& bySeverity = m_counts[static_cast<std::size_t>(code)];
+        if (bySeverity[otherSeverity] != 0)
+            return false;
+        // As a stored finding reads: the stored severity where the code
+        // allows a choice and that one, else the code's own.
+        const auto& allowed = allowedSeverities(code);
+        for (const Severity severity : allCases<Severity>()) {
+            if (bySeverity[static_cast<std::size_t>(severity)] == 0)
+                continue;
+            const bool chosen = allowed.size() >= 2 && std::find(allowed.begin(), allowed.end(),
+                                                                 severity) != allowed.end();
+            if (!chosen && severity != descriptor(code).severity)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace vantorel

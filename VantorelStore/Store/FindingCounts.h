@@ -25,6 +25,9 @@ public:
     void add(std::string_view code, std::string_view severity, std::int64_t count = 1);
     // The filter must be one answers() accepts.
     std::int64_t total(const FindingFilter& filter) const;
+    // Whether every counted row's stored severity is the one its finding
+    // reads with (the code's own, or one the code allows besides).
+    bool severitiesReadAsStored() const;
 
     bool operator==(const FindingCounts&) const = default;
 

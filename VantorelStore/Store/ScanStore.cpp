@@ -258,10 +258,23 @@ void ScanStore::dropViews(const std::optional<std::string>& scanID) {
     std::lock_guard lock(m_viewsMutex);
     // A reading that began before the delete keeps nothing it works out.
     ++m_deletions;
-    if (scanID)
+    if (scanID) {
         m_views.erase(*scanID);
-    else
+        std::erase(m_graphOrder, *scanID);
+    } else {
         m_views.clear();
+        m_graphOrder.clear();
+    }
+}
+
+void ScanStore::usedGraph(const std::string& scanID) {
+    std::erase(m_graphOrder, scanID);
+    m_graphOrder.push_back(scanID);
+    while (m_graphOrder.size() > keptGraphs) {
+        if (const auto views = m_views.find(m_graphOrder.front()); views != m_views.end())
+            views->second.linkGraph.reset();
+        m_graphOrder.erase(m_graphOrder.begin());
+    }
 }
 
 bool ScanStore::isRunning(const std::string& scanID) {

@@ -73,6 +73,9 @@ public:
     static const std::array<std::string_view, 4> migrations;
     // The number of scripts.
     static constexpr std::int64_t supportedSchemaVersion = 4;
+    // Each link graph is tens of megabytes at ten thousand pages, so only the
+    // most recently used scans' are kept; the others are worked out again.
+    static constexpr std::size_t keptGraphs = 4;
 
     // Opens (creating it when missing, readable by the user alone) and
     // migrates the database at the path; ":memory:" opens a private
@@ -185,6 +188,20 @@ public:
     // screen or tool showing one page reads. Throws scanNotFound.
     std::vector<Finding> findingsAt(const std::string& scanID, const std::string& url);
 
+    // --- Rows one at a time, for what must not hold a whole scan (exports) --
+    // `visit` runs inside the read and must not call the store; what it
+    // throws ends the read and is thrown on.
+
+    // Every finding of the scan in report order, each decoded as it is
+    // visited. Throws scanNotFound.
+    void forEachFinding(const std::string& scanID,
+                        const std::function<void(const Finding&)>& visit);
+    // Every page in ascending URL order, each decoded as it is visited.
+    // Throws scanNotFound, and DecodeError at the first page that does not
+    // read, after the pages before it were visited.
+    void forEachPage(const std::string& scanID,
+                     const std::function<void(const PageSnapshot&)>& visit);
+
     // The opaque cursor of a finding row id, and back (nothing when the text
     // is not a cursor).
     static std::string encodeCursor(std::int64_t rowID);
@@ -226,6 +243,8 @@ private:
     static std::vector<Finding> allFindingsOf(SQLiteConnection& db, const std::string& scanID);
     // The findings of the rows the statement gives, in its order.
     static std::vector<Finding> readFindings(SQLiteStatement& rows);
+    // The scan's findings counted by code and severity, kept for a finished scan.
+    std::shared_ptr<const FindingCounts> findingCounts(Reading& reading, const ScanRecord& scan);
     // The number of findings that match: from the scan's counts when the
     // filter allows, else counted once and kept for a finished scan.
     std::int64_t findingTotal(Reading& reading, const ScanRecord& scan, const FindingFilter& filter,
@@ -272,6 +291,9 @@ private:
                        const std::vector<PageSnapshot>& pages);
     // After a delete: one scan's views, or every scan's.
     void dropViews(const std::optional<std::string>& scanID);
+    // Under the views' lock: the scan's link graph is the most recently
+    // used, and the graphs beyond keptGraphs go.
+    void usedGraph(const std::string& scanID);
     // Rolls back the writer's transaction, ignoring a failure of the rollback itself.
     void rollback() noexcept;
 
@@ -282,7 +304,8 @@ private:
     IdentifierFunction m_makeID;
     std::mutex m_viewsMutex;
     std::map<std::string, Views> m_views;
-    std::uint64_t m_deletions = 0; // under m_viewsMutex
+    std::vector<std::string> m_graphOrder; // least recently used first
+    std::uint64_t m_deletions = 0;         // under m_viewsMutex
 };
 
 template <typename Body>
@@ -319,15 +342,22 @@ inline std::shared_ptr<const View> ScanStore::kept(std::shared_ptr<const View> V
                                                    const std::string& scanID) {
     std::lock_guard lock(m_viewsMutex);
     const auto found = m_views.find(scanID);
-    return found == m_views.end() ? nullptr : found->second.*view;
+    if (found == m_views.end() || !(found->second.*view))
+        return nullptr;
+    if constexpr (std::is_same_v<View, LinkGraphView>)
+        usedGraph(scanID);
+    return found->second.*view;
 }
 
 template <typename View>
 inline void ScanStore::keep(const Reading& reading, std::shared_ptr<const View> Views::*view,
                             const std::string& scanID, std::shared_ptr<const View> value) {
     std::lock_guard lock(m_viewsMutex);
-    if (m_deletions == reading.deletions)
-        m_views[scanID].*view = std::move(value);
+    if (m_deletions != reading.deletions)
+        return;
+    m_views[scanID].*view = std::move(value);
+    if constexpr (std::is_same_v<View, LinkGraphView>)
+        usedGraph(scanID);
 }
 
 } // namespace vantorel

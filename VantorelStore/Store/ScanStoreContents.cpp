@@ -100,8 +100,10 @@ void ScanStore::keepViews(const std::string& scanID, const std::vector<PageSnaps
                 counts->add(rawValue(finding.code), rawValue(finding.severity));
             views.findingCounts = std::move(counts);
             std::lock_guard lock(m_viewsMutex);
-            if (m_deletions == reading.deletions)
+            if (m_deletions == reading.deletions) {
                 m_views[scanID] = std::move(views);
+                usedGraph(scanID);
+            }
         });
     } catch (...) {
         // Each view is then worked out by its first reader.
@@ -166,6 +168,18 @@ std::vector<PageSnapshot> ScanStore::decodedPages(SQLiteConnection& db, const st
     SQLiteStatement rows = db.prepare("SELECT snapshot FROM pages WHERE scan_id = ? ORDER BY url",
                                       {SQLiteValue::text(scanID)});
     return convertedRows(rows, decodedSnapshot);
+}
+
+void ScanStore::forEachPage(const std::string& scanID,
+                            const std::function<void(const PageSnapshot&)>& visit) {
+    read([&](Reading& reading) {
+        scanRow(reading.db, scanID);
+        SQLiteStatement rows =
+            reading.db.prepare("SELECT snapshot FROM pages WHERE scan_id = ? ORDER BY url",
+                               {SQLiteValue::text(scanID)});
+        while (rows.step())
+            visit(decodedSnapshot(rows.row()));
+    });
 }
 
 std::optional<PageSnapshot> ScanStore::page(const std::string& scanID, const std::string& url) {

@@ -235,6 +235,48 @@ std::string filterKey(const FindingFilter& filter) {
 
 } // namespace
 
+std::shared_ptr<const FindingCounts> ScanStore::findingCounts(Reading& reading,
+                                                              const ScanRecord& scan) {
+    if (auto counts = kept(&Views::findingCounts, scan.id))
+        return counts;
+    auto counted = std::make_shared<FindingCounts>();
+    for (const auto& row : reading.db.query("SELECT code, severity, count(*) FROM findings "
+                                            "WHERE scan_id = ? GROUP BY code, severity",
+                                            {SQLiteValue::text(scan.id)}))
+        counted->add(StoredRows::textField(row.values.at(0)),
+                     StoredRows::textField(row.values.at(1)),
+                     StoredRows::integerField(row.values.at(2)));
+    std::shared_ptr<const FindingCounts> counts = std::move(counted);
+    if (scan.status != ScanStatus::running)
+        keep(reading, &Views::findingCounts, scan.id, counts);
+    return counts;
+}
+
+void ScanStore::forEachFinding(const std::string& scanID,
+                               const std::function<void(const Finding&)>& visit) {
+    read([&](Reading& reading) {
+        const ScanRecord record = scanRow(reading.db, scanID);
+        // Rows were saved in report order; they read in it again unless a
+        // stored severity reads as another one (a code whose severity the
+        // catalog has since changed), which can move a finding. Then the
+        // findings are sorted again, all at once.
+        if (!findingCounts(reading, record)->severitiesReadAsStored()) {
+            const auto all = allFindingsOf(reading.db, scanID);
+            for (const std::size_t index : Finding::reportOrder(all))
+                visit(all[index]);
+            return;
+        }
+        SQLiteStatement rows =
+            reading.db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                                   " FROM findings WHERE scan_id = ? ORDER BY id",
+                               {SQLiteValue::text(scanID)});
+        while (rows.step()) {
+            if (const auto finding = StoredRows::finding(rows.row()))
+                visit(*finding);
+        }
+    });
+}
+
 std::int64_t ScanStore::findingTotal(Reading& reading, const ScanRecord& scan,
                                      const FindingFilter& filter, const std::string& where,
                                      const std::vector<SQLiteValue>& parameters) {
@@ -246,21 +288,8 @@ std::int64_t ScanStore::findingTotal(Reading& reading, const ScanRecord& scan,
     // A running scan's rows are still to come.
     if (scan.status == ScanStatus::running)
         return count();
-    if (FindingCounts::answers(filter)) {
-        auto counts = kept(&Views::findingCounts, scan.id);
-        if (!counts) {
-            auto counted = std::make_shared<FindingCounts>();
-            for (const auto& row : reading.db.query("SELECT code, severity, count(*) FROM findings "
-                                                    "WHERE scan_id = ? GROUP BY code, severity",
-                                                    {SQLiteValue::text(scan.id)}))
-                counted->add(StoredRows::textField(row.values.at(0)),
-                             StoredRows::textField(row.values.at(1)),
-                             StoredRows::integerField(row.values.at(2)));
-            counts = std::move(counted);
-            keep(reading, &Views::findingCounts, scan.id, counts);
-        }
-        return counts->total(filter);
-    }
+    if (FindingCounts::answers(filter))
+        return findingCounts(reading, scan)->total(filter);
     const std::string key = filterKey(filter);
     {
         std::lock_guard lock(m_viewsMutex);

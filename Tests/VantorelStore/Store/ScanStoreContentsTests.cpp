@@ -319,6 +319,54 @@ TEST(ScanStoreContents, ReadingAFinishedScansPagesKeepsItsViews) {
     EXPECT_EQ(graphAnswers(store.linkGraph(scan.id), site.urls), graph);
 }
 
+// One row at a time, the rows the whole reads give, in their order; and the
+// findings in report order even where an older release stored a severity a
+// finding no longer reads with, which can move it.
+TEST(ScanStoreContents, RowsOneAtATimeAreTheRowsOfTheWholeReads) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    auto& store = fixture.store();
+    std::vector<PageSnapshot> pages;
+    store.forEachPage(scan.id, [&](const PageSnapshot& page) { pages.push_back(page); });
+    EXPECT_EQ(pages, store.pages(scan.id));
+    const auto findingsOf = [&](const std::string& id) {
+        std::vector<Finding> visited;
+        store.forEachFinding(id, [&](const Finding& finding) { visited.push_back(finding); });
+        return visited;
+    };
+    EXPECT_EQ(findingsOf(scan.id), store.allFindings(scan.id));
+
+    // As saved when title_missing was an info finding: after the warning.
+    const ScanRecord older = fixture.runningScan("https://older.example/");
+    store.saveResults(older.id, ScanStatus::completed, "completed", {}, {}, {}, std::nullopt);
+    auto db = fixture.sideConnection();
+    for (const auto& [code, severity] :
+         {std::pair{"h1_missing", "warning"}, std::pair{"title_missing", "info"}})
+        db->run("INSERT INTO findings (scan_id, code, severity, url, subject, detail) "
+                "VALUES (?, ?, ?, ?, '', 'Detail')",
+                {SQLiteValue::text(older.id), SQLiteValue::text(code), SQLiteValue::text(severity),
+                 SQLiteValue::text(root)});
+    auto& reopened = fixture.reopen();
+    const auto stored = reopened.allFindings(older.id);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].code, IssueCode::h1Missing);
+    std::vector<Finding> visited;
+    reopened.forEachFinding(older.id, [&](const Finding& finding) { visited.push_back(finding); });
+    EXPECT_EQ(visited, Finding::sorted(stored));
+    EXPECT_EQ(visited.at(0).code, IssueCode::titleMissing);
+
+    EXPECT_THROW(reopened.forEachPage("nope", [](const PageSnapshot&) {}), ScanStoreError);
+    EXPECT_THROW(reopened.forEachFinding("nope", [](const Finding&) {}), ScanStoreError);
+    // A page that does not read ends the walk there.
+    db->execute("UPDATE pages SET snapshot = '{' WHERE url = 'https://example.com/gone'");
+    std::vector<std::string> before;
+    EXPECT_THROW(reopened.forEachPage(
+                     scan.id, [&](const PageSnapshot& page) { before.push_back(page.url); }),
+                 DecodeError);
+    EXPECT_EQ(before, (std::vector<std::string>{root, root + "a", root + "down"}));
+}
+
 // A page of findings reads the pages it names, or takes them from the whole
 // map once that is kept.
 TEST(ScanStoreContents, TheIndexabilityOfSomePagesIsTheirsInTheWholeMap) {
@@ -339,6 +387,27 @@ TEST(ScanStoreContents, TheIndexabilityOfSomePagesIsTheirsInTheWholeMap) {
     EXPECT_EQ(fromRows, expected);
     EXPECT_EQ(store.indexability(scan.id, urls), expected);
     EXPECT_TRUE(store.indexability("nope", urls).empty());
+}
+
+// A graph is tens of megabytes at ten thousand pages: only the most
+// recently used few are kept, the others are worked out from the rows again.
+TEST(ScanStoreContents, KeepsTheLinkGraphsOfTheMostRecentlyUsedScansOnly) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ViewsSite site;
+    std::vector<ScanRecord> scans;
+    for (std::size_t i = 0; i <= ScanStore::keptGraphs; ++i) {
+        scans.push_back(fixture.runningScan());
+        store.saveResults(scans.back().id, ScanStatus::completed, "completed", site.pages,
+                          site.facts, {}, std::nullopt);
+    }
+    const std::vector<std::string> answers = graphAnswers(store.linkGraph(scans[0].id), site.urls);
+    for (std::size_t i = 1; i < scans.size(); ++i)
+        EXPECT_EQ(graphAnswers(store.linkGraph(scans[i].id), site.urls), answers);
+    // The first scan's graph went when the last one's was kept.
+    fixture.sideConnection()->execute("DELETE FROM pages");
+    EXPECT_EQ(graphAnswers(store.linkGraph(scans.back().id), site.urls), answers);
+    EXPECT_EQ(store.linkGraph(scans.front().id)->linkTotals().pages, 0);
 }
 
 TEST(ScanStoreContents, TheLinkGraphOfAStoredScan) {
