@@ -180,6 +180,30 @@ void once(benchmark::State& state, Body&& body) {
     }
 }
 
+// The default page of 100 findings, then the page after it, in milliseconds.
+std::pair<double, double> timeIssuesPages(const Application& application,
+                                          const std::string& scanID) {
+    std::string first;
+    const double firstMilliseconds = millisecondsOf([&] {
+        first = application.call("get_seo_issues", {{"scan_id", scanID}});
+    });
+    const auto answer = JSONValue::decode(first).value_or(JSONValue(nullptr));
+    const JSONValue* next = answer["next_cursor"];
+    if (!next || !next->stringValue())
+        throw std::runtime_error("get_seo_issues gave no next page");
+    const double nextMilliseconds = millisecondsOf([&] {
+        application.call("get_seo_issues", {{"scan_id", scanID}, {"cursor", *next->stringValue()}});
+    });
+    return {firstMilliseconds, nextMilliseconds};
+}
+
+double timeInspection(const Application& application, const std::string& scanID,
+                      const std::string& url) {
+    return millisecondsOf([&] {
+        application.call("inspect_page", {{"scan_id", scanID}, {"url", url}});
+    });
+}
+
 // The scan: crawl (progress polled as the application polls it), analysis
 // and save, with the memory the process needed for them, the file it left
 // and the first summary an agent asks for right after.
@@ -211,9 +235,18 @@ void BM_Scan(benchmark::State& state) {
             static_cast<double>(record.summary ? record.summary->pagesAnalyzed : 0);
         state.counters["database_mib"] = fileMiB(*database) + fileMiB(*database + "-wal");
 
+        // What an agent and the window ask for right after the scan, in its
+        // process: the store has kept the views of the results it saved.
         state.counters["summary_after_scan_ms"] = millisecondsOf([&] {
             application.call("get_scan_summary", {{"scan_id", id}});
         });
+        const auto [first, next] = timeIssuesPages(application, id);
+        state.counters["issues_after_scan_ms"] = first;
+        state.counters["next_issues_after_scan_ms"] = next;
+        if (const auto page = environment("VANTOREL_SCALE_PAGE"))
+            state.counters["inspect_after_scan_ms"] = timeInspection(application, id, *page);
+        state.counters["content_after_scan_ms"] =
+            millisecondsOf([&] { application.loadContent(id); });
         state.counters["findings"] =
             static_cast<double>(application.store->findings(id, {}, std::nullopt, 1).total);
     });
@@ -246,18 +279,9 @@ BENCHMARK(BM_Summary)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecon
 // The default page of 100, then the page after it.
 void BM_Issues(benchmark::State& state) {
     readNewestScan(state, [&](Application& application, const ScanRecord& scan) {
-        std::string first;
-        state.counters["first_ms"] = millisecondsOf([&] {
-            first = application.call("get_seo_issues", {{"scan_id", scan.id}});
-        });
-        const auto answer = JSONValue::decode(first).value_or(JSONValue(nullptr));
-        const JSONValue* next = answer["next_cursor"];
-        if (!next || !next->stringValue())
-            throw std::runtime_error("get_seo_issues gave no next page");
-        state.counters["next_ms"] = millisecondsOf([&] {
-            application.call("get_seo_issues",
-                             {{"scan_id", scan.id}, {"cursor", *next->stringValue()}});
-        });
+        const auto [first, next] = timeIssuesPages(application, scan.id);
+        state.counters["first_ms"] = first;
+        state.counters["next_ms"] = next;
     });
 }
 BENCHMARK(BM_Issues)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -271,13 +295,8 @@ void BM_Inspect(benchmark::State& state) {
         return;
     }
     readNewestScan(state, [&](Application& application, const ScanRecord& scan) {
-        const auto inspect = [&](const std::string& url) {
-            return [&application, &scan, url] {
-                application.call("inspect_page", {{"scan_id", scan.id}, {"url", url}});
-            };
-        };
-        state.counters["first_ms"] = millisecondsOf(inspect(*page));
-        state.counters["warm_ms"] = millisecondsOf(inspect(*other));
+        state.counters["first_ms"] = timeInspection(application, scan.id, *page);
+        state.counters["warm_ms"] = timeInspection(application, scan.id, *other);
     });
 }
 BENCHMARK(BM_Inspect)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
