@@ -21,7 +21,7 @@
 #include <VantorelStore/Export/ExportPage.h>
 #include <VantorelStore/Export/ExportScan.h>
 #include <VantorelStore/Export/ScanExporter.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
 #include <benchmark/benchmark.h>

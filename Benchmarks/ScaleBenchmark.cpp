@@ -96,12 +96,14 @@ private:
     std::deque<Task> m_tasks;
 };
 
-class NoFileSaver final : public FileSaver {
+// Answers the save dialog with the path set, or cancels without one.
+class PathFileSaver final : public FileSaver {
 public:
     void chooseSaveLocation(const std::filesystem::path&, const std::string&, ContentType,
                             Completion completion) override {
-        completion(std::nullopt);
+        completion(path);
     }
+    std::optional<std::filesystem::path> path;
 };
 
 // The store, engine, tool handler and model of one process, over the
@@ -111,6 +113,7 @@ struct Application {
     std::shared_ptr<ScanEngine> engine;
     std::unique_ptr<VantorelToolHandler> tools;
     std::shared_ptr<QueuedMain> main = std::make_shared<QueuedMain>();
+    std::shared_ptr<PathFileSaver> saver = std::make_shared<PathFileSaver>();
     std::shared_ptr<AppModel> model;
 
     explicit Application(const std::string& database, std::int64_t concurrency = 16) {
@@ -133,7 +136,7 @@ struct Application {
         auto settings = std::make_shared<MemorySettingsStore>();
         model = AppModel::create(engine, std::make_shared<CrawlerSettings>(settings),
                                  std::make_shared<PendingDirectUpdateChannel>(),
-                                 {main, main, settings, std::make_shared<NoFileSaver>()});
+                                 {main, main, settings, saver});
     }
 
     // The newest scan of the file.
@@ -178,6 +181,30 @@ void once(benchmark::State& state, Body&& body) {
     }
 }
 
+// The default page of 100 findings, then the page after it, in milliseconds.
+std::pair<double, double> timeIssuesPages(const Application& application,
+                                          const std::string& scanID) {
+    std::string first;
+    const double firstMilliseconds = millisecondsOf([&] {
+        first = application.call("get_seo_issues", {{"scan_id", scanID}});
+    });
+    const auto answer = JSONValue::decode(first).value_or(JSONValue(nullptr));
+    const JSONValue* next = answer["next_cursor"];
+    if (!next || !next->stringValue())
+        throw std::runtime_error("get_seo_issues gave no next page");
+    const double nextMilliseconds = millisecondsOf([&] {
+        application.call("get_seo_issues", {{"scan_id", scanID}, {"cursor", *next->stringValue()}});
+    });
+    return {firstMilliseconds, nextMilliseconds};
+}
+
+double timeInspection(const Application& application, const std::string& scanID,
+                      const std::string& url) {
+    return millisecondsOf([&] {
+        application.call("inspect_page", {{"scan_id", scanID}, {"url", url}});
+    });
+}
+
 // The scan: crawl (progress polled as the application polls it), analysis
 // and save, with the memory the process needed for them, the file it left
 // and the first summary an agent asks for right after.
@@ -209,9 +236,18 @@ void BM_Scan(benchmark::State& state) {
             static_cast<double>(record.summary ? record.summary->pagesAnalyzed : 0);
         state.counters["database_mib"] = fileMiB(*database) + fileMiB(*database + "-wal");
 
+        // What an agent and the window ask for right after the scan, in its
+        // process: the store has kept the views of the results it saved.
         state.counters["summary_after_scan_ms"] = millisecondsOf([&] {
             application.call("get_scan_summary", {{"scan_id", id}});
         });
+        const auto [first, next] = timeIssuesPages(application, id);
+        state.counters["issues_after_scan_ms"] = first;
+        state.counters["next_issues_after_scan_ms"] = next;
+        if (const auto page = environment("VANTOREL_SCALE_PAGE"))
+            state.counters["inspect_after_scan_ms"] = timeInspection(application, id, *page);
+        state.counters["content_after_scan_ms"] =
+            millisecondsOf([&] { application.loadContent(id); });
         state.counters["findings"] =
             static_cast<double>(application.store->findings(id, {}, std::nullopt, 1).total);
     });
@@ -244,18 +280,9 @@ BENCHMARK(BM_Summary)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecon
 // The default page of 100, then the page after it.
 void BM_Issues(benchmark::State& state) {
     readNewestScan(state, [&](Application& application, const ScanRecord& scan) {
-        std::string first;
-        state.counters["first_ms"] = millisecondsOf([&] {
-            first = application.call("get_seo_issues", {{"scan_id", scan.id}});
-        });
-        const auto answer = JSONValue::decode(first).value_or(JSONValue(nullptr));
-        const JSONValue* next = answer["next_cursor"];
-        if (!next || !next->stringValue())
-            throw std::runtime_error("get_seo_issues gave no next page");
-        state.counters["next_ms"] = millisecondsOf([&] {
-            application.call("get_seo_issues",
-                             {{"scan_id", scan.id}, {"cursor", *next->stringValue()}});
-        });
+        const auto [first, next] = timeIssuesPages(application, scan.id);
+        state.counters["first_ms"] = first;
+        state.counters["next_ms"] = next;
     });
 }
 BENCHMARK(BM_Issues)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -269,13 +296,8 @@ void BM_Inspect(benchmark::State& state) {
         return;
     }
     readNewestScan(state, [&](Application& application, const ScanRecord& scan) {
-        const auto inspect = [&](const std::string& url) {
-            return [&application, &scan, url] {
-                application.call("inspect_page", {{"scan_id", scan.id}, {"url", url}});
-            };
-        };
-        state.counters["first_ms"] = millisecondsOf(inspect(*page));
-        state.counters["warm_ms"] = millisecondsOf(inspect(*other));
+        state.counters["first_ms"] = timeInspection(application, scan.id, *page);
+        state.counters["warm_ms"] = timeInspection(application, scan.id, *other);
     });
 }
 BENCHMARK(BM_Inspect)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -291,16 +313,30 @@ void BM_ContentLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The JSON export as the model makes the file's bytes.
+// The JSON export as the window's Export saves it, into a file beside the
+// database: first in a process that has read nothing of the scan, then
+// again with the scan's views kept by the first.
 void BM_JSONExport(benchmark::State& state) {
     readNewestScan(state, [&](Application& application, const ScanRecord& scan) {
+        const auto database = databasePath(state);
+        const std::filesystem::path file = *database + ".export.json";
+        application.saver->path = file;
+        const auto save = [&] {
+            application.model->exportScan(scan, ExportFormat::json);
+            application.main->drain();
+            if (application.model->lastError())
+                throw std::runtime_error(*application.model->lastError());
+        };
         PeakHeap heap;
-        Bytes document;
-        state.counters["export_ms"] = millisecondsOf(
-            [&] { document = application.model->exportData(scan, ExportFormat::json); });
+        state.counters["export_ms"] = millisecondsOf(save);
         heap_accounting::reportPeak(state, heap.bytes());
         state.counters["peak_rss_mib"] = peakResidentMiB();
-        state.counters["output_mib"] = static_cast<double>(document.size()) / (1024.0 * 1024.0);
+        state.counters["output_mib"] = fileMiB(file.string());
+        PeakHeap again;
+        state.counters["kept_views_export_ms"] = millisecondsOf(save);
+        state.counters["kept_views_peak_heap_mib"] =
+            static_cast<double>(again.bytes()) / (1024.0 * 1024.0);
+        std::filesystem::remove(file);
     });
 }
 BENCHMARK(BM_JSONExport)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

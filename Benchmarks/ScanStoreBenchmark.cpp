@@ -1,4 +1,4 @@
-#include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Support/Clock.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelStore/Store/ScanStore.h>
@@ -139,9 +139,9 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-// The peer: the same rows and JSON through SQLite alone, statements
-// prepared once and reused, in one transaction on a database of the same
-// schema and settings.
+// The peer: the same rows and JSON (written by the same code) through SQLite
+// alone, statements prepared once and reused, in one transaction on a
+// database of the same schema and settings.
 void rawSQLiteSameRows(benchmark::State& state) {
     const Scan& scan = largeScan();
     for (auto _ : state) {
@@ -164,10 +164,10 @@ void rawSQLiteSameRows(benchmark::State& state) {
         sqlite3_stmt* insertPage = prepared(db, "INSERT OR REPLACE INTO pages (scan_id, url, "
                                                 "status_code, snapshot) VALUES ('id-2', ?, ?, ?)");
         for (const auto& p : scan.pages) {
-            const std::string json = writeJSON(p.toJSON(), {.escapeSlashes = true});
+            const std::string snapshot = json::text(p, {.escapeSlashes = true});
             bindText(insertPage, 1, p.url);
             sqlite3_bind_int64(insertPage, 2, p.statusCode);
-            bindText(insertPage, 3, json);
+            bindText(insertPage, 3, snapshot);
             check(sqlite3_step(insertPage), db);
             sqlite3_reset(insertPage);
         }
@@ -175,7 +175,8 @@ void rawSQLiteSameRows(benchmark::State& state) {
         sqlite3_stmt* insertFinding =
             prepared(db, "INSERT INTO findings (scan_id, code, severity, url, subject, detail) "
                          "VALUES ('id-2', ?, ?, ?, ?, ?)");
-        for (const auto& f : Finding::sorted(scan.findings)) {
+        for (const std::size_t index : Finding::reportOrder(scan.findings)) {
+            const Finding& f = scan.findings[index];
             bindText(insertFinding, 1, rawValue(f.code));
             bindText(insertFinding, 2, rawValue(f.severity));
             bindText(insertFinding, 3, f.url);

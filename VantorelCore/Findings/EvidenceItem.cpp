@@ -155,18 +155,24 @@ EvidenceItem EvidenceItem::make(std::string key, std::string label, EvidenceRole
     return item;
 }
 
+void EvidenceItem::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "key", key);
+    json::field(out, "label", label);
+    json::field(out, "role", role);
+    json::field(out, "origin", origin);
+    out.key("type");
+    out.string(value.typeName());
+    out.key("value");
+    out.value(value.valueJSON());
+    json::fieldIfPresent(out, "unit", unit);
+    json::fieldIfPresent(out, "length", length);
+    json::fieldIfPresent(out, "truncated", truncated);
+    out.endObject();
+}
+
 Json EvidenceItem::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "key", key);
-    json::put(json, "label", label);
-    json::put(json, "role", role);
-    json::put(json, "origin", origin);
-    json["type"] = std::string(value.typeName());
-    json["value"] = value.valueJSON();
-    json::putIfPresent(json, "unit", unit);
-    json::putIfPresent(json, "length", length);
-    json::putIfPresent(json, "truncated", truncated);
-    return json;
+    return json::tree(*this);
 }
 
 EvidenceItem EvidenceItem::fromJSON(const Json& json) {

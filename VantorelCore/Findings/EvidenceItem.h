@@ -2,6 +2,7 @@
 
 #include <VantorelCore/Findings/EvidenceValue.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstddef>
@@ -139,6 +140,7 @@ struct EvidenceItem {
     static LimitedText limitText(std::string_view text);
 
     Json toJSON() const;
+    void writeJSON(JSONOutput& out) const;
     static EvidenceItem fromJSON(const Json& json);
 
     bool operator==(const EvidenceItem&) const = default;

@@ -30,7 +30,7 @@ const EvidenceItem* FindingEvidence::item(std::string_view key) const {
 }
 
 std::string FindingEvidence::jsonText() const {
-    return writeJSON(toJSON(), {.escapeSlashes = false, .pretty = false});
+    return json::text(*this, {.escapeSlashes = false, .pretty = false});
 }
 
 std::optional<FindingEvidence>
@@ -47,13 +47,14 @@ FindingEvidence::fromJSONText(const std::optional<std::string>& text) {
     }
 }
 
+void FindingEvidence::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "items", items);
+    out.endObject();
+}
+
 Json FindingEvidence::toJSON() const {
-    Json array = Json::array();
-    for (const auto& item : items)
-        array.push_back(item.toJSON());
-    Json json = Json::object();
-    json["items"] = std::move(array);
-    return json;
+    return json::tree(*this);
 }
 
 FindingEvidence FindingEvidence::fromJSON(const Json& json) {

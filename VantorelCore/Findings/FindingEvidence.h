@@ -2,6 +2,7 @@
 
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ struct FindingEvidence {
     // "items" must be an array; an element that does not read as an item is
     // skipped, so one bad item never loses the rest.
     Json toJSON() const;
+    void writeJSON(JSONOutput& out) const;
     static FindingEvidence fromJSON(const Json& json);
 
     bool operator==(const FindingEvidence&) const = default;

@@ -1,4 +1,5 @@
 #include <VantorelCore/HTTPFacts/CapturedHeader.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Text/Graphemes.h>
 
 namespace vantorel {
@@ -9,10 +10,14 @@ CapturedHeader CapturedHeader::capturing(std::optional<std::string_view> headerV
     return {.value = Text::graphemePrefix(*headerValue, maxLength)};
 }
 
+void CapturedHeader::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::fieldIfPresent(out, "value", value);
+    out.endObject();
+}
+
 Json CapturedHeader::toJSON() const {
-    Json json = Json::object();
-    json::putIfPresent(json, "value", value);
-    return json;
+    return json::tree(*this);
 }
 
 CapturedHeader CapturedHeader::fromJSON(const Json& json) {

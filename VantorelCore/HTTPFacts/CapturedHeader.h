@@ -5,6 +5,7 @@
 // response had none.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,8 @@ struct CapturedHeader {
     bool operator==(const CapturedHeader&) const = default;
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     // A stored value is taken as it stands, without cutting it again.
     static CapturedHeader fromJSON(const Json& json);
 };

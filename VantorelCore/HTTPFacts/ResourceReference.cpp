@@ -1,4 +1,5 @@
 #include <VantorelCore/HTTPFacts/ResourceReference.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -15,17 +16,21 @@ std::string_view markText(const std::optional<bool>& mark) {
 
 } // namespace
 
+void ResourceReference::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "url", url);
+    json::field(out, "kind", kind);
+    json::field(out, "element", element);
+    json::field(out, "attribute", attribute);
+    json::fieldIfPresent(out, "imageSet", imageSet);
+    json::fieldIfPresent(out, "crossOrigin", crossOrigin);
+    json::fieldIfPresent(out, "source", source);
+    json::fieldIfPresent(out, "afterMetaPolicy", afterMetaPolicy);
+    out.endObject();
+}
+
 Json ResourceReference::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "url", url);
-    json::put(json, "kind", kind);
-    json::put(json, "element", element);
-    json::put(json, "attribute", attribute);
-    json::putIfPresent(json, "imageSet", imageSet);
-    json::putIfPresent(json, "crossOrigin", crossOrigin);
-    json::putIfPresent(json, "source", source);
-    json::putIfPresent(json, "afterMetaPolicy", afterMetaPolicy);
-    return json;
+    return json::tree(*this);
 }
 
 ResourceReference ResourceReference::fromJSON(const Json& json) {

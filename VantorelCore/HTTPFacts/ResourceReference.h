@@ -5,6 +5,7 @@
 // where it was seen.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
@@ -40,6 +41,7 @@ struct ResourceReference {
 
     bool operator==(const ResourceReference&) const = default;
     Json toJSON() const;
+    void writeJSON(JSONOutput& out) const;
     static ResourceReference fromJSON(const Json& json);
 
     // The identifying fields joined with "|": url, kind, element, attribute,

@@ -1,5 +1,6 @@
 #include <VantorelCore/HTTPFacts/GooglebotFetchLimit.h>
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Support/Saturating.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/NumberText.h>
@@ -131,19 +132,23 @@ std::string_view ResponseFacts::headerBytesMeasurementText() const {
     return rawValue(headerBytes->measurement);
 }
 
+void ResponseFacts::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "bodyBytes", bodyBytes);
+    json::field(out, "bodyReadLimit", bodyReadLimit);
+    json::field(out, "bodyTruncated", bodyTruncated);
+    json::field(out, "bodyRead", bodyRead);
+    json::fieldIfPresent(out, "headerBytes", headerBytes);
+    json::fieldIfPresent(out, "acceptEncoding", acceptEncoding);
+    json::fieldIfPresent(out, "contentEncoding", contentEncoding);
+    json::field(out, "decoding", decoding);
+    json::fieldIfPresent(out, "markup", markup);
+    json::fieldIfPresent(out, "contentLength", contentLength);
+    out.endObject();
+}
+
 Json ResponseFacts::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "bodyBytes", bodyBytes);
-    json::put(json, "bodyReadLimit", bodyReadLimit);
-    json::put(json, "bodyTruncated", bodyTruncated);
-    json::put(json, "bodyRead", bodyRead);
-    json::putIfPresent(json, "headerBytes", headerBytes);
-    json::putIfPresent(json, "acceptEncoding", acceptEncoding);
-    json::putIfPresent(json, "contentEncoding", contentEncoding);
-    json::put(json, "decoding", decoding);
-    json::putIfPresent(json, "markup", markup);
-    json::putIfPresent(json, "contentLength", contentLength);
-    return json;
+    return json::tree(*this);
 }
 
 ResponseFacts ResponseFacts::fromJSON(const Json& json) {

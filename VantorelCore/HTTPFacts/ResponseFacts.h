@@ -9,6 +9,7 @@
 #include <VantorelCore/HTTPFacts/HeaderByteCount.h>
 #include <VantorelCore/HTTPFacts/MarkupPositions.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstdint>
@@ -71,6 +72,7 @@ struct ResponseFacts {
 
     bool operator==(const ResponseFacts&) const = default;
     Json toJSON() const;
+    void writeJSON(JSONOutput& out) const;
     // Stored values are taken as they stand, without the initializer's cuts.
     static ResponseFacts fromJSON(const Json& json);
 };

@@ -22,6 +22,7 @@
 #include <VantorelCore/HTTPFacts/TransportFailure.h>
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Page/PageTypeFacts.h>
 #include <VantorelCore/Page/RenderResource.h>
 #include <VantorelCore/Page/SocialTag.h>
@@ -63,6 +64,7 @@ struct PageSnapshot {
 
         bool operator==(const Heading&) const = default;
         Json toJSON() const;
+        void writeJSON(JSONOutput& out) const;
         static Heading fromJSON(const Json& json);
     };
 
@@ -74,6 +76,7 @@ struct PageSnapshot {
 
         bool operator==(const Image&) const = default;
         Json toJSON() const;
+        void writeJSON(JSONOutput& out) const;
         static Image fromJSON(const Json& json);
     };
 
@@ -94,6 +97,7 @@ struct PageSnapshot {
 
         bool operator==(const Link&) const = default;
         Json toJSON() const;
+        void writeJSON(JSONOutput& out) const;
         static Link fromJSON(const Json& json);
     };
 
@@ -127,6 +131,7 @@ struct PageSnapshot {
 
         bool operator==(const RawHTML&) const = default;
         Json toJSON() const;
+        void writeJSON(JSONOutput& out) const;
         static RawHTML fromJSON(const Json& json);
     };
 
@@ -184,6 +189,8 @@ struct PageSnapshot {
     bool operator==(const PageSnapshot&) const = default;
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static PageSnapshot fromJSON(const Json& json);
 
     // --- Derived values -------------------------------------------------------

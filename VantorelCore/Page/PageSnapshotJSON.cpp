@@ -4,17 +4,22 @@
 // missing or null. Unknown keys are ignored, and any fault inside a nested
 // record makes the whole snapshot unreadable.
 
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 
 namespace vantorel {
 
 using Strings = std::vector<std::string>;
 
+void PageSnapshot::Heading::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "level", level);
+    json::field(out, "text", text);
+    out.endObject();
+}
+
 Json PageSnapshot::Heading::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "level", level);
-    json::put(json, "text", text);
-    return json;
+    return json::tree(*this);
 }
 
 PageSnapshot::Heading PageSnapshot::Heading::fromJSON(const Json& json) {
@@ -24,12 +29,16 @@ PageSnapshot::Heading PageSnapshot::Heading::fromJSON(const Json& json) {
     };
 }
 
+void PageSnapshot::Image::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "src", src);
+    json::fieldIfPresent(out, "alt", alt);
+    json::fieldIfPresent(out, "markup", markup);
+    out.endObject();
+}
+
 Json PageSnapshot::Image::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "src", src);
-    json::putIfPresent(json, "alt", alt);
-    json::putIfPresent(json, "markup", markup);
-    return json;
+    return json::tree(*this);
 }
 
 PageSnapshot::Image PageSnapshot::Image::fromJSON(const Json& json) {
@@ -40,15 +49,19 @@ PageSnapshot::Image PageSnapshot::Image::fromJSON(const Json& json) {
     };
 }
 
+void PageSnapshot::Link::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "href", href);
+    json::field(out, "nofollow", nofollow);
+    json::fieldIfPresent(out, "source", source);
+    json::fieldIfPresent(out, "anchorText", anchorText);
+    json::fieldIfPresent(out, "rel", rel);
+    json::fieldIfPresent(out, "title", title);
+    out.endObject();
+}
+
 Json PageSnapshot::Link::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "href", href);
-    json::put(json, "nofollow", nofollow);
-    json::putIfPresent(json, "source", source);
-    json::putIfPresent(json, "anchorText", anchorText);
-    json::putIfPresent(json, "rel", rel);
-    json::putIfPresent(json, "title", title);
-    return json;
+    return json::tree(*this);
 }
 
 PageSnapshot::Link PageSnapshot::Link::fromJSON(const Json& json) {
@@ -62,25 +75,29 @@ PageSnapshot::Link PageSnapshot::Link::fromJSON(const Json& json) {
     };
 }
 
+void PageSnapshot::RawHTML::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::fieldIfPresent(out, "title", title);
+    json::fieldIfPresent(out, "metaDescription", metaDescription);
+    json::field(out, "robotsMeta", robotsMeta);
+    json::field(out, "canonicalHrefs", canonicalHrefs);
+    json::field(out, "headings", headings);
+    json::field(out, "hreflang", hreflang);
+    json::field(out, "jsonLD", jsonLD);
+    json::field(out, "linkCount", linkCount);
+    json::field(out, "textLength", textLength);
+    json::fieldIfPresent(out, "emailProtection", emailProtection);
+    json::fieldIfPresent(out, "canonicalLinks", canonicalLinks);
+    json::fieldIfPresent(out, "robotsMetaTags", robotsMetaTags);
+    json::fieldIfPresent(out, "metaRefresh", metaRefresh);
+    json::fieldIfPresent(out, "documentFacts", documentFacts);
+    json::fieldIfPresent(out, "socialTags", socialTags);
+    json::fieldIfPresent(out, "wordCount", wordCount);
+    out.endObject();
+}
+
 Json PageSnapshot::RawHTML::toJSON() const {
-    Json json = Json::object();
-    json::putIfPresent(json, "title", title);
-    json::putIfPresent(json, "metaDescription", metaDescription);
-    json::put(json, "robotsMeta", robotsMeta);
-    json::put(json, "canonicalHrefs", canonicalHrefs);
-    json::put(json, "headings", headings);
-    json::put(json, "hreflang", hreflang);
-    json::put(json, "jsonLD", jsonLD);
-    json::put(json, "linkCount", linkCount);
-    json::put(json, "textLength", textLength);
-    json::putIfPresent(json, "emailProtection", emailProtection);
-    json::putIfPresent(json, "canonicalLinks", canonicalLinks);
-    json::putIfPresent(json, "robotsMetaTags", robotsMetaTags);
-    json::putIfPresent(json, "metaRefresh", metaRefresh);
-    json::putIfPresent(json, "documentFacts", documentFacts);
-    json::putIfPresent(json, "socialTags", socialTags);
-    json::putIfPresent(json, "wordCount", wordCount);
-    return json;
+    return json::tree(*this);
 }
 
 PageSnapshot::RawHTML PageSnapshot::RawHTML::fromJSON(const Json& json) {
@@ -104,53 +121,57 @@ PageSnapshot::RawHTML PageSnapshot::RawHTML::fromJSON(const Json& json) {
     };
 }
 
+void PageSnapshot::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "url", url);
+    json::field(out, "finalURL", finalURL);
+    json::field(out, "statusCode", statusCode);
+    json::fieldIfPresent(out, "fetchError", fetchError);
+    json::field(out, "redirects", redirects);
+    json::fieldIfPresent(out, "contentType", contentType);
+    json::field(out, "robotsHeaders", robotsHeaders);
+    json::fieldIfPresent(out, "title", title);
+    json::fieldIfPresent(out, "metaDescription", metaDescription);
+    json::field(out, "robotsMeta", robotsMeta);
+    json::field(out, "canonicalHrefs", canonicalHrefs);
+    json::field(out, "openGraph", openGraph);
+    json::field(out, "headings", headings);
+    json::field(out, "images", images);
+    json::field(out, "links", links);
+    json::field(out, "hreflang", hreflang);
+    json::field(out, "jsonLD", jsonLD);
+    json::fieldIfPresent(out, "truncated", truncated);
+    json::fieldIfPresent(out, "renderError", renderError);
+    json::fieldIfPresent(out, "raw", raw);
+    json::fieldIfPresent(out, "textLength", textLength);
+    json::fieldIfPresent(out, "renderedURL", renderedURL);
+    json::fieldIfPresent(out, "emailProtection", emailProtection);
+    json::fieldIfPresent(out, "canonicalLinks", canonicalLinks);
+    json::fieldIfPresent(out, "canonicalHeaders", canonicalHeaders);
+    json::fieldIfPresent(out, "contentHash", contentHash);
+    json::fieldIfPresent(out, "renderResources", renderResources);
+    json::fieldIfPresent(out, "robotsMetaTags", robotsMetaTags);
+    json::fieldIfPresent(out, "contentSignalHeader", contentSignalHeader);
+    json::fieldIfPresent(out, "transportFailure", transportFailure);
+    json::fieldIfPresent(out, "retryAfter", retryAfter);
+    json::fieldIfPresent(out, "rateLimitRetries", rateLimitRetries);
+    json::fieldIfPresent(out, "redirectStop", redirectStop);
+    json::fieldIfPresent(out, "metaRefresh", metaRefresh);
+    json::fieldIfPresent(out, "documentFacts", documentFacts);
+    json::fieldIfPresent(out, "socialTags", socialTags);
+    json::fieldIfPresent(out, "wordCount", wordCount);
+    json::fieldIfPresent(out, "responseFacts", responseFacts);
+    json::fieldIfPresent(out, "resourceReferences", resourceReferences);
+    json::fieldIfPresent(out, "upgradeInsecureRequests", upgradeInsecureRequests);
+    json::fieldIfPresent(out, "pageTypeFacts", pageTypeFacts);
+    json::fieldIfPresent(out, "navigationElements", navigationElements);
+    json::fieldIfPresent(out, "pageHygiene", pageHygiene);
+    json::fieldIfPresent(out, "httpSubresources", httpSubresources);
+    out.endObject();
+}
+
 Json PageSnapshot::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "url", url);
-    json::put(json, "finalURL", finalURL);
-    json::put(json, "statusCode", statusCode);
-    json::putIfPresent(json, "fetchError", fetchError);
-    json::put(json, "redirects", redirects);
-    json::putIfPresent(json, "contentType", contentType);
-    json::put(json, "robotsHeaders", robotsHeaders);
-    json::putIfPresent(json, "title", title);
-    json::putIfPresent(json, "metaDescription", metaDescription);
-    json::put(json, "robotsMeta", robotsMeta);
-    json::put(json, "canonicalHrefs", canonicalHrefs);
-    json::put(json, "openGraph", openGraph);
-    json::put(json, "headings", headings);
-    json::put(json, "images", images);
-    json::put(json, "links", links);
-    json::put(json, "hreflang", hreflang);
-    json::put(json, "jsonLD", jsonLD);
-    json::putIfPresent(json, "truncated", truncated);
-    json::putIfPresent(json, "renderError", renderError);
-    json::putIfPresent(json, "raw", raw);
-    json::putIfPresent(json, "textLength", textLength);
-    json::putIfPresent(json, "renderedURL", renderedURL);
-    json::putIfPresent(json, "emailProtection", emailProtection);
-    json::putIfPresent(json, "canonicalLinks", canonicalLinks);
-    json::putIfPresent(json, "canonicalHeaders", canonicalHeaders);
-    json::putIfPresent(json, "contentHash", contentHash);
-    json::putIfPresent(json, "renderResources", renderResources);
-    json::putIfPresent(json, "robotsMetaTags", robotsMetaTags);
-    json::putIfPresent(json, "contentSignalHeader", contentSignalHeader);
-    json::putIfPresent(json, "transportFailure", transportFailure);
-    json::putIfPresent(json, "retryAfter", retryAfter);
-    json::putIfPresent(json, "rateLimitRetries", rateLimitRetries);
-    json::putIfPresent(json, "redirectStop", redirectStop);
-    json::putIfPresent(json, "metaRefresh", metaRefresh);
-    json::putIfPresent(json, "documentFacts", documentFacts);
-    json::putIfPresent(json, "socialTags", socialTags);
-    json::putIfPresent(json, "wordCount", wordCount);
-    json::putIfPresent(json, "responseFacts", responseFacts);
-    json::putIfPresent(json, "resourceReferences", resourceReferences);
-    json::putIfPresent(json, "upgradeInsecureRequests", upgradeInsecureRequests);
-    json::putIfPresent(json, "pageTypeFacts", pageTypeFacts);
-    json::putIfPresent(json, "navigationElements", navigationElements);
-    json::putIfPresent(json, "pageHygiene", pageHygiene);
-    json::putIfPresent(json, "httpSubresources", httpSubresources);
-    return json;
+    return json::tree(*this);
 }
 
 PageSnapshot PageSnapshot::fromJSON(const Json& json) {

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Page/PageTypeFacts.h>
 #include <VantorelCore/StructuredData/StructuredDataDocument.h>
 #include <VantorelCore/Text/Graphemes.h>
@@ -64,22 +65,26 @@ bool PageTypeFacts::looksLikeQuestion(std::string_view text) {
     return trimmed.ends_with("?") || trimmed.ends_with("\uFF1F");
 }
 
+void PageTypeFacts::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "microdata_types", microdataTypes);
+    json::field(out, "rdfa_types", rdfaTypes);
+    json::field(out, "types_capped", typesCapped);
+    json::field(out, "price_meta", priceMeta);
+    json::field(out, "add_to_cart_forms", addToCartForms);
+    json::field(out, "article_published_meta", articlePublishedMeta);
+    json::field(out, "article_elements", articleElements);
+    json::field(out, "article_time", articleTime);
+    json::field(out, "byline", byline);
+    json::field(out, "question_elements", questionElements);
+    json::fieldIfPresent(out, "json_ld_types", jsonLDTypes);
+    json::fieldIfPresent(out, "json_ld_capped", jsonLDCapped);
+    json::fieldIfPresent(out, "visibility", visibility);
+    out.endObject();
+}
+
 Json PageTypeFacts::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "microdata_types", microdataTypes);
-    json::put(json, "rdfa_types", rdfaTypes);
-    json::put(json, "types_capped", typesCapped);
-    json::put(json, "price_meta", priceMeta);
-    json::put(json, "add_to_cart_forms", addToCartForms);
-    json::put(json, "article_published_meta", articlePublishedMeta);
-    json::put(json, "article_elements", articleElements);
-    json::put(json, "article_time", articleTime);
-    json::put(json, "byline", byline);
-    json::put(json, "question_elements", questionElements);
-    json::putIfPresent(json, "json_ld_types", jsonLDTypes);
-    json::putIfPresent(json, "json_ld_capped", jsonLDCapped);
-    json::putIfPresent(json, "visibility", visibility);
-    return json;
+    return json::tree(*this);
 }
 
 PageTypeFacts PageTypeFacts::fromJSON(const Json& json) {

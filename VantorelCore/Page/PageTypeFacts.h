@@ -7,6 +7,7 @@
 // types and the visibility result.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/StructuredData/StructuredDataVisibility.h>
 
 #include <cstdint>
@@ -60,6 +61,8 @@ struct PageTypeFacts {
     bool operator==(const PageTypeFacts&) const = default;
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static PageTypeFacts fromJSON(const Json& json);
 };
 

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Page/WordCount.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Wording.h>
@@ -29,12 +30,16 @@ std::string WordCount::summaryText() const {
     return text;
 }
 
+void WordCount::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "words", words);
+    json::field(out, "ideographs", ideographs);
+    json::field(out, "unsegmentedRuns", unsegmentedRuns);
+    out.endObject();
+}
+
 Json WordCount::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "words", words);
-    json::put(json, "ideographs", ideographs);
-    json::put(json, "unsegmentedRuns", unsegmentedRuns);
-    return json;
+    return json::tree(*this);
 }
 
 WordCount WordCount::fromJSON(const Json& json) {

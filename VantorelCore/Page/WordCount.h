@@ -5,6 +5,7 @@
 // total already includes. WordCounter makes it.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <cstdint>
 #include <string>
@@ -33,6 +34,8 @@ struct WordCount {
     bool operator==(const WordCount&) const = default;
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static WordCount fromJSON(const Json& json);
 };
 

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/CanonicalLink.h>
 #include <VantorelCore/Text/Trim.h>
 
@@ -59,13 +60,17 @@ CanonicalLink::elements(const std::optional<std::vector<CanonicalLink>>& recorde
     return links;
 }
 
+void CanonicalLink::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "href", href);
+    json::field(out, "inBody", inBody);
+    json::field(out, "ignoredAttributes", ignoredAttributes);
+    json::fieldIfPresent(out, "ignoredAttributeValues", ignoredAttributeValues);
+    out.endObject();
+}
+
 Json CanonicalLink::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "href", href);
-    json::put(json, "inBody", inBody);
-    json::put(json, "ignoredAttributes", ignoredAttributes);
-    json::putIfPresent(json, "ignoredAttributeValues", ignoredAttributeValues);
-    return json;
+    return json::tree(*this);
 }
 
 CanonicalLink CanonicalLink::fromJSON(const Json& json) {

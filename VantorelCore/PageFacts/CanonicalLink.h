@@ -5,6 +5,7 @@
 // declarations anywhere in the system.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <array>
 #include <map>
@@ -54,6 +55,8 @@ struct CanonicalLink {
              const std::vector<std::string>& recordedHrefs);
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static CanonicalLink fromJSON(const Json& json);
 };
 

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/DocumentFacts.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
@@ -74,17 +75,21 @@ DocumentFacts::detailLines(const std::optional<DocumentFacts>& analysed,
     return lines;
 }
 
+void DocumentFacts::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "titleCount", titleCount);
+    json::field(out, "titles", titles);
+    json::field(out, "metaDescriptionCount", metaDescriptionCount);
+    json::field(out, "metaDescriptions", metaDescriptions);
+    json::fieldIfPresent(out, "htmlLang", htmlLang);
+    json::field(out, "viewportCount", viewportCount);
+    json::fieldIfPresent(out, "viewport", viewport);
+    json::field(out, "emptyH1Count", emptyH1Count);
+    out.endObject();
+}
+
 Json DocumentFacts::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "titleCount", titleCount);
-    json::put(json, "titles", titles);
-    json::put(json, "metaDescriptionCount", metaDescriptionCount);
-    json::put(json, "metaDescriptions", metaDescriptions);
-    json::putIfPresent(json, "htmlLang", htmlLang);
-    json::put(json, "viewportCount", viewportCount);
-    json::putIfPresent(json, "viewport", viewport);
-    json::put(json, "emptyH1Count", emptyH1Count);
-    return json;
+    return json::tree(*this);
 }
 
 DocumentFacts DocumentFacts::fromJSON(const Json& json) {

@@ -4,6 +4,7 @@
 // viewport elements, its <html lang> and its empty <h1> elements.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,8 @@ struct DocumentFacts {
                                                std::int64_t h1Count);
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static DocumentFacts fromJSON(const Json& json);
 };
 

@@ -1,13 +1,18 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/EmailProtectionMarkup.h>
 
 namespace vantorel {
 
+void EmailProtectionMarkup::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "protectedLinks", protectedLinks);
+    json::field(out, "encodedElements", encodedElements);
+    json::field(out, "decodeScript", decodeScript);
+    out.endObject();
+}
+
 Json EmailProtectionMarkup::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "protectedLinks", protectedLinks);
-    json::put(json, "encodedElements", encodedElements);
-    json::put(json, "decodeScript", decodeScript);
-    return json;
+    return json::tree(*this);
 }
 
 EmailProtectionMarkup EmailProtectionMarkup::fromJSON(const Json& json) {

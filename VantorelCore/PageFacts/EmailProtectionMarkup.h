@@ -4,6 +4,7 @@
 // record exists only when the document shows at least one of the markers.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ struct EmailProtectionMarkup {
     bool hasProtectedAddresses() const { return protectedLinks > 0 || encodedElements > 0; }
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static EmailProtectionMarkup fromJSON(const Json& json);
 };
 

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/HTTPSubresource.h>
 #include <VantorelCore/PageFacts/ServedRenderedMerge.h>
 #include <VantorelCore/URL/URL.h>
@@ -87,17 +88,21 @@ std::pair<Handling, Reason> HTTPSubresource::mixedContentHandling(
     return {Handling::autoupgrade, media ? Reason::upgradeableMedia : Reason::upgradeableImage};
 }
 
+void HTTPSubresource::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "url", url);
+    json::field(out, "kind", kind);
+    json::field(out, "element", element);
+    json::field(out, "attribute", attribute);
+    json::fieldIfPresent(out, "destination", destination);
+    json::fieldIfPresent(out, "crossOrigin", crossOrigin);
+    json::fieldIfPresent(out, "source", source);
+    json::fieldIfPresent(out, "afterMetaPolicy", afterMetaPolicy);
+    out.endObject();
+}
+
 Json HTTPSubresource::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "url", url);
-    json::put(json, "kind", kind);
-    json::put(json, "element", element);
-    json::put(json, "attribute", attribute);
-    json::putIfPresent(json, "destination", destination);
-    json::putIfPresent(json, "crossOrigin", crossOrigin);
-    json::putIfPresent(json, "source", source);
-    json::putIfPresent(json, "afterMetaPolicy", afterMetaPolicy);
-    return json;
+    return json::tree(*this);
 }
 
 HTTPSubresource HTTPSubresource::fromJSON(const Json& json) {

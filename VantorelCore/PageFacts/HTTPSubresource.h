@@ -7,6 +7,7 @@
 #include <VantorelCore/HTTPFacts/MixedContent.h>
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
@@ -57,6 +58,8 @@ struct HTTPSubresource {
     mixedContentHandling(std::optional<UpgradeInsecureRequests> upgradeInsecureRequests) const;
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static HTTPSubresource fromJSON(const Json& json);
 };
 

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/ImageMarkup.h>
 #include <VantorelCore/Text/Numbers.h>
 
@@ -38,17 +39,21 @@ bool ImageMarkup::isTinyPlaceholder() const {
     return isTinyDimension(width) || isTinyDimension(height);
 }
 
+void ImageMarkup::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "hasSrc", hasSrc);
+    json::field(out, "hasSrcset", hasSrcset);
+    json::fieldIfPresent(out, "placeholderAttribute", placeholderAttribute);
+    json::fieldIfPresent(out, "placeholderValue", placeholderValue);
+    json::fieldIfPresent(out, "loading", loading);
+    json::fieldIfPresent(out, "width", width);
+    json::fieldIfPresent(out, "height", height);
+    json::fieldIfPresent(out, "inert", inert);
+    out.endObject();
+}
+
 Json ImageMarkup::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "hasSrc", hasSrc);
-    json::put(json, "hasSrcset", hasSrcset);
-    json::putIfPresent(json, "placeholderAttribute", placeholderAttribute);
-    json::putIfPresent(json, "placeholderValue", placeholderValue);
-    json::putIfPresent(json, "loading", loading);
-    json::putIfPresent(json, "width", width);
-    json::putIfPresent(json, "height", height);
-    json::putIfPresent(json, "inert", inert);
-    return json;
+    return json::tree(*this);
 }
 
 ImageMarkup ImageMarkup::fromJSON(const Json& json) {

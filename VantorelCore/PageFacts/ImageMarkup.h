@@ -3,6 +3,7 @@
 // The attributes of one <img> that the image checks judge.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <array>
 #include <optional>
@@ -34,6 +35,8 @@ struct ImageMarkup {
     bool isTinyPlaceholder() const;
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static ImageMarkup fromJSON(const Json& json);
 };
 

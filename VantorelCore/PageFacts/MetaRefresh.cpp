@@ -1,4 +1,5 @@
 #include <VantorelCore/HTTPFacts/RedirectClassification.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/MetaRefresh.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
@@ -152,13 +153,17 @@ std::vector<std::string> MetaRefresh::descriptions(std::string_view finalURL,
     return lines;
 }
 
+void MetaRefresh::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "delay", delay);
+    json::fieldIfPresent(out, "target", target);
+    json::field(out, "content", content);
+    json::field(out, "inHead", inHead);
+    out.endObject();
+}
+
 Json MetaRefresh::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "delay", delay);
-    json::putIfPresent(json, "target", target);
-    json::put(json, "content", content);
-    json::put(json, "inHead", inHead);
-    return json;
+    return json::tree(*this);
 }
 
 MetaRefresh MetaRefresh::fromJSON(const Json& json) {

@@ -5,6 +5,7 @@
 
 #include <VantorelCore/Findings/EvidenceSource.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,8 @@ struct MetaRefresh {
                                                  const std::optional<MetaRefresh>& served);
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static MetaRefresh fromJSON(const Json& json);
 };
 

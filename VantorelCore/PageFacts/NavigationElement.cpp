@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/NavigationElement.h>
 #include <VantorelCore/PageFacts/ServedRenderedMerge.h>
 
@@ -41,18 +42,22 @@ NavigationElement::merge(const std::vector<NavigationElement>& served,
         served, rendered, [](const NavigationElement& element) { return element.mergeKey(); });
 }
 
+void NavigationElement::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "kind", kind);
+    json::field(out, "element", element);
+    json::field(out, "attribute", attribute);
+    json::field(out, "value", value);
+    json::fieldIfPresent(out, "valueLength", valueLength);
+    json::field(out, "target", target);
+    json::fieldIfPresent(out, "route", route);
+    json::fieldIfPresent(out, "text", text);
+    json::fieldIfPresent(out, "source", source);
+    out.endObject();
+}
+
 Json NavigationElement::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "kind", kind);
-    json::put(json, "element", element);
-    json::put(json, "attribute", attribute);
-    json::put(json, "value", value);
-    json::putIfPresent(json, "valueLength", valueLength);
-    json::put(json, "target", target);
-    json::putIfPresent(json, "route", route);
-    json::putIfPresent(json, "text", text);
-    json::putIfPresent(json, "source", source);
-    return json;
+    return json::tree(*this);
 }
 
 NavigationElement NavigationElement::fromJSON(const Json& json) {

@@ -6,6 +6,7 @@
 
 #include <VantorelCore/Findings/EvidenceValue.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
@@ -54,6 +55,8 @@ struct NavigationElement {
                                                 const std::vector<NavigationElement>& rendered);
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static NavigationElement fromJSON(const Json& json);
 };
 

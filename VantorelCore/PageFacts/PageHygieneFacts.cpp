@@ -1,13 +1,18 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/PageHygieneFacts.h>
 
 namespace vantorel {
 
+void PageHygieneFacts::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "relPagination", relPagination);
+    json::field(out, "loadMoreControls", loadMoreControls);
+    json::field(out, "httpFrames", httpFrames);
+    out.endObject();
+}
+
 Json PageHygieneFacts::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "relPagination", relPagination);
-    json::put(json, "loadMoreControls", loadMoreControls);
-    json::put(json, "httpFrames", httpFrames);
-    return json;
+    return json::tree(*this);
 }
 
 PageHygieneFacts PageHygieneFacts::fromJSON(const Json& json) {

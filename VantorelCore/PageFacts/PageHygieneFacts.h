@@ -4,6 +4,7 @@
 // load-more controls and frames are the merged lists.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/FrameReference.h>
 #include <VantorelCore/PageFacts/LoadMoreControl.h>
 #include <VantorelCore/PageFacts/RelPaginationLink.h>
@@ -20,6 +21,8 @@ struct PageHygieneFacts {
     bool operator==(const PageHygieneFacts&) const = default;
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static PageHygieneFacts fromJSON(const Json& json);
 };
 

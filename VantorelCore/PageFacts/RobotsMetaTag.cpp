@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/PageFacts/RobotsMetaTag.h>
 
 namespace vantorel {
@@ -13,12 +14,16 @@ const std::set<std::string, std::less<>>& RobotsMetaTag::agentNames() {
     return names;
 }
 
+void RobotsMetaTag::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "name", name);
+    json::field(out, "content", content);
+    json::field(out, "inBody", inBody);
+    out.endObject();
+}
+
 Json RobotsMetaTag::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "name", name);
-    json::put(json, "content", content);
-    json::put(json, "inBody", inBody);
-    return json;
+    return json::tree(*this);
 }
 
 RobotsMetaTag RobotsMetaTag::fromJSON(const Json& json) {

@@ -3,6 +3,7 @@
 // One robots meta element as the HTML extractor recorded it.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@ struct RobotsMetaTag {
     static const std::set<std::string, std::less<>>& agentNames();
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static RobotsMetaTag fromJSON(const Json& json);
 };
 

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
 #include <VantorelCore/Text/Graphemes.h>
 
@@ -18,13 +19,17 @@ RedirectHop RedirectHop::keepingTarget(std::string url, std::int64_t statusCode,
     return hop;
 }
 
+void RedirectHop::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "url", url);
+    json::field(out, "statusCode", statusCode);
+    json::fieldIfPresent(out, "target", target);
+    json::fieldIfPresent(out, "targetLength", targetLength);
+    out.endObject();
+}
+
 Json RedirectHop::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "url", url);
-    json::put(json, "statusCode", statusCode);
-    json::putIfPresent(json, "target", target);
-    json::putIfPresent(json, "targetLength", targetLength);
-    return json;
+    return json::tree(*this);
 }
 
 RedirectHop RedirectHop::fromJSON(const Json& json) {
@@ -40,13 +45,17 @@ std::string_view HreflangAlternate::sourceLabel() const {
     return source == Source::httpLinkHeader ? rawValue(Source::httpLinkHeader) : "html";
 }
 
+void HreflangAlternate::writeJSON(JSONOutput& out) const {
+    out.beginObject();
+    json::field(out, "lang", lang);
+    json::field(out, "href", href);
+    json::fieldIfPresent(out, "writtenHref", writtenHref);
+    json::fieldIfPresent(out, "source", source);
+    out.endObject();
+}
+
 Json HreflangAlternate::toJSON() const {
-    Json json = Json::object();
-    json::put(json, "lang", lang);
-    json::put(json, "href", href);
-    json::putIfPresent(json, "writtenHref", writtenHref);
-    json::putIfPresent(json, "source", source);
-    return json;
+    return json::tree(*this);
 }
 
 HreflangAlternate HreflangAlternate::fromJSON(const Json& json) {

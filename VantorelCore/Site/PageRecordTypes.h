@@ -7,6 +7,7 @@
 // PageSnapshot::HreflangAlternate.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstdint>
@@ -89,6 +90,8 @@ struct RedirectHop {
     bool operator==(const RedirectHop&) const = default;
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static RedirectHop fromJSON(const Json& json);
 };
 
@@ -112,6 +115,8 @@ struct HreflangAlternate {
     bool operator==(const HreflangAlternate&) const = default;
 
     Json toJSON() const;
+
+    void writeJSON(JSONOutput& out) const;
     static HreflangAlternate fromJSON(const Json& json);
 };
 

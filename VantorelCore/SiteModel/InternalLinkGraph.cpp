@@ -66,8 +66,24 @@ private:
 
 } // namespace
 
+// What an occurrence quotes of its link element, in a graph kept without
+// its pages: the href as a URL number, the other texts as numbers of quoted
+// texts.
+struct QuotedLink {
+    static constexpr std::uint32_t noText = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t href = 0;
+    std::uint32_t anchorText = noText;
+    std::uint32_t rel = noText;
+    std::uint8_t linkSource = 0; // 0 absent, else 1 + LinkSource
+};
+
 struct InternalLinkGraph::Body {
+    // Null in a detached graph, which keeps `quotedLinks` instead: every link
+    // of each source page, from quotedBegin[page index] on, in page order.
     std::shared_ptr<const std::vector<PageSnapshot>> pages;
+    std::vector<QuotedLink> quotedLinks;
+    std::vector<std::uint32_t> quotedBegin;
+    std::vector<std::string_view> quotedTexts;
     std::string start;
     URLNumber startNumber = noURL;
 
@@ -87,6 +103,7 @@ struct InternalLinkGraph::Body {
 
     std::vector<Entry> entries;     // grouped by the URL they are listed under, each group sorted
     std::vector<Outbound> outbound; // by page index; meaningful for sources
+    std::vector<URLNumber> pageURL; // by page index: the URL it was requested under
     std::vector<URLNumber> roots;   // in string order
     std::size_t depthCount = 0;
     std::optional<std::int64_t> maxClickDepth; // among crawled URLs
@@ -105,16 +122,32 @@ struct InternalLinkGraph::Body {
     }
 
     Occurrence occurrence(const Entry& entry) const {
-        const PageSnapshot& page = (*pages)[static_cast<std::size_t>(sourcePage[entry.sourcePage])];
-        const PageSnapshot::Link& link = page.links[entry.linkIndex];
         Occurrence result;
         result.sourcePage = std::string(texts[entry.sourcePage]);
-        result.href = link.href;
+        if (pages) {
+            const PageSnapshot& page =
+                (*pages)[static_cast<std::size_t>(sourcePage[entry.sourcePage])];
+            const PageSnapshot::Link& link = page.links[entry.linkIndex];
+            result.href = link.href;
+            result.anchorText = link.anchorText;
+            result.rel = link.rel;
+            result.linkSource = link.source;
+        } else {
+            const auto page = static_cast<std::size_t>(sourcePage[entry.sourcePage]);
+            const QuotedLink& link = quotedLinks[quotedBegin[page] + entry.linkIndex];
+            const auto quoted = [this](std::uint32_t number) -> std::optional<std::string> {
+                if (number == QuotedLink::noText)
+                    return std::nullopt;
+                return std::string(quotedTexts[number]);
+            };
+            result.href = std::string(texts[link.href]);
+            result.anchorText = quoted(link.anchorText);
+            result.rel = quoted(link.rel);
+            if (link.linkSource != 0)
+                result.linkSource = static_cast<LinkSource>(link.linkSource - 1);
+        }
         if (entry.viaRedirect != noURL)
             result.viaRedirect = std::string(texts[entry.viaRedirect]);
-        result.anchorText = link.anchorText;
-        result.rel = link.rel;
-        result.linkSource = link.source;
         if (entry.nofollowReason != 0)
             result.nofollowReason = static_cast<NofollowReason>(entry.nofollowReason - 1);
         result.index = entry.linkIndex;
@@ -127,10 +160,13 @@ struct InternalLinkGraph::Body {
 // the breadth-first walk.
 class InternalLinkGraph::Builder {
 public:
-    Builder(Body& body, const URL& startURL, CrawlScope scope)
+    // `quoteLinks`: keep what occurrences quote of each link, for a graph
+    // that is to be detached.
+    Builder(Body& body, const URL& startURL, CrawlScope scope, bool quoteLinks = false)
         : m_body(body)
         , m_startURL(startURL)
-        , m_scope(scope) {}
+        , m_scope(scope)
+        , m_quoteLinks(quoteLinks) {}
 
     void build(const std::vector<SitemapFact>& sitemaps, bool includeHreflangTargets) {
         const auto& pages = *m_body.pages;
@@ -140,6 +176,8 @@ public:
         m_body.sitemapsListing = SitemapMembership(sitemaps);
         chooseSources(pages);
         discoverFromPages(pages);
+        if (m_quoteLinks)
+            m_body.quotedBegin.assign(pages.size(), 0);
         for (std::size_t index : m_sourceOrder)
             walkLinks(pages[index], index);
         // No URL is added from here on.
@@ -157,7 +195,12 @@ public:
         }
         sortInbound();
         walkClickDepths();
+        m_body.pageURL = m_pageURL;
     }
+
+    // The graph no longer needs the pages: what its occurrences quote was
+    // kept while the links were walked.
+    void detach() { m_body.pages.reset(); }
 
 private:
     URLNumber intern(std::string_view text) {
@@ -188,6 +231,19 @@ private:
     }
 
     bool isInScope(URLNumber number) { return flags(number) & inScope; }
+
+    // A quoted text's number, each distinct text stored once.
+    std::uint32_t quote(const std::optional<std::string>& text) {
+        if (!text)
+            return QuotedLink::noText;
+        if (const auto it = m_quoteNumbers.find(*text); it != m_quoteNumbers.end())
+            return it->second;
+        const auto number = static_cast<std::uint32_t>(m_body.quotedTexts.size());
+        const std::string_view stored = m_body.arena.store(*text);
+        m_body.quotedTexts.push_back(stored);
+        m_quoteNumbers.emplace(stored, number);
+        return number;
+    }
 
     void indexPages(const std::vector<PageSnapshot>& pages) {
         m_pageURL.reserve(pages.size());
@@ -267,10 +323,19 @@ private:
         const bool pageNofollow = isNofollowForSearchCrawlers(page.robotsDirectives()) ||
                                   isNofollowForSearchCrawlers(page.servedRobotsDirectives());
         const auto stamp = static_cast<std::uint32_t>(index + 1);
+        if (m_quoteLinks)
+            m_body.quotedBegin[index] = static_cast<std::uint32_t>(m_body.quotedLinks.size());
         Outbound counts;
         for (std::size_t position = 0; position < page.links.size(); ++position) {
             const PageSnapshot::Link& link = page.links[position];
             const URLNumber href = intern(link.href);
+            if (m_quoteLinks)
+                m_body.quotedLinks.push_back(
+                    {.href = href,
+                     .anchorText = quote(link.anchorText),
+                     .rel = quote(link.rel),
+                     .linkSource = static_cast<std::uint8_t>(
+                         link.source ? 1 + static_cast<unsigned>(*link.source) : 0)});
             const std::uint8_t hrefFlags = flags(href);
             if (hrefFlags & emailProtection)
                 continue;
@@ -446,6 +511,8 @@ private:
     Body& m_body;
     const URL& m_startURL;
     CrawlScope m_scope;
+    bool m_quoteLinks;
+    std::unordered_map<std::string_view, std::uint32_t> m_quoteNumbers;
 
     // By URL number, while building.
     std::vector<std::uint8_t> m_flags;
@@ -487,6 +554,18 @@ InternalLinkGraph InternalLinkGraph::borrowing(const std::vector<PageSnapshot>& 
                              includeHreflangTargets);
 }
 
+InternalLinkGraph InternalLinkGraph::detached(const std::vector<PageSnapshot>& pages,
+                                              const URL& startURL, CrawlScope scope,
+                                              const std::vector<SitemapFact>& sitemaps,
+                                              bool includeHreflangTargets) {
+    auto body = std::make_shared<Body>();
+    body->pages = std::shared_ptr<const std::vector<PageSnapshot>>(std::shared_ptr<void>(), &pages);
+    Builder builder(*body, startURL, scope, true);
+    builder.build(sitemaps, includeHreflangTargets);
+    builder.detach();
+    return InternalLinkGraph(std::shared_ptr<const Body>(std::move(body)));
+}
+
 const std::string& InternalLinkGraph::start() const {
     return m_body->start;
 }
@@ -506,9 +585,17 @@ bool InternalLinkGraph::isRootURL(std::string_view url) const {
 
 const PageSnapshot* InternalLinkGraph::source(std::string_view finalURL) const {
     const auto number = m_body->find(finalURL);
-    if (!number || m_body->sourcePage[*number] == noPage)
+    if (!number || m_body->sourcePage[*number] == noPage || !m_body->pages)
         return nullptr;
     return &(*m_body->pages)[static_cast<std::size_t>(m_body->sourcePage[*number])];
+}
+
+std::optional<std::string> InternalLinkGraph::sourceURL(std::string_view finalURL) const {
+    const auto number = m_body->find(finalURL);
+    if (!number || m_body->sourcePage[*number] == noPage)
+        return std::nullopt;
+    return std::string(
+        m_body->texts[m_body->pageURL[static_cast<std::size_t>(m_body->sourcePage[*number])]]);
 }
 
 std::vector<std::string> InternalLinkGraph::sourceURLs() const {

@@ -160,6 +160,14 @@ public:
     static InternalLinkGraph borrowing(const std::vector<PageSnapshot>& pages, const URL& startURL,
                                        CrawlScope scope, const std::vector<SitemapFact>& sitemaps,
                                        bool includeHreflangTargets);
+    // The same graph without the pages: it copies what its occurrences
+    // quote of each link (href, anchor text, rel, link source) and lets the
+    // pages go, so it can be kept long after them at a fraction of their
+    // size. Everything answers as in the graph over the pages, except
+    // source(), which has no page to give.
+    static InternalLinkGraph detached(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                                      CrawlScope scope, const std::vector<SitemapFact>& sitemaps,
+                                      bool includeHreflangTargets);
 
     // The normalised start URL (its absolute text when it has no normal form).
     const std::string& start() const;
@@ -168,8 +176,10 @@ public:
     std::vector<std::string> rootURLs() const;
     bool isRootURL(std::string_view url) const;
 
-    // The source page of a final URL, or null.
+    // The source page of a final URL, or null (always null in a detached graph).
     const PageSnapshot* source(std::string_view finalURL) const;
+    // The URL the source page of a final URL was requested under.
+    std::optional<std::string> sourceURL(std::string_view finalURL) const;
     // The final URLs that have a source page, in string order.
     std::vector<std::string> sourceURLs() const;
     // Whether some page was requested at the URL.
@@ -200,6 +210,9 @@ public:
     LinkTotals linkTotals() const;
 
 private:
+    explicit InternalLinkGraph(std::shared_ptr<const Body> body)
+        : m_body(std::move(body)) {}
+
     std::shared_ptr<const Body> m_body;
 };
 

@@ -267,11 +267,17 @@ std::map<std::string, PageIndexingStatus>
 PageIndexingStatus::byURL(const std::vector<PageSnapshot>& pages, const CrawlFacts* facts,
                           const std::vector<Finding>& findings,
                           const std::optional<Checks>& evaluated) {
-    std::map<std::string, Codes, std::less<>> codesByURL;
+    CodesByURL codesByURL;
     for (const auto& finding : findings) {
         if (!isSiteWide(finding.code))
             codesByURL[finding.url].insert(finding.code);
     }
+    return byURL(pages, facts, codesByURL, evaluated);
+}
+
+std::map<std::string, PageIndexingStatus>
+PageIndexingStatus::byURL(const std::vector<PageSnapshot>& pages, const CrawlFacts* facts,
+                          const CodesByURL& codesByURL, const std::optional<Checks>& evaluated) {
     const auto codesOf = [&](std::string_view url) -> const Codes& {
         static const Codes none;
         const auto it = codesByURL.find(url);

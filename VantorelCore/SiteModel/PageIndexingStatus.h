@@ -103,6 +103,12 @@ struct PageIndexingStatus {
     byURL(const std::vector<PageSnapshot>& pages, const CrawlFacts* facts,
           const std::vector<Finding>& findings,
           const std::optional<Checks>& evaluated = std::nullopt);
+    // The same from the codes of the findings on each URL, site-wide codes
+    // left out, for a caller that never holds the findings themselves.
+    using CodesByURL = std::map<std::string, Codes, std::less<>>;
+    static std::map<std::string, PageIndexingStatus>
+    byURL(const std::vector<PageSnapshot>& pages, const CrawlFacts* facts,
+          const CodesByURL& codesByURL, const std::optional<Checks>& evaluated = std::nullopt);
 
     // "Soft 404 (also: Thin content) · not evaluated: orphan, click_depth"
     std::string summary() const;

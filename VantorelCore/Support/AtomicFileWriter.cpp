@@ -118,13 +118,19 @@ std::optional<mode_t> replacedMode(const std::filesystem::path& path) {
 
 void AtomicFileWriter::write(const std::filesystem::path& path, std::string_view bytes,
                              Access access) {
+    write(
+        path, [bytes](const ByteSink& sink) { sink(bytes); }, access);
+}
+
+void AtomicFileWriter::write(const std::filesystem::path& path,
+                             const std::function<void(const ByteSink&)>& produce, Access access) {
     const std::optional<mode_t> replaced =
         access == Access::asReplaced ? replacedMode(path) : std::nullopt;
     // A file that takes over a replaced file's mode is the user's alone until
     // it is written; a new one is made with its final mode.
     TemporaryFile file =
         createTemporaryFile(path, access == Access::ownerOnly || replaced ? 0600 : 0666);
-    writeAll(file.descriptor(), bytes);
+    produce([&file](std::string_view bytes) { writeAll(file.descriptor(), bytes); });
     // Exact, not under the umask: the mode the user gave the file before.
     if (replaced && ::fchmod(file.descriptor(), *replaced) != 0)
         throw FileWriteError("Setting the permissions of the temporary file failed", errno);

@@ -6,9 +6,11 @@
 // removes the temporary file and leaves whatever stood under the name before.
 // Used for every export and for the settings file.
 
+#include <VantorelCore/Support/Bytes.h>
 #include <VantorelCore/Support/Error.h>
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <sys/types.h>
 
@@ -43,6 +45,12 @@ public:
     // the write and the flushes; throws FileWriteError. Safe on any thread;
     // two saves to one path at once leave one of them whole.
     static void write(const std::filesystem::path& path, std::string_view bytes,
+                      Access access = Access::asReplaced);
+    // The same with the bytes handed over as `produce` makes them, so that a
+    // large export is written without being held whole; what `produce`
+    // throws fails the save as a write failure does.
+    static void write(const std::filesystem::path& path,
+                      const std::function<void(const ByteSink&)>& produce,
                       Access access = Access::asReplaced);
 };
 

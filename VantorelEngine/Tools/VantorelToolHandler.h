@@ -199,10 +199,9 @@ public:
 private:
     // inspect_page without a scan: the URL fetched and checked now.
     JSONValue liveInspection(const URL& url, std::optional<bool> renderJavaScript) const;
-    // A finished scan's link graph, from the shared cache or built from its
-    // stored pages and then kept; nothing when its start address does not parse.
-    std::optional<InternalLinkGraph> linkGraph(const ScanRecord& record,
-                                               const CrawlFacts& facts) const;
+    // A finished scan's link graph, from the shared cache or the store; nothing
+    // when its start address does not parse.
+    std::optional<InternalLinkGraph> linkGraph(const ScanRecord& record) const;
 
     std::shared_ptr<ScanEngine> m_engine;
 };

@@ -5,7 +5,7 @@
 #include <VantorelEngine/Tools/ToolAnswerJSON.h>
 #include <VantorelEngine/Tools/VantorelToolHandler.h>
 #include <VantorelStore/Export/LinkGraphExport.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 
 #include <algorithm>
 
@@ -14,11 +14,6 @@ namespace vantorel {
 namespace {
 
 using ToolAnswerJSON::texts;
-
-std::vector<Finding> findingsOn(const std::string& url, std::vector<Finding> findings) {
-    std::erase_if(findings, [&](const Finding& finding) { return finding.url != url; });
-    return findings;
-}
 
 JSONValue findingsJSON(const std::vector<Finding>& findings,
                        const VantorelToolHandler::IndexabilityByURL& pageIndexability) {
@@ -81,7 +76,7 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
             facts.blockedByRobots.end())
             throw ArgumentError(key + " is not part of scan " + *scanID +
                                 ". Omit scan_id to fetch it now.");
-        const auto findings = findingsOn(key, store.allFindings(*scanID));
+        const auto findings = store.findingsAt(*scanID, key);
         const auto statuses = store.indexingStatuses(*scanID);
         return JSONValue::object({
             {"url", key},
@@ -97,7 +92,7 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
         });
     }
 
-    const auto findings = findingsOn(key, store.allFindings(*scanID));
+    const auto findings = store.findingsAt(*scanID, key);
     const auto statuses = store.indexingStatuses(*scanID);
     JSONValue::Object answer{
         {"url", key},
@@ -108,10 +103,12 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
         {"robots_txt", robotsTxtJSON(key, facts)},
         {"agent_access", agentAccessJSON(key, facts)},
     };
-    const auto graph = linkGraph(record, facts);
+    const auto graph = linkGraph(record);
     answer["internal_links"] =
         graph ? internalLinksJSON(*page, *graph, offset, limit) : JSONValue(nullptr);
-    answer["listed_in_sitemaps"] = texts(SitemapMembership(facts.sitemaps).sitemaps(key));
+    // The graph holds the sitemaps' membership already.
+    answer["listed_in_sitemaps"] = texts(graph ? graph->sitemapsListing(key)
+                                               : SitemapMembership(facts.sitemaps).sitemaps(key));
     answer["findings"] = findingsJSON(findings, {{page->url, PageIndexability::forPage(*page)}});
     return answer;
 }
@@ -167,15 +164,12 @@ JSONValue VantorelToolHandler::internalLinksJSON(const PageSnapshot& page,
     return exported;
 }
 
-std::optional<InternalLinkGraph> VantorelToolHandler::linkGraph(const ScanRecord& record,
-                                                                const CrawlFacts& facts) const {
+std::optional<InternalLinkGraph> VantorelToolHandler::linkGraph(const ScanRecord& record) const {
     auto& cache = LinkGraphCache::shared();
     if (auto cached = cache.graph(record.id))
         return cached;
-    // The graph keeps the pages; sharing them spares a copy of a large scan.
-    auto pages =
-        std::make_shared<const std::vector<PageSnapshot>>(engine().store().pages(record.id));
-    auto graph = internalLinkGraph(record, std::move(pages), facts);
+    // The store keeps a finished scan's graph without its pages.
+    auto graph = engine().store().linkGraph(record.id);
     if (graph)
         cache.insert(*graph, record.id);
     return graph;

@@ -65,11 +65,15 @@ JSONValue VantorelToolHandler::getSEOIssues(const Arguments& arguments) const {
     const auto cursor = optionalString("cursor", arguments);
 
     const FindingPage page = store.findings(*scanID, filter, cursor, limit);
-    const auto indexability = store.indexability(*scanID);
+    // Only the pages this page of findings is about.
+    std::set<std::string> urls;
+    for (const auto& finding : page.findings)
+        urls.insert(finding.url);
+    const auto indexability = store.indexability(*scanID, urls);
     JSONValue::Array findings;
     findings.reserve(page.findings.size());
     for (const auto& finding : page.findings)
-        findings.push_back(findingJSON(finding, PageIndexability::context(finding, *indexability)));
+        findings.push_back(findingJSON(finding, PageIndexability::context(finding, indexability)));
     return JSONValue::object({
         {"scan_id", *scanID},
         {"total", page.total},

@@ -56,7 +56,7 @@ JSONValue VantorelToolHandler::getScanSummary(const Arguments& arguments) const 
                                  : std::nullopt);
         object["missing_page_probes"] = jsonValueOrNull(MissingPageProbeExport::exports(facts));
         object["resource_checks"] = jsonValueOrNull(ResourceChecksExport::make(facts, false));
-        if (const auto graph = linkGraph(record, facts))
+        if (const auto graph = linkGraph(record))
             object["internal_link_graph"] = linkGraphJSON(*graph, facts);
         object["http_status"] = jsonValue(HTTPStatusSummary::make(store.statusCodeCounts(*scanID)));
     }

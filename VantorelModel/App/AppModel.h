@@ -226,6 +226,9 @@ public:
     // The file's bytes, read from the store afresh. Blocks; never on the
     // main thread. Throws the store's or the exporter's error.
     Bytes exportData(const ScanRecord& scan, ExportFormat format) const;
+    // The same bytes handed to `sink` as they are made, as a save writes
+    // them to the file.
+    void writeExport(const ScanRecord& scan, ExportFormat format, const ByteSink& sink) const;
     // Against a head scan that did not complete, only findings on pages it
     // reached count as resolved, here and in the export. Nothing after
     // setting lastError.
@@ -266,9 +269,10 @@ private:
     void schedulePollPass(std::shared_ptr<PollTask> task, std::chrono::milliseconds delay);
     // The next export's dialog opens in the folder of this saved one.
     void rememberExportFolder(const std::filesystem::path& savedFile);
-    // Asks where to save, then writes what `bytes` gives on the background executor.
+    // Asks where to save, then writes what `bytes` hands its sink on the
+    // background executor.
     void saveExport(const std::string& suggestedName, FileSaver::ContentType type,
-                    std::function<Bytes()> bytes, Done done);
+                    std::function<void(const ByteSink&)> bytes, Done done);
 
     // First, so that it goes last: the data folder's lock outlasts the store.
     std::vector<std::shared_ptr<void>> m_keptAlive;

@@ -42,7 +42,7 @@ void AppModel::rememberExportFolder(const std::filesystem::path& savedFile) {
 }
 
 void AppModel::saveExport(const std::string& suggestedName, FileSaver::ContentType type,
-                          std::function<Bytes()> bytes, Done done) {
+                          std::function<void(const ByteSink&)> bytes, Done done) {
     m_services.fileSaver->chooseSaveLocation(
         exportFolder(), suggestedName, type,
         [weak = weak_from_this(), bytes = std::move(bytes),
@@ -57,7 +57,7 @@ void AppModel::saveExport(const std::string& suggestedName, FileSaver::ContentTy
             self->offMain(
                 [bytes, path = *path] {
                     // Complete or absent; a file already there is replaced.
-                    AtomicFileWriter::write(path, bytes());
+                    AtomicFileWriter::write(path, bytes);
                     return true;
                 },
                 [done, path = *path](AppModel& model, Attempt<bool> written) {
@@ -76,26 +76,30 @@ void AppModel::exportScan(const ScanRecord& scan, ExportFormat format, Done done
         exportFileName(scan, format),
         format == ExportFormat::json ? FileSaver::ContentType::json
                                      : FileSaver::ContentType::commaSeparatedText,
-        [self = shared_from_this(), scan, format] { return self->exportData(scan, format); },
+        [self = shared_from_this(), scan, format](const ByteSink& sink) {
+            self->writeExport(scan, format, sink);
+        },
         std::move(done));
 }
 
 Bytes AppModel::exportData(const ScanRecord& scan, ExportFormat format) const {
-    // The store afresh, not the results cache; the scan's status plays no part.
+    Bytes bytes;
+    writeExport(scan, format, [&bytes](std::string_view piece) { bytes += piece; });
+    return bytes;
+}
+
+void AppModel::writeExport(const ScanRecord& scan, ExportFormat format,
+                           const ByteSink& sink) const {
+    // The store afresh, not the results cache; the scan's status plays no
+    // part. Its rows are read one at a time and written to the file.
     ScanStore& store = m_engine->store();
-    const std::vector<Finding> findings = store.allFindings(scan.id);
-    const std::vector<PageSnapshot> pages = store.pages(scan.id);
     switch (format) {
-    case ExportFormat::json: {
-        const CrawlFacts facts = store.facts(scan.id);
-        return ScanExporter::json(scan, findings, pages, &facts);
-    }
+    case ExportFormat::json:
+        return ScanExporter::json(store, scan, sink);
     case ExportFormat::findingsCSV:
-        return ScanExporter::findingsCSV(findings, pages);
-    case ExportFormat::pagesCSV: {
-        const CrawlFacts facts = store.facts(scan.id);
-        return ScanExporter::pagesCSV(pages, &facts, &scan, &findings);
-    }
+        return ScanExporter::findingsCSV(store, scan, sink);
+    case ExportFormat::pagesCSV:
+        return ScanExporter::pagesCSV(store, scan, sink);
     }
     throw Error(Error::unexpectedText);
 }
@@ -143,7 +147,9 @@ Bytes AppModel::comparisonExportData(const ScanRecord& base, const ScanRecord& h
 void AppModel::exportComparison(const ScanRecord& base, const ScanRecord& head, Done done) {
     saveExport(
         comparisonExportFileName(head), FileSaver::ContentType::json,
-        [self = shared_from_this(), base, head] { return self->comparisonExportData(base, head); },
+        [self = shared_from_this(), base, head](const ByteSink& sink) {
+            sink(self->comparisonExportData(base, head));
+        },
         std::move(done));
 }
 

@@ -233,11 +233,12 @@ void AppModel::loadContent(const std::string& scanID, Done done) {
             content->findings = store.allFindings(scanID);
             content->pages = store.pages(scanID);
             content->facts = store.facts(scanID);
-            content->indexability = PageIndexability::byURL(content->pages);
+            // The store's views of the finished scan: kept at its save, or
+            // worked out once from the pages just read.
+            content->indexability = *store.indexability(scanID);
             content->javaScriptDependency = record.javaScriptDependency;
-            content->linkMetrics = PageLinkMetrics::byURL(record, content->pages, content->facts);
-            content->indexingStatus =
-                PageIndexingStatus::byURL(content->pages, &content->facts, content->findings);
+            content->linkMetrics = PageLinkMetrics::byURL(store.linkGraph(scanID), content->pages);
+            content->indexingStatus = *store.indexingStatuses(scanID);
             return content;
         },
         [scanID, done = std::move(done)](AppModel& self,

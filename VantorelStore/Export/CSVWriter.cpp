@@ -61,6 +61,19 @@ void CSVWriter::line(const std::vector<std::string>& cells) {
         appendSafeCell(m_text, cells[i]);
     }
     m_text += "\r\n";
+    constexpr std::size_t flushedSize = 256 * 1024;
+    if (m_sink && m_text.size() >= flushedSize) {
+        m_sink(m_text);
+        m_text.clear();
+    }
+}
+
+std::string CSVWriter::finish() {
+    if (m_sink && !m_text.empty()) {
+        m_sink(m_text);
+        m_text.clear();
+    }
+    return std::move(m_text);
 }
 
 std::string CSVWriter::safeCell(std::string_view cell) {

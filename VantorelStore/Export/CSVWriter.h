@@ -14,6 +14,8 @@
 // well: "x;=HYPERLINK(…)" is written "x;'=HYPERLINK(…)" and stays text
 // whichever separator the file is opened with.
 
+#include <VantorelCore/Support/Bytes.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,16 +24,23 @@ namespace vantorel {
 
 class CSVWriter {
 public:
+    // The text is kept until finish() hands it over.
+    CSVWriter() = default;
+    // The text goes to `sink` a few hundred kilobytes at a time.
+    explicit CSVWriter(ByteSink sink)
+        : m_sink(std::move(sink)) {}
+
     // Appends one line; rows are neither padded nor checked for length.
     void line(const std::vector<std::string>& cells);
 
-    // The document so far; hands the text over.
-    std::string finish() { return std::move(m_text); }
+    // The document so far, what the sink has not had; hands the text over.
+    std::string finish();
 
     // One cell as it is written.
     static std::string safeCell(std::string_view cell);
 
 private:
+    ByteSink m_sink;
     std::string m_text;
 };
 

@@ -5,6 +5,22 @@
 
 namespace vantorel {
 
+namespace {
+
+constexpr std::size_t flushedSize = 256 * 1024;
+
+} // namespace
+
+ExportJSONStream::ExportJSONStream(ByteSink sink)
+    : m_sink(std::move(sink)) {}
+
+void ExportJSONStream::flush(bool all) {
+    if (!m_sink || m_text.empty() || (!all && m_text.size() < flushedSize))
+        return;
+    m_sink(m_text);
+    m_text.clear();
+}
+
 void ExportJSONStream::writeKey(std::string_view key) {
     if (m_inList)
         throw std::logic_error("A member cannot start inside a list.");
@@ -32,6 +48,7 @@ void ExportJSONStream::appendIndented(const Json& value, std::string_view indent
 void ExportJSONStream::member(std::string_view key, const Json& value) {
     writeKey(key);
     appendIndented(value, "  ");
+    flush();
 }
 
 void ExportJSONStream::beginList(std::string_view key) {
@@ -46,6 +63,7 @@ void ExportJSONStream::element(const Json& value) {
     m_text += m_elements == 0 ? "[\n    " : ",\n    ";
     appendIndented(value, "    ");
     ++m_elements;
+    flush();
 }
 
 void ExportJSONStream::endList() {
@@ -59,6 +77,7 @@ std::string ExportJSONStream::finish() {
     if (m_inList)
         throw std::logic_error("A list is still open.");
     m_text += m_members == 0 ? "{}" : "\n}";
+    flush(true);
     return std::move(m_text);
 }
 

@@ -50,8 +50,7 @@ LinkGraphExport LinkGraphExport::make(const PageSnapshot& page, const InternalLi
                     .viaRedirectLinks = inbound.viaRedirectCount()};
     // Of several pages ending at one final URL only the graph's source
     // page carries that URL's links.
-    const PageSnapshot* source = graph.source(page.finalURL);
-    if (source && source->url == page.url) {
+    if (graph.sourceURL(page.finalURL) == page.url) {
         if (const auto outbound = graph.outbound(page.finalURL))
             view.outbound = Outbound{outbound->internalLinks, outbound->internalTargets,
                                      outbound->nofollowInternalLinks, outbound->externalLinks,

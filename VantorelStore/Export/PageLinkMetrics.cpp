@@ -1,14 +1,19 @@
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelStore/Export/PageLinkMetrics.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 
 namespace vantorel {
 
 std::map<std::string, PageLinkMetrics>
 PageLinkMetrics::byURL(const ScanRecord& scan, const std::vector<PageSnapshot>& pages,
                        const CrawlFacts& facts) {
+    return byURL(internalLinkGraph(scan, pages, facts), pages);
+}
+
+std::map<std::string, PageLinkMetrics>
+PageLinkMetrics::byURL(const std::optional<InternalLinkGraph>& graph,
+                       const std::vector<PageSnapshot>& pages) {
     std::map<std::string, PageLinkMetrics> metrics;
-    const auto graph = internalLinkGraph(scan, pages, facts);
     if (!graph)
         return metrics;
     for (const auto& page : pages) {

@@ -4,6 +4,8 @@
 // distinct crawled pages linking to it, and its click depth. In memory
 // only, never written to a file.
 
+#include <VantorelCore/SiteModel/InternalLinkGraph.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -25,6 +27,9 @@ struct PageLinkMetrics {
     // address does not parse. Pure: callable off the main thread.
     static std::map<std::string, PageLinkMetrics>
     byURL(const ScanRecord& scan, const std::vector<PageSnapshot>& pages, const CrawlFacts& facts);
+    // The same from the scan's graph, built before (absent: an empty map).
+    static std::map<std::string, PageLinkMetrics>
+    byURL(const std::optional<InternalLinkGraph>& graph, const std::vector<PageSnapshot>& pages);
 
     bool operator==(const PageLinkMetrics&) const = default;
 };

@@ -1,20 +1,22 @@
 #pragma once
 
 // The exports of stored scans: the JSON document of one scan, its findings
-// and pages CSV files, and the JSON document comparing two scans. The
-// application model reads the inputs from the scan store, calls these on a
-// worker thread and saves what they return (AtomicFileWriter). Pure
-// functions of their arguments: no state, no I/O, any thread.
+// and pages CSV files, and the JSON document comparing two scans. No state;
+// any thread.
 //
-// Large scans are written a record at a time: the output is built while
-// each finding and page is turned into its export record, so peak memory
-// is the inputs, the output and one record, not a whole document as values.
+// The application model exports a scan straight from the scan store: its
+// findings and pages are read a row at a time and written a record at a
+// time to a sink (the file being saved, AtomicFileWriter), so memory holds
+// one record and the scan's views (page indexability and indexing status,
+// the link graph), never the scan or the document. The forms over findings
+// and pages in memory write the same bytes; tests and benchmarks use them.
 
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
 #include <VantorelCore/Support/Bytes.h>
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +26,9 @@
 
 namespace vantorel {
 
+class CSVWriter;
+class ExportJSONStream;
+class ScanStore;
 struct CrawlFacts;
 struct Finding;
 struct PageIndexability;
@@ -48,6 +53,10 @@ public:
     // Throws EncodeError for a number that is not finite.
     static Bytes json(const ScanRecord& scan, const std::vector<Finding>& findings,
                       const std::vector<PageSnapshot>& pages, const CrawlFacts* facts);
+    // The same document of a stored scan, with its crawl facts. Throws the
+    // store's errors (DecodeError for a row that does not read) and
+    // EncodeError; the sink's own failure ends the export.
+    static void json(ScanStore& store, const ScanRecord& scan, const ByteSink& sink);
 
     // The comparison of an earlier (base) and a later (head) scan: both
     // scans, the counts and the four finding lists (resolved and not
@@ -77,6 +86,8 @@ public:
     // indexability of the pages. Never fails.
     static std::string findingsCSV(const std::vector<Finding>& findings,
                                    const std::vector<PageSnapshot>& pages);
+    // The same of a stored scan. Throws the store's errors.
+    static void findingsCSV(ScanStore& store, const ScanRecord& scan, const ByteSink& sink);
     // The 13 cells of one finding. Evidence that cannot be written gives an
     // empty cell.
     static std::vector<std::string> findingCells(const Finding& finding,
@@ -94,6 +105,9 @@ public:
     // them those cells are empty. Never fails.
     static std::string pagesCSV(const std::vector<PageSnapshot>& pages, const CrawlFacts* facts,
                                 const ScanRecord* scan, const std::vector<Finding>* findings);
+    // The same of a stored scan, with its facts and findings. Throws the
+    // store's errors.
+    static void pagesCSV(ScanStore& store, const ScanRecord& scan, const ByteSink& sink);
     // The 79 cells of one page. Every lookup uses the URL the page was
     // requested under.
     static std::vector<std::string> pageCells(const PageSnapshot& page, const CrawlFacts* facts,
@@ -104,6 +118,28 @@ public:
     pageIndexingCells(const std::optional<PageIndexingStatus>& status);
 
 private:
+    // What an export reads of a scan: the views it looks pages up in, and
+    // its findings in report order and pages in URL order, one at a time.
+    struct Sources {
+        const CrawlFacts* facts = nullptr;
+        std::shared_ptr<const IndexabilityByURL> indexability;
+        std::shared_ptr<const IndexingByURL> statuses; // null: no indexing cells
+        std::optional<InternalLinkGraph> graph;
+        std::function<void(const std::function<void(const Finding&)>&)> findings;
+        std::function<void(const std::function<void(const PageSnapshot&)>&)> pages;
+    };
+    // The sources over findings and pages in memory, which must outlive them.
+    static Sources sourcesOf(const std::vector<Finding>* findings,
+                             const std::vector<PageSnapshot>& pages);
+    // The sources over a stored scan, with its page views when given its
+    // facts, which must outlive them.
+    static Sources sourcesOf(ScanStore& store, const ScanRecord& scan, const CrawlFacts* facts);
+
+    static void writeJSON(ExportJSONStream& document, const ScanRecord& scan,
+                          const Sources& sources);
+    static void writeFindingsCSV(CSVWriter& writer, const Sources& sources);
+    static void writePagesCSV(CSVWriter& writer, const Sources& sources);
+
     // The pages as a link graph takes them, without a copy: for a graph that
     // lives only within one export call.
     static std::shared_ptr<const std::vector<PageSnapshot>>

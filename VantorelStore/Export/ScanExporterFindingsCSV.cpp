@@ -4,6 +4,8 @@
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelStore/Export/CSVWriter.h>
 #include <VantorelStore/Export/ScanExporter.h>
+#include <VantorelStore/Store/ScanRecord.h>
+#include <VantorelStore/Store/ScanStore.h>
 
 namespace vantorel {
 
@@ -60,12 +62,21 @@ std::vector<std::string> ScanExporter::findingCells(const Finding& finding,
 
 std::string ScanExporter::findingsCSV(const std::vector<Finding>& findings,
                                       const std::vector<PageSnapshot>& pages) {
-    const auto indexability = PageIndexability::byURL(pages);
     CSVWriter writer;
-    writer.line(headerCells(findingsCSVHeader));
-    for (const std::size_t index : Finding::reportOrder(findings))
-        writer.line(findingCells(findings[index], indexability));
+    writeFindingsCSV(writer, sourcesOf(&findings, pages));
     return writer.finish();
+}
+
+void ScanExporter::findingsCSV(ScanStore& store, const ScanRecord& scan, const ByteSink& sink) {
+    CSVWriter writer(sink);
+    writeFindingsCSV(writer, sourcesOf(store, scan, nullptr));
+    writer.finish();
+}
+
+void ScanExporter::writeFindingsCSV(CSVWriter& writer, const Sources& sources) {
+    writer.line(headerCells(findingsCSVHeader));
+    sources.findings(
+        [&](const Finding& finding) { writer.line(findingCells(finding, *sources.indexability)); });
 }
 
 } // namespace vantorel

@@ -5,6 +5,7 @@
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
 #include <VantorelStore/Export/AgentDiscoveryExport.h>
 #include <VantorelStore/Export/AgentReadinessExport.h>
+#include <VantorelStore/Export/CSVWriter.h>
 #include <VantorelStore/Export/ExportFinding.h>
 #include <VantorelStore/Export/ExportJSON.h>
 #include <VantorelStore/Export/ExportJSONStream.h>
@@ -16,12 +17,12 @@
 #include <VantorelStore/Export/MissingPageProbeExport.h>
 #include <VantorelStore/Export/ResourceChecksExport.h>
 #include <VantorelStore/Export/ScanExporter.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanRecord.h>
+#include <VantorelStore/Store/ScanStore.h>
 
 #include <algorithm>
 #include <numeric>
-#include <set>
 #include <string_view>
 
 namespace vantorel {
@@ -52,21 +53,72 @@ std::vector<std::size_t> ScanExporter::urlOrder(const std::vector<PageSnapshot>&
     return order;
 }
 
+ScanExporter::Sources ScanExporter::sourcesOf(const std::vector<Finding>* findings,
+                                              const std::vector<PageSnapshot>& pages) {
+    Sources sources;
+    sources.indexability =
+        std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages));
+    if (findings) {
+        sources.findings = [findings](const std::function<void(const Finding&)>& visit) {
+            for (const std::size_t index : Finding::reportOrder(*findings))
+                visit((*findings)[index]);
+        };
+    }
+    sources.pages = [&pages](const std::function<void(const PageSnapshot&)>& visit) {
+        for (const std::size_t index : urlOrder(pages))
+            visit(pages[index]);
+    };
+    return sources;
+}
+
+ScanExporter::Sources ScanExporter::sourcesOf(ScanStore& store, const ScanRecord& scan,
+                                              const CrawlFacts* facts) {
+    Sources sources;
+    sources.facts = facts;
+    sources.indexability = store.indexability(scan.id);
+    // The page views need the facts; an export that reads none has no pages.
+    if (facts) {
+        sources.graph = store.linkGraph(scan.id);
+        sources.statuses = store.indexingStatuses(scan.id);
+    }
+    sources.findings = [&store, id = scan.id](const std::function<void(const Finding&)>& visit) {
+        store.forEachFinding(id, visit);
+    };
+    sources.pages = [&store, id = scan.id](const std::function<void(const PageSnapshot&)>& visit) {
+        store.forEachPage(id, visit);
+    };
+    return sources;
+}
+
 Bytes ScanExporter::json(const ScanRecord& scan, const std::vector<Finding>& findings,
                          const std::vector<PageSnapshot>& pages, const CrawlFacts* facts) {
-    const auto indexability = PageIndexability::byURL(pages);
-    std::optional<InternalLinkGraph> graph;
+    Sources sources = sourcesOf(&findings, pages);
+    sources.facts = facts;
     // The graph keeps the pages it is given; it lives only in this call, so
     // it borrows them instead of copying the whole scan.
     if (facts)
-        graph = internalLinkGraph(scan, borrowedPages(pages), *facts);
-    const auto statuses = PageIndexingStatus::byURL(pages, facts, findings);
-    std::set<std::string_view> pageURLs;
-    for (const auto& page : pages)
-        pageURLs.insert(page.url);
+        sources.graph = internalLinkGraph(scan, borrowedPages(pages), *facts);
+    sources.statuses =
+        std::make_shared<const IndexingByURL>(PageIndexingStatus::byURL(pages, facts, findings));
+    ExportJSONStream document;
+    writeJSON(document, scan, sources);
+    return document.finish();
+}
+
+void ScanExporter::json(ScanStore& store, const ScanRecord& scan, const ByteSink& sink) {
+    const CrawlFacts facts = store.facts(scan.id);
+    ExportJSONStream document(sink);
+    writeJSON(document, scan, sourcesOf(store, scan, &facts));
+    document.finish();
+}
+
+void ScanExporter::writeJSON(ExportJSONStream& document, const ScanRecord& scan,
+                             const Sources& sources) {
+    const CrawlFacts* facts = sources.facts;
+    const IndexabilityByURL& indexability = *sources.indexability;
+    const IndexingByURL& statuses = *sources.statuses;
 
     // Members in the order sorted keys give them.
-    ExportJSONStream document;
     if (facts && facts->agentDiscovery)
         document.member("agent_discovery",
                         AgentDiscoveryExport::make(*facts->agentDiscovery).toJSON());
@@ -75,12 +127,11 @@ Bytes ScanExporter::json(const ScanRecord& scan, const std::vector<Finding>& fin
             document.member("agent_readiness", readiness->toJSON());
     }
     document.beginList("findings");
-    for (const std::size_t index : Finding::reportOrder(findings)) {
-        const Finding& finding = findings[index];
+    sources.findings([&](const Finding& finding) {
         document.element(
             ExportFinding::make(finding, PageIndexability::context(finding, indexability))
                 .toJSON());
-    }
+    });
     document.endList();
     document.member("format_version", 1);
     if (facts) {
@@ -88,21 +139,21 @@ Bytes ScanExporter::json(const ScanRecord& scan, const std::vector<Finding>& fin
             document.member("missing_page_probes", ExportJSON::encode(*probes));
     }
     document.beginList("pages");
-    for (const std::size_t index : urlOrder(pages)) {
-        const PageSnapshot& page = pages[index];
-        ExportPage record(page, facts, graph ? &*graph : nullptr);
+    sources.pages([&](const PageSnapshot& page) {
+        ExportPage record(page, facts, sources.graph ? &*sources.graph : nullptr);
         if (const auto status = statuses.find(page.url); status != statuses.end())
             record.pageIndexing = ExportPageIndexing::make(status->second);
         document.element(record.toJSON());
-    }
+    });
     document.endList();
     if (facts) {
         if (const auto checks = ResourceChecksExport::make(*facts, true))
             document.member("resource_checks", checks->toJSON());
 
+        // Every page has its indexability, so those keys are the page URLs.
         std::vector<std::string_view> blocked;
         for (const auto& url : facts->blockedByRobots)
-            if (!pageURLs.contains(url))
+            if (!indexability.contains(url))
                 blocked.push_back(url);
         std::sort(blocked.begin(), blocked.end());
         Json blockedList = Json::array();
@@ -129,7 +180,6 @@ Bytes ScanExporter::json(const ScanRecord& scan, const std::vector<Finding>& fin
             document.member("unread_sitemaps",
                             listOf<ExportSitemapReference>(*facts->unreadSitemaps));
     }
-    return document.finish();
 }
 
 } // namespace vantorel

@@ -10,7 +10,9 @@
 #include <VantorelStore/Export/CSVWriter.h>
 #include <VantorelStore/Export/ExportPage.h>
 #include <VantorelStore/Export/ScanExporter.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanRecord.h>
+#include <VantorelStore/Store/ScanStore.h>
 
 #include <algorithm>
 
@@ -232,19 +234,31 @@ std::vector<std::string> ScanExporter::pageCells(const PageSnapshot& page, const
 
 std::string ScanExporter::pagesCSV(const std::vector<PageSnapshot>& pages, const CrawlFacts* facts,
                                    const ScanRecord* scan, const std::vector<Finding>* findings) {
-    std::optional<InternalLinkGraph> graph;
+    Sources sources = sourcesOf(findings, pages);
+    sources.facts = facts;
     // The graph lives only in this call, so it borrows the pages.
     if (scan && facts)
-        graph = internalLinkGraph(*scan, borrowedPages(pages), *facts);
-    std::optional<IndexingByURL> indexing;
+        sources.graph = internalLinkGraph(*scan, borrowedPages(pages), *facts);
     if (findings)
-        indexing = PageIndexingStatus::byURL(pages, facts, *findings);
-
+        sources.statuses = std::make_shared<const IndexingByURL>(
+            PageIndexingStatus::byURL(pages, facts, *findings));
     CSVWriter writer;
-    writer.line(pagesCSVHeader());
-    for (const std::size_t index : urlOrder(pages))
-        writer.line(pageCells(pages[index], facts, graph, indexing ? &*indexing : nullptr));
+    writePagesCSV(writer, sources);
     return writer.finish();
+}
+
+void ScanExporter::pagesCSV(ScanStore& store, const ScanRecord& scan, const ByteSink& sink) {
+    const CrawlFacts facts = store.facts(scan.id);
+    CSVWriter writer(sink);
+    writePagesCSV(writer, sourcesOf(store, scan, &facts));
+    writer.finish();
+}
+
+void ScanExporter::writePagesCSV(CSVWriter& writer, const Sources& sources) {
+    writer.line(pagesCSVHeader());
+    sources.pages([&](const PageSnapshot& page) {
+        writer.line(pageCells(page, sources.facts, sources.graph, sources.statuses.get()));
+    });
 }
 
 } // namespace vantorel

@@ -1,5 +1,4 @@
 #include <VantorelCore/Text/Numbers.h>
-#include <VantorelCore/Text/UTF8.h>
 #include <VantorelStore/SQLite/SQLiteConnection.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
 
@@ -11,43 +10,18 @@ namespace {
 
 constexpr int openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 static_assert(openFlags == 0x8006);
+constexpr int readOnlyFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
 
 constexpr int busyTimeoutMilliseconds = 5000;
 
 constexpr const char* inMemoryPath = ":memory:";
 
-int bind(sqlite3_stmt* statement, int index, const SQLiteValue& value) {
-    if (const auto* integer = value.asInteger())
-        return sqlite3_bind_int64(statement, index, *integer);
-    if (const auto* real = value.asReal())
-        return sqlite3_bind_double(statement, index, *real);
-    if (const auto* text = value.asText()) {
-        // Text is UTF-8 throughout; should bytes slip through unrepaired,
-        // they are stored repaired, as they would read back anyway.
-        if (!Text::isValidUTF8(*text)) {
-            const std::string repaired = Text::decodeUTF8Replacing(*text);
-            return sqlite3_bind_text64(statement, index, repaired.data(), repaired.size(),
-                                       SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        // data() of an empty string is "", never null, so this binds the
-        // empty text rather than NULL.
-        return sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8);
-    }
-    if (const auto* blob = value.asBlob()) {
-        // A null pointer would bind NULL; an empty blob is a zero-length blob.
-        if (blob->empty())
-            return sqlite3_bind_zeroblob(statement, index, 0);
-        return sqlite3_bind_blob64(statement, index, blob->data(), blob->size(), SQLITE_TRANSIENT);
-    }
-    return sqlite3_bind_null(statement, index);
-}
-
 } // namespace
 
-SQLiteConnection::SQLiteConnection(const std::string& path) {
+SQLiteConnection::SQLiteConnection(const std::string& path, Access access) {
     sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &handle, openFlags, nullptr);
+    const int result = sqlite3_open_v2(
+        path.c_str(), &handle, access == Access::readOnly ? readOnlyFlags : openFlags, nullptr);
     if (result != SQLITE_OK) {
         std::string message = handle ? sqlite3_errmsg(handle) : "cannot open database";
         sqlite3_close_v2(handle);
@@ -57,7 +31,7 @@ SQLiteConnection::SQLiteConnection(const std::string& path) {
     sqlite3_busy_timeout(m_handle, busyTimeoutMilliseconds);
     try {
         execute("PRAGMA foreign_keys = ON");
-        if (path != inMemoryPath)
+        if (path != inMemoryPath && access == Access::readWrite)
             execute("PRAGMA journal_mode = WAL");
     } catch (...) {
         sqlite3_close_v2(m_handle);
@@ -89,13 +63,10 @@ SQLiteStatement SQLiteConnection::prepare(const std::string& sql,
         throw SQLiteError(result, sqlite3_errmsg(m_handle));
     SQLiteStatement statement(m_handle, handle);
     int index = 1;
-    for (const auto& parameter : parameters) {
-        const int bound = bind(handle, index++, parameter);
-        // The statement is finalized as it goes out of scope, after the
-        // message has been read.
-        if (bound != SQLITE_OK)
-            throw SQLiteError(bound, sqlite3_errmsg(m_handle));
-    }
+    // A failure finalizes the statement as it goes out of scope, after the
+    // message has been read.
+    for (const auto& parameter : parameters)
+        statement.bind(index++, parameter);
     return statement;
 }
 

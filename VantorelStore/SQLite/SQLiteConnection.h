@@ -1,10 +1,11 @@
 #pragma once
 
-// The scan store's one connection to SQLite. Opened read-write (created when
-// missing) in SQLite's multi-thread mode: the connection has no mutex of its
-// own, so it must never be used by two threads at once; its only owner, the
-// scan store, guarantees that. Busy timeout 5000 ms, foreign keys on, and
-// write-ahead logging for every database but ":memory:".
+// A connection of the scan store to SQLite. Opened read-write (created when
+// missing), or read-only beside such a one, in SQLite's multi-thread mode:
+// the connection has no mutex of its own, so it must never be used by two
+// threads at once; its owner, the scan store, guarantees that. Busy timeout
+// 5000 ms, foreign keys on, and write-ahead logging for every database but
+// ":memory:", so that readers need not wait for a writer.
 //
 // Every call blocks and throws SQLiteError on failure; the connection stays
 // usable afterwards. No statement outlives the call that made it (prepare
@@ -27,9 +28,14 @@ namespace vantorel {
 
 class SQLiteConnection {
 public:
+    // A connection that only reads opens no file that is missing, never
+    // writes, and leaves the journal mode as it finds it: a second
+    // connection that reads beside the writing one.
+    enum class Access { readWrite, readOnly };
+
     // Opens the database file at the path; the exact text ":memory:" opens a
     // private in-memory database.
-    explicit SQLiteConnection(const std::string& path);
+    explicit SQLiteConnection(const std::string& path, Access access = Access::readWrite);
     ~SQLiteConnection();
     SQLiteConnection(const SQLiteConnection&) = delete;
     SQLiteConnection& operator=(const SQLiteConnection&) = delete;

@@ -76,4 +76,65 @@ SQLiteRow SQLiteStatement::row() const {
     return row;
 }
 
+namespace {
+
+void check(int result, sqlite3* connection) {
+    if (result != SQLITE_OK)
+        throw SQLiteError(result, sqlite3_errmsg(connection));
+}
+
+} // namespace
+
+void SQLiteStatement::bind(int index, const SQLiteValue& value) {
+    if (const auto* integer = value.asInteger())
+        return bindInteger(index, *integer);
+    if (const auto* real = value.asReal())
+        return check(sqlite3_bind_double(m_statement, index, *real), m_connection);
+    if (const auto* text = value.asText()) {
+        // The value may go before the step: SQLite keeps its own copy.
+        if (!Text::isValidUTF8(*text))
+            return bindText(index, *text);
+        return check(sqlite3_bind_text64(m_statement, index, text->data(), text->size(),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8),
+                     m_connection);
+    }
+    if (const auto* blob = value.asBlob()) {
+        // A null pointer would bind NULL; an empty blob is a zero-length blob.
+        if (blob->empty())
+            return check(sqlite3_bind_zeroblob(m_statement, index, 0), m_connection);
+        return check(
+            sqlite3_bind_blob64(m_statement, index, blob->data(), blob->size(), SQLITE_TRANSIENT),
+            m_connection);
+    }
+    bindNull(index);
+}
+
+void SQLiteStatement::bindText(int index, std::string_view text) {
+    // Text is UTF-8 throughout; should bytes slip through unrepaired, they
+    // are stored repaired, as they would read back anyway.
+    if (!Text::isValidUTF8(text)) {
+        const std::string repaired = Text::decodeUTF8Replacing(text);
+        return check(sqlite3_bind_text64(m_statement, index, repaired.data(), repaired.size(),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8),
+                     m_connection);
+    }
+    // A null pointer would bind NULL, not the empty text.
+    const char* bytes = text.data() ? text.data() : "";
+    check(sqlite3_bind_text64(m_statement, index, bytes, text.size(), SQLITE_STATIC, SQLITE_UTF8),
+          m_connection);
+}
+
+void SQLiteStatement::bindInteger(int index, std::int64_t value) {
+    check(sqlite3_bind_int64(m_statement, index, value), m_connection);
+}
+
+void SQLiteStatement::bindNull(int index) {
+    check(sqlite3_bind_null(m_statement, index), m_connection);
+}
+
+void SQLiteStatement::reset() {
+    // The step's failure was thrown by step() already.
+    sqlite3_reset(m_statement);
+}
+
 } // namespace vantorel

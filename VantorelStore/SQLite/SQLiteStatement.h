@@ -1,6 +1,10 @@
 #pragma once
 
 #include <VantorelStore/SQLite/SQLiteRow.h>
+#include <VantorelStore/SQLite/SQLiteValue.h>
+
+#include <cstdint>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,6 +29,19 @@ public:
 
     // The current row, after step() answered true.
     SQLiteRow row() const;
+
+    // Binds a value to the n-th "?" (counting from 1), as prepare does.
+    // Throws SQLiteError.
+    void bind(int index, const SQLiteValue& value);
+    // Binds text without copying it: the caller keeps it alive and unchanged
+    // until the statement is reset or rebound. Text that is not UTF-8 is
+    // stored repaired, as bind does.
+    void bindText(int index, std::string_view text);
+    void bindInteger(int index, std::int64_t value);
+    void bindNull(int index);
+    // Makes a stepped statement ready to run again, for a write that reuses
+    // one statement for every row.
+    void reset();
 
 private:
     friend class SQLiteConnection;

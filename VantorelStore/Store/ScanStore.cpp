@@ -45,14 +45,14 @@ std::string comparableHost(std::string_view host) {
 ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
                      IdentifierFunction makeID)
     : m_db(withPrivateDatabaseFile(path))
+    , m_readers(path, m_db, m_writeMutex)
     , m_clock(std::move(clock))
     , m_makeID(std::move(makeID)) {
     migrate();
 }
 
 std::int64_t ScanStore::schemaVersion() {
-    std::lock_guard lock(m_mutex);
-    return m_db.userVersion();
+    return read([](Reading& reading) { return reading.db.userVersion(); });
 }
 
 void ScanStore::rollback() noexcept {
@@ -66,7 +66,7 @@ void ScanStore::rollback() noexcept {
 // --- Projects ----------------------------------------------------------------
 
 Project ScanStore::project(const std::string& startURL) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     const auto rows = m_db.query(std::string("SELECT ") + StoredRows::projectColumns +
                                      " FROM projects WHERE start_url = ?",
                                  {SQLiteValue::text(startURL)});
@@ -83,28 +83,31 @@ Project ScanStore::project(const std::string& startURL) {
 }
 
 std::vector<Project> ScanStore::projects() {
-    std::lock_guard lock(m_mutex);
-    std::vector<Project> result;
-    for (const auto& row : m_db.query(std::string("SELECT ") + StoredRows::projectColumns +
-                                      " FROM projects ORDER BY name, start_url"))
-        result.push_back(StoredRows::project(row));
-    return result;
+    return read([](Reading& reading) {
+        std::vector<Project> result;
+        for (const auto& row :
+             reading.db.query(std::string("SELECT ") + StoredRows::projectColumns +
+                              " FROM projects ORDER BY name, start_url"))
+            result.push_back(StoredRows::project(row));
+        return result;
+    });
 }
 
 void ScanStore::deleteProject(const std::string& id) {
-    std::lock_guard lock(m_mutex);
-    // Scans, pages and findings go by cascade.
-    if (m_db.run("DELETE FROM projects WHERE id = ?", {SQLiteValue::text(id)}) != 1)
-        throw ScanStoreError::projectNotFound(id);
-    m_indexabilityCache.clear();
-    m_indexingStatusCache.clear();
+    {
+        std::lock_guard lock(m_writeMutex);
+        // Scans, pages and findings go by cascade.
+        if (m_db.run("DELETE FROM projects WHERE id = ?", {SQLiteValue::text(id)}) != 1)
+            throw ScanStoreError::projectNotFound(id);
+    }
+    dropViews(std::nullopt);
 }
 
 // --- Scans -------------------------------------------------------------------
 
 ScanRecord ScanStore::createScan(const std::string& projectID, const std::string& startURL,
                                  CrawlScope scope, std::int64_t maxPages, bool renderJavaScript) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     ScanRecord record;
     record.id = m_makeID();
     record.startedAt = m_clock->now();
@@ -138,10 +141,10 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
                             const std::optional<JavaScriptDependency>& javaScriptDependency) {
     const ScanSummary summary =
         ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     m_db.execute("BEGIN IMMEDIATE");
     try {
-        if (!isRunningLocked(scanID))
+        if (!isRunning(m_db, scanID))
             throw ScanStoreError::scanNotRunning(scanID);
         writeResults(scanID, status, stopReason, pages, facts, findings, javaScriptDependency,
                      summary);
@@ -158,27 +161,47 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
                              const std::vector<Finding>& findings,
                              const std::optional<JavaScriptDependency>& javaScriptDependency,
                              const ScanSummary& summary) {
+    // One statement per table for the whole save, each row bound without
+    // copying its texts; the JSON is written from the records themselves.
     // A later page with the same URL replaces an earlier one.
+    SQLiteStatement insertPage = m_db.prepare(
+        "INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot) VALUES (?, ?, ?, ?)");
+    std::string snapshot;
     for (const auto& page : pages) {
-        m_db.run("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot) "
-                 "VALUES (?, ?, ?, ?)",
-                 {SQLiteValue::text(scanID), SQLiteValue::text(page.url),
-                  SQLiteValue::integer(page.statusCode),
-                  SQLiteValue::text(StoredRows::jsonText(page.toJSON()))});
+        snapshot = StoredRows::jsonText(page);
+        insertPage.bindText(1, scanID);
+        insertPage.bindText(2, page.url);
+        insertPage.bindInteger(3, page.statusCode);
+        insertPage.bindText(4, snapshot);
+        insertPage.step();
+        insertPage.reset();
     }
-    // Row ids rise in report order, which is the order the finding query returns.
-    for (const auto& finding : Finding::sorted(findings)) {
-        const auto source = finding.source
-                                ? SQLiteValue::text(std::string(rawValue(*finding.source)))
-                                : SQLiteValue::null();
-        const auto evidence = finding.evidence ? SQLiteValue::text(finding.evidence->jsonText())
-                                               : SQLiteValue::null();
-        m_db.run("INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
-                 "evidence) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                 {SQLiteValue::text(scanID), SQLiteValue::text(std::string(rawValue(finding.code))),
-                  SQLiteValue::text(std::string(rawValue(finding.severity))),
-                  SQLiteValue::text(finding.url), SQLiteValue::text(finding.subject),
-                  SQLiteValue::text(finding.detail), source, evidence});
+    // Row ids rise in report order, which is the order the finding query
+    // returns; the findings are walked in it, not copied into it.
+    SQLiteStatement insertFinding =
+        m_db.prepare("INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
+                     "evidence) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    std::string evidence;
+    for (const std::size_t index : Finding::reportOrder(findings)) {
+        const Finding& finding = findings[index];
+        insertFinding.bindText(1, scanID);
+        insertFinding.bindText(2, rawValue(finding.code));
+        insertFinding.bindText(3, rawValue(finding.severity));
+        insertFinding.bindText(4, finding.url);
+        insertFinding.bindText(5, finding.subject);
+        insertFinding.bindText(6, finding.detail);
+        if (finding.source)
+            insertFinding.bindText(7, rawValue(*finding.source));
+        else
+            insertFinding.bindNull(7);
+        if (finding.evidence) {
+            evidence = finding.evidence->jsonText();
+            insertFinding.bindText(8, evidence);
+        } else {
+            insertFinding.bindNull(8);
+        }
+        insertFinding.step();
+        insertFinding.reset();
     }
     m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
              "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
@@ -196,8 +219,8 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
 }
 
 void ScanStore::failScan(const std::string& id, const std::string& error) {
-    std::lock_guard lock(m_mutex);
-    if (!isRunningLocked(id))
+    std::lock_guard lock(m_writeMutex);
+    if (!isRunning(m_db, id))
         throw ScanStoreError::scanNotRunning(id);
     m_db.run("UPDATE scans SET status = ?, error = ?, finished_at = ? WHERE id = ?",
              {SQLiteValue::text(std::string(rawValue(ScanStatus::failed))),
@@ -206,7 +229,7 @@ void ScanStore::failScan(const std::string& id, const std::string& error) {
 }
 
 std::int64_t ScanStore::markRunningScansInterrupted() {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     return m_db.run("UPDATE scans SET status = ?, finished_at = ? WHERE status = ?",
                     {SQLiteValue::text(std::string(rawValue(ScanStatus::interrupted))),
                      StoredRows::dateValue(m_clock->now()),
@@ -214,7 +237,7 @@ std::int64_t ScanStore::markRunningScansInterrupted() {
 }
 
 bool ScanStore::markScanInterrupted(const std::string& id) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_writeMutex);
     return m_db.run("UPDATE scans SET status = ?, finished_at = ? WHERE id = ? AND status = ?",
                     {SQLiteValue::text(std::string(rawValue(ScanStatus::interrupted))),
                      StoredRows::dateValue(m_clock->now()), SQLiteValue::text(id),
@@ -222,26 +245,45 @@ bool ScanStore::markScanInterrupted(const std::string& id) {
 }
 
 void ScanStore::deleteScan(const std::string& id) {
-    std::lock_guard lock(m_mutex);
-    // Pages and findings go by cascade.
-    if (m_db.run("DELETE FROM scans WHERE id = ?", {SQLiteValue::text(id)}) != 1)
-        throw ScanStoreError::scanNotFound(id);
-    dropCaches(id);
+    {
+        std::lock_guard lock(m_writeMutex);
+        // Pages and findings go by cascade.
+        if (m_db.run("DELETE FROM scans WHERE id = ?", {SQLiteValue::text(id)}) != 1)
+            throw ScanStoreError::scanNotFound(id);
+    }
+    dropViews(id);
 }
 
-void ScanStore::dropCaches(const std::string& scanID) {
-    m_indexabilityCache.erase(scanID);
-    m_indexingStatusCache.erase(scanID);
+void ScanStore::dropViews(const std::optional<std::string>& scanID) {
+    std::lock_guard lock(m_viewsMutex);
+    // A reading that began before the delete keeps nothing it works out.
+    ++m_deletions;
+    if (scanID) {
+        m_views.erase(*scanID);
+        std::erase(m_graphOrder, *scanID);
+    } else {
+        m_views.clear();
+        m_graphOrder.clear();
+    }
+}
+
+void ScanStore::usedGraph(const std::string& scanID) {
+    std::erase(m_graphOrder, scanID);
+    m_graphOrder.push_back(scanID);
+    while (m_graphOrder.size() > keptGraphs) {
+        if (const auto views = m_views.find(m_graphOrder.front()); views != m_views.end())
+            views->second.linkGraph.reset();
+        m_graphOrder.erase(m_graphOrder.begin());
+    }
 }
 
 bool ScanStore::isRunning(const std::string& scanID) {
-    std::lock_guard lock(m_mutex);
-    return isRunningLocked(scanID);
+    return read([&](Reading& reading) { return isRunning(reading.db, scanID); });
 }
 
-bool ScanStore::isRunningLocked(const std::string& scanID) {
+bool ScanStore::isRunning(SQLiteConnection& db, const std::string& scanID) {
     const auto rows =
-        m_db.query("SELECT status FROM scans WHERE id = ?", {SQLiteValue::text(scanID)});
+        db.query("SELECT status FROM scans WHERE id = ?", {SQLiteValue::text(scanID)});
     if (rows.empty())
         throw ScanStoreError::scanNotFound(scanID);
     const auto* status = rows.front().values.at(0).asText();
@@ -249,12 +291,11 @@ bool ScanStore::isRunningLocked(const std::string& scanID) {
 }
 
 ScanRecord ScanStore::scan(const std::string& id) {
-    std::lock_guard lock(m_mutex);
-    return scanLocked(id);
+    return read([&](Reading& reading) { return scanRow(reading.db, id); });
 }
 
-ScanRecord ScanStore::scanLocked(const std::string& id) {
-    const auto rows = m_db.query(scanSelection + " WHERE id = ?", {SQLiteValue::text(id)});
+ScanRecord ScanStore::scanRow(SQLiteConnection& db, const std::string& id) {
+    const auto rows = db.query(scanSelection + " WHERE id = ?", {SQLiteValue::text(id)});
     if (rows.empty())
         throw ScanStoreError::scanNotFound(id);
     return StoredRows::scan(rows.front());
@@ -263,7 +304,6 @@ ScanRecord ScanStore::scanLocked(const std::string& id) {
 std::vector<ScanRecord> ScanStore::scans(const std::optional<std::string>& projectID,
                                          const std::optional<std::string>& host,
                                          std::int64_t limit) {
-    std::lock_guard lock(m_mutex);
     std::string sql = scanSelection;
     std::vector<SQLiteValue> parameters;
     if (projectID) {
@@ -272,9 +312,12 @@ std::vector<ScanRecord> ScanStore::scans(const std::optional<std::string>& proje
     }
     // Among equal start times, the later inserted scan first.
     sql += " ORDER BY started_at DESC, rowid DESC";
-    std::vector<ScanRecord> records;
-    for (const auto& row : m_db.query(sql, parameters))
-        records.push_back(StoredRows::scan(row));
+    std::vector<ScanRecord> records = read([&](Reading& reading) {
+        std::vector<ScanRecord> rows;
+        for (const auto& row : reading.db.query(sql, parameters))
+            rows.push_back(StoredRows::scan(row));
+        return rows;
+    });
     if (host) {
         const std::string wanted = comparableHost(*host);
         std::erase_if(records, [&](const ScanRecord& record) {

@@ -14,13 +14,16 @@
 // transaction, rolled back on any failure, so a failed save leaves the
 // previous state whole.
 //
-// Thread-safety: any thread may call; the store runs its operations one at a
-// time behind a private mutex, each to completion, and that is what keeps
-// its connection (which has no mutex of its own) to one thread at a time.
-// Under the lock it calls nothing but its connection and the injected clock
-// and identifier function, which must be safe to call from any thread. Its
-// work can take seconds (a save of 10,000 pages), so the UI thread never
-// calls it.
+// Thread-safety: any thread may call. Writes run one at a time on the one
+// writing connection, behind the writers' lock; under it the store calls
+// nothing but that connection and the injected clock and identifier
+// function, which must be safe to call from any thread. Reads never wait for
+// them: each runs on a read connection of its own (ReadConnections) inside a
+// read transaction, so with the write-ahead log it sees the scans committed
+// when it began and never a save half done, the answer a store running one
+// operation at a time gives. What is kept of finished scans has a lock of
+// its own, held only to look a view up or keep one. Its work can take
+// seconds (a save of 10,000 pages), so the UI thread never calls it.
 
 #include <VantorelCore/Comparison/ScanComparison.h>
 #include <VantorelCore/Comparison/ScanValueChanges.h>
@@ -28,14 +31,17 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Site/CrawlScope.h>
+#include <VantorelCore/SiteModel/InternalLinkGraph.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
 #include <VantorelCore/Support/Clock.h>
 #include <VantorelStore/SQLite/SQLiteConnection.h>
+#include <VantorelStore/Store/FindingCounts.h>
 #include <VantorelStore/Store/FindingFilter.h>
 #include <VantorelStore/Store/FindingPage.h>
 #include <VantorelStore/Store/Project.h>
+#include <VantorelStore/Store/ReadConnections.h>
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/ScanStatus.h>
 #include <VantorelStore/Store/ScanStoreError.h>
@@ -47,8 +53,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vantorel {
@@ -65,6 +73,9 @@ public:
     static const std::array<std::string_view, 4> migrations;
     // The number of scripts.
     static constexpr std::int64_t supportedSchemaVersion = 4;
+    // Each link graph is tens of megabytes at ten thousand pages, so only the
+    // most recently used scans' are kept; the others are worked out again.
+    static constexpr std::size_t keptGraphs = 4;
 
     // Opens (creating it when missing, readable by the user alone) and
     // migrates the database at the path; ":memory:" opens a private
@@ -101,6 +112,15 @@ public:
                      const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
                      const std::vector<Finding>& findings,
                      const std::optional<JavaScriptDependency>& javaScriptDependency);
+    // Keeps, for the scan just saved with these results, the views its
+    // readers ask for (page indexability and indexing statuses, status
+    // counts, the link graph, finding totals), worked out from the results
+    // in memory rather than from the rows later. Does nothing for a scan
+    // that is missing or running, or when pages repeat a URL (the rows then
+    // hold fewer pages than the list). Never fails: a view it cannot keep is
+    // worked out by its first reader.
+    void keepViews(const std::string& scanID, const std::vector<PageSnapshot>& pages,
+                   const CrawlFacts& facts, const std::vector<Finding>& findings) noexcept;
     // Marks a running scan failed. Throws scanNotFound or scanNotRunning.
     void failScan(const std::string& id, const std::string& error);
     // Every scan still running becomes interrupted; returns how many did.
@@ -126,17 +146,28 @@ public:
     CrawlFacts facts(const std::string& scanID);
     // Absent when the scan stored none or they do not read. Throws only scanNotFound.
     std::optional<CrawlFacts> crawlFacts(const std::string& scanID);
-    // In ascending URL order. Throws scanNotFound and DecodeError.
+    // In ascending URL order. Throws scanNotFound and DecodeError. The first
+    // read of a finished scan's pages also keeps the views derived from them.
     std::vector<PageSnapshot> pages(const std::string& scanID);
     // By the page's requested URL, exactly; absent for an unknown scan too.
     std::optional<PageSnapshot> page(const std::string& scanID, const std::string& url);
-    // HTTP status code (0: no response) to number of pages.
+    // HTTP status code (0: no response) to number of pages; kept once the
+    // scan is no longer running.
     std::map<std::int64_t, std::int64_t> statusCodeCounts(const std::string& scanID);
     // Each page's indexability by URL; kept once the scan is no longer running.
     std::shared_ptr<const IndexabilityByURL> indexability(const std::string& scanID);
+    // The same for the pages at these URLs only (a URL without a page has no
+    // entry), from the kept map or else from those pages' rows alone: what a
+    // page of findings needs. No scan check.
+    IndexabilityByURL indexability(const std::string& scanID, const std::set<std::string>& urls);
     // Each page's and each robots-blocked URL's indexing status; kept once
     // the scan is no longer running.
     std::shared_ptr<const IndexingStatusByURL> indexingStatuses(const std::string& scanID);
+    // The scan's internal link graph, from its start address and scope, its
+    // pages and its crawl facts, detached from the pages; nothing when the
+    // start address does not parse. Kept once the scan is no longer
+    // running. Throws scanNotFound and DecodeError.
+    std::optional<InternalLinkGraph> linkGraph(const std::string& scanID);
     // The findings of an earlier (base) and a later (head) scan side by side.
     // Does not check that both belong to one project.
     ScanComparison comparison(const std::string& baseScanID, const std::string& headScanID);
@@ -153,6 +184,23 @@ public:
                          const std::optional<std::string>& cursor, std::int64_t limit);
     // Every finding of the scan, in report order.
     std::vector<Finding> allFindings(const std::string& scanID);
+    // The findings whose URL is exactly this one, in report order: what a
+    // screen or tool showing one page reads. Throws scanNotFound.
+    std::vector<Finding> findingsAt(const std::string& scanID, const std::string& url);
+
+    // --- Rows one at a time, for what must not hold a whole scan (exports) --
+    // `visit` runs inside the read and must not call the store; what it
+    // throws ends the read and is thrown on.
+
+    // Every finding of the scan in report order, each decoded as it is
+    // visited. Throws scanNotFound.
+    void forEachFinding(const std::string& scanID,
+                        const std::function<void(const Finding&)>& visit);
+    // Every page in ascending URL order, each decoded as it is visited.
+    // Throws scanNotFound, and DecodeError at the first page that does not
+    // read, after the pages before it were visited.
+    void forEachPage(const std::string& scanID,
+                     const std::function<void(const PageSnapshot&)>& visit);
 
     // The opaque cursor of a finding row id, and back (nothing when the text
     // is not a cursor).
@@ -160,41 +208,156 @@ public:
     static std::optional<std::int64_t> decodeCursor(std::string_view cursor);
 
 private:
-    // The operations without the lock, so that they can call each other.
+    // One read: a read connection inside its read transaction, so that every
+    // statement sees the same committed state, and the deletions counted when
+    // it began, so that nothing it works out is kept for a scan deleted since.
+    struct Reading {
+        SQLiteConnection& db;
+        std::uint64_t deletions = 0;
+    };
+    template <typename Body>
+    auto read(Body&& body);
+
     void migrate();
-    bool isRunningLocked(const std::string& scanID);
-    ScanRecord scanLocked(const std::string& id);
-    std::optional<Bytes> factsDocument(const std::string& scanID);
-    CrawlFacts factsLocked(const std::string& scanID);
-    std::optional<CrawlFacts> crawlFactsLocked(const std::string& scanID);
-    std::vector<PageSnapshot> pagesLocked(const std::string& scanID);
-    std::shared_ptr<const IndexabilityByURL> indexabilityLocked(const std::string& scanID);
-    std::shared_ptr<const IndexingStatusByURL> indexingStatusesLocked(const std::string& scanID);
-    FindingPage findingsLocked(const std::string& scanID, const FindingFilter& filter,
-                               const std::optional<std::string>& cursor, std::int64_t limit);
-    std::vector<Finding> allFindingsLocked(const std::string& scanID);
+    static bool isRunning(SQLiteConnection& db, const std::string& scanID);
+    static ScanRecord scanRow(SQLiteConnection& db, const std::string& id);
+    // The facts as stored, absent for a column without bytes; kept for a
+    // finished scan once they read. Throws scanNotFound and DecodeError.
+    using StoredFacts = std::optional<CrawlFacts>;
+    std::shared_ptr<const StoredFacts> storedFacts(Reading& reading, const std::string& scanID);
+    CrawlFacts strictFacts(Reading& reading, const std::string& scanID);
+    std::optional<CrawlFacts> lenientFacts(Reading& reading, const std::string& scanID);
+    std::vector<PageSnapshot> scanPages(Reading& reading, const std::string& scanID);
+    // The snapshots without the scan check, and keeping nothing.
+    static std::vector<PageSnapshot> decodedPages(SQLiteConnection& db, const std::string& scanID);
+    // The codes of the findings on each URL, site-wide codes left out.
+    static PageIndexingStatus::CodesByURL findingCodesByURL(SQLiteConnection& db,
+                                                            const std::string& scanID);
+    std::shared_ptr<const IndexabilityByURL> indexabilityOf(Reading& reading,
+                                                            const std::string& scanID);
+    std::shared_ptr<const IndexingStatusByURL> indexingStatusesOf(Reading& reading,
+                                                                  const std::string& scanID);
+    FindingPage findingPage(Reading& reading, const std::string& scanID,
+                            const FindingFilter& filter, const std::optional<std::string>& cursor,
+                            std::int64_t limit);
+    static std::vector<Finding> allFindingsOf(SQLiteConnection& db, const std::string& scanID);
+    // The findings of the rows the statement gives, in its order.
+    static std::vector<Finding> readFindings(SQLiteStatement& rows);
+    // The scan's findings counted by code and severity, kept for a finished scan.
+    std::shared_ptr<const FindingCounts> findingCounts(Reading& reading, const ScanRecord& scan);
+    // The number of findings that match: from the scan's counts when the
+    // filter allows, else counted once and kept for a finished scan.
+    std::int64_t findingTotal(Reading& reading, const ScanRecord& scan, const FindingFilter& filter,
+                              const std::string& where, const std::vector<SQLiteValue>& parameters);
     void writeResults(const std::string& scanID, ScanStatus status,
                       const std::optional<std::string>& stopReason,
                       const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
                       const std::vector<Finding>& findings,
                       const std::optional<JavaScriptDependency>& javaScriptDependency,
                       const ScanSummary& summary);
+
+    // What is kept of a finished scan, which can no longer change, until it
+    // or its project is deleted.
+    using StatusCodeCounts = std::map<std::int64_t, std::int64_t>;
+    using LinkGraphView = std::optional<InternalLinkGraph>;
+    struct Views {
+        std::shared_ptr<const StoredFacts> facts;
+        std::shared_ptr<const IndexabilityByURL> indexability;
+        std::shared_ptr<const IndexingStatusByURL> indexingStatuses;
+        std::shared_ptr<const StatusCodeCounts> statusCodeCounts;
+        std::shared_ptr<const LinkGraphView> linkGraph;
+        std::shared_ptr<const FindingCounts> findingCounts;
+        // Totals of the filters FindingCounts cannot answer, by filter.
+        std::map<std::string, std::int64_t> filterTotals;
+    };
+    // Under the views' lock: the kept view, or null.
     template <typename View>
-    using ViewCache = std::map<std::string, std::shared_ptr<const View>>;
-    // The kept view of a scan, or a new one, kept unless the scan is running.
+    std::shared_ptr<const View> kept(std::shared_ptr<const View> Views::*view,
+                                     const std::string& scanID);
+    // Keeps a view of a finished scan unless the scan was deleted after the
+    // reading began.
+    template <typename View>
+    void keep(const Reading& reading, std::shared_ptr<const View> Views::*view,
+              const std::string& scanID, std::shared_ptr<const View> value);
+    // The kept view of a scan, or one computed from its record and pages,
+    // kept (with the other views of those pages) unless the scan is running.
     template <typename View, typename Compute>
-    std::shared_ptr<const View> cachedView(ViewCache<View>& cache, const std::string& scanID,
-                                           Compute&& compute);
-    void dropCaches(const std::string& scanID);
-    // Rolls back, ignoring a failure of the rollback itself.
+    std::shared_ptr<const View> cachedView(Reading& reading,
+                                           std::shared_ptr<const View> Views::*view,
+                                           const std::string& scanID, Compute&& compute);
+    // Keeps each view of the finished scan's pages that is not kept yet;
+    // one whose other inputs do not read is left to its own reader.
+    void keepPageViews(Reading& reading, const ScanRecord& scan,
+                       const std::vector<PageSnapshot>& pages);
+    // After a delete: one scan's views, or every scan's.
+    void dropViews(const std::optional<std::string>& scanID);
+    // Under the views' lock: the scan's link graph is the most recently
+    // used, and the graphs beyond keptGraphs go.
+    void usedGraph(const std::string& scanID);
+    // Rolls back the writer's transaction, ignoring a failure of the rollback itself.
     void rollback() noexcept;
 
-    std::mutex m_mutex;
-    SQLiteConnection m_db;
+    std::mutex m_writeMutex;
+    SQLiteConnection m_db; // the one writing connection
+    ReadConnections m_readers;
     std::shared_ptr<const Clock> m_clock;
     IdentifierFunction m_makeID;
-    ViewCache<IndexabilityByURL> m_indexabilityCache;
-    ViewCache<IndexingStatusByURL> m_indexingStatusCache;
+    std::mutex m_viewsMutex;
+    std::map<std::string, Views> m_views;
+    std::vector<std::string> m_graphOrder; // least recently used first
+    std::uint64_t m_deletions = 0;         // under m_viewsMutex
 };
+
+template <typename Body>
+auto ScanStore::read(Body&& body) {
+    std::uint64_t deletions = 0;
+    {
+        std::lock_guard lock(m_viewsMutex);
+        deletions = m_deletions;
+    }
+    const ReadConnections::Lease lease = m_readers.lease();
+    Reading reading{lease.connection(), deletions};
+    reading.db.execute("BEGIN");
+    try {
+        if constexpr (std::is_void_v<decltype(body(reading))>) {
+            body(reading);
+            reading.db.execute("COMMIT");
+        } else {
+            auto result = body(reading);
+            reading.db.execute("COMMIT");
+            return result;
+        }
+    } catch (...) {
+        try {
+            reading.db.execute("ROLLBACK");
+        } catch (...) {
+            // The failure that led here is the one worth reporting.
+        }
+        throw;
+    }
+}
+
+template <typename View>
+inline std::shared_ptr<const View> ScanStore::kept(std::shared_ptr<const View> Views::*view,
+                                                   const std::string& scanID) {
+    std::lock_guard lock(m_viewsMutex);
+    const auto found = m_views.find(scanID);
+    if (found == m_views.end() || !(found->second.*view))
+        return nullptr;
+    if constexpr (std::is_same_v<View, LinkGraphView>)
+        usedGraph(scanID);
+    return found->second.*view;
+}
+
+template <typename View>
+inline void ScanStore::keep(const Reading& reading, std::shared_ptr<const View> Views::*view,
+                            const std::string& scanID, std::shared_ptr<const View> value) {
+    std::lock_guard lock(m_viewsMutex);
+    if (m_deletions != reading.deletions)
+        return;
+    m_views[scanID].*view = std::move(value);
+    if constexpr (std::is_same_v<View, LinkGraphView>)
+        usedGraph(scanID);
+}
 
 } // namespace vantorel

@@ -3,6 +3,7 @@
 #include <VantorelCore/Text/Base64.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/UTF8.h>
+#include <VantorelStore/Store/RowConversion.h>
 #include <VantorelStore/Store/ScanStore.h>
 #include <VantorelStore/Store/StoredRows.h>
 
@@ -14,7 +15,9 @@ namespace vantorel {
 namespace {
 
 constexpr std::string_view cursorPrefix = "f:";
-constexpr std::int64_t allFindingsPageSize = 1000;
+// Totals of URL and page filters kept per scan; an agent trying one URL
+// text after another must not grow the store without bound.
+constexpr std::size_t keptFilterTotals = 256;
 
 // The SQL text is made only of fixed fragments and placeholders; every value
 // an agent or a page supplies travels as a bound parameter.
@@ -88,14 +91,14 @@ std::optional<std::int64_t> ScanStore::decodeCursor(std::string_view cursor) {
 
 FindingPage ScanStore::findings(const std::string& scanID, const FindingFilter& filter,
                                 const std::optional<std::string>& cursor, std::int64_t limit) {
-    std::lock_guard lock(m_mutex);
-    return findingsLocked(scanID, filter, cursor, limit);
+    return read(
+        [&](Reading& reading) { return findingPage(reading, scanID, filter, cursor, limit); });
 }
 
-FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFilter& filter,
-                                      const std::optional<std::string>& cursor,
-                                      std::int64_t limit) {
-    scanLocked(scanID);
+FindingPage ScanStore::findingPage(Reading& reading, const std::string& scanID,
+                                   const FindingFilter& filter,
+                                   const std::optional<std::string>& cursor, std::int64_t limit) {
+    const ScanRecord record = scanRow(reading.db, scanID);
 
     // Always a list of codes, so rows with a code the catalog does not know
     // are neither counted nor returned.
@@ -118,7 +121,7 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
         conditions.add("instr(url, ?) > 0", {SQLiteValue::text(*filter.urlContains)});
     if (filter.pageIndexability) {
         std::vector<std::string> urls;
-        for (const auto& [url, indexability] : *indexabilityLocked(scanID)) {
+        for (const auto& [url, indexability] : *indexabilityOf(reading, scanID)) {
             if (matches(*filter.pageIndexability, &indexability))
                 urls.push_back(url);
         }
@@ -126,7 +129,7 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
     }
     if (filter.pageIndexingStatus) {
         std::vector<std::string> urls;
-        for (const auto& [url, status] : *indexingStatusesLocked(scanID)) {
+        for (const auto& [url, status] : *indexingStatusesOf(reading, scanID)) {
             if (status.status == *filter.pageIndexingStatus)
                 urls.push_back(url);
         }
@@ -134,9 +137,7 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
     }
 
     FindingPage page;
-    const auto counted = m_db.query("SELECT count(*) FROM findings WHERE " + conditions.text(),
-                                    conditions.parameters());
-    page.total = counted.empty() ? 0 : StoredRows::integerField(counted.front().values.at(0));
+    page.total = findingTotal(reading, record, filter, conditions.text(), conditions.parameters());
 
     // A cursor is only an id threshold: row ids only grow, so it stays
     // meaningful across calls; one from another query simply starts elsewhere.
@@ -157,9 +158,9 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
     const std::int64_t pageSize =
         std::clamp<std::int64_t>(limit, 1, std::numeric_limits<std::int64_t>::max() - 1);
     parameters.push_back(SQLiteValue::integer(pageSize + 1));
-    const auto rows = m_db.query(std::string("SELECT ") + StoredRows::findingColumns +
-                                     " FROM findings WHERE " + where + " ORDER BY id LIMIT ?",
-                                 parameters);
+    const auto rows = reading.db.query(std::string("SELECT ") + StoredRows::findingColumns +
+                                           " FROM findings WHERE " + where + " ORDER BY id LIMIT ?",
+                                       parameters);
     const std::size_t shown =
         std::min<std::size_t>(rows.size(), static_cast<std::size_t>(pageSize));
     for (std::size_t i = 0; i < shown; ++i) {
@@ -173,19 +174,140 @@ FindingPage ScanStore::findingsLocked(const std::string& scanID, const FindingFi
 }
 
 std::vector<Finding> ScanStore::allFindings(const std::string& scanID) {
-    std::lock_guard lock(m_mutex);
-    return allFindingsLocked(scanID);
+    return read([&](Reading& reading) { return allFindingsOf(reading.db, scanID); });
 }
 
-std::vector<Finding> ScanStore::allFindingsLocked(const std::string& scanID) {
-    std::vector<Finding> all;
-    std::optional<std::string> cursor;
-    do {
-        FindingPage page = findingsLocked(scanID, {}, cursor, allFindingsPageSize);
-        std::move(page.findings.begin(), page.findings.end(), std::back_inserter(all));
-        cursor = std::move(page.nextCursor);
-    } while (cursor);
-    return all;
+std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
+    // Rows with a code the catalog does not know read as nothing.
+    std::vector<Finding> findings;
+    for (auto& finding : convertedRows(rows, StoredRows::finding)) {
+        if (finding)
+            findings.push_back(std::move(*finding));
+    }
+    return findings;
+}
+
+std::vector<Finding> ScanStore::allFindingsOf(SQLiteConnection& db, const std::string& scanID) {
+    scanRow(db, scanID);
+    // One pass in row id order, which is report order.
+    SQLiteStatement rows = db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                                          " FROM findings WHERE scan_id = ? ORDER BY id",
+                                      {SQLiteValue::text(scanID)});
+    return readFindings(rows);
+}
+
+std::vector<Finding> ScanStore::findingsAt(const std::string& scanID, const std::string& url) {
+    return read([&](Reading& reading) {
+        scanRow(reading.db, scanID);
+        // The scan-and-URL index finds the rows; row id order is report order.
+        SQLiteStatement rows =
+            reading.db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                                   " FROM findings WHERE scan_id = ? AND url = ? ORDER BY id",
+                               {SQLiteValue::text(scanID), SQLiteValue::text(url)});
+        return readFindings(rows);
+    });
+}
+
+namespace {
+
+// The filter as a key: every field with its length, so no two filters share one.
+std::string filterKey(const FindingFilter& filter) {
+    std::string key;
+    const auto field = [&key](const std::optional<std::string_view>& value) {
+        key += value ? Text::integerText(static_cast<std::int64_t>(value->size())) + ":" +
+                           std::string(*value)
+                     : std::string("-");
+        key += ";";
+    };
+    const auto raw = [](const auto& value) -> std::optional<std::string_view> {
+        if (!value)
+            return std::nullopt;
+        return rawValue(*value);
+    };
+    field(raw(filter.severity));
+    field(raw(filter.code));
+    field(filter.urlContains ? std::optional<std::string_view>(*filter.urlContains) : std::nullopt);
+    field(raw(filter.category));
+    field(raw(filter.pageIndexability));
+    field(raw(filter.pageIndexingStatus));
+    return key;
+}
+
+} // namespace
+
+std::shared_ptr<const FindingCounts> ScanStore::findingCounts(Reading& reading,
+                                                              const ScanRecord& scan) {
+    if (auto counts = kept(&Views::findingCounts, scan.id))
+        return counts;
+    auto counted = std::make_shared<FindingCounts>();
+    for (const auto& row : reading.db.query("SELECT code, severity, count(*) FROM findings "
+                                            "WHERE scan_id = ? GROUP BY code, severity",
+                                            {SQLiteValue::text(scan.id)}))
+        counted->add(StoredRows::textField(row.values.at(0)),
+                     StoredRows::textField(row.values.at(1)),
+                     StoredRows::integerField(row.values.at(2)));
+    std::shared_ptr<const FindingCounts> counts = std::move(counted);
+    if (scan.status != ScanStatus::running)
+        keep(reading, &Views::findingCounts, scan.id, counts);
+    return counts;
+}
+
+void ScanStore::forEachFinding(const std::string& scanID,
+                               const std::function<void(const Finding&)>& visit) {
+    read([&](Reading& reading) {
+        const ScanRecord record = scanRow(reading.db, scanID);
+        // Rows were saved in report order; they read in it again unless a
+        // stored severity reads as another one (a code whose severity the
+        // catalog has since changed), which can move a finding. Then the
+        // findings are sorted again, all at once.
+        if (!findingCounts(reading, record)->severitiesReadAsStored()) {
+            const auto all = allFindingsOf(reading.db, scanID);
+            for (const std::size_t index : Finding::reportOrder(all))
+                visit(all[index]);
+            return;
+        }
+        SQLiteStatement rows =
+            reading.db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                                   " FROM findings WHERE scan_id = ? ORDER BY id",
+                               {SQLiteValue::text(scanID)});
+        while (rows.step()) {
+            if (const auto finding = StoredRows::finding(rows.row()))
+                visit(*finding);
+        }
+    });
+}
+
+std::int64_t ScanStore::findingTotal(Reading& reading, const ScanRecord& scan,
+                                     const FindingFilter& filter, const std::string& where,
+                                     const std::vector<SQLiteValue>& parameters) {
+    const auto count = [&] {
+        const auto counted =
+            reading.db.query("SELECT count(*) FROM findings WHERE " + where, parameters);
+        return counted.empty() ? 0 : StoredRows::integerField(counted.front().values.at(0));
+    };
+    // A running scan's rows are still to come.
+    if (scan.status == ScanStatus::running)
+        return count();
+    if (FindingCounts::answers(filter))
+        return findingCounts(reading, scan)->total(filter);
+    const std::string key = filterKey(filter);
+    {
+        std::lock_guard lock(m_viewsMutex);
+        if (const auto views = m_views.find(scan.id); views != m_views.end()) {
+            if (const auto total = views->second.filterTotals.find(key);
+                total != views->second.filterTotals.end())
+                return total->second;
+        }
+    }
+    const std::int64_t total = count();
+    std::lock_guard lock(m_viewsMutex);
+    if (m_deletions == reading.deletions) {
+        auto& totals = m_views[scan.id].filterTotals;
+        if (totals.size() >= keptFilterTotals)
+            totals.clear();
+        totals.emplace(key, total);
+    }
+    return total;
 }
 
 } // namespace vantorel

@@ -7,6 +7,7 @@
 
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/Support/Date.h>
 #include <VantorelStore/SQLite/SQLiteRow.h>
 #include <VantorelStore/SQLite/SQLiteValue.h>
@@ -42,6 +43,12 @@ SQLiteValue dateValue(Date date);
 // The form of the snapshot, counts_by_code, facts and javascript_dependency
 // columns: sorted keys, compact, "/" escaped.
 std::string jsonText(const Json& value);
+// The same text written from the record itself, without a tree of values
+// where the record writes itself (a page snapshot).
+template <typename T>
+std::string jsonText(const T& record) {
+    return json::text(record, {.escapeSlashes = true});
+}
 
 Project project(const SQLiteRow& row);
 ScanRecord scan(const SQLiteRow& row);

@@ -1,3 +1,4 @@
+#include <Tests/Support/SourcePaths.h>
 #include <VantorelCore/Findings/FindingEvidence.h>
 #include <VantorelCore/JSON/JSONText.h>
 
@@ -59,6 +60,37 @@ TEST(FindingEvidence, JSONTextIsExact) {
         R"(]})";
     EXPECT_EQ(text, expected);
     EXPECT_EQ(FindingEvidence::fromJSONText(text), evidence);
+}
+
+// The evidence column as releases before wrote it: every kind of value,
+// site text that needs escapes or is not UTF-8, a list cut short.
+TEST(FindingEvidence, TheStoredBytesAreThoseOfEarlierReleases) {
+    const auto observed = [](std::string key, std::string label, EvidenceValue value,
+                             EvidenceLimits limits = {}) {
+        return EvidenceItem::make(std::move(key), std::move(label), EvidenceRole::observed,
+                                  EvidenceOrigin::rawHTML, std::move(value), std::nullopt, limits);
+    };
+    const FindingEvidence evidence{{
+        observed("text", "A text / with \"quotes\"",
+                 EvidenceValue::text("caf\xC3\xA9 \x01 / \xFF")),
+        EvidenceItem::make("count", "Count", EvidenceRole::measured, EvidenceOrigin::httpResponse,
+                           EvidenceValue::integer(-42), EvidenceUnit::bytes),
+        EvidenceItem::make("share", "Share", EvidenceRole::measured, EvidenceOrigin::rawHTML,
+                           EvidenceValue::number(0.1)),
+        observed("flag", "Flag", EvidenceValue::boolean(true)),
+        observed("page_url", "Page", EvidenceValue::url("https://example.com/a b")),
+        observed("list", "List", EvidenceValue::textList({"a", "b", ""}), {.maxItems = 2}),
+        observed("urls", "URLs", EvidenceValue::urlList({"https://example.com/x"})),
+        observed("records", "Records",
+                 EvidenceValue::records({{{"href", EvidenceScalar::text("https://example.com/")},
+                                          {"n", EvidenceScalar::integer(3)},
+                                          {"ok", EvidenceScalar::boolean(false)},
+                                          {"none", EvidenceScalar::null()}}})),
+    }};
+    const std::string golden = testing::readFile(
+        testing::sourceDirectory() / "Tests/VantorelCore/Findings/Golden/evidence.json");
+    EXPECT_EQ(evidence.jsonText(), golden);
+    EXPECT_EQ(writeJSON(evidence.toJSON()), golden);
 }
 
 TEST(FindingEvidence, JSONTextRefusesANonFiniteNumberMadeByHand) {

@@ -1,8 +1,10 @@
+#include <Tests/Support/SourcePaths.h>
 #include <Tests/VantorelCore/Page/PageSnapshotFixtures.h>
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -196,6 +198,44 @@ TEST(PageSnapshotJSON, StoredFormEscapesSlashesAndReadsBack) {
     const std::string stored = writeJSON(page.toJSON(), {.escapeSlashes = true});
     EXPECT_NE(stored.find(R"("url":"https:\/\/example.com\/a")"), std::string::npos);
     EXPECT_EQ(decodeStoredJSON<PageSnapshot>(stored), page);
+}
+
+// Site text of every kind: escapes, control characters, a slash, text that
+// is not UTF-8, integers at their limits.
+PageSnapshot trickySnapshot() {
+    PageSnapshot page = completeSnapshot();
+    page.title = std::string("Quotes \" back\\slash / slash \b\f\n\r\t \x01\x1f \x7f caf\xC3\xA9 "
+                             "\xE2\x82\xAC \xF0\x9F\x98\x80");
+    page.metaDescription = std::string("bad \xC3 \xFF \xE2\x82 tail");
+    page.links.push_back({.href = "https://example.com/a?b=c&d=%2F#e",
+                          .nofollow = true,
+                          .anchorText = "",
+                          .rel = "nofollow ugc",
+                          .title = "T"});
+    page.headings.push_back({.level = std::numeric_limits<std::int64_t>::max(), .text = "max"});
+    page.headings.push_back({.level = std::numeric_limits<std::int64_t>::min(), .text = "min"});
+    return page;
+}
+
+// The stored bytes of a snapshot as releases before wrote them, from its
+// tree and from the record written straight to text alike.
+TEST(PageSnapshotJSON, TheStoredBytesAreThoseOfEarlierReleases) {
+    const struct {
+        const char* golden;
+        PageSnapshot page;
+        bool escapeSlashes;
+    } cases[] = {
+        {"complete-snapshot.json", completeSnapshot(), true},
+        {"tricky-snapshot.json", trickySnapshot(), true},
+        {"tricky-snapshot-unescaped.json", trickySnapshot(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const std::string golden = testing::readFile(testing::sourceDirectory() /
+                                                     "Tests/VantorelCore/Page/Golden" / c.golden);
+        EXPECT_EQ(json::text(c.page, {.escapeSlashes = c.escapeSlashes}), golden);
+        EXPECT_EQ(writeJSON(c.page.toJSON(), {.escapeSlashes = c.escapeSlashes}), golden);
+    }
 }
 
 } // namespace

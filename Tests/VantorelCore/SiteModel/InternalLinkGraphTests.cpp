@@ -276,6 +276,80 @@ TEST(InternalLinkGraph, ABorrowingGraphReadsTheCallersPages) {
     EXPECT_EQ(graph.clickDepths(), graphOf(pages).clickDepths());
 }
 
+// Every answer of a detached graph is the graph over the pages', long after
+// the pages are gone.
+TEST(InternalLinkGraph, ADetachedGraphAnswersAsTheGraphOverItsPages) {
+    const URL start = *URL::parse("https://Example.com");
+    const std::vector<SitemapFact> sitemaps{
+        {.url = at("/sitemap.xml"), .urls = {at("/"), at("/new"), at("/orphan")}}};
+    std::optional<InternalLinkGraph> detached;
+    std::optional<InternalLinkGraph> overPages;
+    std::set<std::string> urls;
+    {
+        auto home = pageLinkingTo("/", {"/old", "/new", "/a", "https://other.test/a", "/x",
+                                        "/cdn-cgi/l/email-protection#abc", "/"});
+        home.links[2].anchorText = "About";
+        home.links[2].rel = "help";
+        home.links[2].source = LinkSource::both;
+        home.links.push_back(link(at("/x"), true));
+        home.links.back().anchorText = "";
+        auto old = redirectedPage(at("/old"), at("/new"));
+        auto fresh = pageLinkingTo("/new", {"/old", "/deep", "/a"});
+        fresh.links[1].source = LinkSource::rendered;
+        auto meta = pageLinkingTo("/a", {"/x", "/new"});
+        meta.robotsMetaTags = std::vector{robotsMeta("nofollow", "googlebot")};
+        auto viaY = redirectedPage(at("/y"), at("/final"));
+        viaY.links.push_back(link(at("/deep")));
+        const std::vector<PageSnapshot> pages{home,
+                                              old,
+                                              fresh,
+                                              meta,
+                                              viaY,
+                                              pageLinkingTo("/deep", {"/final", "/y"}),
+                                              pageLinkingTo("/x", {}),
+                                              pageLinkingTo("/orphan", {"/a"})};
+        for (const auto& page : pages) {
+            urls.insert(page.url);
+            urls.insert(page.finalURL);
+            for (const auto& pageLink : page.links)
+                urls.insert(pageLink.href);
+        }
+        detached = InternalLinkGraph::detached(pages, start, CrawlScope::host, sitemaps, false);
+        overPages = InternalLinkGraph(pages, start, CrawlScope::host, sitemaps, false);
+    }
+    const InternalLinkGraph& graph = *detached;
+    EXPECT_EQ(graph.linkTotals(), overPages->linkTotals());
+    EXPECT_EQ(graph.maxClickDepth(), overPages->maxClickDepth());
+    EXPECT_EQ(graph.rootURLs(), overPages->rootURLs());
+    EXPECT_EQ(graph.crawledURLs(), overPages->crawledURLs());
+    EXPECT_EQ(graph.sourceURLs(), overPages->sourceURLs());
+    EXPECT_EQ(graph.clickDepths(), overPages->clickDepths());
+    EXPECT_EQ(graph.clickParents(), overPages->clickParents());
+    for (const auto& url : urls) {
+        SCOPED_TRACE(url);
+        const auto inbound = graph.inbound(url);
+        const auto expected = overPages->inbound(url);
+        EXPECT_EQ(inbound.occurrences(), expected.occurrences());
+        EXPECT_EQ(inbound.occurrences(1), expected.occurrences(1));
+        EXPECT_EQ(inbound.followedSourcePages(), expected.followedSourcePages());
+        EXPECT_EQ(inbound.nofollowSourcePages(), expected.nofollowSourcePages());
+        EXPECT_EQ(inbound.viaRedirectCount(), expected.viaRedirectCount());
+        EXPECT_EQ(graph.discovery(url), overPages->discovery(url));
+        EXPECT_EQ(graph.clickDepth(url), overPages->clickDepth(url));
+        EXPECT_EQ(graph.clickPath(url), overPages->clickPath(url));
+        EXPECT_EQ(graph.outbound(url), overPages->outbound(url));
+        EXPECT_EQ(graph.sitemapsListing(url), overPages->sitemapsListing(url));
+        EXPECT_EQ(graph.isCrawled(url), overPages->isCrawled(url));
+        const PageSnapshot* source = overPages->source(url);
+        EXPECT_EQ(graph.sourceURL(url),
+                  source ? std::optional<std::string>(source->url) : std::nullopt);
+        // There is no page to give.
+        EXPECT_EQ(graph.source(url), nullptr);
+    }
+    EXPECT_EQ(graph.sourceURL(at("/final")), at("/y"));
+    EXPECT_EQ(graph.inbound(at("/a")).occurrences().at(0).anchorText, "About");
+}
+
 TEST(InternalLinkGraph, StartPages) {
     // The start page redirected to the other scheme: both are roots.
     auto start = redirectedPage("http://example.com/", "https://example.com/");

@@ -2,7 +2,7 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelStore/Export/ExportPage.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,7 +3,7 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelStore/Export/LinkGraphExport.h>
 #include <VantorelStore/Export/PageLinkMetrics.h>
-#include <VantorelStore/Export/ScanLinkGraph.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
 #include <gtest/gtest.h>

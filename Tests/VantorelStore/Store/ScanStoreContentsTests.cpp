@@ -54,6 +54,40 @@ TEST(ScanStoreContents, ReadsCrawlFactsStrictlyOrLeniently) {
     EXPECT_THROW(fixture.store().crawlFacts("nope"), ScanStoreError);
 }
 
+// A finished scan's facts are decoded once and kept, with the difference
+// between a column without bytes and facts that read.
+TEST(ScanStoreContents, KeepsAFinishedScansFactsAsTheyRead) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    auto db = fixture.sideConnection();
+    const ScanRecord saved = fixture.runningScan();
+    store.saveResults(saved.id, ScanStatus::completed, "completed", {}, testing::sampleFacts(), {},
+                      std::nullopt);
+    const ScanRecord older = fixture.runningScan("https://other.example/");
+    store.saveResults(older.id, ScanStatus::completed, "completed", {}, {}, {}, std::nullopt);
+    db->run("UPDATE scans SET facts = NULL WHERE id = ?", {SQLiteValue::text(older.id)});
+
+    EXPECT_EQ(store.facts(saved.id), testing::sampleFacts());
+    EXPECT_EQ(store.facts(older.id), CrawlFacts{});
+    db->execute("UPDATE scans SET facts = '{'");
+    EXPECT_EQ(store.crawlFacts(saved.id), testing::sampleFacts());
+    EXPECT_EQ(store.facts(older.id), CrawlFacts{});
+    EXPECT_EQ(store.crawlFacts(older.id), std::nullopt);
+
+    // A running scan's are read again each time, and nothing is kept of
+    // facts that do not read.
+    const ScanRecord running = fixture.runningScan("https://third.example/");
+    db->run("UPDATE scans SET facts = '{' WHERE id = ?", {SQLiteValue::text(running.id)});
+    EXPECT_THROW(store.facts(running.id), DecodeError);
+    EXPECT_EQ(store.crawlFacts(running.id), std::nullopt);
+    db->run("UPDATE scans SET facts = NULL WHERE id = ?", {SQLiteValue::text(running.id)});
+    EXPECT_EQ(store.facts(running.id), CrawlFacts{});
+
+    store.deleteScan(saved.id);
+    EXPECT_THROW(store.facts(saved.id), ScanStoreError);
+    EXPECT_THROW(store.crawlFacts(saved.id), ScanStoreError);
+}
+
 TEST(ScanStoreContents, ReadsPagesAndTheirStatusCodes) {
     StoreFixture fixture;
     auto& store = fixture.store();
@@ -128,6 +162,284 @@ TEST(ScanStoreContents, KeepsTheViewsOfAFinishedScanUntilItIsDeleted) {
     insertPage(*db, other.id, htmlPage(root, 404));
     store.deleteProject(store.project("https://example.com/").id);
     EXPECT_FALSE(indexable(*store.indexability(other.id), root));
+}
+
+// What a scan's link graph answers about its URLs, for comparing two graphs.
+std::vector<std::string> graphAnswers(const std::optional<InternalLinkGraph>& graph,
+                                      const std::vector<std::string>& urls) {
+    if (!graph)
+        return {"no graph"};
+    std::vector<std::string> answers;
+    const auto totals = graph->linkTotals();
+    answers.push_back(std::to_string(totals.pages) + " " + std::to_string(totals.internalLinks) +
+                      " " + std::to_string(totals.nofollowInternalLinks) + " " +
+                      std::to_string(totals.externalLinks) + " max " +
+                      std::to_string(graph->maxClickDepth().value_or(-1)));
+    for (const auto& url : urls) {
+        std::string answer = url + " depth " + std::to_string(graph->clickDepth(url).value_or(-1));
+        for (const auto discovery : graph->discovery(url))
+            answer += " " + std::string(rawValue(discovery));
+        for (const auto& sitemap : graph->sitemapsListing(url))
+            answer += " in " + sitemap;
+        answer += " from " + graph->sourceURL(url).value_or("-");
+        for (const auto& occurrence : graph->inbound(url).occurrences())
+            answer += " | " + occurrence.sourcePage + " " + occurrence.href + " " +
+                      occurrence.anchorText.value_or("-") + " " +
+                      occurrence.viaRedirect.value_or("-") + " " +
+                      std::to_string(occurrence.isNofollow());
+        answers.push_back(std::move(answer));
+    }
+    return answers;
+}
+
+// A finished scan of pages that each view tells apart: a redirect, an error,
+// a page without a response, noindex, nofollow and a robots-blocked URL.
+struct ViewsSite {
+    std::vector<PageSnapshot> pages;
+    CrawlFacts facts = testing::sampleFacts();
+    std::vector<Finding> findings;
+    std::vector<std::string> urls;
+
+    ViewsSite() {
+        PageSnapshot home = htmlPage(root);
+        home.links = {{.href = root + "a", .anchorText = "A"},
+                      {.href = root + "old", .anchorText = "Old"},
+                      {.href = root + "gone", .nofollow = true},
+                      {.href = "https://other.example/"}};
+        PageSnapshot noindex = htmlPage(root + "a");
+        noindex.robotsMeta = {"noindex"};
+        PageSnapshot moved = htmlPage(root + "old");
+        moved.finalURL = root + "new";
+        moved.redirects = {{.url = root + "old", .statusCode = 301, .target = root + "new"}};
+        // Not in URL order, as the crawl hands them over.
+        pages = {htmlPage(root + "new"),    home, htmlPage(root + "gone", 404), noindex, moved,
+                 htmlPage(root + "down", 0)};
+        findings = {
+            finding(IssueCode::titleMissing, root), finding(IssueCode::h1Missing, root + "a"),
+            finding(IssueCode::soft404, root + "new"), finding(IssueCode::siteDNSFailure, root),
+            finding(IssueCode::agentLlmsTxtFound, root + "llms.txt")};
+        for (const auto& page : pages) {
+            urls.push_back(page.url);
+            urls.push_back(page.url + "next");
+        }
+        urls.push_back("https://example.com/private/x");
+    }
+
+    // A finished scan of the site in the fixture's store.
+    ScanRecord savedIn(StoreFixture& fixture) const {
+        const ScanRecord scan = fixture.runningScan();
+        fixture.store().saveResults(scan.id, ScanStatus::completed, "completed", pages, facts,
+                                    findings, std::nullopt);
+        return scan;
+    }
+};
+
+// The views a save keeps from the results in memory are the ones a store
+// opened later works out from the rows.
+TEST(ScanStoreContents, ViewsKeptAtTheSaveAreTheOnesTheRowsGive) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    struct Answers {
+        ScanStore::IndexabilityByURL indexability;
+        ScanStore::IndexingStatusByURL statuses;
+        std::map<std::int64_t, std::int64_t> statusCodes;
+        std::vector<std::string> graph;
+        std::vector<std::int64_t> totals;
+        bool operator==(const Answers&) const = default;
+    };
+    const auto answers = [&](ScanStore& store) {
+        Answers result{*store.indexability(scan.id),
+                       *store.indexingStatuses(scan.id),
+                       store.statusCodeCounts(scan.id),
+                       graphAnswers(store.linkGraph(scan.id), site.urls),
+                       {}};
+        for (const FindingFilter& filter :
+             {FindingFilter{}, FindingFilter{.severity = Severity::critical},
+              FindingFilter{.category = IssueCategory::agentReadiness}})
+            result.totals.push_back(store.findings(scan.id, filter, std::nullopt, 1).total);
+        return result;
+    };
+    fixture.store().keepViews(scan.id, site.pages, site.facts, site.findings);
+    const Answers kept = answers(fixture.store());
+    const Answers fromRows = answers(fixture.reopen());
+    EXPECT_EQ(kept.indexability, fromRows.indexability);
+    EXPECT_EQ(kept.statuses, fromRows.statuses);
+    EXPECT_EQ(kept.statusCodes, fromRows.statusCodes);
+    EXPECT_EQ(kept.graph, fromRows.graph);
+    EXPECT_EQ(kept.totals, fromRows.totals);
+    EXPECT_EQ(fromRows.totals, (std::vector<std::int64_t>{5, 2, 1}));
+    EXPECT_EQ(fromRows.statusCodes,
+              (std::map<std::int64_t, std::int64_t>{{0, 1}, {200, 4}, {404, 1}}));
+}
+
+// Results that are not what the rows hold leave nothing kept: the views
+// then come from the rows.
+TEST(ScanStoreContents, KeepsNoViewsOfResultsTheRowsDoNotHold) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+
+    // The rows keep the later of two pages of one URL.
+    const ScanRecord repeated = fixture.runningScan();
+    const std::vector<PageSnapshot> twice{htmlPage(root), htmlPage(root, 404)};
+    store.saveResults(repeated.id, ScanStatus::completed, "completed", twice, {}, {}, std::nullopt);
+    store.keepViews(repeated.id, twice, {}, {});
+    EXPECT_EQ(store.statusCodeCounts(repeated.id),
+              (std::map<std::int64_t, std::int64_t>{{404, 1}}));
+    EXPECT_FALSE(indexable(*store.indexability(repeated.id), root));
+
+    // A running scan's results are still to be saved, and may differ.
+    const ScanRecord running = fixture.runningScan("https://other.example/");
+    const std::string other = "https://other.example/";
+    store.keepViews(running.id, {htmlPage(other)}, {}, {});
+    store.saveResults(running.id, ScanStatus::completed, "completed", {htmlPage(other, 404)}, {},
+                      {}, std::nullopt);
+    EXPECT_FALSE(indexable(*store.indexability(running.id), other));
+    EXPECT_EQ(store.statusCodeCounts(running.id), (std::map<std::int64_t, std::int64_t>{{404, 1}}));
+
+    store.keepViews("nope", twice, {}, {});
+    EXPECT_THROW(store.indexability("nope"), ScanStoreError);
+}
+
+// Decoding a finished scan's pages is what its views cost, so the first
+// read of them keeps every view they give.
+TEST(ScanStoreContents, ReadingAFinishedScansPagesKeepsItsViews) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    const std::vector<std::string> graph =
+        graphAnswers(fixture.store().linkGraph(scan.id), site.urls);
+    const auto statuses = *fixture.store().indexingStatuses(scan.id);
+
+    auto& store = fixture.reopen();
+    EXPECT_EQ(store.pages(scan.id).size(), site.pages.size());
+    fixture.sideConnection()->execute("DELETE FROM pages; DELETE FROM findings");
+    EXPECT_TRUE(indexable(*store.indexability(scan.id), root));
+    EXPECT_EQ(*store.indexingStatuses(scan.id), statuses);
+    EXPECT_EQ(graphAnswers(store.linkGraph(scan.id), site.urls), graph);
+}
+
+// One row at a time, the rows the whole reads give, in their order; and the
+// findings in report order even where an older release stored a severity a
+// finding no longer reads with, which can move it.
+TEST(ScanStoreContents, RowsOneAtATimeAreTheRowsOfTheWholeReads) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    auto& store = fixture.store();
+    std::vector<PageSnapshot> pages;
+    store.forEachPage(scan.id, [&](const PageSnapshot& page) { pages.push_back(page); });
+    EXPECT_EQ(pages, store.pages(scan.id));
+    const auto findingsOf = [&](const std::string& id) {
+        std::vector<Finding> visited;
+        store.forEachFinding(id, [&](const Finding& finding) { visited.push_back(finding); });
+        return visited;
+    };
+    EXPECT_EQ(findingsOf(scan.id), store.allFindings(scan.id));
+
+    // As saved when title_missing was an info finding: after the warning.
+    const ScanRecord older = fixture.runningScan("https://older.example/");
+    store.saveResults(older.id, ScanStatus::completed, "completed", {}, {}, {}, std::nullopt);
+    auto db = fixture.sideConnection();
+    for (const auto& [code, severity] :
+         {std::pair{"h1_missing", "warning"}, std::pair{"title_missing", "info"}})
+        db->run("INSERT INTO findings (scan_id, code, severity, url, subject, detail) "
+                "VALUES (?, ?, ?, ?, '', 'Detail')",
+                {SQLiteValue::text(older.id), SQLiteValue::text(code), SQLiteValue::text(severity),
+                 SQLiteValue::text(root)});
+    auto& reopened = fixture.reopen();
+    const auto stored = reopened.allFindings(older.id);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].code, IssueCode::h1Missing);
+    std::vector<Finding> visited;
+    reopened.forEachFinding(older.id, [&](const Finding& finding) { visited.push_back(finding); });
+    EXPECT_EQ(visited, Finding::sorted(stored));
+    EXPECT_EQ(visited.at(0).code, IssueCode::titleMissing);
+
+    EXPECT_THROW(reopened.forEachPage("nope", [](const PageSnapshot&) {}), ScanStoreError);
+    EXPECT_THROW(reopened.forEachFinding("nope", [](const Finding&) {}), ScanStoreError);
+    // A page that does not read ends the walk there.
+    db->execute("UPDATE pages SET snapshot = '{' WHERE url = 'https://example.com/gone'");
+    std::vector<std::string> before;
+    EXPECT_THROW(reopened.forEachPage(
+                     scan.id, [&](const PageSnapshot& page) { before.push_back(page.url); }),
+                 DecodeError);
+    EXPECT_EQ(before, (std::vector<std::string>{root, root + "a", root + "down"}));
+}
+
+// A page of findings reads the pages it names, or takes them from the whole
+// map once that is kept.
+TEST(ScanStoreContents, TheIndexabilityOfSomePagesIsTheirsInTheWholeMap) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    auto& store = fixture.reopen();
+    const std::set<std::string> urls{root, root + "a", root + "old", root + "nothing",
+                                     "https://other.example/"};
+    const auto fromRows = store.indexability(scan.id, urls);
+    const auto whole = *store.indexability(scan.id);
+    ScanStore::IndexabilityByURL expected;
+    for (const auto& url : urls) {
+        if (whole.contains(url))
+            expected.emplace(url, whole.at(url));
+    }
+    EXPECT_EQ(expected.size(), 3u);
+    EXPECT_EQ(fromRows, expected);
+    EXPECT_EQ(store.indexability(scan.id, urls), expected);
+    EXPECT_TRUE(store.indexability("nope", urls).empty());
+}
+
+// A graph is tens of megabytes at ten thousand pages: only the most
+// recently used few are kept, the others are worked out from the rows again.
+TEST(ScanStoreContents, KeepsTheLinkGraphsOfTheMostRecentlyUsedScansOnly) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ViewsSite site;
+    std::vector<ScanRecord> scans;
+    for (std::size_t i = 0; i <= ScanStore::keptGraphs; ++i) {
+        scans.push_back(fixture.runningScan());
+        store.saveResults(scans.back().id, ScanStatus::completed, "completed", site.pages,
+                          site.facts, {}, std::nullopt);
+    }
+    const std::vector<std::string> answers = graphAnswers(store.linkGraph(scans[0].id), site.urls);
+    for (std::size_t i = 1; i < scans.size(); ++i)
+        EXPECT_EQ(graphAnswers(store.linkGraph(scans[i].id), site.urls), answers);
+    // The first scan's graph went when the last one's was kept.
+    fixture.sideConnection()->execute("DELETE FROM pages");
+    EXPECT_EQ(graphAnswers(store.linkGraph(scans.back().id), site.urls), answers);
+    EXPECT_EQ(store.linkGraph(scans.front().id)->linkTotals().pages, 0);
+}
+
+TEST(ScanStoreContents, TheLinkGraphOfAStoredScan) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    const ViewsSite site;
+    EXPECT_THROW(store.linkGraph("nope"), ScanStoreError);
+
+    // Facts that do not read fail the graph, and nothing is kept of it.
+    const ScanRecord scan = fixture.runningScan();
+    store.saveResults(scan.id, ScanStatus::completed, "completed", site.pages, site.facts, {},
+                      std::nullopt);
+    auto db = fixture.sideConnection();
+    const auto facts =
+        db->query("SELECT facts FROM scans WHERE id = ?", {SQLiteValue::text(scan.id)})
+            .at(0)
+            .values.at(0);
+    db->run("UPDATE scans SET facts = '{' WHERE id = ?", {SQLiteValue::text(scan.id)});
+    EXPECT_THROW(store.linkGraph(scan.id), DecodeError);
+    db->run("UPDATE scans SET facts = ? WHERE id = ?", {facts, SQLiteValue::text(scan.id)});
+    EXPECT_EQ(graphAnswers(store.linkGraph(scan.id), site.urls),
+              graphAnswers(InternalLinkGraph(site.pages, *URL::parse(root), CrawlScope::host,
+                                             site.facts.sitemaps, false),
+                           site.urls));
+
+    // A start address that does not parse has no graph.
+    const Project unparsed = store.project("not a url");
+    const ScanRecord other =
+        store.createScan(unparsed.id, "not a url", CrawlScope::host, 10, false);
+    store.saveResults(other.id, ScanStatus::completed, "completed", site.pages, {}, {},
+                      std::nullopt);
+    EXPECT_EQ(store.linkGraph(other.id), std::nullopt);
 }
 
 struct ComparisonCase {

@@ -30,8 +30,7 @@ protected:
         scan = fixture.runningScan();
         PageSnapshot noindex = htmlPage(root + "noindex");
         noindex.robotsMeta = {"noindex"};
-        const std::vector<PageSnapshot> pages{htmlPage(root), htmlPage(root + "gone", 404), noindex,
-                                              htmlPage(root + "soft")};
+        pages = {htmlPage(root), htmlPage(root + "gone", 404), noindex, htmlPage(root + "soft")};
         findings = {
             finding(IssueCode::titleMissing, root),
             finding(IssueCode::h1Missing, root),
@@ -58,6 +57,7 @@ protected:
 
     StoreFixture fixture;
     ScanRecord scan;
+    std::vector<PageSnapshot> pages;
     std::vector<Finding> findings;
 };
 
@@ -161,6 +161,66 @@ TEST_F(FindingQuery, PagesThroughTheMatchesWithOneTotal) {
     }
 }
 
+// Totals are kept per finished scan: counted from the findings the save had
+// at hand, or from the file, and each must be the number of findings the
+// pages of that filter hold.
+TEST_F(FindingQuery, TotalsAreTheMatchesWhetherCountedAtTheSaveOrFromTheFile) {
+    const std::vector<std::pair<const char*, FindingFilter>> filters = {
+        {"none", {}},
+        {"severity", {.severity = Severity::warning}},
+        {"a severity two codes allow", {.severity = Severity::high}},
+        {"code", {.code = IssueCode::h1Missing}},
+        {"code and severity", {.severity = Severity::critical, .code = IssueCode::h1Missing}},
+        {"category", {.category = IssueCategory::agentReadiness}},
+        {"category and severity",
+         {.severity = Severity::critical, .category = IssueCategory::metadata}},
+        {"URL substring", urlContaining("soft")},
+        {"another URL substring", urlContaining("so")},
+        {"URL substring and severity", urlContaining("so", Severity::warning)},
+        {"indexable pages", {.pageIndexability = PageIndexabilityFilter::indexable}},
+        {"indexing status", {.pageIndexingStatus = Status::soft404}},
+    };
+    const auto check = [&](const char* store) {
+        SCOPED_TRACE(store);
+        for (const auto& [name, filter] : filters) {
+            SCOPED_TRACE(name);
+            std::int64_t paged = 0;
+            std::optional<std::string> cursor;
+            do {
+                const FindingPage page = query(filter, cursor, 2);
+                paged += static_cast<std::int64_t>(page.findings.size());
+                cursor = page.nextCursor;
+            } while (cursor);
+            EXPECT_EQ(query(filter).total, paged);
+        }
+    };
+    check("a store opened on the file before");
+    store().keepViews(scan.id, pages, {}, findings);
+    check("the store that saved the scan and kept its views");
+
+    // Rows an older release could have left: a severity that is no raw value
+    // and a code the catalog no longer knows.
+    auto db = fixture.sideConnection();
+    db->run("UPDATE findings SET severity = 'severe' WHERE code = 'title_missing'");
+    db->run("UPDATE findings SET code = 'retired_code' WHERE code = 'site_dns_failure'");
+    fixture.reopen();
+    check("a store opened on the file");
+}
+
+TEST(FindingQueryTotals, ARunningScanIsCountedAgainOnceItsFindingsAreSaved) {
+    StoreFixture fixture;
+    const ScanRecord scan = fixture.runningScan();
+    ScanStore& store = fixture.store();
+    const FindingFilter byURL = urlContaining("example");
+    EXPECT_EQ(store.findings(scan.id, {}, std::nullopt, 10).total, 0);
+    EXPECT_EQ(store.findings(scan.id, byURL, std::nullopt, 10).total, 0);
+    store.saveResults(scan.id, ScanStatus::completed, "completed", {htmlPage(root)}, {},
+                      {finding(IssueCode::titleMissing, root), finding(IssueCode::h1Missing, root)},
+                      std::nullopt);
+    EXPECT_EQ(store.findings(scan.id, {}, std::nullopt, 10).total, 2);
+    EXPECT_EQ(store.findings(scan.id, byURL, std::nullopt, 10).total, 2);
+}
+
 TEST_F(FindingQuery, ACursorIsTheLastRowIdItExamined) {
     auto db = fixture.sideConnection();
     std::vector<std::int64_t> ids;
@@ -178,8 +238,11 @@ TEST_F(FindingQuery, ACursorIsTheLastRowIdItExamined) {
     EXPECT_EQ(beyond.total, static_cast<std::int64_t>(ids.size()));
 
     // A row whose code the catalog does not know is neither counted nor returned.
+    // Such a row comes from an older release's file, so a store opened on it
+    // finds it there from the start.
     db->run("UPDATE findings SET code = 'retired_code' WHERE id = ?",
             {SQLiteValue::integer(ids[1])});
+    fixture.reopen();
     const FindingPage skipping = query({}, std::nullopt, 2);
     EXPECT_EQ(skipping.total, static_cast<std::int64_t>(ids.size()) - 1);
     EXPECT_EQ(skipping.findings.size(), 2u);
@@ -245,6 +308,45 @@ TEST_F(FindingQuery, RefusesUnknownScansAndCursors) {
         EXPECT_EQ(error, ScanStoreError::scanNotFound("nope"));
     }
     EXPECT_THROW(store().allFindings("nope"), ScanStoreError);
+}
+
+TEST_F(FindingQuery, TheFindingsOfOneURLAreThoseOfItsExactText) {
+    const ScanRecord other = fixture.runningScan("https://other.example/");
+    store().saveResults(other.id, ScanStatus::completed, "completed", {}, {},
+                        {finding(IssueCode::titleMissing, root)}, std::nullopt);
+    const auto at = [&](const std::string& url) {
+        std::vector<std::string> keys;
+        for (const auto& f : store().findingsAt(scan.id, url))
+            keys.push_back(std::string(rawValue(f.code)) + " " + f.url);
+        return keys;
+    };
+    using Keys = std::vector<std::string>;
+    // Report order, site-wide findings included, another scan's left out.
+    EXPECT_EQ(at(root),
+              (Keys{"site_dns_failure " + root, "title_missing " + root, "h1_missing " + root}));
+    EXPECT_EQ(at(root + "soft"),
+              (Keys{"mixed_content " + root + "soft", "soft_404 " + root + "soft"}));
+    for (const std::string& url : {root + "sof", root + "soft/", std::string("https://example.com"),
+                                   std::string("https://EXAMPLE.com/%_x").substr(0, 20)}) {
+        SCOPED_TRACE(url);
+        EXPECT_TRUE(at(url).empty());
+    }
+    EXPECT_EQ(at("https://EXAMPLE.com/%_x"), (Keys{"title_too_long https://EXAMPLE.com/%_x"}));
+    // Every finding's URL gives back the findings allFindings has there.
+    for (const auto& f : findings) {
+        std::vector<Finding> expected;
+        for (const auto& all : store().allFindings(scan.id)) {
+            if (all.url == f.url)
+                expected.push_back(all);
+        }
+        EXPECT_EQ(store().findingsAt(scan.id, f.url), expected) << f.url;
+    }
+
+    // A row with a code the catalog does not know is no finding.
+    fixture.sideConnection()->execute(
+        "UPDATE findings SET code = 'retired_code' WHERE code = 'title_missing'");
+    EXPECT_EQ(at(root), (Keys{"site_dns_failure " + root, "h1_missing " + root}));
+    EXPECT_THROW(store().findingsAt("nope", root), ScanStoreError);
 }
 
 // Many findings share their whole sort key (severity, URL, code, subject)

@@ -152,6 +152,21 @@ TEST(ScanStoreScans, SavedResultsReadBackEqual) {
               SQLiteValue::integer(1));
     EXPECT_EQ(single(*db, "SELECT evidence FROM findings WHERE evidence IS NOT NULL"),
               SQLiteValue::text(someEvidence().jsonText()));
+    // Written from the records without a tree, every column holds the bytes
+    // the records' trees give, as saves before wrote them.
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.url);
+        EXPECT_EQ(
+            db->query("SELECT snapshot FROM pages WHERE url = ?", {SQLiteValue::text(page.url)})
+                .at(0)
+                .values.at(0),
+            SQLiteValue::text(writeJSON(page.toJSON(), {.escapeSlashes = true})));
+    }
+    EXPECT_EQ(single(*db, "SELECT evidence FROM findings WHERE evidence IS NOT NULL"),
+              SQLiteValue::text(writeJSON(someEvidence().toJSON())));
+    EXPECT_EQ(
+        single(*db, "SELECT facts FROM scans"),
+        SQLiteValue::text(writeJSON(testing::sampleFacts().toJSON(), {.escapeSlashes = true})));
 }
 
 TEST(ScanStoreScans, AFailedSaveLeavesNothingBehind) {

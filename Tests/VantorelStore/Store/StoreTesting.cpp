@@ -40,11 +40,12 @@ ScanStore::IdentifierFunction countingIDs() {
 
 StoreFixture::StoreFixture()
     : m_path((m_folder.path() / "Scans.sqlite").string())
-    , m_clock(std::make_shared<ManualClock>()) {}
+    , m_clock(std::make_shared<ManualClock>())
+    , m_makeID(countingIDs()) {}
 
 ScanStore& StoreFixture::store() {
     if (!m_store)
-        m_store = std::make_unique<ScanStore>(m_path, m_clock, countingIDs());
+        m_store = std::make_unique<ScanStore>(m_path, m_clock, m_makeID);
     return *m_store;
 }
 

@@ -34,7 +34,8 @@ public:
     ManualClock& clock() { return *m_clock; }
     // Opened on first use.
     ScanStore& store();
-    // Closes the store (if open) and opens the file again.
+    // Closes the store (if open) and opens the file again; ids go on counting,
+    // as the application's never repeat.
     ScanStore& reopen();
     void close() { m_store.reset(); }
     // A second connection to the same file, for what the store never does
@@ -48,6 +49,7 @@ private:
     TemporaryDirectory m_folder;
     std::string m_path;
     std::shared_ptr<ManualClock> m_clock;
+    ScanStore::IdentifierFunction m_makeID;
     std::unique_ptr<ScanStore> m_store;
 };
 

@@ -27,5 +27,10 @@ internalLinkGraph(const ScanRecord& scan, std::shared_ptr<const std::vector<Page
 std::optional<InternalLinkGraph> internalLinkGraph(const ScanRecord& scan,
                                                    const std::vector<PageSnapshot>& pages,
                                                    const CrawlFacts& facts);
+// The same detached from the pages (InternalLinkGraph::detached), to be kept
+// after them.
+std::optional<InternalLinkGraph> detachedLinkGraph(const ScanRecord& scan,
+                                                   const std::vector<PageSnapshot>& pages,
+                                                   const CrawlFacts& facts);
 
 } // namespace vantorel
