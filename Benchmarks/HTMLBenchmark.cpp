@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
     }
     if (!loadCorpus(directory, baseURL)) {
         std::cerr << "No HTML pages under " << directory
-                  << " (scripts/bootstrap installs python3.11-doc)\n";
+                  << " (scripts/bootstrap benchmarks installs python3.11-doc)\n";
         return 1;
     }
     if (extractsFolder)

@@ -1,9 +1,15 @@
+#include "HeapAccounting.h"
+#include "RatioReporter.h"
+
 #include <VantorelCore/JSON/JSONText.h>
 
 #include <benchmark/benchmark.h>
 #include <string>
 
 namespace {
+
+using heap_accounting::PeakHeap;
+using heap_accounting::reportPeak;
 
 // Snapshot-sized documents are written with every saved page.
 vantorel::Json makeDocument(int links) {
@@ -48,4 +54,43 @@ void parseUncheckedObjectArray(benchmark::State& state) {
 }
 BENCHMARK(parseUncheckedObjectArray)->Arg(1000)->Arg(100000);
 
+// One JSON-LD block of 100,000 small objects, as a hostile page may serve
+// it: the depth-capped reader every caller uses, beside the library's own
+// parse of the same text, which has no cap.
+const std::string& jsonLDBlock() {
+    static const std::string text = objectArray(100000);
+    return text;
+}
+
+void BM_UntrustedJSONLDBlock(benchmark::State& state) {
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        PeakHeap heap;
+        benchmark::DoNotOptimize(vantorel::parseUntrustedJSON(jsonLDBlock()));
+        peak = heap.bytes();
+    }
+    reportPeak(state, peak);
+}
+BENCHMARK(BM_UntrustedJSONLDBlock)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryParseJSONLDBlock(benchmark::State& state) {
+    std::int64_t peak = 0;
+    for (auto _ : state) {
+        PeakHeap heap;
+        benchmark::DoNotOptimize(vantorel::Json::parse(jsonLDBlock()));
+        peak = heap.bytes();
+    }
+    reportPeak(state, peak);
+}
+BENCHMARK(BM_LibraryParseJSONLDBlock)->Unit(benchmark::kMillisecond);
+
+void summary(const RatioReporter& reporter) {
+    reporter.line("JSON-LD 100,000", "BM_UntrustedJSONLDBlock", "library parse",
+                  "BM_LibraryParseJSONLDBlock");
+}
+
 } // namespace
+
+int main(int argc, char** argv) {
+    return runWithSummary(argc, argv, summary);
+}

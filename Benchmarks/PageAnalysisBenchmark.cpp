@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     for (const auto& source : sources) {
         if (benchmarks::loadHTMLCorpus(source.directory, source.baseURL, corpus()) == 0) {
             std::cerr << "No HTML pages under " << source.directory
-                      << " (scripts/bootstrap installs python3.11-doc and postgresql-doc-15)\n";
+                      << " (scripts/bootstrap benchmarks installs python3.11-doc and "
+                         "postgresql-doc-15)\n";
             return 1;
         }
     }

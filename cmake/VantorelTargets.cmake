@@ -2,7 +2,7 @@
 
 function(vantorel_warnings target)
     target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual
+        -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Wcast-qual
         -Wimplicit-fallthrough -Wno-missing-field-initializers)
     if(VANTOREL_WERROR)
         target_compile_options(${target} PRIVATE -Werror)

@@ -173,7 +173,10 @@ void checkOtherTypesRefused(Report& report, const StoredForm& form) {
             }
         }
         if (value.is_object() && !value.empty()) {
-            const auto& [member, memberValue] = *value.items().begin();
+            // The iterator outlives the key and value read through it.
+            const auto first = value.begin();
+            const std::string& member = first.key();
+            const Json& memberValue = first.value();
             for (const Json& other : otherTypes(memberValue)) {
                 Json changed = full;
                 changed[key][member] = other;

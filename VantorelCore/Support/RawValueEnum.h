@@ -28,6 +28,13 @@ struct EnumEntry {
     std::string_view label = {};
 };
 
+// Written out, so that compilers without deduction for aggregates (clang 14)
+// read `EnumEntry{Severity::critical, "critical"}` too.
+template <typename E>
+EnumEntry(E, std::string_view) -> EnumEntry<E>;
+template <typename E>
+EnumEntry(E, std::string_view, std::string_view) -> EnumEntry<E>;
+
 template <typename E>
 struct EnumTable; // specialised per enumeration
 

@@ -46,7 +46,7 @@ const std::string scriptBuiltPage = R"(<!DOCTYPE html>
 
 TEST(RenderedPageAnalysis, FindsWhatScriptsChanged) {
     ASSERT_TRUE(ChromiumProcess::findOnPath())
-        << "Chromium is needed on PATH (scripts/bootstrap installs it)";
+        << "Chromium is needed on PATH (scripts/bootstrap test installs it)";
     LocalHTTPServer server;
     server.route("/", Reply::html(scriptBuiltPage));
 

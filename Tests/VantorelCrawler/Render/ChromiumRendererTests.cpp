@@ -46,7 +46,7 @@ class ChromiumRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ChromiumProcess::findOnPath())
-            << "Chromium is needed on PATH (scripts/bootstrap installs it)";
+            << "Chromium is needed on PATH (scripts/bootstrap test installs it)";
     }
 
     // One browser serves the tests that run in this process.

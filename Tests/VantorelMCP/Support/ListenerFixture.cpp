@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vantorel::testing {
@@ -49,6 +50,15 @@ RunningListener::RunningListener(ListenerSetup setup)
 RunningListener::~RunningListener() {
     // Held tool calls must end, or the worker threads stay busy.
     m_tools->release();
+    // A request still being answered holds the listener on a worker thread.
+    // The listener must end here: ended there, it would tear down while the
+    // phases recorded above are gone, or while the test's process exits
+    // and destroys the statics its sockets use.
+    m_listener->stop(nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (m_listener.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_listener.use_count(), 1) << "a request worker still holds the listener";
     m_listener.reset();
 }
 

@@ -77,7 +77,7 @@ KeyringSession& KeyringSession::shared() {
 KeyringSession::KeyringSession() {
     for (const char* program : {"/usr/bin/dbus-daemon", "/usr/bin/gnome-keyring-daemon"}) {
         if (access(program, X_OK) != 0) {
-            ADD_FAILURE() << program << " is missing: run scripts/bootstrap";
+            ADD_FAILURE() << program << " is missing: run scripts/bootstrap test";
             return;
         }
     }
