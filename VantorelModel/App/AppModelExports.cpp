@@ -8,21 +8,6 @@
 
 namespace vantorel {
 
-namespace {
-
-// A head scan that did not complete never reached some pages: their
-// findings are not known to be resolved. The sheet and its export read the
-// same lists.
-ScanComparison reachedByHead(ScanComparison comparison, const ScanRecord& head,
-                             const std::map<std::string, PageIndexability>& headPages) {
-    if (head.status == ScanStatus::completed)
-        return comparison;
-    return comparison.reachedPagesOnly(
-        [&](const std::string& url) { return headPages.contains(url); });
-}
-
-} // namespace
-
 std::filesystem::path AppModel::exportFolder() const {
     if (const std::optional<std::string> stored =
             m_services.settings->stringValue(exportFolderKey)) {
@@ -118,8 +103,6 @@ void AppModel::comparison(
             const ScanRecord headRecord = store.scan(headID);
             content->baseJavaScriptDependency = store.scan(baseID).javaScriptDependency;
             content->headJavaScriptDependency = headRecord.javaScriptDependency;
-            content->comparison = reachedByHead(std::move(content->comparison), headRecord,
-                                                content->headIndexability);
             content->valueChangeRows =
                 ValueChangeDisplay::rows(store.valueChanges(baseID, headID, 1));
             return std::shared_ptr<const ComparisonContent>(std::move(content));
@@ -135,10 +118,9 @@ void AppModel::comparison(
 
 Bytes AppModel::comparisonExportData(const ScanRecord& base, const ScanRecord& head) const {
     ScanStore& store = m_engine->store();
-    ScanComparison comparison = store.comparison(base.id, head.id);
+    const ScanComparison comparison = store.comparison(base.id, head.id);
     const auto baseIndexability = store.indexability(base.id);
     const auto headIndexability = store.indexability(head.id);
-    comparison = reachedByHead(std::move(comparison), store.scan(head.id), *headIndexability);
     const ScanValueChanges changes = store.valueChanges(base.id, head.id, 1);
     return ScanExporter::comparisonJSON(base, head, comparison, *baseIndexability,
                                         *headIndexability, changes);

@@ -169,7 +169,10 @@ public:
     // running. Throws scanNotFound and DecodeError.
     std::optional<InternalLinkGraph> linkGraph(const std::string& scanID);
     // The findings of an earlier (base) and a later (head) scan side by side.
-    // Does not check that both belong to one project.
+    // Against a head scan that did not complete (stopped, failed,
+    // interrupted), a base finding counts as resolved only on a page the head
+    // scan reached; the others are not checked. Does not check that both
+    // belong to one project.
     ScanComparison comparison(const std::string& baseScanID, const std::string& headScanID);
     // The page values, sitemaps and robots.txt files of two scans compared.
     // Does not check that both belong to one project.
@@ -235,6 +238,9 @@ private:
                                                             const std::string& scanID);
     std::shared_ptr<const IndexabilityByURL> indexabilityOf(Reading& reading,
                                                             const std::string& scanID);
+    // The comparison as the findings alone give it, whatever the head's status.
+    ScanComparison comparisonOf(Reading& reading, const std::string& baseScanID,
+                                const ScanRecord& headRecord);
     std::shared_ptr<const IndexingStatusByURL> indexingStatusesOf(Reading& reading,
                                                                   const std::string& scanID);
     FindingPage findingPage(Reading& reading, const std::string& scanID,

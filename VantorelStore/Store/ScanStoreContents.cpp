@@ -290,34 +290,46 @@ std::optional<InternalLinkGraph> ScanStore::linkGraph(const std::string& scanID)
 
 ScanComparison ScanStore::comparison(const std::string& baseScanID, const std::string& headScanID) {
     return read([&](Reading& reading) {
-        const auto base = allFindingsOf(reading.db, baseScanID);
-        const auto head = allFindingsOf(reading.db, headScanID);
-        const auto isResourceFinding = [](const Finding& finding) {
-            return resourceKind(finding.code).has_value();
-        };
-        if (std::none_of(base.begin(), base.end(), isResourceFinding))
-            return ScanComparison::make(base, head, [](const Finding&) { return true; });
-
-        // Whether a resource finding missing from the head scan is resolved
-        // depends on whether the head scan's resource checks looked at it again.
         const ScanRecord headRecord = scanRow(reading.db, headScanID);
-        const auto headFacts = lenientFacts(reading, headScanID);
-        const std::optional<ResourceCheckReport> report =
-            headFacts ? headFacts->resourceChecks : std::nullopt;
-        const auto startURL = URL::parse(headRecord.startURL);
-        if (!startURL) {
-            return ScanComparison::make(
-                base, head, [&](const Finding& finding) { return !isResourceFinding(finding); });
-        }
-        std::vector<ResourceCheckCoverage::Page> coveragePages;
-        if (report) {
-            for (const auto& page : scanPages(reading, headScanID))
-                coveragePages.push_back(coveragePage(page));
-        }
-        const ResourceCheckCoverage coverage(report, coveragePages, *startURL, headRecord.scope);
-        return ScanComparison::make(
-            base, head, [&](const Finding& finding) { return coverage.wasChecked(finding); });
+        ScanComparison comparison = comparisonOf(reading, baseScanID, headRecord);
+        // A head scan that did not complete never reached some pages: their
+        // findings are not known to be resolved.
+        if (headRecord.status == ScanStatus::completed)
+            return comparison;
+        const auto headPages = indexabilityOf(reading, headScanID);
+        return comparison.reachedPagesOnly(
+            [&](const std::string& url) { return headPages->contains(url); });
     });
+}
+
+ScanComparison ScanStore::comparisonOf(Reading& reading, const std::string& baseScanID,
+                                       const ScanRecord& headRecord) {
+    const auto base = allFindingsOf(reading.db, baseScanID);
+    const auto head = allFindingsOf(reading.db, headRecord.id);
+    const auto isResourceFinding = [](const Finding& finding) {
+        return resourceKind(finding.code).has_value();
+    };
+    if (std::none_of(base.begin(), base.end(), isResourceFinding))
+        return ScanComparison::make(base, head, [](const Finding&) { return true; });
+
+    // Whether a resource finding missing from the head scan is resolved
+    // depends on whether the head scan's resource checks looked at it again.
+    const auto headFacts = lenientFacts(reading, headRecord.id);
+    const std::optional<ResourceCheckReport> report =
+        headFacts ? headFacts->resourceChecks : std::nullopt;
+    const auto startURL = URL::parse(headRecord.startURL);
+    if (!startURL) {
+        return ScanComparison::make(
+            base, head, [&](const Finding& finding) { return !isResourceFinding(finding); });
+    }
+    std::vector<ResourceCheckCoverage::Page> coveragePages;
+    if (report) {
+        for (const auto& page : scanPages(reading, headRecord.id))
+            coveragePages.push_back(coveragePage(page));
+    }
+    const ResourceCheckCoverage coverage(report, coveragePages, *startURL, headRecord.scope);
+    return ScanComparison::make(
+        base, head, [&](const Finding& finding) { return coverage.wasChecked(finding); });
 }
 
 ScanValueChanges ScanStore::valueChanges(const std::string& baseScanID,

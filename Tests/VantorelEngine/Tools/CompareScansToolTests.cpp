@@ -61,6 +61,45 @@ TEST(CompareScansTool, FindingsAndPageValuesBetweenTwoScans) {
     EXPECT_EQ(*(*same["counts"])["persisting"], JSONValue(251));
 }
 
+TEST(CompareScansTool, AHeadScanThatDidNotCompleteResolvesOnlyOnPagesItReached) {
+    // The head fixed the home page and never fetched /about again: only a
+    // completed head may call the finding on /about resolved.
+    struct Row {
+        ScanStatus headStatus;
+        std::vector<std::string> resolvedURLs;
+        std::vector<std::string> notCheckedURLs;
+    };
+    const Row rows[] = {
+        {ScanStatus::completed, {home, home + "about"}, {}},
+        {ScanStatus::cancelled, {home}, {home + "about"}},
+        {ScanStatus::failed, {home}, {home + "about"}},
+        {ScanStatus::interrupted, {home}, {home + "about"}},
+    };
+    const auto urlsOf = [](const JSONValue& list) {
+        std::vector<std::string> urls;
+        for (const JSONValue& entry : *list.arrayValue())
+            urls.push_back(*entry["url"]->stringValue());
+        return urls;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(rawValue(row.headStatus)));
+        testing::ToolFixture fixture;
+        const ScanRecord base =
+            fixture.storedScan({testing::htmlPage(home), testing::htmlPage(home + "about")},
+                               {finding(IssueCode::titleMissing, home),
+                                finding(IssueCode::titleMissing, home + "about")});
+        const ScanRecord head =
+            fixture.storedScan({testing::htmlPage(home)}, {}, {}, home, row.headStatus);
+        const JSONValue answer =
+            fixture.answer("compare_scans", {{"base_scan_id", base.id}, {"head_scan_id", head.id}});
+        EXPECT_EQ(urlsOf(*answer["resolved"]), row.resolvedURLs);
+        EXPECT_EQ(urlsOf(*answer["not_checked"]), row.notCheckedURLs);
+        EXPECT_EQ(*(*answer["counts"])["not_checked"],
+                  JSONValue(static_cast<std::int64_t>(row.notCheckedURLs.size())));
+        EXPECT_EQ(*(*answer["head"])["status"], JSONValue(std::string(rawValue(row.headStatus))));
+    }
+}
+
 TEST(CompareScansTool, RefusesInTheOrderItChecks) {
     testing::ToolFixture fixture;
     const ScanRecord stored = fixture.storedScan({testing::htmlPage(home)}, {});
