@@ -1,7 +1,8 @@
 // libFuzzer target for JSON from outside (JSON-LD blocks above all): the
 // depth-capped reader gives exactly the library's own parse, the same value
-// or the same error, except that nesting past the cap is refused; and the
-// blocks read into a structured-data document stay within its limits.
+// or the same error in plain words, except that nesting past the cap is
+// refused; and the blocks read into a structured-data document stay within
+// its limits.
 //
 // Input: JSON-LD blocks separated by the byte 0x1E; the whole input is also
 // read as one JSON text.
@@ -25,6 +26,27 @@ void check(bool condition) {
         std::abort();
 }
 
+// A refusal gives the library's reason without its tag ("[json.exception.…]")
+// or the text it last read: for a parse error, its problem as the library
+// words it, then the line and column it gave; any other error as it stands.
+void checkPlainWords(std::string_view ours, std::string_view library) {
+    check(!ours.empty());
+    if (library.starts_with('['))
+        library.remove_prefix(library.find("] ") + 2);
+    if (!library.starts_with("parse error")) {
+        check(ours == library);
+        return;
+    }
+    check(ours.find("last read") == std::string_view::npos);
+    const auto at = library.find(" at line ");
+    if (at != std::string_view::npos) {
+        const auto position = library.substr(at, library.find(':', at) - at);
+        check(ours.ends_with(position));
+        ours.remove_suffix(position.size());
+    }
+    check(!ours.empty() && library.find(ours) != std::string_view::npos);
+}
+
 void compareWithLibrary(std::string_view text) {
     const auto ours = vantorel::parseUntrustedJSONExplained(text);
     check(ours.value.has_value() == ours.error.empty());
@@ -38,7 +60,8 @@ void compareWithLibrary(std::string_view text) {
         const Json plain = Json::parse(text.begin(), text.end(), nullptr, true, false);
         check(ours.value && *ours.value == plain);
     } catch (const Json::exception& error) {
-        check(!ours.value && ours.error == error.what());
+        check(!ours.value);
+        checkPlainWords(ours.error, error.what());
     }
 }
 
