@@ -10,6 +10,7 @@
 #include <VantorelAnalysis/Evidence/LinkGraphEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
+#include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -292,19 +293,24 @@ std::vector<Finding> SiteAnalyzer::checkBrokenInternalLinks(const std::vector<Pa
                                                             const URL& startURL, CrawlScope scope,
                                                             std::size_t width) const {
     // The crawled URLs that answered as broken (the last page requested at
-    // each), with whether they lie in the crawl: judged once, however many
-    // links name them.
+    // each), with whether a link to them counts (inside the crawl, not the
+    // e-mail protection path): judged once, however many links name them.
     struct BrokenTarget {
         const PageSnapshot* page = nullptr;
-        bool inScope = false;
+        bool counted = false;
     };
     std::unordered_map<std::string_view, const PageSnapshot*> byURL;
     for (const PageSnapshot& page : pages)
         byURL.insert_or_assign(page.url, &page);
     std::unordered_map<std::string_view, BrokenTarget> brokenTargets;
     for (const auto& [url, page] : byURL) {
-        if (isBrokenStatus(page->statusCode))
-            brokenTargets.emplace(url, BrokenTarget{page, isInScope(url, startURL, scope)});
+        if (!isBrokenStatus(page->statusCode))
+            continue;
+        const auto parsed = URL::parse(url);
+        brokenTargets.emplace(
+            url,
+            BrokenTarget{page, parsed && !CloudflareEmailProtection::isProtectedLinkURL(*parsed) &&
+                                   contains(scope, *parsed, startURL)});
     }
 
     // Each page's findings stand alone, so pages are judged side by side
@@ -321,7 +327,7 @@ std::vector<Finding> SiteAnalyzer::checkBrokenInternalLinks(const std::vector<Pa
             if (target == brokenTargets.end() || anchorTexts.contains(link.href))
                 continue;
             anchorTexts.try_emplace(link.href);
-            if (!link.isEmailProtectionLink() && target->second.inScope)
+            if (target->second.counted)
                 broken.emplace_back(&link, target->second.page);
         }
         if (broken.empty())
