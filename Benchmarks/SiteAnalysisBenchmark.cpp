@@ -8,18 +8,36 @@
 // and the graph build. The worst case of the duplicate checks, every page
 // with one title, runs too. The run ends with the ratios.
 //
+// With VANTOREL_SCALE_DATABASE naming a database the scale benchmark kept
+// (run-scale-benchmark --databases), its newest scan is analysed again as
+// well: the whole analysis and the page step alone, both on the workers,
+// and the site checks as the time between them. With --write-findings=FILE
+// it benchmarks nothing: it writes that scan's report (every finding in
+// order, then the JavaScript summary, one JSON text a line), analysed on one
+// thread and on the workers, so two builds' reports can be compared byte for
+// byte.
+//
 //     build/Benchmarks/SiteAnalysisBenchmark [benchmark options]
+//     VANTOREL_SCALE_DATABASE=… build/Benchmarks/SiteAnalysisBenchmark --write-findings=FILE
 
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
+#include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/Sitemaps/SitemapFact.h>
+#include <VantorelCore/Support/Clock.h>
+#include <VantorelStore/Store/ScanStore.h>
 
 #include <Benchmarks/HeapAccounting.h>
 #include <Benchmarks/RatioReporter.h>
 #include <Benchmarks/SyntheticSite.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,6 +222,65 @@ void BM_DuplicateTitlesOneTitle(benchmark::State& state) {
     reportPeak(state, peak);
 }
 
+// The newest scan of the scale benchmark's database, as the engine analysed it.
+struct StoredScan {
+    std::vector<PageSnapshot> pages;
+    CrawlFacts facts;
+    std::optional<URL> startURL;
+    CrawlScope scope = CrawlScope::host;
+};
+
+const StoredScan* storedScan() {
+    static const std::unique_ptr<StoredScan> value = []() -> std::unique_ptr<StoredScan> {
+        const char* database = std::getenv("VANTOREL_SCALE_DATABASE");
+        if (!database || !*database)
+            return nullptr;
+        ScanStore store(database, std::make_shared<SystemClock>(), [] { return std::string(); });
+        const ScanRecord record = store.scans(std::nullopt, std::nullopt, 1).at(0);
+        auto scan = std::make_unique<StoredScan>();
+        scan->pages = store.pages(record.id);
+        scan->facts = store.facts(record.id);
+        scan->startURL = URL::parse(record.startURL);
+        scan->scope = record.scope;
+        return scan;
+    }();
+    return value.get();
+}
+
+// The analysis of the stored scan on the workers; the page step's share is
+// timed on its own in the same iteration, and the time reported is what
+// the site checks took besides it.
+void BM_StoredScanSiteChecks(benchmark::State& state) {
+    const StoredScan* input = storedScan();
+    if (!input) {
+        state.SkipWithError("VANTOREL_SCALE_DATABASE names no scale database");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+    double pageStep = 0, whole = 0;
+    for (auto _ : state) {
+        auto began = Clock::now();
+        const auto pageFindings = analyzer().analyzePages(input->pages, {}, workers());
+        benchmark::DoNotOptimize(pageFindings.data());
+        const double step = seconds(began);
+        began = Clock::now();
+        const auto report = analyzer().analyze(input->pages, *input->startURL, input->scope,
+                                               input->facts, workers());
+        benchmark::DoNotOptimize(report.findings.data());
+        const double all = seconds(began);
+        pageStep += step;
+        whole += all;
+        state.SetIterationTime(std::max(0.0, all - step));
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["pages"] = static_cast<double>(input->pages.size());
+    state.counters["page_step_ms"] = pageStep * 1000 / iterations;
+    state.counters["analysis_ms"] = whole * 1000 / iterations;
+}
+
 BENCHMARK(BM_SiteAnalysis)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SiteAnalysisOnWorkers)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_PageAnalysisOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -212,6 +289,7 @@ BENCHMARK(BM_LinkGraphGroup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LinkGraphBuildCopying)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LinkGraphBuildBorrowing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DuplicateTitlesOneTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredScanSiteChecks)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 void printSummary(const RatioReporter& reporter) {
     std::printf("\nA scan of %lld pages with %lld links each\n", static_cast<long long>(pageCount),
@@ -226,8 +304,41 @@ void printSummary(const RatioReporter& reporter) {
                   "BM_LinkGraphBuildBorrowing");
 }
 
+// The stored scan's report at one width and at the machine's, one JSON text
+// a line; fails when the two differ.
+int writeFindings(const char* path) {
+    const StoredScan* input = storedScan();
+    if (!input) {
+        std::fprintf(stderr, "VANTOREL_SCALE_DATABASE names no scale database\n");
+        return 1;
+    }
+    const auto reportText = [&](std::size_t width) {
+        const auto report =
+            analyzer().analyze(input->pages, *input->startURL, input->scope, input->facts, width);
+        std::string text;
+        for (const Finding& finding : report.findings)
+            text += writeJSON(finding.toJSON()) + "\n";
+        text += report.javaScriptDependency ? writeJSON(report.javaScriptDependency->toJSON())
+                                            : std::string("null");
+        return text + "\n";
+    };
+    const std::string serial = reportText(1);
+    if (reportText(workers()) != serial) {
+        std::fprintf(stderr, "the report on %zu workers differs from the one on one thread\n",
+                     workers());
+        return 1;
+    }
+    std::ofstream(path, std::ios::binary) << serial;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view option = "--write-findings=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(option))
+            return writeFindings(argv[i] + option.size());
+    }
     return runWithSummary(argc, argv, printSummary);
 }

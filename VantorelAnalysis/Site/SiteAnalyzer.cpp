@@ -12,6 +12,8 @@
 #include <VantorelCore/Page/Soft404.h>
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -22,6 +24,28 @@ namespace {
 void append(std::vector<Finding>& to, std::vector<Finding> findings) {
     to.insert(to.end(), std::make_move_iterator(findings.begin()),
               std::make_move_iterator(findings.end()));
+}
+
+using SiteCheck = std::function<std::vector<Finding>()>;
+
+// Runs the checks on up to `width` threads, `first` started before the
+// others, and appends their findings in the checks' order. The checks only
+// read the pages and the facts, so the findings are those of one thread.
+void appendFindingsOf(std::vector<Finding>& to, const std::vector<SiteCheck>& checks,
+                      std::size_t width, std::size_t first = 0) {
+    if (width <= 1) {
+        for (const SiteCheck& check : checks)
+            append(to, check());
+        return;
+    }
+    std::vector<std::vector<Finding>> byCheck(checks.size());
+    parallelForEach(checks.size(), width, {}, [&](std::size_t started, std::stop_token) {
+        // Started in the order first, 0, 1, … without first again.
+        const std::size_t index = started == 0 ? first : started <= first ? started - 1 : started;
+        byCheck[index] = checks[index]();
+    });
+    for (auto& findings : byCheck)
+        append(to, std::exchange(findings, {}));
 }
 
 } // namespace
@@ -62,47 +86,64 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
 
     std::vector<Finding> all = analyzePages(pages, templates, width);
 
-    append(all, checkMissingPages(facts));
-    for (const RobotsTxtFact* fact : facts.robotsTxtFacts())
-        append(all, checkRobotsTxtFact(*fact, fact->covers(startURL)));
-    append(all, checkRobotsStartURL(facts, startURL));
-    append(all, checkRobotsBlockedURLsLinked(facts, pages, startURL, scope));
-    append(all, checkRobotsRenderResources(facts, pages));
-    append(all, checkRobotsCrawlerVerdicts(facts, pages, startURL, scope));
-    append(all, checkSitemaps(facts, pages, startURL));
+    // The site checks, in report order; the link graph group, the longest,
+    // is started first.
+    std::vector<SiteCheck> checks;
+    checks.emplace_back([&] { return checkMissingPages(facts); });
+    checks.emplace_back([&] {
+        std::vector<Finding> findings;
+        for (const RobotsTxtFact* fact : facts.robotsTxtFacts())
+            append(findings, checkRobotsTxtFact(*fact, fact->covers(startURL)));
+        return findings;
+    });
+    checks.emplace_back([&] { return checkRobotsStartURL(facts, startURL); });
+    checks.emplace_back(
+        [&] { return checkRobotsBlockedURLsLinked(facts, pages, startURL, scope); });
+    checks.emplace_back([&] { return checkRobotsRenderResources(facts, pages); });
+    checks.emplace_back([&] { return checkRobotsCrawlerVerdicts(facts, pages, startURL, scope); });
+    checks.emplace_back([&] { return checkSitemaps(facts, pages, startURL); });
     if (config.sitemapCompleteness)
-        append(all, checkSitemapCoverage(facts, pages, startURL, scope));
-    append(all, checkSitemapEntries(facts, pages, startURL));
-    append(all, checkDuplicates(pages, &PageSnapshot::title, IssueCode::titleDuplicate, "title",
-                                "title", "Title"));
-    append(all,
-           checkDuplicates(pages, &PageSnapshot::metaDescription, IssueCode::descriptionDuplicate,
-                           "meta description", "meta_description", "Meta description"));
-    append(all, checkBrokenInternalLinks(pages, startURL, scope));
-    append(all, checkInternalLinksToRedirects(pages, startURL, scope));
-    append(all, checkNetworkFailures(pages, facts, startURL, scope));
-    append(all, checkURLVariants(pages));
+        checks.emplace_back([&] { return checkSitemapCoverage(facts, pages, startURL, scope); });
+    checks.emplace_back([&] { return checkSitemapEntries(facts, pages, startURL); });
+    checks.emplace_back([&] {
+        return checkDuplicates(pages, &PageSnapshot::title, IssueCode::titleDuplicate, "title",
+                               "title", "Title");
+    });
+    checks.emplace_back([&] {
+        return checkDuplicates(pages, &PageSnapshot::metaDescription,
+                               IssueCode::descriptionDuplicate, "meta description",
+                               "meta_description", "Meta description");
+    });
+    checks.emplace_back([&] { return checkBrokenInternalLinks(pages, startURL, scope, width); });
+    checks.emplace_back([&] { return checkInternalLinksToRedirects(pages, startURL, scope); });
+    checks.emplace_back([&] { return checkNetworkFailures(pages, facts, startURL, scope); });
+    checks.emplace_back([&] { return checkURLVariants(pages); });
     if (config.pageHygiene)
-        append(all, checkHTTPPagesWithoutHTTPSRedirect(pages, facts));
-    append(all, checkRenderedOnlyLinkTargets(pages, startURL, scope, facts, config));
-    append(all, checkCanonicalTargets(pages, startURL, scope, facts));
+        checks.emplace_back([&] { return checkHTTPPagesWithoutHTTPSRedirect(pages, facts); });
+    checks.emplace_back(
+        [&] { return checkRenderedOnlyLinkTargets(pages, startURL, scope, facts, config); });
+    checks.emplace_back([&] { return checkCanonicalTargets(pages, startURL, scope, facts); });
     if (config.hreflangCluster)
-        append(all, checkHreflangClusters(pages, startURL, scope, facts, config));
-    append(all, checkDuplicatesWithoutCanonical(pages));
+        checks.emplace_back(
+            [&] { return checkHreflangClusters(pages, startURL, scope, facts, config); });
+    checks.emplace_back([&] { return checkDuplicatesWithoutCanonical(pages); });
     if (config.structuredDataTypes)
-        append(all, checkOrganization(pages, startURL, config));
-    append(all, checkNoindexStartURL(pages, startURL));
-    append(all, checkNoindexBlockedByRobotsTxt(pages, facts));
-    append(all, checkHreflangAlternateNoindex(pages));
-    append(all, checkNoindexPageLinkedInternally(pages, startURL, scope));
+        checks.emplace_back([&] { return checkOrganization(pages, startURL, config); });
+    checks.emplace_back([&] { return checkNoindexStartURL(pages, startURL); });
+    checks.emplace_back([&] { return checkNoindexBlockedByRobotsTxt(pages, facts); });
+    checks.emplace_back([&] { return checkHreflangAlternateNoindex(pages); });
+    checks.emplace_back([&] { return checkNoindexPageLinkedInternally(pages, startURL, scope); });
     if (config.structuredDataPolicies)
-        append(all, checkStructuredDataOnBlockedPages(pages, facts, config));
-    append(all, checkLinkGraph(pages, startURL, scope, facts));
-    append(all, checkAgentRobots(facts, startURL, config));
+        checks.emplace_back(
+            [&] { return checkStructuredDataOnBlockedPages(pages, facts, config); });
+    const std::size_t linkGraph = checks.size();
+    checks.emplace_back([&] { return checkLinkGraph(pages, startURL, scope, facts, width); });
+    checks.emplace_back([&] { return checkAgentRobots(facts, startURL, config); });
     if (config.agentPageAggregation)
-        append(all, checkAgentPageAccess(facts, pages, config));
-    append(all, checkSubresources(pages, startURL, scope, facts, config));
-    append(all, checkAgentDiscovery(facts, config));
+        checks.emplace_back([&] { return checkAgentPageAccess(facts, pages, config); });
+    checks.emplace_back([&] { return checkSubresources(pages, startURL, scope, facts, config); });
+    checks.emplace_back([&] { return checkAgentDiscovery(facts, config); });
+    appendFindingsOf(all, checks, width, linkGraph);
 
     // The summary never sees the site-reliance finding it leads to.
     std::optional<JavaScriptDependency> summary = makeJavaScriptDependency(pages, all);
@@ -112,7 +153,8 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
 
 std::vector<Finding> SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot>& pages,
                                                   const URL& startURL, CrawlScope scope,
-                                                  const CrawlFacts& facts) const {
+                                                  const CrawlFacts& facts,
+                                                  std::size_t width) const {
     const AnalyzerConfiguration& config = configuration();
     if (!config.linkGraph)
         return {};
@@ -122,10 +164,14 @@ std::vector<Finding> SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot
     // the pages in place, since it does not outlive this call.
     const InternalLinkGraph graph = InternalLinkGraph::borrowing(
         pages, startURL, scope, facts.sitemaps, facts.hreflangCluster.value_or(false));
-    std::vector<Finding> findings = checkUnlinkedPages(pages, graph, startURL, scope, facts);
-    append(findings, checkInboundLinks(pages, graph, maxSingleLinkFollowedPages, facts));
-    append(findings, checkOutboundLinks(graph, startURL, scope, pages));
-    append(findings, checkClickDepth(pages, graph, startURL, scope, facts));
+    const std::vector<SiteCheck> checks{
+        [&] { return checkUnlinkedPages(pages, graph, startURL, scope, facts); },
+        [&] { return checkInboundLinks(pages, graph, maxSingleLinkFollowedPages, facts); },
+        [&] { return checkOutboundLinks(graph, startURL, scope, pages); },
+        [&] { return checkClickDepth(pages, graph, startURL, scope, facts); },
+    };
+    std::vector<Finding> findings;
+    appendFindingsOf(findings, checks, std::min<std::size_t>(width, checks.size()));
     return findings;
 }
 

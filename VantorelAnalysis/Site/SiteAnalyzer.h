@@ -69,8 +69,8 @@ struct SiteAnalyzer {
 
     const AnalyzerConfiguration& configuration() const { return pageAnalyzer.configuration; }
 
-    // The page analyzer runs on up to `width` worker threads at once, the
-    // site checks on the caller's; the report is the same at every width.
+    // The page analyzer and then the site checks run on up to `width`
+    // worker threads at once; the report is the same at every width.
     SiteReport analyze(const std::vector<PageSnapshot>& pages, const URL& startURL,
                        CrawlScope scope, const CrawlFacts& facts, std::size_t width = 1) const;
     // The same analysis without the summary.
@@ -136,8 +136,10 @@ struct SiteAnalyzer {
                                          std::optional<std::string> PageSnapshot::*value,
                                          IssueCode code, std::string_view noun,
                                          std::string_view key, std::string_view label) const;
+    // Pages judged on up to `width` threads; the findings are the same at every width.
     std::vector<Finding> checkBrokenInternalLinks(const std::vector<PageSnapshot>& pages,
-                                                  const URL& startURL, CrawlScope scope) const;
+                                                  const URL& startURL, CrawlScope scope,
+                                                  std::size_t width = 1) const;
     std::vector<Finding> checkInternalLinksToRedirects(const std::vector<PageSnapshot>& pages,
                                                        const URL& startURL, CrawlScope scope) const;
     // The codes of the redirect's own findings that count as its problems
@@ -168,9 +170,11 @@ struct SiteAnalyzer {
 
     // --- The link graph -----------------------------------------------------
     // The link graph group: builds the graph once and runs the four checks
-    // below on it; nothing without link-graph heuristics.
+    // below on it, on up to `width` threads; nothing without link-graph
+    // heuristics.
     std::vector<Finding> checkLinkGraph(const std::vector<PageSnapshot>& pages, const URL& startURL,
-                                        CrawlScope scope, const CrawlFacts& facts) const;
+                                        CrawlScope scope, const CrawlFacts& facts,
+                                        std::size_t width = 1) const;
     std::vector<Finding> checkUnlinkedPages(const std::vector<PageSnapshot>& pages,
                                             const InternalLinkGraph& graph, const URL& startURL,
                                             CrawlScope scope, const CrawlFacts& facts) const;

@@ -10,11 +10,14 @@
 #include <VantorelAnalysis/Evidence/LinkGraphEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
+#include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
+#include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/Text/Wording.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -287,31 +290,48 @@ SiteAnalyzer::checkDuplicatesWithoutCanonical(const std::vector<PageSnapshot>& p
 }
 
 std::vector<Finding> SiteAnalyzer::checkBrokenInternalLinks(const std::vector<PageSnapshot>& pages,
-                                                            const URL& startURL,
-                                                            CrawlScope scope) const {
+                                                            const URL& startURL, CrawlScope scope,
+                                                            std::size_t width) const {
+    // The crawled URLs that answered as broken (the last page requested at
+    // each), with whether a link to them counts (inside the crawl, not the
+    // e-mail protection path): judged once, however many links name them.
+    struct BrokenTarget {
+        const PageSnapshot* page = nullptr;
+        bool counted = false;
+    };
     std::unordered_map<std::string_view, const PageSnapshot*> byURL;
     for (const PageSnapshot& page : pages)
         byURL.insert_or_assign(page.url, &page);
-
-    std::vector<Finding> findings;
-    for (const PageSnapshot& page : pages) {
-        if (!page.isSuccess() || !page.isHTML())
+    std::unordered_map<std::string_view, BrokenTarget> brokenTargets;
+    for (const auto& [url, page] : byURL) {
+        if (!isBrokenStatus(page->statusCode))
             continue;
+        const auto parsed = URL::parse(url);
+        brokenTargets.emplace(
+            url,
+            BrokenTarget{page, parsed && !CloudflareEmailProtection::isProtectedLinkURL(*parsed) &&
+                                   contains(scope, *parsed, startURL)});
+    }
+
+    // Each page's findings stand alone, so pages are judged side by side
+    // and their findings joined in page order.
+    const auto judge = [&](const PageSnapshot& page, std::vector<Finding>& findings) {
+        if (!page.isSuccess() || !page.isHTML())
+            return;
         // The broken targets, each at its first link; every test depends on
         // the href alone, so the cheap ones go first.
         std::vector<std::pair<const PageSnapshot::Link*, const PageSnapshot*>> broken;
         std::unordered_map<std::string_view, std::vector<std::string>> anchorTexts;
         for (const auto& link : page.links) {
-            const auto target = byURL.find(link.href);
-            if (target == byURL.end() || !isBrokenStatus(target->second->statusCode) ||
-                anchorTexts.contains(link.href))
+            const auto target = brokenTargets.find(link.href);
+            if (target == brokenTargets.end() || anchorTexts.contains(link.href))
                 continue;
             anchorTexts.try_emplace(link.href);
-            if (!link.isEmailProtectionLink() && isInScope(link.href, startURL, scope))
-                broken.emplace_back(&link, target->second);
+            if (target->second.counted)
+                broken.emplace_back(&link, target->second.page);
         }
         if (broken.empty())
-            continue;
+            return;
         // Their anchor texts, from every link to them on the page.
         for (const auto& link : page.links) {
             if (!link.anchorText)
@@ -362,6 +382,22 @@ std::vector<Finding> SiteAnalyzer::checkBrokenInternalLinks(const std::vector<Pa
                                                  anchorTextSuffix(collected),
                                              sourceOf(origin), FindingEvidence{std::move(items)}));
         }
+    };
+
+    std::vector<Finding> findings;
+    if (width <= 1) {
+        for (const PageSnapshot& page : pages)
+            judge(page, findings);
+        return findings;
+    }
+    std::vector<std::vector<Finding>> byPage(pages.size());
+    parallelForEach(pages.size(), width, {}, [&](std::size_t index, std::stop_token) {
+        judge(pages[index], byPage[index]);
+    });
+    for (auto& pageFindings : byPage) {
+        findings.insert(findings.end(), std::make_move_iterator(pageFindings.begin()),
+                        std::make_move_iterator(pageFindings.end()));
+        pageFindings = {};
     }
     return findings;
 }

@@ -211,12 +211,18 @@ private:
 
     void classify() {
         const bool rendered = m_page.wasRendered();
+        const auto& pageScheme = m_hrefs(m_key).scheme;
+        // Only a target with a nofollow link or on the other scheme gets a
+        // finding, so only those are grouped; most pages have none.
+        std::vector<std::size_t> inScope;
+        std::unordered_set<std::string_view> reported;
         for (std::size_t position = 0; position < m_page.links.size(); ++position) {
             const PageSnapshot::Link& link = m_page.links[position];
             // A rendered page is judged on its rendered links.
             if (rendered && link.source == LinkSource::raw)
                 continue;
             const HrefFacts& facts = m_hrefs(link.href);
+            bool counted = false;
             if (facts.emailProtection) {
                 ++m_emailProtection;
             } else if (isSelf(link.href)) {
@@ -224,14 +230,25 @@ private:
             } else if (redirectsBack(facts)) {
                 ++m_selfLinks;
                 if (facts.inScope) {
-                    m_targets[link.href].push_back(position);
+                    counted = true;
                     m_redirectsBack.insert(link.href);
                 }
             } else {
                 ++m_outgoing;
-                if (facts.inScope)
-                    m_targets[link.href].push_back(position);
+                counted = facts.inScope;
             }
+            if (!counted)
+                continue;
+            inScope.push_back(position);
+            if (link.nofollow || (pageScheme && facts.scheme && *pageScheme != *facts.scheme))
+                reported.insert(link.href);
+        }
+        if (reported.empty())
+            return;
+        for (std::size_t position : inScope) {
+            const std::string& href = m_page.links[position].href;
+            if (reported.contains(href))
+                m_targets[href].push_back(position);
         }
     }
 
@@ -371,8 +388,9 @@ private:
     std::int64_t m_emailProtection = 0;
     std::int64_t m_selfLinks = 0;
     std::int64_t m_outgoing = 0;
-    // In-scope targets, in ascending order, with the positions of their
-    // links; the texts are the page's own hrefs.
+    // In-scope targets that have a nofollow link or another scheme, in
+    // ascending order, with the positions of all their links; the texts are
+    // the page's own hrefs.
     std::map<std::string_view, std::vector<std::size_t>> m_targets;
     std::unordered_set<std::string_view> m_redirectsBack;
 };

@@ -4,7 +4,8 @@
 #include <VantorelCore/Text/Unicode.h>
 
 #include <algorithm>
-#include <numeric>
+#include <deque>
+#include <string_view>
 
 namespace vantorel {
 
@@ -19,14 +20,10 @@ Severity applySeverityRule(IssueCode code, std::optional<Severity> requested) {
     return descriptor(code).severity;
 }
 
+// ASCII is already in NFC, so most texts skip the normaliser.
 bool isASCII(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// ASCII is already in NFC, so most URLs skip the normaliser.
-std::string comparisonForm(const std::string& text) {
-    return isASCII(text) ? text : Text::nfc(text);
 }
 
 } // namespace
@@ -61,23 +58,30 @@ std::string Finding::identityKey() const {
 }
 
 std::vector<std::size_t> Finding::reportOrder(const std::vector<Finding>& findings) {
-    // The comparison keys are worked out once per finding, not per comparison.
+    // The comparison keys are worked out once per finding, not per
+    // comparison, and point into the findings: only a text that is not
+    // ASCII has a normal form of its own to keep.
     struct Key {
         Severity severity;
-        std::string url;
+        std::string_view url;
         std::string_view code;
-        std::string subject;
+        std::string_view subject;
+        std::size_t index;
+    };
+    std::deque<std::string> normalForms;
+    const auto comparisonForm = [&](const std::string& text) -> std::string_view {
+        if (isASCII(text))
+            return text;
+        return normalForms.emplace_back(Text::nfc(text));
     };
     std::vector<Key> keys;
     keys.reserve(findings.size());
-    for (const auto& finding : findings)
+    for (std::size_t index = 0; index < findings.size(); ++index) {
+        const Finding& finding = findings[index];
         keys.push_back({finding.severity, comparisonForm(finding.url), rawValue(finding.code),
-                        comparisonForm(finding.subject)});
-    std::vector<std::size_t> order(findings.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
-        const Key& left = keys[a];
-        const Key& right = keys[b];
+                        comparisonForm(finding.subject), index});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& left, const Key& right) {
         if (left.severity != right.severity)
             return left.severity < right.severity;
         if (left.url != right.url)
@@ -86,6 +90,10 @@ std::vector<std::size_t> Finding::reportOrder(const std::vector<Finding>& findin
             return left.code < right.code;
         return left.subject < right.subject;
     });
+    std::vector<std::size_t> order;
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(key.index);
     return order;
 }
 

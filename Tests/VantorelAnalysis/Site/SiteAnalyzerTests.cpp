@@ -140,5 +140,31 @@ TEST(SiteAnalyzer, PagesAnalysedOnWorkersReportAsOnOneThread) {
     EXPECT_EQ(siteAnalyzer.analyzePages(pages, {}, 8), expected);
 }
 
+// The site checks run side by side, and the broken-link check judges its
+// pages side by side too: findings of several pages that tie in report
+// order (each page links to the missing page under its own anchor text)
+// still come in page order, and every check's findings in the checks' order.
+TEST(SiteAnalyzer, SiteChecksOnWorkersReportAsOnOneThread) {
+    std::vector<PageSnapshot> pages = pagesSharingOneURL(300);
+    for (std::size_t i = 0; i + 1 < pages.size(); ++i) {
+        PageSnapshot::Link gone = link(site + "gone");
+        gone.anchorText = "Gone " + std::to_string(i);
+        pages[i].links.push_back(std::move(gone));
+    }
+    const SiteAnalyzer siteAnalyzer = analyzer();
+    const SiteAnalyzer::SiteReport oneThread =
+        siteAnalyzer.analyze(pages, testing::url(site), CrawlScope::host, {});
+    ASSERT_EQ(countOf(oneThread.findings, IssueCode::brokenInternalLink), 300);
+    for (const std::size_t width : {2u, 5u, 16u}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(siteAnalyzer.analyze(pages, testing::url(site), CrawlScope::host, {}, width),
+                  oneThread);
+        EXPECT_EQ(
+            siteAnalyzer.checkBrokenInternalLinks(pages, testing::url(site), CrawlScope::host,
+                                                  width),
+            siteAnalyzer.checkBrokenInternalLinks(pages, testing::url(site), CrawlScope::host));
+    }
+}
+
 } // namespace
 } // namespace vantorel

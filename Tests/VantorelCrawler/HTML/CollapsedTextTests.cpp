@@ -1,6 +1,7 @@
 #include <VantorelCore/Page/WordCounter.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Trim.h>
+#include <VantorelCore/Text/UTF8.h>
 #include <VantorelCrawler/HTML/CollapsedText.h>
 
 #include <cstdint>
@@ -35,6 +36,7 @@ void expectOnePassAsSteps(const std::vector<std::string>& tokens) {
         EXPECT_EQ(piece.text, collapsed);
         EXPECT_EQ(piece.characters, Text::graphemeCount(collapsed));
         EXPECT_EQ(piece.empty, token.empty());
+        EXPECT_EQ(piece.ascii, Text::asciiPrefixLength(collapsed) == collapsed.size());
         EXPECT_EQ(onePassWords.result(), steppedWords.result());
         EXPECT_EQ(onePassHash.state, steppedHash.state);
         EXPECT_EQ(onePassHash.hasText, steppedHash.hasText);
@@ -60,14 +62,26 @@ TEST(CollapsedText, OnePassReadsAsTheStepsDo) {
          "b"},
         {" \xCC\x81mark after a blank", "\xE4\xB8\xAD\xE6\x96\x87 ", "\xE0\xB8\x81\xE0\xB8\xB2"},
         {"\xEF\xBB\xBF", "1\xE2\x83\xA3 keycap"},
+        // Typography whose code points are characters of their own, beside
+        // text whose are not (a flag, a family emoji, Hangul jamo).
+        {"\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x94 don\xE2\x80\x99t stop\xE2\x80\xA6 "
+         "na\xC3\xAFve",
+         "\xE3\x80\x80ideographic\xE3\x80\x80space\xE3\x80\x80", "\xF0\x9F\x98\x80 smile"},
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA flag", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9",
+         "\xE1\x84\x80\xE1\x85\xA1 jamo", "\xEA\xB0\x80"},
     };
     for (const auto& tokens : runs)
         expectOnePassAsSteps(tokens);
 
     // Tokens put together from the pieces that count differently.
     const std::vector<std::string> pieces{
-        "a", "Z",  "7", " ",        "\n",       "\t",           "'",        ",", ".", "-",
-        "_", "\r", "@", "\xC2\xA0", "\xC3\xA9", "\xE4\xB8\xAD", "\xCC\x81", "!"};
+        "a", "Z", "7", " ", "\n", "\t", "'", ",", ".", "-", "_", "\r", "@", "\xC2\xA0", "\xC3\xA9",
+        "\xE4\xB8\xAD", "\xCC\x81", "!",
+        // A right quotation mark (a joiner), an em space, an emoji with its
+        // presentation selector, a zero width joiner, a Thai letter, a
+        // regional indicator and a leading Hangul jamo.
+        "\xE2\x80\x99", "\xE2\x80\x83", "\xF0\x9F\x98\x80", "\xEF\xB8\x8F", "\xE2\x80\x8D",
+        "\xE0\xB8\x81", "\xF0\x9F\x87\xA9", "\xE1\x84\x80"};
     std::mt19937_64 random(20260102);
     for (int run = 0; run < 2000; ++run) {
         std::vector<std::string> tokens;
