@@ -17,9 +17,9 @@ namespace {
 using Account = SecretStore::Account;
 using testing::ControllerFixture;
 
-const MCPServerPhase stopped{MCPServerPhase::Stopped{}};
-const MCPServerPhase starting{MCPServerPhase::Starting{}};
-const MCPServerPhase waitingForKeyring{MCPServerPhase::WaitingForKeyring{}};
+using testing::starting;
+using testing::stopped;
+using testing::waitingForKeyring;
 
 const std::string storedToken = "vt_mcp_" + std::string(43, 'K');
 

@@ -49,9 +49,7 @@ protected:
     testing::ControllerFixture fixture;
 };
 
-MCPServerPhase listening(std::uint16_t port) {
-    return MCPServerPhase{MCPServerPhase::Listening{port}};
-}
+using testing::listening;
 
 TEST_F(MCPControllerNetwork, ServesStopsAndMovesToAnotherPort) {
     const std::uint16_t first = testing::unusedPort();

@@ -19,20 +19,12 @@ namespace {
 using Account = SecretStore::Account;
 using testing::ControllerFixture;
 
-const MCPServerPhase stopped{MCPServerPhase::Stopped{}};
-const MCPServerPhase starting{MCPServerPhase::Starting{}};
-
-MCPServerPhase listening(std::uint16_t port) {
-    return MCPServerPhase{MCPServerPhase::Listening{port}};
-}
-MCPServerPhase portInUse(std::uint16_t port) {
-    return MCPServerPhase{MCPServerPhase::PortInUse{port}};
-}
-MCPServerPhase failed(std::string message) {
-    return MCPServerPhase{MCPServerPhase::Failed{std::move(message)}};
-}
-
-const MCPServerPhase waitingForKeyring{MCPServerPhase::WaitingForKeyring{}};
+using testing::failed;
+using testing::listening;
+using testing::portInUse;
+using testing::starting;
+using testing::stopped;
+using testing::waitingForKeyring;
 
 const std::string validToken = "vt_mcp_" + std::string(43, 'A');
 

@@ -1,12 +1,11 @@
 #pragma once
 
 // What the MCP screens' rule tests share: a clipboard that records every
-// copy with its secret mark, and the listening phase.
+// copy with its secret mark, and the server phases by name.
 
-#include <VantorelMCP/Setup/MCPServerPhase.h>
+#include <Tests/VantorelModel/Support/ServerPhases.h>
 #include <VantorelModel/Screens/Clipboard.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,9 +19,5 @@ struct RecordingClipboard final : Clipboard {
     void copy(const std::string& text, bool secret) override { copies.push_back({text, secret}); }
     std::vector<Copy> copies;
 };
-
-inline MCPServerPhase listening(std::uint16_t port) {
-    return MCPServerPhase{MCPServerPhase::Listening{port}};
-}
 
 } // namespace vantorel::testing

@@ -10,6 +10,7 @@
 #include <Tests/Support/ManualExecutor.h>
 #include <Tests/VantorelMCP/Support/ScriptedToolHandler.h>
 #include <Tests/VantorelModel/Support/ModelDoubles.h>
+#include <Tests/VantorelModel/Support/ServerPhases.h>
 #include <VantorelModel/MCP/MCPController.h>
 #include <VantorelModel/Settings/MemorySettingsStore.h>
 
