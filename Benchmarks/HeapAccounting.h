@@ -17,22 +17,36 @@ namespace heap_accounting {
 inline std::atomic<std::int64_t> liveBytes{0};
 inline std::atomic<std::int64_t> peakBytes{0};
 
+// Each thread adds its allocations up locally and hands the sum on in
+// pieces of this size: one shared counter touched on every allocation made
+// the many-threaded decoders spend half their time on its cache line, which
+// the program without the accounting never pays. The peak is thus exact to
+// within this much per thread.
+inline constexpr std::int64_t handOnBytes = 64 * 1024;
+inline thread_local std::int64_t pendingBytes = 0;
+
+inline void account(std::int64_t bytes) noexcept {
+    pendingBytes += bytes;
+    if (pendingBytes < handOnBytes && pendingBytes > -handOnBytes)
+        return;
+    const auto live = liveBytes.fetch_add(pendingBytes, std::memory_order_relaxed) + pendingBytes;
+    pendingBytes = 0;
+    if (live > peakBytes.load(std::memory_order_relaxed))
+        peakBytes.store(live, std::memory_order_relaxed);
+}
+
 inline void* allocate(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (!block)
         throw std::bad_alloc();
-    const auto usable = static_cast<std::int64_t>(malloc_usable_size(block));
-    const auto live = liveBytes.fetch_add(usable, std::memory_order_relaxed) + usable;
-    if (live > peakBytes.load(std::memory_order_relaxed))
-        peakBytes.store(live, std::memory_order_relaxed);
+    account(static_cast<std::int64_t>(malloc_usable_size(block)));
     return block;
 }
 
 inline void release(void* block) noexcept {
     if (!block)
         return;
-    liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(block)),
-                        std::memory_order_relaxed);
+    account(-static_cast<std::int64_t>(malloc_usable_size(block)));
     std::free(block);
 }
 
