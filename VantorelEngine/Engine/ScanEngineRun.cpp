@@ -87,9 +87,6 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
             recordFailure("Saving the scan failed: " + describe(std::current_exception()));
             return;
         }
-        // While the results are at hand, so the scan's first readers need not
-        // decode every page again.
-        m_store->keepViews(scanID, result.pages, facts, report.findings);
     } catch (...) {
         // The crawl and the analysis report every problem of the site as
         // facts and findings; what is thrown here is a fault of ours, and the

@@ -38,6 +38,7 @@
 #include <VantorelStore/Export/ExportJSON.h>
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/ScanStoreError.h>
+#include <VantorelStore/Store/StoredScanViews.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -140,7 +141,8 @@ public:
     // What to call next about a finished scan's findings.
     static std::string findingsHint(const ScanSummary& summary);
     // The site's link totals and click depths.
-    static JSONValue linkGraphJSON(const InternalLinkGraph& graph, const CrawlFacts& facts);
+    static JSONValue linkGraphJSON(const StoredScanViews::LinkGraphFigures& figures,
+                                   const CrawlFacts& facts);
 
     static constexpr std::size_t topIssuesLimit = 10;
 
@@ -202,6 +204,10 @@ private:
     // A finished scan's link graph, from the shared cache or the store; nothing
     // when its start address does not parse.
     std::optional<InternalLinkGraph> linkGraph(const ScanRecord& record) const;
+    // Its totals and deepest click depth, from the graph this handler keeps,
+    // else from the store, which needs no graph for a scan that stored them.
+    std::optional<StoredScanViews::LinkGraphFigures>
+    linkGraphFigures(const ScanRecord& record) const;
 
     std::shared_ptr<ScanEngine> m_engine;
 };

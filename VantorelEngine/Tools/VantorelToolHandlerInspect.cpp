@@ -175,4 +175,11 @@ std::optional<InternalLinkGraph> VantorelToolHandler::linkGraph(const ScanRecord
     return graph;
 }
 
+std::optional<StoredScanViews::LinkGraphFigures>
+VantorelToolHandler::linkGraphFigures(const ScanRecord& record) const {
+    if (const auto cached = LinkGraphCache::shared().graph(record.id))
+        return StoredScanViews::figures(*cached);
+    return engine().store().linkGraphFigures(record.id);
+}
+
 } // namespace vantorel

@@ -56,8 +56,8 @@ JSONValue VantorelToolHandler::getScanSummary(const Arguments& arguments) const 
                                  : std::nullopt);
         object["missing_page_probes"] = jsonValueOrNull(MissingPageProbeExport::exports(facts));
         object["resource_checks"] = jsonValueOrNull(ResourceChecksExport::make(facts, false));
-        if (const auto graph = linkGraph(record))
-            object["internal_link_graph"] = linkGraphJSON(*graph, facts);
+        if (const auto figures = linkGraphFigures(record))
+            object["internal_link_graph"] = linkGraphJSON(*figures, facts);
         object["http_status"] = jsonValue(HTTPStatusSummary::make(store.statusCodeCounts(*scanID)));
     }
     if (const auto& summary = record.summary) {
@@ -143,9 +143,9 @@ std::string VantorelToolHandler::findingsHint(const ScanSummary& summary) {
     return hint;
 }
 
-JSONValue VantorelToolHandler::linkGraphJSON(const InternalLinkGraph& graph,
+JSONValue VantorelToolHandler::linkGraphJSON(const StoredScanViews::LinkGraphFigures& figures,
                                              const CrawlFacts& facts) {
-    const auto totals = graph.linkTotals();
+    const auto& totals = figures.totals;
     return JSONValue::object({
         {"source_pages", totals.pages},
         {"internal_links", totals.internalLinks},
@@ -156,7 +156,7 @@ JSONValue VantorelToolHandler::linkGraphJSON(const InternalLinkGraph& graph,
          orNull(facts.linkGraph ? std::optional(facts.linkGraph->maxSingleLinkFollowedPages)
                                 : std::nullopt)},
         {"algorithm", InternalLinkGraph::algorithm},
-        {"max_click_depth", orNull(graph.maxClickDepth())},
+        {"max_click_depth", orNull(figures.maxClickDepth)},
         {"click_depth_algorithm", InternalLinkGraph::clickDepthAlgorithm},
     });
 }

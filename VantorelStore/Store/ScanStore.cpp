@@ -141,17 +141,33 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
                             const std::optional<JavaScriptDependency>& javaScriptDependency) {
     const ScanSummary summary =
         ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
+    // Worked out before the writers' lock is taken, since the link graph
+    // takes a while; whatever fails here is only left to the first reader.
+    std::optional<ResultViews> views;
+    try {
+        ScanRecord record = read([&](Reading& reading) { return scanRow(reading.db, scanID); });
+        record.status = status;
+        views = resultViews(record, pages, facts, findings);
+    } catch (...) {
+        views = std::nullopt;
+    }
     std::lock_guard lock(m_writeMutex);
     m_db.execute("BEGIN IMMEDIATE");
     try {
         if (!isRunning(m_db, scanID))
             throw ScanStoreError::scanNotRunning(scanID);
         writeResults(scanID, status, stopReason, pages, facts, findings, javaScriptDependency,
-                     summary);
+                     summary, views ? std::optional(views->storedText) : std::nullopt);
         m_db.execute("COMMIT");
     } catch (...) {
         rollback();
         throw;
+    }
+    // Still under the writers' lock, so no deletion of the scan comes between.
+    if (views) {
+        std::lock_guard viewsLock(m_viewsMutex);
+        m_views[scanID] = std::move(views->views);
+        usedGraph(scanID);
     }
 }
 
@@ -160,7 +176,7 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
                              const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
                              const std::vector<Finding>& findings,
                              const std::optional<JavaScriptDependency>& javaScriptDependency,
-                             const ScanSummary& summary) {
+                             const ScanSummary& summary, const std::optional<std::string>& views) {
     // One statement per table for the whole save, each row bound without
     // copying its texts; the JSON is written from the records themselves.
     // A later page with the same URL replaces an earlier one.
@@ -205,7 +221,7 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
     }
     m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
              "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
-             "javascript_dependency = ?, high = ? WHERE id = ?",
+             "javascript_dependency = ?, high = ?, views = ? WHERE id = ?",
              {SQLiteValue::text(std::string(rawValue(status))),
               SQLiteValue::optionalText(stopReason), StoredRows::dateValue(m_clock->now()),
               SQLiteValue::integer(summary.pagesAnalyzed), SQLiteValue::integer(summary.critical),
@@ -215,7 +231,8 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
               javaScriptDependency
                   ? SQLiteValue::text(StoredRows::jsonText(javaScriptDependency->toJSON()))
                   : SQLiteValue::null(),
-              SQLiteValue::integer(summary.high), SQLiteValue::text(scanID)});
+              SQLiteValue::integer(summary.high), SQLiteValue::optionalText(views),
+              SQLiteValue::text(scanID)});
 }
 
 void ScanStore::failScan(const std::string& id, const std::string& error) {

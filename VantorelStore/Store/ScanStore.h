@@ -45,6 +45,7 @@
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/ScanStatus.h>
 #include <VantorelStore/Store/ScanStoreError.h>
+#include <VantorelStore/Store/StoredScanViews.h>
 
 #include <array>
 #include <cstdint>
@@ -70,9 +71,9 @@ public:
     using IndexingStatusByURL = std::map<std::string, PageIndexingStatus>;
 
     // The schema scripts; script n brings version n - 1 to version n.
-    static const std::array<std::string_view, 4> migrations;
+    static const std::array<std::string_view, 5> migrations;
     // The number of scripts.
-    static constexpr std::int64_t supportedSchemaVersion = 4;
+    static constexpr std::int64_t supportedSchemaVersion = 5;
     // Each link graph is tens of megabytes at ten thousand pages, so only the
     // most recently used scans' are kept; the others are worked out again.
     static constexpr std::size_t keptGraphs = 4;
@@ -104,23 +105,18 @@ public:
     ScanRecord createScan(const std::string& projectID, const std::string& startURL,
                           CrawlScope scope, std::int64_t maxPages, bool renderJavaScript);
     // A running scan's pages, findings (in report order), summary, crawl
-    // facts and status in one transaction. Throws scanNotFound or
-    // scanNotRunning; on any failure nothing of the save remains and the
-    // scan stays running.
+    // facts, status and stored views in one transaction. Throws scanNotFound
+    // or scanNotRunning; on any failure nothing of the save remains and the
+    // scan stays running. The views its readers ask for (page indexability
+    // and indexing statuses, status counts, the link graph, finding totals)
+    // are worked out from the results in memory rather than from the rows
+    // later, and kept; a view it cannot work out is left to its first
+    // reader, and does not fail the save.
     void saveResults(const std::string& scanID, ScanStatus status,
                      const std::optional<std::string>& stopReason,
                      const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
                      const std::vector<Finding>& findings,
                      const std::optional<JavaScriptDependency>& javaScriptDependency);
-    // Keeps, for the scan just saved with these results, the views its
-    // readers ask for (page indexability and indexing statuses, status
-    // counts, the link graph, finding totals), worked out from the results
-    // in memory rather than from the rows later. Does nothing for a scan
-    // that is missing or running, or when pages repeat a URL (the rows then
-    // hold fewer pages than the list). Never fails: a view it cannot keep is
-    // worked out by its first reader.
-    void keepViews(const std::string& scanID, const std::vector<PageSnapshot>& pages,
-                   const CrawlFacts& facts, const std::vector<Finding>& findings) noexcept;
     // Marks a running scan failed. Throws scanNotFound or scanNotRunning.
     void failScan(const std::string& id, const std::string& error);
     // Every scan still running becomes interrupted; returns how many did.
@@ -163,6 +159,11 @@ public:
     // Each page's and each robots-blocked URL's indexing status; kept once
     // the scan is no longer running.
     std::shared_ptr<const IndexingStatusByURL> indexingStatuses(const std::string& scanID);
+    // The link graph's totals and deepest click depth: from the graph when
+    // it is kept, else from the views stored at the save, else from the
+    // graph worked out (and kept). Nothing when the start address does not
+    // parse. Throws scanNotFound and DecodeError.
+    std::optional<StoredScanViews::LinkGraphFigures> linkGraphFigures(const std::string& scanID);
     // The scan's internal link graph, from its start address and scope, its
     // pages and its crawl facts, detached from the pages; nothing when the
     // start address does not parse. Kept once the scan is no longer
@@ -260,12 +261,14 @@ private:
                       const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
                       const std::vector<Finding>& findings,
                       const std::optional<JavaScriptDependency>& javaScriptDependency,
-                      const ScanSummary& summary);
+                      const ScanSummary& summary, const std::optional<std::string>& views);
 
     // What is kept of a finished scan, which can no longer change, until it
     // or its project is deleted.
     using StatusCodeCounts = std::map<std::int64_t, std::int64_t>;
     using LinkGraphView = std::optional<InternalLinkGraph>;
+    using StoredViews = std::optional<StoredScanViews>;
+    using LinkFigures = std::optional<StoredScanViews::LinkGraphFigures>;
     struct Views {
         std::shared_ptr<const StoredFacts> facts;
         std::shared_ptr<const IndexabilityByURL> indexability;
@@ -273,9 +276,29 @@ private:
         std::shared_ptr<const StatusCodeCounts> statusCodeCounts;
         std::shared_ptr<const LinkGraphView> linkGraph;
         std::shared_ptr<const FindingCounts> findingCounts;
+        std::shared_ptr<const StoredViews> stored;
+        std::shared_ptr<const LinkFigures> linkFigures;
         // Totals of the filters FindingCounts cannot answer, by filter.
         std::map<std::string, std::int64_t> filterTotals;
     };
+    // Every view of a scan being saved, worked out from its results, with
+    // the stored form of those a reader in another process needs first;
+    // nothing when pages repeat a URL (the rows then hold fewer pages than
+    // the list, so views of the list would describe pages the scan does not
+    // hold).
+    struct ResultViews {
+        Views views;
+        std::string storedText;
+    };
+    std::optional<ResultViews> resultViews(const ScanRecord& scan,
+                                           const std::vector<PageSnapshot>& pages,
+                                           const CrawlFacts& facts,
+                                           const std::vector<Finding>& findings);
+    std::shared_ptr<const LinkGraphView> linkGraphOf(Reading& reading, const std::string& scanID);
+    // The views stored at the finished scan's save, kept once read; absent
+    // for a running scan, one saved before they were stored, or a document
+    // that does not read.
+    std::shared_ptr<const StoredViews> storedViews(Reading& reading, const ScanRecord& scan);
     // Under the views' lock: the kept view, or null.
     template <typename View>
     std::shared_ptr<const View> kept(std::shared_ptr<const View> Views::*view,

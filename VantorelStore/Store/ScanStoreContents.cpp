@@ -69,45 +69,44 @@ void ScanStore::keepPageViews(Reading& reading, const ScanRecord& scan,
     }
 }
 
-void ScanStore::keepViews(const std::string& scanID, const std::vector<PageSnapshot>& pages,
-                          const CrawlFacts& facts, const std::vector<Finding>& findings) noexcept {
-    try {
-        read([&](Reading& reading) {
-            const ScanRecord record = scanRow(reading.db, scanID);
-            if (record.status == ScanStatus::running)
-                return;
-            // The rows keep one page per URL, the later one; views of a list
-            // with repeats would describe pages the scan does not hold.
-            std::set<std::string_view> urls;
-            for (const auto& page : pages) {
-                if (!urls.insert(page.url).second)
-                    return;
-            }
-            Views views;
-            views.facts = std::make_shared<const StoredFacts>(facts);
-            auto statusCodes = std::make_shared<StatusCodeCounts>();
-            for (const auto& page : pages)
-                ++(*statusCodes)[page.statusCode];
-            views.statusCodeCounts = std::move(statusCodes);
-            views.indexability =
-                std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages));
-            views.linkGraph =
-                std::make_shared<const LinkGraphView>(detachedLinkGraph(record, pages, facts));
-            views.indexingStatuses = std::make_shared<const IndexingStatusByURL>(
-                PageIndexingStatus::byURL(pages, &facts, findings));
-            auto counts = std::make_shared<FindingCounts>();
-            for (const auto& finding : findings)
-                counts->add(rawValue(finding.code), rawValue(finding.severity));
-            views.findingCounts = std::move(counts);
-            std::lock_guard lock(m_viewsMutex);
-            if (m_deletions == reading.deletions) {
-                m_views[scanID] = std::move(views);
-                usedGraph(scanID);
-            }
-        });
-    } catch (...) {
-        // Each view is then worked out by its first reader.
+std::optional<ScanStore::ResultViews> ScanStore::resultViews(const ScanRecord& scan,
+                                                             const std::vector<PageSnapshot>& pages,
+                                                             const CrawlFacts& facts,
+                                                             const std::vector<Finding>& findings) {
+    std::set<std::string_view> urls;
+    for (const auto& page : pages) {
+        if (!urls.insert(page.url).second)
+            return std::nullopt;
     }
+    ResultViews result;
+    Views& views = result.views;
+    views.facts = std::make_shared<const StoredFacts>(facts);
+    views.indexability = std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages));
+    views.linkGraph = std::make_shared<const LinkGraphView>(detachedLinkGraph(scan, pages, facts));
+    views.indexingStatuses = std::make_shared<const IndexingStatusByURL>(
+        PageIndexingStatus::byURL(pages, &facts, findings));
+    const StoredScanViews stored = StoredScanViews::make(pages, findings, *views.linkGraph);
+    views.statusCodeCounts = std::make_shared<const StatusCodeCounts>(stored.statusCodeCounts);
+    views.findingCounts = std::make_shared<const FindingCounts>(stored.counts());
+    views.linkFigures = std::make_shared<const LinkFigures>(stored.linkGraph);
+    result.storedText = stored.jsonText();
+    views.stored = std::make_shared<const StoredViews>(stored);
+    return result;
+}
+
+std::shared_ptr<const ScanStore::StoredViews> ScanStore::storedViews(Reading& reading,
+                                                                     const ScanRecord& scan) {
+    if (auto found = kept(&Views::stored, scan.id))
+        return found;
+    if (scan.status == ScanStatus::running)
+        return std::make_shared<const StoredViews>();
+    const auto rows =
+        reading.db.query("SELECT views FROM scans WHERE id = ?", {SQLiteValue::text(scan.id)});
+    const auto* text = rows.empty() ? nullptr : rows.front().values.at(0).asText();
+    auto stored = std::make_shared<const StoredViews>(text ? StoredScanViews::fromJSONText(*text)
+                                                           : std::nullopt);
+    keep(reading, &Views::stored, scan.id, stored);
+    return stored;
 }
 
 // --- Crawl facts -------------------------------------------------------------
@@ -198,6 +197,11 @@ std::map<std::int64_t, std::int64_t> ScanStore::statusCodeCounts(const std::stri
         return *found;
     return read([&](Reading& reading) {
         const ScanRecord record = scanRow(reading.db, scanID);
+        if (const auto stored = storedViews(reading, record); *stored) {
+            keep(reading, &Views::statusCodeCounts, scanID,
+                 std::make_shared<const StatusCodeCounts>((*stored)->statusCodeCounts));
+            return (*stored)->statusCodeCounts;
+        }
         StatusCodeCounts counts;
         for (const auto& row : reading.db.query("SELECT status_code, COUNT(*) FROM pages WHERE "
                                                 "scan_id = ? GROUP BY status_code",
@@ -278,14 +282,34 @@ ScanStore::indexingStatusesOf(Reading& reading, const std::string& scanID) {
                       });
 }
 
-std::optional<InternalLinkGraph> ScanStore::linkGraph(const std::string& scanID) {
-    return read([&](Reading& reading) {
-        return *cachedView(reading, &Views::linkGraph, scanID,
-                           [&](const ScanRecord& record, const std::vector<PageSnapshot>& pages) {
-                               return detachedLinkGraph(record, pages,
-                                                        strictFacts(reading, scanID));
-                           });
+std::optional<StoredScanViews::LinkGraphFigures>
+ScanStore::linkGraphFigures(const std::string& scanID) {
+    if (const auto found = kept(&Views::linkFigures, scanID))
+        return *found;
+    if (const auto graph = kept(&Views::linkGraph, scanID))
+        return *graph ? std::optional(StoredScanViews::figures(**graph)) : std::nullopt;
+    return read([&](Reading& reading) -> LinkFigures {
+        const ScanRecord record = scanRow(reading.db, scanID);
+        if (const auto stored = storedViews(reading, record); *stored) {
+            keep(reading, &Views::linkFigures, scanID,
+                 std::make_shared<const LinkFigures>((*stored)->linkGraph));
+            return (*stored)->linkGraph;
+        }
+        const auto graph = linkGraphOf(reading, scanID);
+        return *graph ? std::optional(StoredScanViews::figures(**graph)) : std::nullopt;
     });
+}
+
+std::optional<InternalLinkGraph> ScanStore::linkGraph(const std::string& scanID) {
+    return read([&](Reading& reading) { return *linkGraphOf(reading, scanID); });
+}
+
+std::shared_ptr<const ScanStore::LinkGraphView> ScanStore::linkGraphOf(Reading& reading,
+                                                                       const std::string& scanID) {
+    return cachedView(reading, &Views::linkGraph, scanID,
+                      [&](const ScanRecord& record, const std::vector<PageSnapshot>& pages) {
+                          return detachedLinkGraph(record, pages, strictFacts(reading, scanID));
+                      });
 }
 
 ScanComparison ScanStore::comparison(const std::string& baseScanID, const std::string& headScanID) {

@@ -239,6 +239,11 @@ std::shared_ptr<const FindingCounts> ScanStore::findingCounts(Reading& reading,
                                                               const ScanRecord& scan) {
     if (auto counts = kept(&Views::findingCounts, scan.id))
         return counts;
+    if (const auto stored = storedViews(reading, scan); *stored) {
+        auto counts = std::make_shared<const FindingCounts>((*stored)->counts());
+        keep(reading, &Views::findingCounts, scan.id, counts);
+        return counts;
+    }
     auto counted = std::make_shared<FindingCounts>();
     for (const auto& row : reading.db.query("SELECT code, severity, count(*) FROM findings "
                                             "WHERE scan_id = ? GROUP BY code, severity",

@@ -4,7 +4,7 @@
 namespace vantorel {
 
 // Never edit a script once released: a database records only how many ran.
-const std::array<std::string_view, 4> ScanStore::migrations = {
+const std::array<std::string_view, 5> ScanStore::migrations = {
     R"sql(CREATE TABLE projects (
     id TEXT PRIMARY KEY,
     name TEXT NOT NULL,
@@ -54,6 +54,8 @@ CREATE INDEX findings_scan_url ON findings(scan_id, url);
     "ALTER TABLE scans ADD COLUMN javascript_dependency TEXT;",
     "ALTER TABLE findings ADD COLUMN evidence TEXT;",
     "ALTER TABLE scans ADD COLUMN high INTEGER;",
+    // Views of a finished scan worked out at its save (StoredScanViews).
+    "ALTER TABLE scans ADD COLUMN views TEXT;",
 };
 
 static_assert(std::tuple_size_v<decltype(ScanStore::migrations)> ==

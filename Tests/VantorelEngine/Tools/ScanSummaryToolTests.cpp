@@ -1,7 +1,6 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
-#include <VantorelEngine/Tools/LinkGraphCache.h>
 
 #include <gtest/gtest.h>
 
@@ -201,8 +200,6 @@ TEST(ScanSummaryTool, AFinishedScanAddsItsSiteFacts) {
         JSONValue("Call get_seo_issues with this scan_id (optionally filtered by severity) for "
                   "details and remediation. Agent readiness: 1 finding, counted separately; "
                   "call get_seo_issues with category agent_readiness."));
-    // The graph is kept for the next call on this scan.
-    EXPECT_TRUE(LinkGraphCache::shared().graph(scan.id));
 
     // A scan that failed while saving has no summary to rank or hint from.
     const ScanRecord failed = fixture.runningScan("https://example.com/");

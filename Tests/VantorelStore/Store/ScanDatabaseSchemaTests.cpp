@@ -53,7 +53,7 @@ void writeDatabaseAtVersion(const std::string& path, std::int64_t version) {
                "('s', 'title_too_long', 'warning', 'https://example.com/', '', 'Too long')");
 }
 
-const std::vector<std::string> scanColumnsAtVersion4{"id",          "project_id",
+const std::vector<std::string> scanColumnsAtVersion5{"id",          "project_id",
                                                      "start_url",   "scope",
                                                      "max_pages",   "render_javascript",
                                                      "status",      "stop_reason",
@@ -62,13 +62,13 @@ const std::vector<std::string> scanColumnsAtVersion4{"id",          "project_id"
                                                      "critical",    "warning",
                                                      "info",        "counts_by_code",
                                                      "facts",       "javascript_dependency",
-                                                     "high"};
-const std::vector<std::string> findingColumnsAtVersion4{
+                                                     "high",        "views"};
+const std::vector<std::string> findingColumnsAtVersion5{
     "id", "scan_id", "code", "severity", "url", "subject", "detail", "source", "evidence"};
 
 TEST(ScanDatabaseSchema, ANewFileGetsTheWholeSchemaReadableByItsOwnerOnly) {
     StoreFixture fixture;
-    EXPECT_EQ(fixture.store().schemaVersion(), 4);
+    EXPECT_EQ(fixture.store().schemaVersion(), 5);
 
     auto db = fixture.sideConnection();
     // SQLite's own objects (sqlite_sequence, automatic indexes) are not counted.
@@ -79,10 +79,10 @@ TEST(ScanDatabaseSchema, ANewFileGetsTheWholeSchemaReadableByItsOwnerOnly) {
                                         "table projects", "table scans"}));
     EXPECT_EQ(columns(*db, "projects"),
               (std::vector<std::string>{"id", "name", "start_url", "created_at"}));
-    EXPECT_EQ(columns(*db, "scans"), scanColumnsAtVersion4);
+    EXPECT_EQ(columns(*db, "scans"), scanColumnsAtVersion5);
     EXPECT_EQ(columns(*db, "pages"),
               (std::vector<std::string>{"scan_id", "url", "status_code", "snapshot"}));
-    EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion4);
+    EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion5);
     EXPECT_EQ(*db->query("PRAGMA journal_mode").at(0).values.at(0).asText(), "wal");
 
     // The log beside it holds the same data, and SQLite gives it the same mode.
@@ -96,7 +96,7 @@ TEST(ScanDatabaseSchema, ANewFileGetsTheWholeSchemaReadableByItsOwnerOnly) {
     // A private in-memory database gets the same schema and leaves no file.
     const auto before = std::filesystem::current_path();
     ScanStore memory(":memory:", std::make_shared<SystemClock>(), testing::countingIDs());
-    EXPECT_EQ(memory.schemaVersion(), 4);
+    EXPECT_EQ(memory.schemaVersion(), 5);
     EXPECT_FALSE(std::filesystem::exists(before / ":memory:"));
 }
 
@@ -106,10 +106,10 @@ TEST(ScanDatabaseSchema, MigratesFromEveryEarlierVersionKeepingItsRows) {
         StoreFixture fixture;
         writeDatabaseAtVersion(fixture.path(), version);
 
-        EXPECT_EQ(fixture.store().schemaVersion(), 4);
+        EXPECT_EQ(fixture.store().schemaVersion(), 5);
         auto db = fixture.sideConnection();
-        EXPECT_EQ(columns(*db, "scans"), scanColumnsAtVersion4);
-        EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion4);
+        EXPECT_EQ(columns(*db, "scans"), scanColumnsAtVersion5);
+        EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion5);
         if (version == 0) {
             EXPECT_TRUE(fixture.store().projects().empty());
             continue;
@@ -129,7 +129,7 @@ TEST(ScanDatabaseSchema, MigratesFromEveryEarlierVersionKeepingItsRows) {
                   (std::vector<Finding>{Finding::make(IssueCode::titleTooLong,
                                                       "https://example.com/", "", "Too long")}));
         EXPECT_EQ(db->query("SELECT count(*) FROM scans WHERE high IS NULL AND "
-                            "javascript_dependency IS NULL")
+                            "javascript_dependency IS NULL AND views IS NULL")
                       .at(0)
                       .values.at(0),
                   SQLiteValue::integer(1));
@@ -168,14 +168,14 @@ TEST(ScanDatabaseSchema, RefusesNewerAndForeignFilesAndLeavesThemUntouched) {
     } cases[] = {
         {"a newer release's database",
          [](const std::string& path) {
-             writeDatabaseAtVersion(path, 4), SQLiteConnection(path).setUserVersion(5);
+             writeDatabaseAtVersion(path, 5), SQLiteConnection(path).setUserVersion(6);
          },
          [](const std::function<void()>& open) {
              try {
                  open();
                  ADD_FAILURE() << "opened";
              } catch (const ScanStoreError& error) {
-                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(5, 4));
+                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(6, 5));
              }
          }},
         {"a negative schema version",
@@ -187,7 +187,7 @@ TEST(ScanDatabaseSchema, RefusesNewerAndForeignFilesAndLeavesThemUntouched) {
                  open();
                  ADD_FAILURE() << "opened";
              } catch (const ScanStoreError& error) {
-                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(-1, 4));
+                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(-1, 5));
              }
          }},
         {"a file that is not a database",

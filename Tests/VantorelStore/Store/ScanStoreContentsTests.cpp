@@ -66,26 +66,28 @@ TEST(ScanStoreContents, KeepsAFinishedScansFactsAsTheyRead) {
     const ScanRecord older = fixture.runningScan("https://other.example/");
     store.saveResults(older.id, ScanStatus::completed, "completed", {}, {}, {}, std::nullopt);
     db->run("UPDATE scans SET facts = NULL WHERE id = ?", {SQLiteValue::text(older.id)});
+    // The saving store keeps the facts it saved; another one reads them.
+    auto& reader = fixture.reopen();
 
-    EXPECT_EQ(store.facts(saved.id), testing::sampleFacts());
-    EXPECT_EQ(store.facts(older.id), CrawlFacts{});
+    EXPECT_EQ(reader.facts(saved.id), testing::sampleFacts());
+    EXPECT_EQ(reader.facts(older.id), CrawlFacts{});
     db->execute("UPDATE scans SET facts = '{'");
-    EXPECT_EQ(store.crawlFacts(saved.id), testing::sampleFacts());
-    EXPECT_EQ(store.facts(older.id), CrawlFacts{});
-    EXPECT_EQ(store.crawlFacts(older.id), std::nullopt);
+    EXPECT_EQ(reader.crawlFacts(saved.id), testing::sampleFacts());
+    EXPECT_EQ(reader.facts(older.id), CrawlFacts{});
+    EXPECT_EQ(reader.crawlFacts(older.id), std::nullopt);
 
     // A running scan's are read again each time, and nothing is kept of
     // facts that do not read.
     const ScanRecord running = fixture.runningScan("https://third.example/");
     db->run("UPDATE scans SET facts = '{' WHERE id = ?", {SQLiteValue::text(running.id)});
-    EXPECT_THROW(store.facts(running.id), DecodeError);
-    EXPECT_EQ(store.crawlFacts(running.id), std::nullopt);
+    EXPECT_THROW(reader.facts(running.id), DecodeError);
+    EXPECT_EQ(reader.crawlFacts(running.id), std::nullopt);
     db->run("UPDATE scans SET facts = NULL WHERE id = ?", {SQLiteValue::text(running.id)});
-    EXPECT_EQ(store.facts(running.id), CrawlFacts{});
+    EXPECT_EQ(reader.facts(running.id), CrawlFacts{});
 
-    store.deleteScan(saved.id);
-    EXPECT_THROW(store.facts(saved.id), ScanStoreError);
-    EXPECT_THROW(store.crawlFacts(saved.id), ScanStoreError);
+    reader.deleteScan(saved.id);
+    EXPECT_THROW(reader.facts(saved.id), ScanStoreError);
+    EXPECT_THROW(reader.crawlFacts(saved.id), ScanStoreError);
 }
 
 TEST(ScanStoreContents, ReadsPagesAndTheirStatusCodes) {
@@ -234,47 +236,82 @@ struct ViewsSite {
     }
 };
 
-// The views a save keeps from the results in memory are the ones a store
-// opened later works out from the rows.
-TEST(ScanStoreContents, ViewsKeptAtTheSaveAreTheOnesTheRowsGive) {
+struct ViewAnswers {
+    ScanStore::IndexabilityByURL indexability;
+    ScanStore::IndexingStatusByURL statuses;
+    std::map<std::int64_t, std::int64_t> statusCodes;
+    std::vector<std::string> graph;
+    std::optional<StoredScanViews::LinkGraphFigures> figures;
+    std::vector<std::int64_t> totals;
+    bool operator==(const ViewAnswers&) const = default;
+};
+
+ViewAnswers viewAnswers(ScanStore& store, const std::string& scanID,
+                        const std::vector<std::string>& urls) {
+    ViewAnswers result{*store.indexability(scanID),    *store.indexingStatuses(scanID),
+                       store.statusCodeCounts(scanID), graphAnswers(store.linkGraph(scanID), urls),
+                       store.linkGraphFigures(scanID), {}};
+    for (const FindingFilter& filter :
+         {FindingFilter{}, FindingFilter{.severity = Severity::critical},
+          FindingFilter{.category = IssueCategory::agentReadiness}})
+        result.totals.push_back(store.findings(scanID, filter, std::nullopt, 1).total);
+    return result;
+}
+
+// The views a save keeps from the results in memory, the ones it stores in
+// the scan's row and the ones a store works out from the rows are the same.
+TEST(ScanStoreContents, ViewsKeptAndStoredAtTheSaveAreTheOnesTheRowsGive) {
     StoreFixture fixture;
     const ViewsSite site;
     const ScanRecord scan = site.savedIn(fixture);
-    struct Answers {
-        ScanStore::IndexabilityByURL indexability;
-        ScanStore::IndexingStatusByURL statuses;
-        std::map<std::int64_t, std::int64_t> statusCodes;
-        std::vector<std::string> graph;
-        std::vector<std::int64_t> totals;
-        bool operator==(const Answers&) const = default;
-    };
-    const auto answers = [&](ScanStore& store) {
-        Answers result{*store.indexability(scan.id),
-                       *store.indexingStatuses(scan.id),
-                       store.statusCodeCounts(scan.id),
-                       graphAnswers(store.linkGraph(scan.id), site.urls),
-                       {}};
-        for (const FindingFilter& filter :
-             {FindingFilter{}, FindingFilter{.severity = Severity::critical},
-              FindingFilter{.category = IssueCategory::agentReadiness}})
-            result.totals.push_back(store.findings(scan.id, filter, std::nullopt, 1).total);
-        return result;
-    };
-    fixture.store().keepViews(scan.id, site.pages, site.facts, site.findings);
-    const Answers kept = answers(fixture.store());
-    const Answers fromRows = answers(fixture.reopen());
-    EXPECT_EQ(kept.indexability, fromRows.indexability);
-    EXPECT_EQ(kept.statuses, fromRows.statuses);
-    EXPECT_EQ(kept.statusCodes, fromRows.statusCodes);
-    EXPECT_EQ(kept.graph, fromRows.graph);
-    EXPECT_EQ(kept.totals, fromRows.totals);
+    const ViewAnswers kept = viewAnswers(fixture.store(), scan.id, site.urls);
+    const ViewAnswers stored = viewAnswers(fixture.reopen(), scan.id, site.urls);
+    fixture.sideConnection()->execute("UPDATE scans SET views = NULL");
+    const ViewAnswers fromRows = viewAnswers(fixture.reopen(), scan.id, site.urls);
+    for (const ViewAnswers* answers : {&kept, &stored}) {
+        EXPECT_EQ(answers->indexability, fromRows.indexability);
+        EXPECT_EQ(answers->statuses, fromRows.statuses);
+        EXPECT_EQ(answers->statusCodes, fromRows.statusCodes);
+        EXPECT_EQ(answers->graph, fromRows.graph);
+        EXPECT_EQ(answers->figures, fromRows.figures);
+        EXPECT_EQ(answers->totals, fromRows.totals);
+    }
     EXPECT_EQ(fromRows.totals, (std::vector<std::int64_t>{5, 2, 1}));
     EXPECT_EQ(fromRows.statusCodes,
               (std::map<std::int64_t, std::int64_t>{{0, 1}, {200, 4}, {404, 1}}));
+    ASSERT_TRUE(fromRows.figures);
+    EXPECT_EQ(fromRows.figures->totals.pages, 3);
 }
 
-// Results that are not what the rows hold leave nothing kept: the views
-// then come from the rows.
+// A store that has read nothing of a finished scan answers its counts and
+// link graph totals from the scan's row alone, without its pages or
+// findings; a stored document it cannot trust leaves them to the rows.
+TEST(ScanStoreContents, CountsAndGraphTotalsOfAFreshStoreComeFromTheStoredViews) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    const ViewAnswers saved = viewAnswers(fixture.store(), scan.id, site.urls);
+
+    auto& store = fixture.reopen();
+    fixture.sideConnection()->execute("DELETE FROM pages; DELETE FROM findings");
+    EXPECT_EQ(store.statusCodeCounts(scan.id), saved.statusCodes);
+    EXPECT_EQ(store.linkGraphFigures(scan.id), saved.figures);
+    EXPECT_EQ(store.findings(scan.id, {}, std::nullopt, 1).total, saved.totals.at(0));
+    EXPECT_EQ(store.findings(scan.id, {.severity = Severity::critical}, std::nullopt, 1).total,
+              saved.totals.at(1));
+
+    for (const char* document : {R"({"version":2})", "{", R"({"version":1})", "[]"}) {
+        SCOPED_TRACE(document);
+        fixture.sideConnection()->run("UPDATE scans SET views = ?", {SQLiteValue::text(document)});
+        auto& again = fixture.reopen();
+        EXPECT_EQ(again.statusCodeCounts(scan.id), (std::map<std::int64_t, std::int64_t>{}));
+        EXPECT_EQ(again.findings(scan.id, {}, std::nullopt, 1).total, 0);
+        EXPECT_EQ(again.linkGraphFigures(scan.id)->totals.pages, 0);
+    }
+}
+
+// Results that are not what the rows hold leave nothing kept or stored: the
+// views then come from the rows.
 TEST(ScanStoreContents, KeepsNoViewsOfResultsTheRowsDoNotHold) {
     StoreFixture fixture;
     auto& store = fixture.store();
@@ -283,22 +320,11 @@ TEST(ScanStoreContents, KeepsNoViewsOfResultsTheRowsDoNotHold) {
     const ScanRecord repeated = fixture.runningScan();
     const std::vector<PageSnapshot> twice{htmlPage(root), htmlPage(root, 404)};
     store.saveResults(repeated.id, ScanStatus::completed, "completed", twice, {}, {}, std::nullopt);
-    store.keepViews(repeated.id, twice, {}, {});
     EXPECT_EQ(store.statusCodeCounts(repeated.id),
               (std::map<std::int64_t, std::int64_t>{{404, 1}}));
     EXPECT_FALSE(indexable(*store.indexability(repeated.id), root));
-
-    // A running scan's results are still to be saved, and may differ.
-    const ScanRecord running = fixture.runningScan("https://other.example/");
-    const std::string other = "https://other.example/";
-    store.keepViews(running.id, {htmlPage(other)}, {}, {});
-    store.saveResults(running.id, ScanStatus::completed, "completed", {htmlPage(other, 404)}, {},
-                      {}, std::nullopt);
-    EXPECT_FALSE(indexable(*store.indexability(running.id), other));
-    EXPECT_EQ(store.statusCodeCounts(running.id), (std::map<std::int64_t, std::int64_t>{{404, 1}}));
-
-    store.keepViews("nope", twice, {}, {});
-    EXPECT_THROW(store.indexability("nope"), ScanStoreError);
+    EXPECT_EQ(fixture.sideConnection()->query("SELECT views FROM scans").at(0).values.at(0),
+              SQLiteValue::null());
 }
 
 // Decoding a finished scan's pages is what its views cost, so the first
@@ -347,6 +373,8 @@ TEST(ScanStoreContents, RowsOneAtATimeAreTheRowsOfTheWholeReads) {
                 "VALUES (?, ?, ?, ?, '', 'Detail')",
                 {SQLiteValue::text(older.id), SQLiteValue::text(code), SQLiteValue::text(severity),
                  SQLiteValue::text(root)});
+    // An older release stored no views either.
+    db->run("UPDATE scans SET views = NULL WHERE id = ?", {SQLiteValue::text(older.id)});
     auto& reopened = fixture.reopen();
     const auto stored = reopened.allFindings(older.id);
     ASSERT_EQ(stored.size(), 2u);
@@ -412,14 +440,15 @@ TEST(ScanStoreContents, KeepsTheLinkGraphsOfTheMostRecentlyUsedScansOnly) {
 
 TEST(ScanStoreContents, TheLinkGraphOfAStoredScan) {
     StoreFixture fixture;
-    auto& store = fixture.store();
     const ViewsSite site;
-    EXPECT_THROW(store.linkGraph("nope"), ScanStoreError);
+    EXPECT_THROW(fixture.store().linkGraph("nope"), ScanStoreError);
 
-    // Facts that do not read fail the graph, and nothing is kept of it.
+    // Facts that do not read fail the graph, and nothing is kept of it (in a
+    // store other than the one that saved the scan and kept its graph).
     const ScanRecord scan = fixture.runningScan();
-    store.saveResults(scan.id, ScanStatus::completed, "completed", site.pages, site.facts, {},
-                      std::nullopt);
+    fixture.store().saveResults(scan.id, ScanStatus::completed, "completed", site.pages, site.facts,
+                                {}, std::nullopt);
+    auto& store = fixture.reopen();
     auto db = fixture.sideConnection();
     const auto facts =
         db->query("SELECT facts FROM scans WHERE id = ?", {SQLiteValue::text(scan.id)})
@@ -540,16 +569,18 @@ TEST(ScanStoreContents, ComparesTheStoredValuesOfTwoScans) {
     // The head scan's facts read as absent once they cannot be read.
     fixture.sideConnection()->run("UPDATE scans SET facts = 'damaged' WHERE id = ?",
                                   {SQLiteValue::text(head.id)});
+    // Read by a store other than the one that saved them and kept them.
+    auto& reader = fixture.reopen();
 
-    const ScanValueChanges changes = store.valueChanges(base.id, head.id, 0);
+    const ScanValueChanges changes = reader.valueChanges(base.id, head.id, 0);
     EXPECT_EQ(changes, ScanValueChanges::make({basePages[1], basePages[0]}, {retitled},
                                               testing::sampleFacts(), std::nullopt, 0));
     EXPECT_EQ(changes.comparedPages, 1);
     EXPECT_EQ(changes.pagesOnlyInBase, 1);
     EXPECT_EQ(changes.changeCountsByField(),
               (std::map<PageValueField, std::int64_t>{{PageValueField::title, 1}}));
-    EXPECT_THROW(store.valueChanges(base.id, "nope", 1), ScanStoreError);
-    EXPECT_THROW(store.valueChanges("nope", head.id, 1), ScanStoreError);
+    EXPECT_THROW(reader.valueChanges(base.id, "nope", 1), ScanStoreError);
+    EXPECT_THROW(reader.valueChanges("nope", head.id, 1), ScanStoreError);
 }
 
 } // namespace

@@ -162,8 +162,8 @@ TEST_F(FindingQuery, PagesThroughTheMatchesWithOneTotal) {
 }
 
 // Totals are kept per finished scan: counted from the findings the save had
-// at hand, or from the file, and each must be the number of findings the
-// pages of that filter hold.
+// at hand, read from the counts it stored, or counted from the file, and each must be the number of
+// findings the pages of that filter hold.
 TEST_F(FindingQuery, TotalsAreTheMatchesWhetherCountedAtTheSaveOrFromTheFile) {
     const std::vector<std::pair<const char*, FindingFilter>> filters = {
         {"none", {}},
@@ -194,13 +194,16 @@ TEST_F(FindingQuery, TotalsAreTheMatchesWhetherCountedAtTheSaveOrFromTheFile) {
             EXPECT_EQ(query(filter).total, paged);
         }
     };
-    check("a store opened on the file before");
-    store().keepViews(scan.id, pages, {}, findings);
     check("the store that saved the scan and kept its views");
+    fixture.reopen();
+    check("a store opened on the file, with the views stored at the save");
+    auto db = fixture.sideConnection();
+    db->run("UPDATE scans SET views = NULL");
+    fixture.reopen();
+    check("a store opened on the file, counting the rows");
 
     // Rows an older release could have left: a severity that is no raw value
     // and a code the catalog no longer knows.
-    auto db = fixture.sideConnection();
     db->run("UPDATE findings SET severity = 'severe' WHERE code = 'title_missing'");
     db->run("UPDATE findings SET code = 'retired_code' WHERE code = 'site_dns_failure'");
     fixture.reopen();
@@ -242,6 +245,7 @@ TEST_F(FindingQuery, ACursorIsTheLastRowIdItExamined) {
     // finds it there from the start.
     db->run("UPDATE findings SET code = 'retired_code' WHERE id = ?",
             {SQLiteValue::integer(ids[1])});
+    db->run("UPDATE scans SET views = NULL");
     fixture.reopen();
     const FindingPage skipping = query({}, std::nullopt, 2);
     EXPECT_EQ(skipping.total, static_cast<std::int64_t>(ids.size()) - 1);
