@@ -237,7 +237,7 @@ void AppModel::loadContent(const std::string& scanID, Done done) {
             // worked out once from the pages just read.
             content->indexability = *store.indexability(scanID);
             content->javaScriptDependency = record.javaScriptDependency;
-            content->linkMetrics = PageLinkMetrics::byURL(store.linkGraph(scanID), content->pages);
+            content->linkMetrics = PageLinkMetrics::byURL(*store.linkPlaces(scanID));
             content->indexingStatus = *store.indexingStatuses(scanID);
             return content;
         },

@@ -146,6 +146,16 @@ Json ExportPage::ExportAgentAccess::toJSON() const {
 
 ExportPage::ExportPage(const PageSnapshot& page, const CrawlFacts* facts,
                        const InternalLinkGraph* graph)
+    : ExportPage(page, facts, nullptr, nullptr) {
+    if (graph) {
+        internalLinks = LinkGraphExport::make(page, *graph);
+        listedInSitemaps = graph->sitemapsListing(page.url);
+    }
+}
+
+ExportPage::ExportPage(const PageSnapshot& page, const CrawlFacts* facts,
+                       const PageLinkPlace* linkPlace,
+                       const std::vector<std::string>* sitemapsListing)
     : url(page.url)
     , finalUrl(page.finalURL)
     , statusCode(page.statusCode)
@@ -219,9 +229,9 @@ ExportPage::ExportPage(const PageSnapshot& page, const CrawlFacts* facts,
             agentAccess->push_back(std::move(access));
         }
     }
-    if (graph) {
-        internalLinks = LinkGraphExport::make(page, *graph);
-        listedInSitemaps = graph->sitemapsListing(page.url);
+    if (linkPlace && sitemapsListing) {
+        internalLinks = LinkGraphExport::from(*linkPlace);
+        listedInSitemaps = *sitemapsListing;
     }
 }
 

@@ -171,8 +171,12 @@ struct ExportPage {
     RobotsFollow robotsFollow = RobotsFollow::unknown;
     std::optional<ExportPageIndexing> pageIndexing; // set by the JSON export, never here
 
-    // Without facts no robots.txt verdicts are looked up; without a graph
-    // the link-graph fields stay absent. Never fails.
+    // Without facts no robots.txt verdicts are looked up; without the
+    // page's place in the scan's link graph and the sitemaps listing its URL
+    // (both or neither) the link-graph fields stay absent. Never fails.
+    ExportPage(const PageSnapshot& page, const CrawlFacts* facts, const PageLinkPlace* linkPlace,
+               const std::vector<std::string>* sitemapsListing);
+    // The same with the place and listing read off the scan's graph.
     ExportPage(const PageSnapshot& page, const CrawlFacts* facts, const InternalLinkGraph* graph);
 
     bool operator==(const ExportPage&) const = default;

@@ -6,64 +6,18 @@
 
 namespace vantorel {
 
-namespace {
-
-std::int64_t size(const std::vector<std::string>& list) {
-    return static_cast<std::int64_t>(list.size());
-}
-
-} // namespace
-
-Json LinkGraphExport::Inbound::toJSON() const {
-    Json json = Json::object();
-    ExportJSON::put(json, "linking_pages", linkingPages);
-    ExportJSON::put(json, "followed_linking_pages", followedLinkingPages);
-    ExportJSON::put(json, "nofollow_linking_pages", nofollowLinkingPages);
-    ExportJSON::put(json, "links", links);
-    ExportJSON::put(json, "followed_links", followedLinks);
-    ExportJSON::put(json, "nofollow_links", nofollowLinks);
-    ExportJSON::put(json, "via_redirect_links", viaRedirectLinks);
-    return json;
-}
-
-Json LinkGraphExport::Outbound::toJSON() const {
-    Json json = Json::object();
-    ExportJSON::put(json, "internal_links", internalLinks);
-    ExportJSON::put(json, "internal_targets", internalTargets);
-    ExportJSON::put(json, "nofollow_internal_links", nofollowInternalLinks);
-    ExportJSON::put(json, "external_links", externalLinks);
-    ExportJSON::put(json, "self_links", selfLinks);
-    return json;
-}
-
 LinkGraphExport LinkGraphExport::make(const PageSnapshot& page, const InternalLinkGraph& graph) {
-    LinkGraphExport view;
-    view.discoveredVia = graph.discovery(page.url);
-    view.clickDepth = graph.clickDepth(page.url);
-    const auto inbound = graph.inbound(page.url);
-    view.inbound = {.linkingPages = size(inbound.sourcePages()),
-                    .followedLinkingPages = size(inbound.followedSourcePages()),
-                    .nofollowLinkingPages = size(inbound.nofollowSourcePages()),
-                    .links = inbound.linkCount(),
-                    .followedLinks = inbound.followedCount(),
-                    .nofollowLinks = inbound.nofollowCount(),
-                    .viaRedirectLinks = inbound.viaRedirectCount()};
-    // Of several pages ending at one final URL only the graph's source
-    // page carries that URL's links.
-    if (graph.sourceURL(page.finalURL) == page.url) {
-        if (const auto outbound = graph.outbound(page.finalURL))
-            view.outbound = Outbound{outbound->internalLinks, outbound->internalTargets,
-                                     outbound->nofollowInternalLinks, outbound->externalLinks,
-                                     outbound->selfLinks};
-    }
-    return view;
+    return from(PageLinkPlace::of(page, graph));
 }
 
-std::vector<std::string> LinkGraphExport::csvCells(const PageSnapshot& page,
-                                                   const std::optional<InternalLinkGraph>& graph) {
-    if (!graph)
+LinkGraphExport LinkGraphExport::from(const PageLinkPlace& place) {
+    return {place.discoveredVia, place.inbound, place.outbound, place.clickDepth};
+}
+
+std::vector<std::string> LinkGraphExport::csvCells(const std::optional<PageLinkPlace>& place) {
+    if (!place)
         return std::vector<std::string>(csvHeaders.size());
-    const LinkGraphExport view = make(page, *graph);
+    const LinkGraphExport view = from(*place);
     std::vector<std::string_view> discovered;
     for (const auto discovery : view.discoveredVia)
         discovered.push_back(rawValue(discovery));

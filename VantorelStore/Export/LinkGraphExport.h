@@ -10,6 +10,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
+#include <VantorelCore/SiteModel/PageLinkPlace.h>
 
 #include <array>
 #include <cstdint>
@@ -23,29 +24,8 @@ namespace vantorel {
 struct PageSnapshot;
 
 struct LinkGraphExport {
-    struct Inbound {
-        std::int64_t linkingPages = 0;
-        std::int64_t followedLinkingPages = 0;
-        std::int64_t nofollowLinkingPages = 0;
-        std::int64_t links = 0;
-        std::int64_t followedLinks = 0;
-        std::int64_t nofollowLinks = 0;
-        std::int64_t viaRedirectLinks = 0;
-
-        bool operator==(const Inbound&) const = default;
-        Json toJSON() const;
-    };
-
-    struct Outbound {
-        std::int64_t internalLinks = 0;
-        std::int64_t internalTargets = 0;
-        std::int64_t nofollowInternalLinks = 0;
-        std::int64_t externalLinks = 0;
-        std::int64_t selfLinks = 0;
-
-        bool operator==(const Outbound&) const = default;
-        Json toJSON() const;
-    };
+    using Inbound = PageLinkPlace::Inbound;
+    using Outbound = PageLinkPlace::Outbound;
 
     std::vector<InternalLinkGraph::Discovery> discoveredVia; // in declaration order
     Inbound inbound;
@@ -53,6 +33,7 @@ struct LinkGraphExport {
     std::optional<std::int64_t> clickDepth;
 
     static LinkGraphExport make(const PageSnapshot& page, const InternalLinkGraph& graph);
+    static LinkGraphExport from(const PageLinkPlace& place);
 
     static constexpr std::array<std::string_view, 7> csvHeaders{"discovered_via",
                                                                 "inbound_linking_pages",
@@ -63,8 +44,7 @@ struct LinkGraphExport {
                                                                 "outbound_external_links"};
     // Seven empty cells without a graph; the two outbound cells are empty
     // when the page is no source page.
-    static std::vector<std::string> csvCells(const PageSnapshot& page,
-                                             const std::optional<InternalLinkGraph>& graph);
+    static std::vector<std::string> csvCells(const std::optional<PageLinkPlace>& place);
 
     bool operator==(const LinkGraphExport&) const = default;
     // Adds the two rule identifiers, the same for every page.

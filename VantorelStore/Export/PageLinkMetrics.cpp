@@ -24,4 +24,15 @@ PageLinkMetrics::byURL(const std::optional<InternalLinkGraph>& graph,
     return metrics;
 }
 
+std::map<std::string, PageLinkMetrics>
+PageLinkMetrics::byURL(const std::optional<std::map<std::string, PageLinkPlace>>& places) {
+    std::map<std::string, PageLinkMetrics> metrics;
+    if (!places)
+        return metrics;
+    for (const auto& [url, place] : *places)
+        metrics.emplace_hint(metrics.end(), url,
+                             PageLinkMetrics{place.inbound.linkingPages, place.clickDepth});
+    return metrics;
+}
+
 } // namespace vantorel

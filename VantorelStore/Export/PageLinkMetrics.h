@@ -5,6 +5,7 @@
 // only, never written to a file.
 
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
+#include <VantorelCore/SiteModel/PageLinkPlace.h>
 
 #include <cstdint>
 #include <map>
@@ -30,6 +31,9 @@ struct PageLinkMetrics {
     // The same from the scan's graph, built before (absent: an empty map).
     static std::map<std::string, PageLinkMetrics>
     byURL(const std::optional<InternalLinkGraph>& graph, const std::vector<PageSnapshot>& pages);
+    // The same from each page's place in the graph, by URL (absent: an empty map).
+    static std::map<std::string, PageLinkMetrics>
+    byURL(const std::optional<std::map<std::string, PageLinkPlace>>& places);
 
     bool operator==(const PageLinkMetrics&) const = default;
 };

@@ -12,6 +12,8 @@
 // and pages in memory write the same bytes; tests and benchmarks use them.
 
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
+#include <VantorelCore/SiteModel/PageLinkPlace.h>
+#include <VantorelCore/Sitemaps/SitemapMembership.h>
 #include <VantorelCore/Support/Bytes.h>
 
 #include <array>
@@ -110,8 +112,14 @@ public:
     static void pagesCSV(ScanStore& store, const ScanRecord& scan, const ByteSink& sink);
     // The 79 cells of one page. Every lookup uses the URL the page was
     // requested under.
+    // What the exports show of a page's place in the scan's link graph.
+    struct PageGraphFacts {
+        PageLinkPlace place;
+        std::vector<std::string> listedInSitemaps;
+    };
+    // `graph` is absent when the scan has no link graph (or it is not known).
     static std::vector<std::string> pageCells(const PageSnapshot& page, const CrawlFacts* facts,
-                                              const std::optional<InternalLinkGraph>& graph,
+                                              const std::optional<PageGraphFacts>& graph,
                                               const IndexingByURL* indexing);
     // Four empty cells without a status.
     static std::vector<std::string>
@@ -124,7 +132,11 @@ private:
         const CrawlFacts* facts = nullptr;
         std::shared_ptr<const IndexabilityByURL> indexability;
         std::shared_ptr<const IndexingByURL> statuses; // null: no indexing cells
+        // The page's place in the link graph, from the graph or from the
+        // places the store keeps of a stored scan; both absent without one.
         std::optional<InternalLinkGraph> graph;
+        std::shared_ptr<const std::optional<std::map<std::string, PageLinkPlace>>> linkPlaces;
+        std::optional<SitemapMembership> sitemaps;
         std::function<void(const std::function<void(const Finding&)>&)> findings;
         std::function<void(const std::function<void(const PageSnapshot&)>&)> pages;
     };
@@ -135,6 +147,9 @@ private:
     // facts, which must outlive them.
     static Sources sourcesOf(ScanStore& store, const ScanRecord& scan, const CrawlFacts* facts);
 
+    // Nothing when the sources have no graph.
+    static std::optional<PageGraphFacts> graphFactsOf(const Sources& sources,
+                                                      const PageSnapshot& page);
     static void writeJSON(ExportJSONStream& document, const ScanRecord& scan,
                           const Sources& sources);
     static void writeFindingsCSV(CSVWriter& writer, const Sources& sources);

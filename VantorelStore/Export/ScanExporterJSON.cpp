@@ -78,7 +78,9 @@ ScanExporter::Sources ScanExporter::sourcesOf(ScanStore& store, const ScanRecord
     sources.indexability = store.indexability(scan.id);
     // The page views need the facts; an export that reads none has no pages.
     if (facts) {
-        sources.graph = store.linkGraph(scan.id);
+        sources.linkPlaces = store.linkPlaces(scan.id);
+        if (*sources.linkPlaces)
+            sources.sitemaps.emplace(facts->sitemaps);
         sources.statuses = store.indexingStatuses(scan.id);
     }
     sources.findings = [&store, id = scan.id](const std::function<void(const Finding&)>& visit) {
@@ -88,6 +90,20 @@ ScanExporter::Sources ScanExporter::sourcesOf(ScanStore& store, const ScanRecord
         store.forEachPage(id, visit);
     };
     return sources;
+}
+
+std::optional<ScanExporter::PageGraphFacts> ScanExporter::graphFactsOf(const Sources& sources,
+                                                                       const PageSnapshot& page) {
+    if (sources.graph)
+        return PageGraphFacts{PageLinkPlace::of(page, *sources.graph),
+                              sources.graph->sitemapsListing(page.url)};
+    if (!sources.linkPlaces || !*sources.linkPlaces || !sources.sitemaps)
+        return std::nullopt;
+    const auto& places = **sources.linkPlaces;
+    const auto found = places.find(page.url);
+    if (found == places.end())
+        return std::nullopt;
+    return PageGraphFacts{found->second, sources.sitemaps->sitemaps(page.url)};
 }
 
 Bytes ScanExporter::json(const ScanRecord& scan, const std::vector<Finding>& findings,
@@ -140,7 +156,9 @@ void ScanExporter::writeJSON(ExportJSONStream& document, const ScanRecord& scan,
     }
     document.beginList("pages");
     sources.pages([&](const PageSnapshot& page) {
-        ExportPage record(page, facts, sources.graph ? &*sources.graph : nullptr);
+        const auto graph = graphFactsOf(sources, page);
+        ExportPage record(page, facts, graph ? &graph->place : nullptr,
+                          graph ? &graph->listedInSitemaps : nullptr);
         if (const auto status = statuses.find(page.url); status != statuses.end())
             record.pageIndexing = ExportPageIndexing::make(status->second);
         document.element(record.toJSON());

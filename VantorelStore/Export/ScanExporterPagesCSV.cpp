@@ -155,7 +155,7 @@ ScanExporter::pageIndexingCells(const std::optional<PageIndexingStatus>& status)
 }
 
 std::vector<std::string> ScanExporter::pageCells(const PageSnapshot& page, const CrawlFacts* facts,
-                                                 const std::optional<InternalLinkGraph>& graph,
+                                                 const std::optional<PageGraphFacts>& graph,
                                                  const IndexingByURL* indexing) {
     // The record without facts or graph; the columns that need them are
     // worked out here.
@@ -213,15 +213,15 @@ std::vector<std::string> ScanExporter::pageCells(const PageSnapshot& page, const
     row.push_back(booleanCell(record.indexable));
     row.push_back(joinedRawValues(record.indexabilityReasons));
     appendCells(row, WordCountExport::csvCells(page));
-    appendCells(row, LinkGraphExport::csvCells(page, graph));
+    appendCells(row, LinkGraphExport::csvCells(graph ? std::optional(graph->place) : std::nullopt));
     row.emplace_back(rawValue(record.robotsFollow));
     const auto servedFollow = page.servedRobotsFollow();
     row.push_back(servedFollow ? std::string(rawValue(*servedFollow)) : std::string());
     appendCells(row, ResponseFactsExport::csvCells(page));
-    row.push_back(graph ? joinedText(graph->sitemapsListing(page.url), "; ") : std::string());
+    row.push_back(graph ? joinedText(graph->listedInSitemaps, "; ") : std::string());
     appendCells(row, ResourceReferencesExport::csvCells(page));
     appendCells(row, StructuredDataExport::csvCells(page));
-    row.push_back(graph ? optionalCell(graph->clickDepth(page.url)) : std::string());
+    row.push_back(graph ? optionalCell(graph->place.clickDepth) : std::string());
     appendCells(row, LinkCrawlabilityExport::csvCells(page));
     std::optional<PageIndexingStatus> status;
     if (indexing) {
@@ -257,7 +257,8 @@ void ScanExporter::pagesCSV(ScanStore& store, const ScanRecord& scan, const Byte
 void ScanExporter::writePagesCSV(CSVWriter& writer, const Sources& sources) {
     writer.line(pagesCSVHeader());
     sources.pages([&](const PageSnapshot& page) {
-        writer.line(pageCells(page, sources.facts, sources.graph, sources.statuses.get()));
+        writer.line(
+            pageCells(page, sources.facts, graphFactsOf(sources, page), sources.statuses.get()));
     });
 }
 

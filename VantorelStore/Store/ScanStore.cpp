@@ -157,7 +157,7 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
         if (!isRunning(m_db, scanID))
             throw ScanStoreError::scanNotRunning(scanID);
         writeResults(scanID, status, stopReason, pages, facts, findings, javaScriptDependency,
-                     summary, views ? std::optional(views->storedText) : std::nullopt);
+                     summary, views ? &*views : nullptr);
         m_db.execute("COMMIT");
     } catch (...) {
         rollback();
@@ -176,19 +176,25 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
                              const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
                              const std::vector<Finding>& findings,
                              const std::optional<JavaScriptDependency>& javaScriptDependency,
-                             const ScanSummary& summary, const std::optional<std::string>& views) {
+                             const ScanSummary& summary, const ResultViews* views) {
     // One statement per table for the whole save, each row bound without
     // copying its texts; the JSON is written from the records themselves.
     // A later page with the same URL replaces an earlier one.
-    SQLiteStatement insertPage = m_db.prepare(
-        "INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot) VALUES (?, ?, ?, ?)");
+    SQLiteStatement insertPage =
+        m_db.prepare("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot, views) "
+                     "VALUES (?, ?, ?, ?, ?)");
     std::string snapshot;
-    for (const auto& page : pages) {
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        const PageSnapshot& page = pages[index];
         snapshot = StoredRows::jsonText(page);
         insertPage.bindText(1, scanID);
         insertPage.bindText(2, page.url);
         insertPage.bindInteger(3, page.statusCode);
         insertPage.bindText(4, snapshot);
+        if (views)
+            insertPage.bindText(5, views->pageTexts[index]);
+        else
+            insertPage.bindNull(5);
         insertPage.step();
         insertPage.reset();
     }
@@ -231,7 +237,8 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
               javaScriptDependency
                   ? SQLiteValue::text(StoredRows::jsonText(javaScriptDependency->toJSON()))
                   : SQLiteValue::null(),
-              SQLiteValue::integer(summary.high), SQLiteValue::optionalText(views),
+              SQLiteValue::integer(summary.high),
+              views ? SQLiteValue::text(views->storedText) : SQLiteValue::null(),
               SQLiteValue::text(scanID)});
 }
 

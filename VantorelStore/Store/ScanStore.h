@@ -35,6 +35,7 @@
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
+#include <VantorelCore/SiteModel/PageLinkPlace.h>
 #include <VantorelCore/Support/Clock.h>
 #include <VantorelStore/SQLite/SQLiteConnection.h>
 #include <VantorelStore/Store/FindingCounts.h>
@@ -45,6 +46,7 @@
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/ScanStatus.h>
 #include <VantorelStore/Store/ScanStoreError.h>
+#include <VantorelStore/Store/StoredPageViews.h>
 #include <VantorelStore/Store/StoredScanViews.h>
 
 #include <array>
@@ -69,6 +71,7 @@ public:
 
     using IndexabilityByURL = std::map<std::string, PageIndexability>;
     using IndexingStatusByURL = std::map<std::string, PageIndexingStatus>;
+    using LinkPlacesByURL = std::map<std::string, PageLinkPlace>;
 
     // The schema scripts; script n brings version n - 1 to version n.
     static const std::array<std::string_view, 5> migrations;
@@ -164,6 +167,11 @@ public:
     // graph worked out (and kept). Nothing when the start address does not
     // parse. Throws scanNotFound and DecodeError.
     std::optional<StoredScanViews::LinkGraphFigures> linkGraphFigures(const std::string& scanID);
+    // Each page's place in the scan's internal link graph, by URL: kept, else
+    // from the views stored with the pages at the save, else worked out from
+    // the graph (and kept once the scan is no longer running). Nothing when
+    // the start address does not parse. Throws scanNotFound and DecodeError.
+    std::shared_ptr<const std::optional<LinkPlacesByURL>> linkPlaces(const std::string& scanID);
     // The scan's internal link graph, from its start address and scope, its
     // pages and its crawl facts, detached from the pages; nothing when the
     // start address does not parse. Kept once the scan is no longer
@@ -256,12 +264,6 @@ private:
     // filter allows, else counted once and kept for a finished scan.
     std::int64_t findingTotal(Reading& reading, const ScanRecord& scan, const FindingFilter& filter,
                               const std::string& where, const std::vector<SQLiteValue>& parameters);
-    void writeResults(const std::string& scanID, ScanStatus status,
-                      const std::optional<std::string>& stopReason,
-                      const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-                      const std::vector<Finding>& findings,
-                      const std::optional<JavaScriptDependency>& javaScriptDependency,
-                      const ScanSummary& summary, const std::optional<std::string>& views);
 
     // What is kept of a finished scan, which can no longer change, until it
     // or its project is deleted.
@@ -269,6 +271,7 @@ private:
     using LinkGraphView = std::optional<InternalLinkGraph>;
     using StoredViews = std::optional<StoredScanViews>;
     using LinkFigures = std::optional<StoredScanViews::LinkGraphFigures>;
+    using LinkPlacesView = std::optional<LinkPlacesByURL>;
     struct Views {
         std::shared_ptr<const StoredFacts> facts;
         std::shared_ptr<const IndexabilityByURL> indexability;
@@ -278,6 +281,7 @@ private:
         std::shared_ptr<const FindingCounts> findingCounts;
         std::shared_ptr<const StoredViews> stored;
         std::shared_ptr<const LinkFigures> linkFigures;
+        std::shared_ptr<const LinkPlacesView> linkPlaces;
         // Totals of the filters FindingCounts cannot answer, by filter.
         std::map<std::string, std::int64_t> filterTotals;
     };
@@ -289,7 +293,14 @@ private:
     struct ResultViews {
         Views views;
         std::string storedText;
+        std::vector<std::string> pageTexts; // one per page, in the list's order
     };
+    void writeResults(const std::string& scanID, ScanStatus status,
+                      const std::optional<std::string>& stopReason,
+                      const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+                      const std::vector<Finding>& findings,
+                      const std::optional<JavaScriptDependency>& javaScriptDependency,
+                      const ScanSummary& summary, const ResultViews* views);
     std::optional<ResultViews> resultViews(const ScanRecord& scan,
                                            const std::vector<PageSnapshot>& pages,
                                            const CrawlFacts& facts,
@@ -299,6 +310,13 @@ private:
     // for a running scan, one saved before they were stored, or a document
     // that does not read.
     std::shared_ptr<const StoredViews> storedViews(Reading& reading, const ScanRecord& scan);
+    // The views stored with each page, by URL, beside the scan's; nothing
+    // when the scan stored none or one of them does not read.
+    using StoredPageViewsByURL = std::map<std::string, StoredPageViews>;
+    std::optional<StoredPageViewsByURL> storedPageViews(Reading& reading, const ScanRecord& scan,
+                                                        const std::set<std::string>* urls);
+    // Keeps every view the stored page views give, when there are any.
+    bool keepStoredPageViews(Reading& reading, const ScanRecord& scan);
     // Under the views' lock: the kept view, or null.
     template <typename View>
     std::shared_ptr<const View> kept(std::shared_ptr<const View> Views::*view,

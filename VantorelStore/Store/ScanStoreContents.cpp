@@ -20,6 +20,14 @@ PageSnapshot decodedSnapshot(const SQLiteRow& row) {
     return decodeStoredJSON<PageSnapshot>(row.data(0).value_or(Bytes()));
 }
 
+ScanStore::LinkPlacesByURL linkPlacesOf(const std::vector<PageSnapshot>& pages,
+                                        const InternalLinkGraph& graph) {
+    ScanStore::LinkPlacesByURL places;
+    for (const auto& page : pages)
+        places.insert_or_assign(page.url, PageLinkPlace::of(page, graph));
+    return places;
+}
+
 } // namespace
 
 // --- Kept views --------------------------------------------------------------
@@ -52,14 +60,22 @@ void ScanStore::keepPageViews(Reading& reading, const ScanRecord& scan,
         keep(reading, &Views::indexability, scan.id,
              std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages)));
     const bool needsGraph = !kept(&Views::linkGraph, scan.id);
+    const bool needsPlaces = !kept(&Views::linkPlaces, scan.id);
     const bool needsStatuses = !kept(&Views::indexingStatuses, scan.id);
-    if (!needsGraph && !needsStatuses)
+    if (!needsGraph && !needsPlaces && !needsStatuses)
         return;
     try {
         const CrawlFacts scanFacts = strictFacts(reading, scan.id);
-        if (needsGraph)
-            keep(reading, &Views::linkGraph, scan.id,
-                 std::make_shared<const LinkGraphView>(detachedLinkGraph(scan, pages, scanFacts)));
+        auto graph = kept(&Views::linkGraph, scan.id);
+        if (!graph) {
+            graph =
+                std::make_shared<const LinkGraphView>(detachedLinkGraph(scan, pages, scanFacts));
+            keep(reading, &Views::linkGraph, scan.id, graph);
+        }
+        if (needsPlaces)
+            keep(reading, &Views::linkPlaces, scan.id,
+                 std::make_shared<const LinkPlacesView>(
+                     *graph ? LinkPlacesView(linkPlacesOf(pages, **graph)) : LinkPlacesView()));
         if (needsStatuses)
             keep(reading, &Views::indexingStatuses, scan.id,
                  std::make_shared<const IndexingStatusByURL>(PageIndexingStatus::byURL(
@@ -85,7 +101,19 @@ std::optional<ScanStore::ResultViews> ScanStore::resultViews(const ScanRecord& s
     views.linkGraph = std::make_shared<const LinkGraphView>(detachedLinkGraph(scan, pages, facts));
     views.indexingStatuses = std::make_shared<const IndexingStatusByURL>(
         PageIndexingStatus::byURL(pages, &facts, findings));
-    const StoredScanViews stored = StoredScanViews::make(pages, findings, *views.linkGraph);
+    const LinkGraphView& graph = *views.linkGraph;
+    views.linkPlaces = std::make_shared<const LinkPlacesView>(
+        graph ? std::optional(linkPlacesOf(pages, *graph)) : std::nullopt);
+    result.pageTexts.reserve(pages.size());
+    for (const auto& page : pages) {
+        StoredPageViews pageViews{views.indexability->at(page.url),
+                                  views.indexingStatuses->at(page.url), std::nullopt};
+        if (*views.linkPlaces)
+            pageViews.linkPlace = (*views.linkPlaces)->at(page.url);
+        result.pageTexts.push_back(pageViews.jsonText());
+    }
+    const StoredScanViews stored =
+        StoredScanViews::make(pages, findings, graph, *views.indexingStatuses);
     views.statusCodeCounts = std::make_shared<const StatusCodeCounts>(stored.statusCodeCounts);
     views.findingCounts = std::make_shared<const FindingCounts>(stored.counts());
     views.linkFigures = std::make_shared<const LinkFigures>(stored.linkGraph);
@@ -107,6 +135,63 @@ std::shared_ptr<const ScanStore::StoredViews> ScanStore::storedViews(Reading& re
                                                            : std::nullopt);
     keep(reading, &Views::stored, scan.id, stored);
     return stored;
+}
+
+std::optional<ScanStore::StoredPageViewsByURL>
+ScanStore::storedPageViews(Reading& reading, const ScanRecord& scan,
+                           const std::set<std::string>* urls) {
+    if (!*storedViews(reading, scan))
+        return std::nullopt;
+    std::vector<SQLiteValue> parameters{SQLiteValue::text(scan.id)};
+    std::string query = "SELECT url, views FROM pages WHERE scan_id = ?";
+    if (urls) {
+        query += " AND url IN (SELECT value FROM json_each(?))";
+        parameters.push_back(SQLiteValue::text(StoredRows::jsonText(
+            json::encode(std::vector<std::string>(urls->begin(), urls->end())))));
+    }
+    StoredPageViewsByURL result;
+    SQLiteStatement rows = reading.db.prepare(query, parameters);
+    while (rows.step()) {
+        const SQLiteRow row = rows.row();
+        const auto* text = row.values.at(1).asText();
+        auto views = text ? StoredPageViews::fromJSONText(*text) : std::nullopt;
+        if (!views)
+            return std::nullopt;
+        result.emplace(StoredRows::textField(row.values.at(0)), std::move(*views));
+    }
+    return result;
+}
+
+bool ScanStore::keepStoredPageViews(Reading& reading, const ScanRecord& scan) {
+    if (scan.status == ScanStatus::running)
+        return false;
+    const auto stored = storedViews(reading, scan);
+    if (!*stored)
+        return false;
+    const auto pageViews = storedPageViews(reading, scan, nullptr);
+    if (!pageViews)
+        return false;
+    auto indexability = std::make_shared<IndexabilityByURL>();
+    auto statuses = std::make_shared<IndexingStatusByURL>((*stored)->blockedIndexing);
+    auto places = std::make_shared<LinkPlacesView>();
+    if ((*stored)->linkGraph)
+        places->emplace();
+    for (const auto& [url, views] : *pageViews) {
+        indexability->emplace(url, views.indexability);
+        statuses->insert_or_assign(url, views.indexing);
+        if (*places) {
+            if (!views.linkPlace)
+                return false;
+            (*places)->emplace(url, *views.linkPlace);
+        }
+    }
+    keep(reading, &Views::indexability, scan.id,
+         std::shared_ptr<const IndexabilityByURL>(std::move(indexability)));
+    keep(reading, &Views::indexingStatuses, scan.id,
+         std::shared_ptr<const IndexingStatusByURL>(std::move(statuses)));
+    keep(reading, &Views::linkPlaces, scan.id,
+         std::shared_ptr<const LinkPlacesView>(std::move(places)));
+    return true;
 }
 
 // --- Crawl facts -------------------------------------------------------------
@@ -239,6 +324,11 @@ ScanStore::indexability(const std::string& scanID) {
 
 std::shared_ptr<const ScanStore::IndexabilityByURL>
 ScanStore::indexabilityOf(Reading& reading, const std::string& scanID) {
+    if (auto found = kept(&Views::indexability, scanID))
+        return found;
+    if (keepStoredPageViews(reading, scanRow(reading.db, scanID)))
+        if (auto found = kept(&Views::indexability, scanID))
+            return found;
     return cachedView(
         reading, &Views::indexability, scanID,
         [](const ScanRecord&, const auto& pages) { return PageIndexability::byURL(pages); });
@@ -256,6 +346,18 @@ ScanStore::IndexabilityByURL ScanStore::indexability(const std::string& scanID,
     }
     const std::vector<std::string> list(urls.begin(), urls.end());
     read([&](Reading& reading) {
+        // A scan of pages unknown here has no row to read either.
+        const auto record = reading.db.query(std::string("SELECT ") + StoredRows::scanColumns +
+                                                 " FROM scans WHERE id = ?",
+                                             {SQLiteValue::text(scanID)});
+        if (!record.empty()) {
+            if (const auto stored =
+                    storedPageViews(reading, StoredRows::scan(record.front()), &urls)) {
+                for (const auto& [url, views] : *stored)
+                    result.emplace(url, views.indexability);
+                return;
+            }
+        }
         SQLiteStatement rows = reading.db.prepare(
             "SELECT snapshot FROM pages WHERE scan_id = ? AND url IN (SELECT value FROM "
             "json_each(?))",
@@ -274,6 +376,11 @@ ScanStore::indexingStatuses(const std::string& scanID) {
 
 std::shared_ptr<const ScanStore::IndexingStatusByURL>
 ScanStore::indexingStatusesOf(Reading& reading, const std::string& scanID) {
+    if (auto found = kept(&Views::indexingStatuses, scanID))
+        return found;
+    if (keepStoredPageViews(reading, scanRow(reading.db, scanID)))
+        if (auto found = kept(&Views::indexingStatuses, scanID))
+            return found;
     return cachedView(reading, &Views::indexingStatuses, scanID,
                       [&](const ScanRecord&, const std::vector<PageSnapshot>& pages) {
                           const CrawlFacts scanFacts = strictFacts(reading, scanID);
@@ -297,6 +404,28 @@ ScanStore::linkGraphFigures(const std::string& scanID) {
         }
         const auto graph = linkGraphOf(reading, scanID);
         return *graph ? std::optional(StoredScanViews::figures(**graph)) : std::nullopt;
+    });
+}
+
+std::shared_ptr<const ScanStore::LinkPlacesView> ScanStore::linkPlaces(const std::string& scanID) {
+    if (auto found = kept(&Views::linkPlaces, scanID))
+        return found;
+    return read([&](Reading& reading) -> std::shared_ptr<const LinkPlacesView> {
+        if (keepStoredPageViews(reading, scanRow(reading.db, scanID)))
+            if (auto found = kept(&Views::linkPlaces, scanID))
+                return found;
+        return cachedView(reading, &Views::linkPlaces, scanID,
+                          [&](const ScanRecord& scan, const std::vector<PageSnapshot>& pages) {
+                              auto graph = kept(&Views::linkGraph, scanID);
+                              if (!graph) {
+                                  graph = std::make_shared<const LinkGraphView>(
+                                      detachedLinkGraph(scan, pages, strictFacts(reading, scanID)));
+                                  if (scan.status != ScanStatus::running)
+                                      keep(reading, &Views::linkGraph, scanID, graph);
+                              }
+                              return *graph ? LinkPlacesView(linkPlacesOf(pages, **graph))
+                                            : LinkPlacesView();
+                          });
     });
 }
 

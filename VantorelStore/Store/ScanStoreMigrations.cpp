@@ -54,8 +54,10 @@ CREATE INDEX findings_scan_url ON findings(scan_id, url);
     "ALTER TABLE scans ADD COLUMN javascript_dependency TEXT;",
     "ALTER TABLE findings ADD COLUMN evidence TEXT;",
     "ALTER TABLE scans ADD COLUMN high INTEGER;",
-    // Views of a finished scan worked out at its save (StoredScanViews).
-    "ALTER TABLE scans ADD COLUMN views TEXT;",
+    // Views of a finished scan and of each of its pages worked out at its
+    // save (StoredScanViews, StoredPageViews).
+    "ALTER TABLE scans ADD COLUMN views TEXT;\n"
+    "ALTER TABLE pages ADD COLUMN views TEXT;",
 };
 
 static_assert(std::tuple_size_v<decltype(ScanStore::migrations)> ==

@@ -4,6 +4,8 @@
 #include <VantorelStore/Store/StoredRows.h>
 #include <VantorelStore/Store/StoredScanViews.h>
 
+#include <set>
+
 namespace vantorel {
 
 namespace {
@@ -19,7 +21,8 @@ const Json& member(const Json& entry, std::size_t index, std::size_t length) {
 
 StoredScanViews StoredScanViews::make(const std::vector<PageSnapshot>& pages,
                                       const std::vector<Finding>& findings,
-                                      const std::optional<InternalLinkGraph>& graph) {
+                                      const std::optional<InternalLinkGraph>& graph,
+                                      const std::map<std::string, PageIndexingStatus>& indexing) {
     StoredScanViews views;
     std::map<std::pair<std::string_view, std::string_view>, std::int64_t> counted;
     for (const auto& finding : findings)
@@ -30,6 +33,13 @@ StoredScanViews StoredScanViews::make(const std::vector<PageSnapshot>& pages,
         ++views.statusCodeCounts[page.statusCode];
     if (graph)
         views.linkGraph = figures(*graph);
+    std::set<std::string_view> pageURLs;
+    for (const auto& page : pages)
+        pageURLs.insert(page.url);
+    for (const auto& [url, status] : indexing) {
+        if (!pageURLs.contains(url))
+            views.blockedIndexing.emplace(url, status);
+    }
     return views;
 }
 
@@ -66,6 +76,7 @@ std::string StoredScanViews::jsonText() const {
         json::putIfPresent(graph, "maxClickDepth", linkGraph->maxClickDepth);
         document["linkGraph"] = std::move(graph);
     }
+    json::put(document, "blockedIndexing", blockedIndexing);
     return StoredRows::jsonText(document);
 }
 
@@ -92,6 +103,8 @@ std::optional<StoredScanViews> StoredScanViews::fromJSONText(std::string_view te
                                   json::required<std::int64_t>(*graph, "externalLinks")},
                                  json::optional<std::int64_t>(*graph, "maxClickDepth")};
         }
+        views.blockedIndexing =
+            json::required<std::map<std::string, PageIndexingStatus>>(document, "blockedIndexing");
         return views;
     } catch (const DecodeError&) {
         return std::nullopt;

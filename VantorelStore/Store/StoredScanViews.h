@@ -3,13 +3,16 @@
 // What a finished scan's first readers would otherwise decode every page or
 // count every finding for, worked out from the results when they are saved
 // and stored in the scan's row: the findings counted by code and stored
-// severity, the pages counted by HTTP status, and the internal link graph's
-// totals and deepest click depth. So a reader in a process that has read
+// severity, the pages counted by HTTP status, the internal link graph's
+// totals and deepest click depth, and the indexing status of each
+// robots-blocked URL without a page (each page's own views are stored in
+// its row, StoredPageViews). So a reader in a process that has read
 // nothing of the scan yet answers from one row. A document of another
 // version, or one that does not read, counts as absent; the readers then
 // work the values out from the rows, as for a scan saved before the column.
 
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
+#include <VantorelCore/SiteModel/PageIndexingStatus.h>
 #include <VantorelStore/Store/FindingCounts.h>
 
 #include <cstdint>
@@ -46,11 +49,14 @@ struct StoredScanViews {
     std::vector<FindingCount> findingCounts; // by code, then severity
     std::map<std::int64_t, std::int64_t> statusCodeCounts;
     std::optional<LinkGraphFigures> linkGraph; // absent when the scan has no graph
+    std::map<std::string, PageIndexingStatus> blockedIndexing;
 
-    // From the results as they are saved; `graph` is the scan's link graph.
+    // From the results as they are saved: `graph` is the scan's link graph,
+    // `indexing` the indexing status of every page and blocked URL.
     static StoredScanViews make(const std::vector<PageSnapshot>& pages,
                                 const std::vector<Finding>& findings,
-                                const std::optional<InternalLinkGraph>& graph);
+                                const std::optional<InternalLinkGraph>& graph,
+                                const std::map<std::string, PageIndexingStatus>& indexing);
     static LinkGraphFigures figures(const InternalLinkGraph& graph);
 
     FindingCounts counts() const;

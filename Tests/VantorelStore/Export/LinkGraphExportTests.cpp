@@ -69,19 +69,20 @@ TEST(LinkGraphExport, PagesInTheGraph) {
         LinkGraphExport::make(site.page("https://a.example/s"), *graph).toJSON();
     EXPECT_EQ(sitemapOnly["discovered_via"], jsonOf(R"(["sitemap"])"));
     EXPECT_EQ(sitemapOnly["click_depth"], nullptr);
-    EXPECT_EQ(LinkGraphExport::csvCells(site.page("https://a.example/s"), graph),
-              (Cells{"sitemap", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(
+        LinkGraphExport::csvCells(PageLinkPlace::of(site.page("https://a.example/s"), *graph)),
+        (Cells{"sitemap", "0", "0", "0", "0", "0", "0"}));
 
     // Neither the page that redirects to /b nor one that stopped on a
     // redirect has links of its own.
     for (const char* url : {"https://a.example/r", "https://a.example/stop"}) {
         SCOPED_TRACE(url);
         EXPECT_EQ(LinkGraphExport::make(site.page(url), *graph).toJSON()["outbound"], nullptr);
-        const Cells cells = LinkGraphExport::csvCells(site.page(url), graph);
+        const Cells cells = LinkGraphExport::csvCells(PageLinkPlace::of(site.page(url), *graph));
         EXPECT_EQ(cells[5], "");
         EXPECT_EQ(cells[6], "");
     }
-    EXPECT_EQ(LinkGraphExport::csvCells(site.page("https://a.example/"), graph),
+    EXPECT_EQ(LinkGraphExport::csvCells(PageLinkPlace::of(site.page("https://a.example/"), *graph)),
               (Cells{"start_url; internal_link", "1", "1", "0", "1", "2", "1"}));
 }
 
@@ -90,7 +91,7 @@ TEST(LinkGraphExport, ScanWithoutAGraph) {
     site.scan.startURL = "::not a url";
     EXPECT_FALSE(internalLinkGraph(site.scan, site.pages, site.facts));
     EXPECT_TRUE(PageLinkMetrics::byURL(site.scan, site.pages, site.facts).empty());
-    EXPECT_EQ(LinkGraphExport::csvCells(site.page("https://a.example/"), std::nullopt), Cells(7));
+    EXPECT_EQ(LinkGraphExport::csvCells(std::nullopt), Cells(7));
 }
 
 TEST(PageLinkMetrics, EveryPageByURL) {

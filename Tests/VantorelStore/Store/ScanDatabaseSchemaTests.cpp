@@ -48,7 +48,8 @@ void writeDatabaseAtVersion(const std::string& path, std::int64_t version) {
                "info, counts_by_code, facts) VALUES ('s', 'p', 'https://example.com/', 'path', 50, "
                "1, 'completed', 'completed', 20.25, 30.5, 1, 0, 1, 0, "
                "'{\"title_too_long\":1}', NULL)");
-    db.execute("INSERT INTO pages VALUES ('s', 'https://example.com/', 200, '{}')");
+    db.execute("INSERT INTO pages (scan_id, url, status_code, snapshot) VALUES ('s', "
+               "'https://example.com/', 200, '{}')");
     db.execute("INSERT INTO findings (scan_id, code, severity, url, subject, detail) VALUES "
                "('s', 'title_too_long', 'warning', 'https://example.com/', '', 'Too long')");
 }
@@ -81,7 +82,7 @@ TEST(ScanDatabaseSchema, ANewFileGetsTheWholeSchemaReadableByItsOwnerOnly) {
               (std::vector<std::string>{"id", "name", "start_url", "created_at"}));
     EXPECT_EQ(columns(*db, "scans"), scanColumnsAtVersion5);
     EXPECT_EQ(columns(*db, "pages"),
-              (std::vector<std::string>{"scan_id", "url", "status_code", "snapshot"}));
+              (std::vector<std::string>{"scan_id", "url", "status_code", "snapshot", "views"}));
     EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion5);
     EXPECT_EQ(*db->query("PRAGMA journal_mode").at(0).values.at(0).asText(), "wal");
 

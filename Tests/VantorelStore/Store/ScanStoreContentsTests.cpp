@@ -242,15 +242,22 @@ struct ViewAnswers {
     std::map<std::int64_t, std::int64_t> statusCodes;
     std::vector<std::string> graph;
     std::optional<StoredScanViews::LinkGraphFigures> figures;
+    std::optional<ScanStore::LinkPlacesByURL> places;
+    ScanStore::IndexabilityByURL someIndexability;
     std::vector<std::int64_t> totals;
     bool operator==(const ViewAnswers&) const = default;
 };
 
+// Two pages and a URL without one, as a page of findings names them.
+const std::set<std::string> someURLs{root, root + "a", "https://other.example/"};
+
 ViewAnswers viewAnswers(ScanStore& store, const std::string& scanID,
                         const std::vector<std::string>& urls) {
-    ViewAnswers result{*store.indexability(scanID),    *store.indexingStatuses(scanID),
-                       store.statusCodeCounts(scanID), graphAnswers(store.linkGraph(scanID), urls),
-                       store.linkGraphFigures(scanID), {}};
+    ViewAnswers result{
+        *store.indexability(scanID),          *store.indexingStatuses(scanID),
+        store.statusCodeCounts(scanID),       graphAnswers(store.linkGraph(scanID), urls),
+        store.linkGraphFigures(scanID),       *store.linkPlaces(scanID),
+        store.indexability(scanID, someURLs), {}};
     for (const FindingFilter& filter :
          {FindingFilter{}, FindingFilter{.severity = Severity::critical},
           FindingFilter{.category = IssueCategory::agentReadiness}})
@@ -274,6 +281,8 @@ TEST(ScanStoreContents, ViewsKeptAndStoredAtTheSaveAreTheOnesTheRowsGive) {
         EXPECT_EQ(answers->statusCodes, fromRows.statusCodes);
         EXPECT_EQ(answers->graph, fromRows.graph);
         EXPECT_EQ(answers->figures, fromRows.figures);
+        EXPECT_EQ(answers->places, fromRows.places);
+        EXPECT_EQ(answers->someIndexability, fromRows.someIndexability);
         EXPECT_EQ(answers->totals, fromRows.totals);
     }
     EXPECT_EQ(fromRows.totals, (std::vector<std::int64_t>{5, 2, 1}));
@@ -281,6 +290,30 @@ TEST(ScanStoreContents, ViewsKeptAndStoredAtTheSaveAreTheOnesTheRowsGive) {
               (std::map<std::int64_t, std::int64_t>{{0, 1}, {200, 4}, {404, 1}}));
     ASSERT_TRUE(fromRows.figures);
     EXPECT_EQ(fromRows.figures->totals.pages, 3);
+    ASSERT_TRUE(fromRows.places);
+    EXPECT_EQ(fromRows.places->size(), site.pages.size());
+    EXPECT_EQ(fromRows.someIndexability.size(), 2u);
+}
+
+// A store that has read nothing of a finished scan answers each page's
+// views from the views stored in its row, without decoding a snapshot.
+TEST(ScanStoreContents, PageViewsOfAFreshStoreComeFromTheRowsViewsNotTheSnapshots) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    const ViewAnswers saved = viewAnswers(fixture.store(), scan.id, site.urls);
+
+    fixture.sideConnection()->execute("UPDATE pages SET snapshot = '{'");
+    auto& store = fixture.reopen();
+    EXPECT_EQ(*store.indexability(scan.id), saved.indexability);
+    EXPECT_EQ(*store.indexingStatuses(scan.id), saved.statuses);
+    EXPECT_EQ(*store.linkPlaces(scan.id), saved.places);
+    EXPECT_EQ(fixture.reopen().indexability(scan.id, someURLs), saved.someIndexability);
+
+    // One page's views that do not read leave every page's to the snapshots.
+    fixture.sideConnection()->run("UPDATE pages SET views = '[]' WHERE url = ?",
+                                  {SQLiteValue::text(root)});
+    EXPECT_THROW(fixture.reopen().indexability(scan.id), DecodeError);
 }
 
 // A store that has read nothing of a finished scan answers its counts and
