@@ -16,7 +16,8 @@ struct Finding;
 struct PageSnapshot;
 
 // Whether anything the scan observed keeps one page out of search results,
-// and which of the five reasons apply. Never stored; derived per scan.
+// and which of the five reasons apply. Derived per scan; a finished scan
+// keeps it with each page (StoredPageViews).
 struct PageIndexability {
     enum class Reason { noResponse, redirected, httpStatus, noindex, canonicalized };
 
