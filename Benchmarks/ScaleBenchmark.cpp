@@ -219,11 +219,15 @@ void BM_Scan(benchmark::State& state) {
     }
     once(state, [&] {
         Application application(*database);
+        PeakHeap heap;
         const auto began = SteadyClock::now();
         const std::string id =
             application.engine->start(ScanRequest{*startURL, {}, {}, {}}).record.id;
         const ScanPhases phases = ScanPhases::waitFor(*application.engine, id, began);
         state.counters["peak_rss_mib"] = peakResidentMiB();
+        // Beside the resident peak: what the allocator kept beyond the heap
+        // the scan held is the difference.
+        heap_accounting::reportPeak(state, heap.bytes());
         state.counters["crawl_seconds"] = phases.crawlSeconds;
         state.counters["analysis_seconds"] = phases.analysisSeconds;
         state.counters["save_seconds"] = phases.saveSeconds;

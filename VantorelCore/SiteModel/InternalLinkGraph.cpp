@@ -178,6 +178,7 @@ public:
         discoverFromPages(pages);
         if (m_quoteLinks)
             m_body.quotedBegin.assign(pages.size(), 0);
+        reserveLinks(pages);
         for (std::size_t index : m_sourceOrder)
             walkLinks(pages[index], index);
         // No URL is added from here on.
@@ -315,6 +316,20 @@ private:
             memo = resolves ? final : href; // href itself marks "no target"
         }
         return memo == href ? noURL : memo;
+    }
+
+    // A scan's lists hold millions of links: grown by doubling, they would
+    // hold up to twice that at the peak of the scan's memory. Each link of a
+    // source gives at most one entry (two through a redirect, rare enough to
+    // leave to the vector).
+    void reserveLinks(const std::vector<PageSnapshot>& pages) {
+        std::size_t links = 0;
+        for (std::size_t index : m_sourceOrder)
+            links += pages[index].links.size();
+        m_body.entries.reserve(links);
+        m_entryTarget.reserve(links);
+        if (m_quoteLinks)
+            m_body.quotedLinks.reserve(links);
     }
 
     void walkLinks(const PageSnapshot& page, std::size_t index) {

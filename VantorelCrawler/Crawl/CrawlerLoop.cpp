@@ -314,6 +314,8 @@ CrawlResult Crawler::crawl(const URL& givenStartURL, const CrawlProgressCallback
         facts.additionalRobotsTxt = std::move(additional);
     }
 
+    // The list grew by doubling and is kept through analysis and save.
+    pages.shrink_to_fit();
     std::stable_sort(pages.begin(), pages.end(),
                      [](const PageSnapshot& a, const PageSnapshot& b) { return a.url < b.url; });
     result.pages = std::move(pages);

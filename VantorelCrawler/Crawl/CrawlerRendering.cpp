@@ -54,6 +54,8 @@ std::vector<PageSnapshot::Link> Crawler::mergeLinks(const std::vector<PageSnapsh
         entry.source = LinkSource::raw;
         merged.push_back(std::move(entry));
     }
+    // Kept with the page for the rest of the scan.
+    merged.shrink_to_fit();
     return merged;
 }
 

@@ -246,6 +246,13 @@ Extract DocumentWalk::finish() {
         m_extract.contentHash = hexDigest(m_contentHash.state);
     m_extract.wordCount = m_wordCounter.result();
     structuredDataVisibility();
+    // The lists grew by doubling while the document was read, and a crawl
+    // keeps them for every page until its results are saved: they give
+    // their spare room back once, here.
+    const auto shrink = [](auto&... lists) { (lists.shrink_to_fit(), ...); };
+    shrink(m_extract.links, m_extract.images, m_extract.headings, m_extract.hreflang,
+           m_extract.resources, m_extract.navigation, m_extract.socialTags,
+           m_extract.httpSubresources, m_extract.canonicalLinks, m_extract.robotsMetaTags);
     return std::move(m_extract);
 }
 

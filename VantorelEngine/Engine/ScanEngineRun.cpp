@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <malloc.h>
 #include <thread>
 #include <utility>
 
@@ -20,6 +21,15 @@ std::string describe(const std::exception_ptr& error) {
     } catch (...) {
         return Error::unexpectedText;
     }
+}
+
+// The crawl's fetch threads and the analysis's workers each allocate from
+// an arena of their own, and what they free there stays resident: the pages
+// they leave behind when a phase ends, handed back, so the next phase (run
+// on other threads) starts from the heap the scan holds, not from the sum
+// of every arena's high-water mark.
+void releaseFreedMemory() {
+    malloc_trim(0);
 }
 
 // The analysis switches a scan records in its crawl facts, each beside the
@@ -68,11 +78,13 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
             },
             stop);
 
+        releaseFreedMemory();
         progress.enter(ScanProgress::Phase::analyzing);
         const CrawlFacts facts = completedFacts(result, analyzer);
         const SiteAnalyzer::SiteReport report = analyzer.analyze(
             result.pages, startURL, scope, facts, analysisWidth(crawler.configuration));
 
+        releaseFreedMemory();
         progress.enter(ScanProgress::Phase::saving);
         // Only the crawl's own stop counts: a cancel that came after it
         // changes nothing. A stop nobody asked for is the application

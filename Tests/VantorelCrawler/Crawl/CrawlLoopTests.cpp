@@ -141,6 +141,8 @@ TEST(CrawlLoopTests, SmallSitesEndAsExpected) {
         const CrawlResult result =
             site.crawler(configuration).crawl(url(origin + "/"), nullptr, {});
         EXPECT_EQ(pageURLs(result), c.pages);
+        // Kept through analysis and save, the list holds no spare room.
+        EXPECT_EQ(result.pages.capacity(), result.pages.size());
         EXPECT_EQ(result.stopReason, c.stopReason);
         EXPECT_EQ(result.facts.blockedByRobots, c.blocked);
         EXPECT_EQ(site.transport->requestCount(origin + "/robots.txt"),

@@ -246,5 +246,39 @@ TEST(DocumentWalk, StaysBoundedOnHostileDocuments) {
     EXPECT_EQ(extractFrom(marks).links.at(0).anchorText, oneCharacter);
 }
 
+// A crawl keeps every page's lists until its results are saved, so the
+// extract hands them over without the spare room they grew.
+TEST(DocumentWalk, ListsHoldNoSpareRoom) {
+    constexpr std::size_t count = 33; // just past a doubling
+    std::string html = "<html><head>";
+    for (std::size_t i = 0; i < count; ++i)
+        html += "<link rel=alternate hreflang=x-" + std::to_string(i) + " href=/l" +
+                std::to_string(i) + ">";
+    html += "</head><body>";
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        html += "<h2>h" + n + "</h2><img src=/i" + n + ".png alt=a><a href=/p" + n + ">x</a>";
+    }
+    html += "</body></html>";
+    const Extract extract = extractFrom(html);
+
+    const struct {
+        const char* list;
+        std::size_t size;
+        std::size_t capacity;
+    } lists[] = {
+        {"links", extract.links.size(), extract.links.capacity()},
+        {"images", extract.images.size(), extract.images.capacity()},
+        {"headings", extract.headings.size(), extract.headings.capacity()},
+        {"hreflang", extract.hreflang.size(), extract.hreflang.capacity()},
+        {"resources", extract.resources.size(), extract.resources.capacity()},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.list);
+        EXPECT_GE(list.size, count);
+        EXPECT_EQ(list.capacity, list.size);
+    }
+}
+
 } // namespace
 } // namespace vantorel
