@@ -162,13 +162,14 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
                              const std::optional<JavaScriptDependency>& javaScriptDependency,
                              const ScanSummary& summary) {
     // One statement per table for the whole save, each row bound without
-    // copying its texts; the JSON is written from the records themselves.
-    // A later page with the same URL replaces an earlier one.
+    // copying its texts; the JSON is written from the records themselves,
+    // on workers ahead of this thread. A later page with the same URL
+    // replaces an earlier one.
     SQLiteStatement insertPage = m_db.prepare(
         "INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot) VALUES (?, ?, ?, ?)");
-    std::string snapshot;
+    RowTexts<std::string> snapshots = StoredRows::snapshotTexts(pages);
     for (const auto& page : pages) {
-        snapshot = StoredRows::jsonText(page);
+        const std::string& snapshot = snapshots.next();
         insertPage.bindText(1, scanID);
         insertPage.bindText(2, page.url);
         insertPage.bindInteger(3, page.statusCode);
@@ -181,9 +182,11 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
     SQLiteStatement insertFinding =
         m_db.prepare("INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
                      "evidence) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    std::string evidence;
-    for (const std::size_t index : Finding::reportOrder(findings)) {
+    const std::vector<std::size_t> order = Finding::reportOrder(findings);
+    RowTexts<std::optional<std::string>> evidenceTexts = StoredRows::evidenceTexts(findings, order);
+    for (const std::size_t index : order) {
         const Finding& finding = findings[index];
+        const std::optional<std::string>& evidence = evidenceTexts.next();
         insertFinding.bindText(1, scanID);
         insertFinding.bindText(2, rawValue(finding.code));
         insertFinding.bindText(3, rawValue(finding.severity));
@@ -194,9 +197,8 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
             insertFinding.bindText(7, rawValue(*finding.source));
         else
             insertFinding.bindNull(7);
-        if (finding.evidence) {
-            evidence = finding.evidence->jsonText();
-            insertFinding.bindText(8, evidence);
+        if (evidence) {
+            insertFinding.bindText(8, *evidence);
         } else {
             insertFinding.bindNull(8);
         }

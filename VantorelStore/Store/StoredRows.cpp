@@ -62,6 +62,25 @@ std::string jsonText(const Json& value) {
     return writeJSON(value, {.escapeSlashes = true});
 }
 
+RowTexts<std::string> snapshotTexts(const std::vector<PageSnapshot>& pages) {
+    // A page's snapshot is some tens of kilobytes of JSON: a few per task.
+    return RowTexts<std::string>(
+        pages.size(), [&pages](std::size_t index) { return jsonText(pages[index]); }, 8);
+}
+
+RowTexts<std::optional<std::string>> evidenceTexts(const std::vector<Finding>& findings,
+                                                   const std::vector<std::size_t>& order) {
+    return RowTexts<std::optional<std::string>>(
+        order.size(),
+        [&findings, &order](std::size_t index) -> std::optional<std::string> {
+            const Finding& finding = findings[order[index]];
+            if (!finding.evidence)
+                return std::nullopt;
+            return finding.evidence->jsonText();
+        },
+        64);
+}
+
 Project project(const SQLiteRow& row) {
     const auto& v = row.values;
     return {textField(v.at(0)), textField(v.at(1)), textField(v.at(2)), dateField(v.at(3))};
