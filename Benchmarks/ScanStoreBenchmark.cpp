@@ -146,7 +146,8 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
 
 // The peer: the same rows and JSON (written by the same code) through SQLite
 // alone, statements prepared once and reused, in one transaction on a
-// database of the same schema and settings.
+// database of the same schema and settings (the log is copied back after
+// the timed commit, as the store leaves it to its checkpointer).
 void rawSQLiteSameRows(benchmark::State& state) {
     const Scan& scan = largeScan();
     for (auto _ : state) {
@@ -161,8 +162,11 @@ void rawSQLiteSameRows(benchmark::State& state) {
         }
         sqlite3* db = nullptr;
         check(sqlite3_open(path.c_str(), &db), db);
-        check(sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL", nullptr,
-                           nullptr, nullptr),
+        // The writing connection's settings for a save, as the store sets them.
+        check(sqlite3_exec(db,
+                           "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; "
+                           "PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0",
+                           nullptr, nullptr, nullptr),
               db);
         state.ResumeTiming();
         check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);

@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
@@ -32,6 +33,42 @@ const std::string& withPrivateDatabaseFile(const std::string& path) {
     return path;
 }
 
+// The writing connection set for a save's one transaction of up to hundreds
+// of megabytes, and back to its own settings after it. With SQLite's default
+// cache of 2 MB the transaction's pages would go to the log as they spill, a
+// few at a time and many more than once. And the log is copied back into
+// the database by the store's checkpointer once the save has committed, not
+// by the commit itself.
+class LargeTransaction {
+public:
+    explicit LargeTransaction(SQLiteConnection& db)
+        : m_db(db)
+        , m_restore("PRAGMA cache_size = " + setting(db, "cache_size") +
+                    "; PRAGMA wal_autocheckpoint = " + setting(db, "wal_autocheckpoint") +
+                    "; PRAGMA shrink_memory") {
+        m_db.execute("PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0");
+    }
+    ~LargeTransaction() {
+        try {
+            m_db.execute(m_restore);
+        } catch (...) {
+            // Settings of the connection only; the save's outcome stands.
+        }
+    }
+    LargeTransaction(const LargeTransaction&) = delete;
+    LargeTransaction& operator=(const LargeTransaction&) = delete;
+
+private:
+    static std::string setting(SQLiteConnection& db, const std::string& name) {
+        const auto rows = db.query("PRAGMA " + name);
+        const auto* value = rows.at(0).values.at(0).asInteger();
+        return Text::integerText(value ? *value : 0);
+    }
+
+    SQLiteConnection& m_db;
+    const std::string m_restore;
+};
+
 // Lower-cased, without one leading "www.".
 std::string comparableHost(std::string_view host) {
     std::string lowered = Text::lowercased(host);
@@ -46,6 +83,7 @@ ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock
                      IdentifierFunction makeID)
     : m_db(withPrivateDatabaseFile(path))
     , m_readers(path, m_db, m_writeMutex)
+    , m_checkpointer(path)
     , m_clock(std::move(clock))
     , m_makeID(std::move(makeID)) {
     migrate();
@@ -142,6 +180,7 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
     const ScanSummary summary =
         ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
     std::lock_guard lock(m_writeMutex);
+    const LargeTransaction large(m_db);
     m_db.execute("BEGIN IMMEDIATE");
     try {
         if (!isRunning(m_db, scanID))
@@ -153,6 +192,7 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
         rollback();
         throw;
     }
+    m_checkpointer.request();
 }
 
 void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
