@@ -80,9 +80,12 @@ public:
             // The task before is done with: its slot may take a later task.
             if (task > 0) {
                 m_consumedTasks = task;
-                m_slotFree.notify_all();
+                if (m_idleWorkers > 0)
+                    m_slotFree.notify_one();
             }
+            m_writerWaits = true;
             m_taskDone.wait(lock, [&] { return slot.task == task && slot.done; });
+            m_writerWaits = false;
         }
         const std::size_t offset = index % m_rowsPerTask;
         if (slot.error && offset == slot.failedAt)
@@ -110,10 +113,12 @@ private:
             Slot* slot = nullptr;
             {
                 std::unique_lock lock(m_mutex);
+                ++m_idleWorkers;
                 m_slotFree.wait(lock, [&] {
                     return stop.stop_requested() || m_nextTask * m_rowsPerTask >= m_count ||
                            m_nextTask < m_consumedTasks + m_window;
                 });
+                --m_idleWorkers;
                 if (stop.stop_requested() || m_nextTask * m_rowsPerTask >= m_count)
                     return;
                 task = m_nextTask++;
@@ -135,11 +140,15 @@ private:
                     break;
                 }
             }
+            bool wake = false;
             {
                 std::lock_guard lock(m_mutex);
                 slot->done = true;
+                wake = m_writerWaits;
             }
-            m_taskDone.notify_all();
+            // Only the writer waits for tasks, and most often it need not.
+            if (wake)
+                m_taskDone.notify_one();
         }
     }
 
@@ -156,6 +165,8 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_nextTask = 0;      // the next task a worker takes
     std::size_t m_consumedTasks = 0; // tasks the writer is done with
+    std::size_t m_idleWorkers = 0;   // waiting for a free slot
+    bool m_writerWaits = false;
     std::stop_source m_stop;
     // Last, so that its workers are gone before what they use.
     std::optional<BoundedTaskGroup> m_group;

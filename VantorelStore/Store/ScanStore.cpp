@@ -213,7 +213,7 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
         insertPage.bindText(1, scanID);
         insertPage.bindText(2, page.url);
         insertPage.bindInteger(3, page.statusCode);
-        insertPage.bindText(4, snapshot);
+        insertPage.bindUTF8Text(4, snapshot);
         insertPage.step();
         insertPage.reset();
     }
@@ -238,7 +238,7 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
         else
             insertFinding.bindNull(7);
         if (evidence) {
-            insertFinding.bindText(8, *evidence);
+            insertFinding.bindUTF8Text(8, *evidence);
         } else {
             insertFinding.bindNull(8);
         }

@@ -55,8 +55,8 @@ std::string jsonText(const T& record) {
 
 // The snapshot column of each page, and the evidence column of the findings
 // in the given order (nothing for a finding without evidence), made on
-// workers as the save asks for them. The records must stay unchanged while
-// the texts are made.
+// workers as the save asks for them, each checked to be UTF-8 there. The
+// records must stay unchanged while the texts are made.
 RowTexts<std::string> snapshotTexts(const std::vector<PageSnapshot>& pages);
 RowTexts<std::optional<std::string>> evidenceTexts(const std::vector<Finding>& findings,
                                                    const std::vector<std::size_t>& order);
