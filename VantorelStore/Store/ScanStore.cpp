@@ -7,6 +7,7 @@
 #include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -68,6 +69,18 @@ private:
     SQLiteConnection& m_db;
     const std::string m_restore;
 };
+
+// The INSERT of that many findings.
+constexpr std::size_t findingsPerStatement = 32;
+constexpr std::size_t findingInsertColumns = 8;
+std::string findingInsert(std::size_t rows) {
+    std::string sql =
+        "INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
+        "evidence) VALUES ";
+    for (std::size_t row = 0; row < rows; ++row)
+        sql += row == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?)";
+    return sql;
+}
 
 // Lower-cased, without one leading "www.".
 std::string comparableHost(std::string_view host) {
@@ -218,32 +231,39 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
         insertPage.reset();
     }
     // Row ids rise in report order, which is the order the finding query
-    // returns; the findings are walked in it, not copied into it.
-    SQLiteStatement insertFinding =
-        m_db.prepare("INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
-                     "evidence) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    // returns; the findings are walked in it, not copied into it, many to a
+    // statement: each run of a statement costs about a row again (the
+    // table's id counter, the statement's own journal).
     const std::vector<std::size_t> order = Finding::reportOrder(findings);
     RowTexts<std::optional<std::string>> evidenceTexts = StoredRows::evidenceTexts(findings, order);
-    for (const std::size_t index : order) {
-        const Finding& finding = findings[index];
-        const std::optional<std::string>& evidence = evidenceTexts.next();
-        insertFinding.bindText(1, scanID);
-        insertFinding.bindText(2, rawValue(finding.code));
-        insertFinding.bindText(3, rawValue(finding.severity));
-        insertFinding.bindText(4, finding.url);
-        insertFinding.bindText(5, finding.subject);
-        insertFinding.bindText(6, finding.detail);
-        if (finding.source)
-            insertFinding.bindText(7, rawValue(*finding.source));
-        else
-            insertFinding.bindNull(7);
-        if (evidence) {
-            insertFinding.bindUTF8Text(8, *evidence);
-        } else {
-            insertFinding.bindNull(8);
+    SQLiteStatement insertFindings = m_db.prepare(findingInsert(findingsPerStatement));
+    std::array<std::optional<std::string>, findingsPerStatement> evidence;
+    for (std::size_t first = 0; first < order.size(); first += findingsPerStatement) {
+        const std::size_t rows = std::min(findingsPerStatement, order.size() - first);
+        if (rows < findingsPerStatement)
+            insertFindings = m_db.prepare(findingInsert(rows));
+        for (std::size_t row = 0; row < rows; ++row) {
+            const Finding& finding = findings[order[first + row]];
+            // Bound without a copy, so kept until the statement has run.
+            evidence[row] = std::move(evidenceTexts.next());
+            const int column = static_cast<int>(row * findingInsertColumns);
+            insertFindings.bindText(column + 1, scanID);
+            insertFindings.bindText(column + 2, rawValue(finding.code));
+            insertFindings.bindText(column + 3, rawValue(finding.severity));
+            insertFindings.bindText(column + 4, finding.url);
+            insertFindings.bindText(column + 5, finding.subject);
+            insertFindings.bindText(column + 6, finding.detail);
+            if (finding.source)
+                insertFindings.bindText(column + 7, rawValue(*finding.source));
+            else
+                insertFindings.bindNull(column + 7);
+            if (evidence[row])
+                insertFindings.bindUTF8Text(column + 8, *evidence[row]);
+            else
+                insertFindings.bindNull(column + 8);
         }
-        insertFinding.step();
-        insertFinding.reset();
+        insertFindings.step();
+        insertFindings.reset();
     }
     m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
              "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
