@@ -20,6 +20,11 @@
 // directly with one reused statement per table; and the finding query over
 // 100,000 findings with filters, on its first page and deep in a cursor,
 // beside the same query without a filter.
+//
+// With VANTOREL_SCALE_DATABASE naming a database the scale benchmark kept
+// (run-scale-benchmark --databases), the newest scan in it is saved again
+// into a fresh file as well: the save of a real site's pages and findings,
+// without the crawl and the analysis around it.
 namespace {
 
 using namespace vantorel;
@@ -141,7 +146,8 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
 
 // The peer: the same rows and JSON (written by the same code) through SQLite
 // alone, statements prepared once and reused, in one transaction on a
-// database of the same schema and settings.
+// database of the same schema and settings (the log is copied back after
+// the timed commit, as the store leaves it to its checkpointer).
 void rawSQLiteSameRows(benchmark::State& state) {
     const Scan& scan = largeScan();
     for (auto _ : state) {
@@ -156,8 +162,11 @@ void rawSQLiteSameRows(benchmark::State& state) {
         }
         sqlite3* db = nullptr;
         check(sqlite3_open(path.c_str(), &db), db);
-        check(sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL", nullptr,
-                           nullptr, nullptr),
+        // The writing connection's settings for a save, as the store sets them.
+        check(sqlite3_exec(db,
+                           "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; "
+                           "PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0",
+                           nullptr, nullptr, nullptr),
               db);
         state.ResumeTiming();
         check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
@@ -194,6 +203,58 @@ void rawSQLiteSameRows(benchmark::State& state) {
     }
 }
 BENCHMARK(rawSQLiteSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct KeptScan {
+    ScanRecord record;
+    std::vector<PageSnapshot> pages;
+    CrawlFacts facts;
+    std::vector<Finding> findings;
+};
+
+const KeptScan* keptScan() {
+    static const std::unique_ptr<KeptScan> value = []() -> std::unique_ptr<KeptScan> {
+        const char* database = std::getenv("VANTOREL_SCALE_DATABASE");
+        if (!database || !*database)
+            return nullptr;
+        ScanStore store(database, std::make_shared<SystemClock>(), counter());
+        auto scan = std::make_unique<KeptScan>();
+        scan->record = store.scans(std::nullopt, std::nullopt, 1).at(0);
+        scan->pages = store.pages(scan->record.id);
+        scan->facts = store.facts(scan->record.id);
+        scan->findings = store.allFindings(scan->record.id);
+        return scan;
+    }();
+    return value.get();
+}
+
+void scanStoreSaveKeptScan(benchmark::State& state) {
+    const KeptScan* scan = keptScan();
+    if (!scan) {
+        state.SkipWithError("VANTOREL_SCALE_DATABASE names no scale database");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto folder = freshFolder();
+        {
+            ScanStore store((folder / "Scans.sqlite").string(), std::make_shared<SystemClock>(),
+                            counter());
+            const Project project = store.project(scan->record.startURL);
+            const ScanRecord record =
+                store.createScan(project.id, project.startURL, scan->record.scope,
+                                 scan->record.maxPages, scan->record.renderJavaScript);
+            state.ResumeTiming();
+            store.saveResults(record.id, ScanStatus::completed, "completed", scan->pages,
+                              scan->facts, scan->findings, scan->record.javaScriptDependency);
+            state.PauseTiming();
+        }
+        std::filesystem::remove_all(folder);
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = static_cast<double>(scan->pages.size());
+    state.counters["findings"] = static_cast<double>(scan->findings.size());
+}
+BENCHMARK(scanStoreSaveKeptScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One saved scan of 100,000 findings, shared by the query benchmarks and
 // removed when the program ends.

@@ -81,7 +81,7 @@ std::vector<std::size_t> Finding::reportOrder(const std::vector<Finding>& findin
         keys.push_back({finding.severity, comparisonForm(finding.url), rawValue(finding.code),
                         comparisonForm(finding.subject), index});
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& left, const Key& right) {
+    const auto before = [](const Key& left, const Key& right) {
         if (left.severity != right.severity)
             return left.severity < right.severity;
         if (left.url != right.url)
@@ -89,7 +89,11 @@ std::vector<std::size_t> Finding::reportOrder(const std::vector<Finding>& findin
         if (left.code != right.code)
             return left.code < right.code;
         return left.subject < right.subject;
-    });
+    };
+    // A scan's report comes sorted already; one look at each neighbour
+    // then says so, where sorting would compare each finding many times.
+    if (!std::is_sorted(keys.begin(), keys.end(), before))
+        std::stable_sort(keys.begin(), keys.end(), before);
     std::vector<std::size_t> order;
     order.reserve(keys.size());
     for (const Key& key : keys)

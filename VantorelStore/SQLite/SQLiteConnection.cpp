@@ -31,8 +31,14 @@ SQLiteConnection::SQLiteConnection(const std::string& path, Access access) {
     sqlite3_busy_timeout(m_handle, busyTimeoutMilliseconds);
     try {
         execute("PRAGMA foreign_keys = ON");
-        if (path != inMemoryPath && access == Access::readWrite)
+        if (path != inMemoryPath && access == Access::readWrite) {
+            // Only a file without pages takes it, and only before the log
+            // mode is written. A stored page snapshot is tens of kilobytes:
+            // larger pages hold it in fewer pieces, each of which a save
+            // writes to the log with a header of its own.
+            execute("PRAGMA page_size = 16384");
             execute("PRAGMA journal_mode = WAL");
+        }
     } catch (...) {
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;

@@ -5,7 +5,8 @@
 // the connection has no mutex of its own, so it must never be used by two
 // threads at once; its owner, the scan store, guarantees that. Busy timeout
 // 5000 ms, foreign keys on, and write-ahead logging for every database but
-// ":memory:", so that readers need not wait for a writer.
+// ":memory:", so that readers need not wait for a writer. A database file
+// it creates has pages of 16 KiB; an existing one keeps its own.
 //
 // Every call blocks and throws SQLiteError on failure; the connection stays
 // usable afterwards. No statement outlives the call that made it (prepare

@@ -118,6 +118,10 @@ void SQLiteStatement::bindText(int index, std::string_view text) {
                                          SQLITE_TRANSIENT, SQLITE_UTF8),
                      m_connection);
     }
+    bindUTF8Text(index, text);
+}
+
+void SQLiteStatement::bindUTF8Text(int index, std::string_view text) {
     // A null pointer would bind NULL, not the empty text.
     const char* bytes = text.data() ? text.data() : "";
     check(sqlite3_bind_text64(m_statement, index, bytes, text.size(), SQLITE_STATIC, SQLITE_UTF8),

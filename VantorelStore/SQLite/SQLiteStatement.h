@@ -37,6 +37,9 @@ public:
     // until the statement is reset or rebound. Text that is not UTF-8 is
     // stored repaired, as bind does.
     void bindText(int index, std::string_view text);
+    // bindText for text the caller has made sure is UTF-8 (on another
+    // thread, say), which is bound without checking it again.
+    void bindUTF8Text(int index, std::string_view text);
     void bindInteger(int index, std::int64_t value);
     void bindNull(int index);
     // Makes a stepped statement ready to run again, for a write that reuses

@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
@@ -6,6 +7,7 @@
 #include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,6 +34,54 @@ const std::string& withPrivateDatabaseFile(const std::string& path) {
     return path;
 }
 
+// The writing connection set for a save's one transaction of up to hundreds
+// of megabytes, and back to its own settings after it. With SQLite's default
+// cache of 2 MB the transaction's pages would go to the log as they spill, a
+// few at a time and many more than once. And the log is copied back into
+// the database by the store's checkpointer once the save has committed, not
+// by the commit itself.
+class LargeTransaction {
+public:
+    explicit LargeTransaction(SQLiteConnection& db)
+        : m_db(db)
+        , m_restore("PRAGMA cache_size = " + setting(db, "cache_size") +
+                    "; PRAGMA wal_autocheckpoint = " + setting(db, "wal_autocheckpoint") +
+                    "; PRAGMA shrink_memory") {
+        m_db.execute("PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0");
+    }
+    ~LargeTransaction() {
+        try {
+            m_db.execute(m_restore);
+        } catch (...) {
+            // Settings of the connection only; the save's outcome stands.
+        }
+    }
+    LargeTransaction(const LargeTransaction&) = delete;
+    LargeTransaction& operator=(const LargeTransaction&) = delete;
+
+private:
+    static std::string setting(SQLiteConnection& db, const std::string& name) {
+        const auto rows = db.query("PRAGMA " + name);
+        const auto* value = rows.at(0).values.at(0).asInteger();
+        return Text::integerText(value ? *value : 0);
+    }
+
+    SQLiteConnection& m_db;
+    const std::string m_restore;
+};
+
+// The INSERT of that many findings.
+constexpr std::size_t findingsPerStatement = 32;
+constexpr std::size_t findingInsertColumns = 8;
+std::string findingInsert(std::size_t rows) {
+    std::string sql =
+        "INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
+        "evidence) VALUES ";
+    for (std::size_t row = 0; row < rows; ++row)
+        sql += row == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?)";
+    return sql;
+}
+
 // Lower-cased, without one leading "www.".
 std::string comparableHost(std::string_view host) {
     std::string lowered = Text::lowercased(host);
@@ -46,6 +96,7 @@ ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock
                      IdentifierFunction makeID)
     : m_db(withPrivateDatabaseFile(path))
     , m_readers(path, m_db, m_writeMutex)
+    , m_checkpointer(path)
     , m_clock(std::move(clock))
     , m_makeID(std::move(makeID)) {
     migrate();
@@ -152,6 +203,7 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
         views = std::nullopt;
     }
     std::lock_guard lock(m_writeMutex);
+    const LargeTransaction large(m_db);
     m_db.execute("BEGIN IMMEDIATE");
     try {
         if (!isRunning(m_db, scanID))
@@ -169,6 +221,7 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
         m_views[scanID] = std::move(views->views);
         usedGraph(scanID);
     }
+    m_checkpointer.request();
 }
 
 void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
@@ -178,19 +231,20 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
                              const std::optional<JavaScriptDependency>& javaScriptDependency,
                              const ScanSummary& summary, const ResultViews* views) {
     // One statement per table for the whole save, each row bound without
-    // copying its texts; the JSON is written from the records themselves.
-    // A later page with the same URL replaces an earlier one.
+    // copying its texts; the JSON is written from the records themselves,
+    // on workers ahead of this thread. A later page with the same URL
+    // replaces an earlier one.
     SQLiteStatement insertPage =
         m_db.prepare("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot, views) "
                      "VALUES (?, ?, ?, ?, ?)");
-    std::string snapshot;
+    RowTexts<std::string> snapshots = StoredRows::snapshotTexts(pages);
     for (std::size_t index = 0; index < pages.size(); ++index) {
         const PageSnapshot& page = pages[index];
-        snapshot = StoredRows::jsonText(page);
+        const std::string& snapshot = snapshots.next();
         insertPage.bindText(1, scanID);
         insertPage.bindText(2, page.url);
         insertPage.bindInteger(3, page.statusCode);
-        insertPage.bindText(4, snapshot);
+        insertPage.bindUTF8Text(4, snapshot);
         if (views)
             insertPage.bindText(5, views->pageTexts[index]);
         else
@@ -199,31 +253,39 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
         insertPage.reset();
     }
     // Row ids rise in report order, which is the order the finding query
-    // returns; the findings are walked in it, not copied into it.
-    SQLiteStatement insertFinding =
-        m_db.prepare("INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
-                     "evidence) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    std::string evidence;
-    for (const std::size_t index : Finding::reportOrder(findings)) {
-        const Finding& finding = findings[index];
-        insertFinding.bindText(1, scanID);
-        insertFinding.bindText(2, rawValue(finding.code));
-        insertFinding.bindText(3, rawValue(finding.severity));
-        insertFinding.bindText(4, finding.url);
-        insertFinding.bindText(5, finding.subject);
-        insertFinding.bindText(6, finding.detail);
-        if (finding.source)
-            insertFinding.bindText(7, rawValue(*finding.source));
-        else
-            insertFinding.bindNull(7);
-        if (finding.evidence) {
-            evidence = finding.evidence->jsonText();
-            insertFinding.bindText(8, evidence);
-        } else {
-            insertFinding.bindNull(8);
+    // returns; the findings are walked in it, not copied into it, many to a
+    // statement: each run of a statement costs about a row again (the
+    // table's id counter, the statement's own journal).
+    const std::vector<std::size_t> order = Finding::reportOrder(findings);
+    RowTexts<std::optional<std::string>> evidenceTexts = StoredRows::evidenceTexts(findings, order);
+    SQLiteStatement insertFindings = m_db.prepare(findingInsert(findingsPerStatement));
+    std::array<std::optional<std::string>, findingsPerStatement> evidence;
+    for (std::size_t first = 0; first < order.size(); first += findingsPerStatement) {
+        const std::size_t rows = std::min(findingsPerStatement, order.size() - first);
+        if (rows < findingsPerStatement)
+            insertFindings = m_db.prepare(findingInsert(rows));
+        for (std::size_t row = 0; row < rows; ++row) {
+            const Finding& finding = findings[order[first + row]];
+            // Bound without a copy, so kept until the statement has run.
+            evidence[row] = std::move(evidenceTexts.next());
+            const int column = static_cast<int>(row * findingInsertColumns);
+            insertFindings.bindText(column + 1, scanID);
+            insertFindings.bindText(column + 2, rawValue(finding.code));
+            insertFindings.bindText(column + 3, rawValue(finding.severity));
+            insertFindings.bindText(column + 4, finding.url);
+            insertFindings.bindText(column + 5, finding.subject);
+            insertFindings.bindText(column + 6, finding.detail);
+            if (finding.source)
+                insertFindings.bindText(column + 7, rawValue(*finding.source));
+            else
+                insertFindings.bindNull(column + 7);
+            if (evidence[row])
+                insertFindings.bindUTF8Text(column + 8, *evidence[row]);
+            else
+                insertFindings.bindNull(column + 8);
         }
-        insertFinding.step();
-        insertFinding.reset();
+        insertFindings.step();
+        insertFindings.reset();
     }
     m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
              "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "

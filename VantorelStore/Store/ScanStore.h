@@ -38,6 +38,7 @@
 #include <VantorelCore/SiteModel/PageLinkPlace.h>
 #include <VantorelCore/Support/Clock.h>
 #include <VantorelStore/SQLite/SQLiteConnection.h>
+#include <VantorelStore/SQLite/WALCheckpointer.h>
 #include <VantorelStore/Store/FindingCounts.h>
 #include <VantorelStore/Store/FindingFilter.h>
 #include <VantorelStore/Store/FindingPage.h>
@@ -347,6 +348,7 @@ private:
     std::mutex m_writeMutex;
     SQLiteConnection m_db; // the one writing connection
     ReadConnections m_readers;
+    WALCheckpointer m_checkpointer; // after a save, so the save need not copy the log
     std::shared_ptr<const Clock> m_clock;
     IdentifierFunction m_makeID;
     std::mutex m_viewsMutex;

@@ -1,5 +1,6 @@
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Text/UTF8.h>
 #include <VantorelStore/Store/StoredRows.h>
 
 namespace vantorel::StoredRows {
@@ -60,6 +61,35 @@ SQLiteValue dateValue(Date date) {
 
 std::string jsonText(const Json& value) {
     return writeJSON(value, {.escapeSlashes = true});
+}
+
+namespace {
+
+// Checked on the worker that made it, so that the writer binds it as it is.
+std::string checkedUTF8(std::string text) {
+    return Text::isValidUTF8(text) ? text : Text::decodeUTF8Replacing(text);
+}
+
+} // namespace
+
+RowTexts<std::string> snapshotTexts(const std::vector<PageSnapshot>& pages) {
+    // A page's snapshot is some tens of kilobytes of JSON: a few per task.
+    return RowTexts<std::string>(
+        pages.size(), [&pages](std::size_t index) { return checkedUTF8(jsonText(pages[index])); },
+        8);
+}
+
+RowTexts<std::optional<std::string>> evidenceTexts(const std::vector<Finding>& findings,
+                                                   const std::vector<std::size_t>& order) {
+    return RowTexts<std::optional<std::string>>(
+        order.size(),
+        [&findings, &order](std::size_t index) -> std::optional<std::string> {
+            const Finding& finding = findings[order[index]];
+            if (!finding.evidence)
+                return std::nullopt;
+            return checkedUTF8(finding.evidence->jsonText());
+        },
+        256);
 }
 
 Project project(const SQLiteRow& row) {

@@ -8,15 +8,18 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Support/Date.h>
 #include <VantorelStore/SQLite/SQLiteRow.h>
 #include <VantorelStore/SQLite/SQLiteValue.h>
 #include <VantorelStore/Store/Project.h>
+#include <VantorelStore/Store/RowTexts.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantorel::StoredRows {
 
@@ -49,6 +52,14 @@ template <typename T>
 std::string jsonText(const T& record) {
     return json::text(record, {.escapeSlashes = true});
 }
+
+// The snapshot column of each page, and the evidence column of the findings
+// in the given order (nothing for a finding without evidence), made on
+// workers as the save asks for them, each checked to be UTF-8 there. The
+// records must stay unchanged while the texts are made.
+RowTexts<std::string> snapshotTexts(const std::vector<PageSnapshot>& pages);
+RowTexts<std::optional<std::string>> evidenceTexts(const std::vector<Finding>& findings,
+                                                   const std::vector<std::size_t>& order);
 
 Project project(const SQLiteRow& row);
 ScanRecord scan(const SQLiteRow& row);

@@ -4,6 +4,7 @@
 #include <VantorelStore/SQLite/SQLiteError.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace vantorel {
 namespace {
@@ -38,6 +39,36 @@ TEST(SQLiteConnection, UsesWriteAheadLoggingForFilesOnly) {
     // The mode is kept in the file, so a plain reader sees it too.
     SQLiteConnection again(path);
     EXPECT_EQ(journalMode(again), "wal");
+}
+
+std::int64_t pageSize(SQLiteConnection& db) {
+    return *db.query("PRAGMA page_size").at(0).values.at(0).asInteger();
+}
+
+// A file made before pages were larger keeps its pages: only an empty file
+// can take another size without being written again whole.
+TEST(SQLiteConnection, GivesANewFileLargePagesAndAnExistingOneItsOwn) {
+    TemporaryDirectory folder;
+    const std::string created = (folder.path() / "new.sqlite").string();
+    {
+        SQLiteConnection db(created);
+        db.execute("CREATE TABLE t (x)");
+        EXPECT_EQ(pageSize(db), 16384);
+    }
+    const std::string existing = (folder.path() / "existing.sqlite").string();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(existing.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(raw, "PRAGMA page_size = 4096; CREATE TABLE t (x)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(raw);
+    SQLiteConnection db(existing);
+    EXPECT_EQ(journalMode(db), "wal");
+    EXPECT_EQ(pageSize(db), 4096);
+    db.execute("INSERT INTO t VALUES (1)");
+    SQLiteConnection reader(existing, SQLiteConnection::Access::readOnly);
+    EXPECT_EQ(pageSize(reader), 4096);
+    EXPECT_EQ(reader.query("SELECT x FROM t").at(0).values.at(0), SQLiteValue::integer(1));
 }
 
 TEST(SQLiteConnection, ReportsSQLitesOwnErrors) {

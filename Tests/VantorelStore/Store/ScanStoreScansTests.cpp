@@ -3,6 +3,7 @@
 #include <Tests/VantorelStore/Store/StoreTesting.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -167,6 +168,41 @@ TEST(ScanStoreScans, SavedResultsReadBackEqual) {
     EXPECT_EQ(
         single(*db, "SELECT facts FROM scans"),
         SQLiteValue::text(writeJSON(testing::sampleFacts().toJSON(), {.escapeSlashes = true})));
+}
+
+// Many rows go in together, their texts made ahead on other threads: around
+// the rows of one statement and of one task, the rows still read back in
+// report order, each with its own evidence.
+TEST(ScanStoreScans, SavesEveryRowOfALargeScanInReportOrder) {
+    for (const int count : {31, 32, 33, 257, 700}) {
+        SCOPED_TRACE(count);
+        StoreFixture fixture;
+        auto& store = fixture.store();
+        const ScanRecord scan = fixture.runningScan();
+        std::vector<PageSnapshot> pages;
+        std::vector<Finding> findings;
+        // Backwards, so that report order is not the order given.
+        for (int i = count - 1; i >= 0; --i) {
+            const std::string url = "https://example.com/" + std::to_string(1000 + i);
+            pages.push_back(htmlPage(url, i % 3 == 0 ? 404 : 200));
+            pages.back().title = "Page " + std::to_string(i);
+            Finding titled = finding(IssueCode::titleTooLong, url);
+            if (i % 2 == 0)
+                titled.evidence = FindingEvidence{{EvidenceItem::make(
+                    "length", "Length", EvidenceRole::measured, EvidenceOrigin::rawHTML,
+                    EvidenceValue::integer(i), EvidenceUnit::characters)}};
+            findings.push_back(std::move(titled));
+            findings.push_back(finding(IssueCode::h1Missing, url));
+        }
+        store.saveResults(scan.id, ScanStatus::completed, "completed", pages, {}, findings,
+                          std::nullopt);
+
+        auto& reopened = fixture.reopen();
+        std::vector<PageSnapshot> byURL = pages;
+        std::reverse(byURL.begin(), byURL.end());
+        EXPECT_EQ(reopened.pages(scan.id), byURL);
+        EXPECT_EQ(reopened.allFindings(scan.id), Finding::sorted(findings));
+    }
 }
 
 TEST(ScanStoreScans, AFailedSaveLeavesNothingBehind) {
