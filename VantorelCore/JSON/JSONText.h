@@ -3,6 +3,7 @@
 // JSON text in and out.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONTextReader.h>
 
 #include <cstddef>
 #include <optional>
@@ -46,10 +47,14 @@ UntrustedJSONParse parseUntrustedJSONExplained(std::string_view text,
 // Reads JSON the system stored itself; a text that does not parse throws DecodeError.
 Json parseStoredJSON(std::string_view text);
 
-// Decodes a record from stored JSON text.
+// Decodes a record from stored JSON text; a record that reads itself is
+// read straight from the text, without the tree.
 template <typename T>
 T decodeStoredJSON(std::string_view text) {
-    return json::decode<T>(parseStoredJSON(text));
+    if constexpr (JSONReadable<T>)
+        return json::readText<T>(text);
+    else
+        return json::decode<T>(parseStoredJSON(text));
 }
 
 } // namespace vantorel
