@@ -24,6 +24,10 @@ struct JSONWriteOptions {
 // would otherwise come out as null. Invalid UTF-8 in a string is written with
 // U+FFFD in its place, so site text can never make saving fail.
 std::string writeJSON(const Json& value, JSONWriteOptions options = {});
+// Appends the text writeJSON(value, {.pretty = true}) gives, every line after
+// the first indented by `indent` more spaces: a value inside a pretty
+// document that is written a piece at a time.
+void appendPrettyJSON(std::string& out, const Json& value, unsigned indent);
 
 // The deepest nesting accepted from outside input.
 inline constexpr std::size_t untrustedJSONMaxDepth = 512;

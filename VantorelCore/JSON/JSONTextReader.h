@@ -1,9 +1,10 @@
 #pragma once
 
-// Reads JSON text token by token with the library's own lexer, so it takes
-// exactly the text the library's parser takes (strings, escapes and UTF-8,
-// numbers and their kinds, white space, a leading byte-order mark) and reads
-// the same values from it.
+// Reads JSON text token by token. It takes only text the library's parser
+// takes and reads the same values from it (strings, escapes and UTF-8,
+// numbers and their kinds, white space, a leading byte-order mark); where it
+// is in any doubt (a number out of range, say) it throws JSONSyntaxError, and
+// readText leaves the text to the library's parser.
 
 #include <VantorelCore/JSON/JSONReader.h>
 
@@ -27,10 +28,6 @@ public:
     void finish();
 
 private:
-    using Lexer =
-        nlohmann::detail::lexer<Json, nlohmann::detail::iterator_input_adapter<const char*>>;
-    using LexerToken = Lexer::token_type;
-
     enum class Expect {
         value,
         valueOrEnd,
@@ -40,13 +37,18 @@ private:
         nothing
     };
 
-    Token value(LexerToken token);
-    Token key(LexerToken token);
+    char nextCharacter(); // after white space; '\0' at the end
+    Token value(char first);
+    Token key(char first);
     Token close();
     void afterValue();
+    void literal(std::string_view rest);
+    void scanString(std::string& out);
+    void scanNumber(char first);
     [[noreturn]] void fail() const;
 
-    Lexer m_lexer;
+    const char* m_position;
+    const char* m_end;
     std::size_t m_maxDepth;
     Expect m_expect = Expect::value;
     std::vector<bool> m_objects; // per open container: whether it is an object
@@ -59,13 +61,14 @@ namespace json {
 template <typename T>
 T readText(std::string_view text, std::size_t maxDepth = std::numeric_limits<std::size_t>::max());
 
-[[noreturn]] void throwStoredSyntaxError(std::string_view text);
+// The tree of stored text, nested at most maxDepth deep; throws DecodeError.
+Json treeOf(std::string_view text, std::size_t maxDepth);
 
 template <typename T>
 T readText(std::string_view text, std::size_t maxDepth) {
-    // The parser ends its input at a NUL byte; parseStoredJSON refuses it.
+    // The parser ends its input at a NUL byte, and the stored text is refused.
     if (text.find('\0') != std::string_view::npos)
-        throwStoredSyntaxError(text);
+        return json::decode<T>(treeOf(text, maxDepth));
     try {
         JSONTextReader in(text, maxDepth);
         in.next();
@@ -83,7 +86,8 @@ T readText(std::string_view text, std::size_t maxDepth) {
             throw *refused;
         return std::move(*value);
     } catch (const JSONSyntaxError&) {
-        throwStoredSyntaxError(text);
+        // The library's parser has the last word, and its words for a fault.
+        return json::decode<T>(treeOf(text, maxDepth));
     }
 }
 

@@ -160,34 +160,117 @@ TEST(JSONReader, TextThatIsNotJSONIsRefusedInTheParsersWords) {
     });
 }
 
+// Every token of a reader, with its value.
+std::vector<std::string> tokensOf(JSONReader& in) {
+    std::vector<std::string> tokens;
+    do {
+        in.next();
+        std::string token(in.typeName());
+        switch (in.token()) {
+        case JSONReader::Token::key:
+            token = "key " + in.key();
+            break;
+        case JSONReader::Token::string:
+            token += " " + in.text();
+            break;
+        case JSONReader::Token::boolean:
+            token += in.booleanValue() ? " true" : " false";
+            break;
+        case JSONReader::Token::integer:
+            token = "integer " + std::to_string(in.integerValue());
+            break;
+        case JSONReader::Token::unsignedInteger:
+            token = "unsigned " + std::to_string(in.unsignedValue());
+            break;
+        case JSONReader::Token::number:
+            token += " " + writeJSON(Json(in.numberValue()));
+            break;
+        default:
+            break;
+        }
+        tokens.push_back(token);
+    } while (in.depth() > 0);
+    return tokens;
+}
+
+// The text reader reads these itself, token for token as the library's
+// parser does, rather than leaving them to the parser.
+TEST(JSONReader, TheTextReaderReadsWhatTheParserReads) {
+    const std::string texts[] = {
+        R"(["plain", "\"\\\/\b\f\n\r\t", "\u00e9\u20AC\u0000\uffff", "\ud83d\ude00\udbff\udfff"])",
+        "[\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf \x7f\"]",
+        "[0, -0, 7, -7, 9223372036854775807, -9223372036854775808, 18446744073709551615]",
+        "[18446744073709551616, -9223372036854775809, 1.5, -0.0, 2E2, 1e-5, 5e+3, 0.1]",
+        "[1.7976931348623157e308, 4.9e-324, 123456789012345678901234567890]",
+        R"({"a":{"b":[[],{},[{}]],"c":true,"d":false,"e":null}})",
+        " \t\r\n[ 1 , { \"k\" : [ ] } ] \n",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        JSONTextReader fromText(text);
+        const Json tree = Json::parse(text);
+        JSONTreeReader fromTree(tree);
+        EXPECT_EQ(tokensOf(fromText), tokensOf(fromTree));
+        EXPECT_NO_THROW(fromText.finish());
+    }
+}
+
+TEST(JSONReader, TheTextReaderRefusesWhatTheParserRefuses) {
+    const std::string texts[] = {
+        R"(["\ud83d"])",
+        R"(["\ude00"])",
+        R"(["\ud83d\u0041"])",
+        R"(["\u12"])",
+        R"(["\x"])",
+        "[\"\xff\"]",
+        "[\"\xc0\xaf\"]",
+        "[\"\xed\xa0\x80\"]",
+        "[\"\xf4\x90\x80\x80\"]",
+        "[\"\xe2\x82\"]",
+        "[\"a\x01\"]",
+        "[\"open]",
+        "[01]",
+        "[-]",
+        "[1.]",
+        "[.5]",
+        "[1e]",
+        "[+1]",
+        "[1e400]",
+        "[tru]",
+        "[nul]",
+        "[1,]",
+        "[1 2]",
+        R"({"a" 1})",
+        R"({a:1})",
+        R"({"a":1,})",
+        "[",
+        "]",
+        "",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(Json::parse(text), Json::exception);
+        JSONTextReader in(text);
+        EXPECT_THROW(
+            {
+                do
+                    in.next();
+                while (in.depth() > 0);
+                in.finish();
+            },
+            JSONSyntaxError);
+    }
+}
+
 TEST(JSONReader, TheTreeReaderGivesTheTokensOfItsTree) {
     const Json tree =
         Json::parse(R"({"a":[1,-2,3.5,"x",true,null,{}],"b":{"c":18446744073709551615}})");
     JSONTreeReader in(tree);
-    std::vector<std::string> tokens;
-    do {
-        in.next();
-        switch (in.token()) {
-        case JSONReader::Token::key:
-            tokens.push_back("key " + in.key());
-            break;
-        case JSONReader::Token::string:
-            tokens.push_back("string " + in.text());
-            break;
-        case JSONReader::Token::integer:
-            tokens.push_back("integer " + std::to_string(in.integerValue()));
-            break;
-        case JSONReader::Token::unsignedInteger:
-            tokens.push_back("unsigned " + std::to_string(in.unsignedValue()));
-            break;
-        default:
-            tokens.push_back(std::string(in.typeName()));
-        }
-    } while (in.depth() > 0);
-    EXPECT_EQ(tokens, (std::vector<std::string>{
-                          "object", "key a", "array", "unsigned 1", "integer -2", "number",
-                          "string x", "boolean", "null", "object", "object", "array", "key b",
-                          "object", "key c", "unsigned 18446744073709551615", "object", "object"}));
+    EXPECT_EQ(tokensOf(in),
+              (std::vector<std::string>{"object", "key a", "array", "unsigned 1", "integer -2",
+                                        "number 3.5", "string x", "boolean true", "null", "object",
+                                        "object", "array", "key b", "object", "key c",
+                                        "unsigned 18446744073709551615", "object", "object"}));
 }
 
 // --- Evidence ------------------------------------------------------------------
