@@ -87,6 +87,8 @@ FindingEvidence FindingEvidence::readJSON(JSONReader& in) {
     }
     if (refused)
         throw *refused;
+    // Kept at its length: a scan keeps a hundred thousand of these.
+    items->shrink_to_fit();
     return FindingEvidence{std::move(*items)};
 }
 

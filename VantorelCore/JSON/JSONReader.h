@@ -304,6 +304,9 @@ T read(JSONReader& in) {
             }
             ++index;
         }
+        // A list read from its tree is made at its size; read element by
+        // element it grows by doubling, and a scan's lists are kept a while.
+        result.shrink_to_fit();
         return result;
     } else if constexpr (isSet<T>) {
         auto list = read<std::vector<typename T::value_type>>(in);

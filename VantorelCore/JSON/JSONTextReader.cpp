@@ -181,10 +181,16 @@ JSONReader::Token JSONTextReader::value(char first) {
         m_boolean = first == 't';
         m_token = Token::boolean;
         break;
-    case '"':
-        scanString(m_text);
+    case '"': {
+        // Made in a buffer that keeps its size, then copied at its length:
+        // the value is moved into a record that keeps it, and a text built
+        // piece by piece (every "\/") would keep the room it grew into.
+        thread_local std::string buffer;
+        scanString(buffer);
+        m_text.assign(buffer);
         m_token = Token::string;
         break;
+    }
     default:
         if (first != '-' && !isDigit(first))
             fail();
