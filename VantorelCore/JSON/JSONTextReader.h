@@ -1,15 +1,17 @@
 #pragma once
 
-// Reads JSON text token by token. It takes only text the library's parser
-// takes and reads the same values from it (strings, escapes and UTF-8,
-// numbers and their kinds, white space, a leading byte-order mark); where it
-// is in any doubt (a number out of range, say) it throws JSONSyntaxError, and
-// readText leaves the text to the library's parser.
+// Reads JSON text token by token. The library's parser reads the text, and
+// its events are handed out as tokens, so the reader takes exactly the text
+// the parser takes and reads the same values from it; a text the parser
+// refuses, or one nested deeper than asked, throws JSONSyntaxError, and
+// readText leaves it to the parser's tree, which words the fault.
 
 #include <VantorelCore/JSON/JSONReader.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,41 +19,31 @@ namespace vantorel {
 
 class JSONTextReader final : public JSONReader {
 public:
-    // `text` must outlive the reader. Nesting deeper than maxDepth is a
+    // Parses the whole text at once. Nesting deeper than maxDepth is a
     // syntax error, as parseUntrustedJSON refuses it.
     explicit JSONTextReader(std::string_view text,
                             std::size_t maxDepth = std::numeric_limits<std::size_t>::max());
 
     Token next() override;
     // After the last token of the document: throws JSONSyntaxError unless
-    // only white space follows.
+    // every token was read.
     void finish();
 
-private:
-    enum class Expect {
-        value,
-        valueOrEnd,
-        separatorOrEnd,
-        keyOrEnd,
-        separatorOrEndObject,
-        nothing
+    // One event of the parser.
+    struct Event {
+        Token token = Token::null;
+        bool boolean = false;
+        std::int64_t integer = 0;
+        std::uint64_t unsignedInteger = 0;
+        double number = 0;
+        std::string text; // of a string or a key
     };
 
-    char nextCharacter(); // after white space; '\0' at the end
-    Token value(char first);
-    Token key(char first);
-    Token close();
-    void afterValue();
-    void literal(std::string_view rest);
-    void scanString(std::string& out);
-    void scanNumber(char first);
+private:
     [[noreturn]] void fail() const;
 
-    const char* m_position;
-    const char* m_end;
-    std::size_t m_maxDepth;
-    Expect m_expect = Expect::value;
-    std::vector<bool> m_objects; // per open container: whether it is an object
+    std::vector<Event> m_events;
+    std::size_t m_next = 0;
 };
 
 namespace json {

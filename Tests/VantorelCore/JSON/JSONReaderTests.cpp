@@ -250,9 +250,9 @@ TEST(JSONReader, TheTextReaderRefusesWhatTheParserRefuses) {
     for (const auto& text : texts) {
         SCOPED_TRACE(text);
         EXPECT_THROW(Json::parse(text), Json::exception);
-        JSONTextReader in(text);
         EXPECT_THROW(
             {
+                JSONTextReader in(text);
                 do
                     in.next();
                 while (in.depth() > 0);
