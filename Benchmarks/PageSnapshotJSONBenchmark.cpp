@@ -1,3 +1,4 @@
+#include <VantorelCore/Findings/FindingEvidence.h>
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Text/Numbers.h>
@@ -52,5 +53,22 @@ void decodeStoredSnapshot(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stored.size()));
 }
 BENCHMARK(decodeStoredSnapshot)->Unit(benchmark::kMillisecond);
+
+// A finding's evidence column as the scale site's findings store it, read
+// back as every read of findings does.
+void decodeStoredEvidence(benchmark::State& state) {
+    const std::optional<std::string> stored =
+        R"({"items":[{"key":"status_code","label":"HTTP status","origin":"http_response",)"
+        R"("role":"observed","type":"integer","value":404},{"key":"final_url","label":)"
+        R"("URL of the final response","origin":"http_response","role":"observed","type":)"
+        R"("url","value":"http://127.0.0.1:33131/missing/gone-0.html"},{"key":)"
+        R"j("redirect_chain","label":"Redirect chain (each hop's URL, status and target)",)j"
+        R"("origin":"redirect_chain","role":"observed","type":"records","value":[{"hop":1,)"
+        R"("status":301,"target":"http://127.0.0.1:33131/missing/"}]}]})";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vantorel::FindingEvidence::fromJSONText(stored));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stored->size()));
+}
+BENCHMARK(decodeStoredEvidence);
 
 } // namespace

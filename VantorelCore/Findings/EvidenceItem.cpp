@@ -1,4 +1,5 @@
 #include <VantorelCore/Findings/EvidenceItem.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Support/HashCombine.h>
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/Graphemes.h>
@@ -175,26 +176,109 @@ Json EvidenceItem::toJSON() const {
     return json::tree(*this);
 }
 
-EvidenceItem EvidenceItem::fromJSON(const Json& json) {
-    json::requireObject(json);
+namespace {
+
+// The stored "type" and "value" of an item. The value is read as it comes
+// when its type came before it, as the stored (sorted) text has them;
+// otherwise it waits as a tree for the type.
+struct StoredValue {
+    std::string type;
+    std::optional<EvidenceValue> value;
+    std::optional<Json> tree;
+    std::string readAs; // the type `value` was read with
+};
+
+} // namespace
+
+EvidenceItem EvidenceItem::readJSON(JSONReader& in) {
+    using json::detail::checkMember;
+    using json::detail::readMember;
+    json::requireObject(in);
     EvidenceItem item;
-    item.key = json::required<std::string>(json, "key");
-    item.label = json::required<std::string>(json, "label");
-    item.role = json::required<EvidenceRole>(json, "role");
-    item.origin = json::required<EvidenceOrigin>(json, "origin");
-    const auto type = json::required<std::string>(json, "type");
-    const auto& stored = json::required<Json>(json, "value");
+    StoredValue stored;
+    constexpr auto key = json::requiredMember("key", &EvidenceItem::key);
+    constexpr auto label = json::requiredMember("label", &EvidenceItem::label);
+    constexpr auto role = json::requiredMember("role", &EvidenceItem::role);
+    constexpr auto origin = json::requiredMember("origin", &EvidenceItem::origin);
+    constexpr auto type = json::requiredMember("type", &StoredValue::type);
+    constexpr auto unit = json::optionalMember("unit", &EvidenceItem::unit);
+    constexpr auto length = json::optionalMember("length", &EvidenceItem::length);
+    constexpr auto truncated = json::optionalMember("truncated", &EvidenceItem::truncated);
+    std::array<json::MemberState, 8> states{};
+    json::MemberState value;
+    const std::size_t depth = in.depth();
+    while (in.next() == JSONReader::Token::key) {
+        const std::string_view name = in.key();
+        in.next();
+        if (name == key.key)
+            readMember(in, item, key, states[0], depth);
+        else if (name == label.key)
+            readMember(in, item, label, states[1], depth);
+        else if (name == role.key)
+            readMember(in, item, role, states[2], depth);
+        else if (name == origin.key)
+            readMember(in, item, origin, states[3], depth);
+        else if (name == type.key) {
+            readMember(in, stored, type, states[4], depth);
+            // A value read with another type is read again with this one.
+            if (stored.value && stored.readAs != stored.type) {
+                stored.tree = stored.value->valueJSON();
+                stored.value.reset();
+            }
+        } else if (name == "value") {
+            value = {};
+            stored.value.reset();
+            stored.tree.reset();
+            if (in.token() == JSONReader::Token::null)
+                continue;
+            value.present = true;
+            if (!states[4].present) {
+                stored.tree = in.treeValue();
+                continue;
+            }
+            try {
+                stored.value = EvidenceValue::readJSON(stored.type, in);
+                stored.readAs = stored.type;
+            } catch (const DecodeError& error) {
+                value.error = error;
+                in.skipTo(depth);
+            }
+        } else if (name == unit.key)
+            readMember(in, item, unit, states[5], depth);
+        else if (name == length.key)
+            readMember(in, item, length, states[6], depth);
+        else if (name == truncated.key)
+            readMember(in, item, truncated, states[7], depth);
+        else
+            in.skipValue();
+    }
+    checkMember(key, states[0]);
+    checkMember(label, states[1]);
+    checkMember(role, states[2]);
+    checkMember(origin, states[3]);
+    checkMember(type, states[4]);
+    if (!value.present)
+        throw DecodeError("value", "required value is missing");
     try {
-        item.value = EvidenceValue::fromJSON(type, stored);
+        if (stored.tree)
+            item.value = EvidenceValue::fromJSON(stored.type, *stored.tree);
+        else if (value.error)
+            throw *value.error;
+        else
+            item.value = std::move(*stored.value);
     } catch (const DecodeError& error) {
         if (error.path() == "type") // an unknown type, reported at its own key
             throw;
         throw error.within("value");
     }
-    item.unit = json::optional<EvidenceUnit>(json, "unit");
-    item.length = json::optional<std::int64_t>(json, "length");
-    item.truncated = json::optional<bool>(json, "truncated");
+    checkMember(unit, states[5]);
+    checkMember(length, states[6]);
+    checkMember(truncated, states[7]);
     return item;
+}
+
+EvidenceItem EvidenceItem::fromJSON(const Json& json) {
+    return json::readTree<EvidenceItem>(json);
 }
 
 } // namespace vantorel

@@ -142,6 +142,7 @@ struct EvidenceItem {
     Json toJSON() const;
     void writeJSON(JSONOutput& out) const;
     static EvidenceItem fromJSON(const Json& json);
+    static EvidenceItem readJSON(JSONReader& in);
 
     bool operator==(const EvidenceItem&) const = default;
 };

@@ -1,4 +1,5 @@
 #include <VantorelCore/Findings/EvidenceValue.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Support/HashCombine.h>
 #include <VantorelCore/Support/Overloaded.h>
 
@@ -18,37 +19,31 @@ Json scalarJSON(const EvidenceScalar& cell) {
 
 // Tried in this order: null, bool, integer, text. A number with a fraction,
 // an array or an object is no cell.
-EvidenceScalar scalarFromJSON(const Json& value) {
-    if (value.is_null())
+EvidenceScalar readScalar(JSONReader& in) {
+    switch (in.token()) {
+    case JSONReader::Token::null:
         return EvidenceScalar::null();
-    if (value.is_boolean())
-        return EvidenceScalar::boolean(value.get<bool>());
-    if (value.is_number())
-        return EvidenceScalar::integer(json::decode<std::int64_t>(value));
-    if (value.is_string())
-        return EvidenceScalar::text(value.get<std::string>());
-    json::throwTypeMismatch(value, "text, integer, bool or null");
+    case JSONReader::Token::boolean:
+        return EvidenceScalar::boolean(in.booleanValue());
+    case JSONReader::Token::integer:
+    case JSONReader::Token::unsignedInteger:
+    case JSONReader::Token::number:
+        return EvidenceScalar::integer(json::readInteger(in));
+    case JSONReader::Token::string:
+        return EvidenceScalar::text(std::move(in.text()));
+    default:
+        json::throwTypeMismatch(in, "text, integer, bool or null");
+    }
 }
 
-std::vector<EvidenceRecord> recordsFromJSON(const Json& value) {
-    if (!value.is_array())
-        json::throwTypeMismatch(value, "array");
+std::vector<EvidenceRecord> readRecords(JSONReader& in) {
+    if (in.token() != JSONReader::Token::beginArray)
+        json::throwTypeMismatch(in, "array");
     std::vector<EvidenceRecord> records;
-    records.reserve(value.size());
     std::size_t index = 0;
-    for (const auto& element : value) {
+    while (in.next() != JSONReader::Token::endArray) {
         try {
-            if (!element.is_object())
-                json::throwTypeMismatch(element, "object");
-            EvidenceRecord record;
-            for (const auto& [name, cell] : element.items()) {
-                try {
-                    record.emplace(name, scalarFromJSON(cell));
-                } catch (const DecodeError& error) {
-                    throw error.within(name);
-                }
-            }
-            records.push_back(std::move(record));
+            records.push_back(json::readMap<EvidenceScalar>(in, readScalar));
         } catch (const DecodeError& error) {
             throw error.withinIndex(index);
         }
@@ -96,24 +91,31 @@ Json EvidenceValue::valueJSON() const {
                       storage);
 }
 
-EvidenceValue EvidenceValue::fromJSON(std::string_view typeName, const Json& value) {
+EvidenceValue EvidenceValue::readJSON(std::string_view typeName, JSONReader& in) {
+    using Strings = std::vector<std::string>;
     if (typeName == "text")
-        return text(json::decode<std::string>(value));
+        return text(json::read<std::string>(in));
     if (typeName == "url")
-        return url(json::decode<std::string>(value));
+        return url(json::read<std::string>(in));
     if (typeName == "integer")
-        return integer(json::decode<std::int64_t>(value));
+        return integer(json::readInteger(in));
     if (typeName == "number")
-        return number(json::decode<double>(value));
+        return number(json::readNumber(in));
     if (typeName == "bool")
-        return boolean(json::decode<bool>(value));
+        return boolean(json::read<bool>(in));
     if (typeName == "text_list")
-        return textList(json::decode<std::vector<std::string>>(value));
+        return textList(json::read<Strings>(in));
     if (typeName == "url_list")
-        return urlList(json::decode<std::vector<std::string>>(value));
+        return urlList(json::read<Strings>(in));
     if (typeName == "records")
-        return records(recordsFromJSON(value));
+        return records(readRecords(in));
     throw DecodeError("type", "Unknown evidence type " + std::string(typeName));
+}
+
+EvidenceValue EvidenceValue::fromJSON(std::string_view typeName, const Json& value) {
+    JSONTreeReader in(value);
+    in.next();
+    return readJSON(typeName, in);
 }
 
 } // namespace vantorel

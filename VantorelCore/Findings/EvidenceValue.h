@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +96,7 @@ struct EvidenceValue {
     Json valueJSON() const;
     // Reads the stored "value" of the given type; throws DecodeError.
     static EvidenceValue fromJSON(std::string_view typeName, const Json& value);
+    static EvidenceValue readJSON(std::string_view typeName, JSONReader& in);
 
     bool operator==(const EvidenceValue&) const = default;
 };

@@ -1,5 +1,6 @@
 #include <VantorelCore/Findings/FindingEvidence.h>
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Support/HashCombine.h>
 
 #include <algorithm>
@@ -37,11 +38,9 @@ std::optional<FindingEvidence>
 FindingEvidence::fromJSONText(const std::optional<std::string>& text) {
     if (!text || text->empty())
         return std::nullopt;
-    const auto json = parseUntrustedJSON(*text);
-    if (!json)
-        return std::nullopt;
+    // Read as outside JSON is: nested no deeper than untrusted text may be.
     try {
-        return fromJSON(*json);
+        return json::readText<FindingEvidence>(*text, untrustedJSONMaxDepth);
     } catch (const DecodeError&) {
         return std::nullopt;
     }
@@ -57,23 +56,44 @@ Json FindingEvidence::toJSON() const {
     return json::tree(*this);
 }
 
-FindingEvidence FindingEvidence::fromJSON(const Json& json) {
-    json::requireObject(json);
-    const auto it = json.find("items");
-    if (it == json.end() || !it->is_array())
-        throw DecodeError("items", it == json.end()
-                                       ? "required value is missing"
-                                       : "expected array, found " + json::typeName(*it));
-    FindingEvidence evidence;
-    evidence.items.reserve(it->size());
-    for (const auto& element : *it) {
-        try {
-            evidence.items.push_back(EvidenceItem::fromJSON(element));
-        } catch (const DecodeError&) {
-            // An unreadable item is skipped; the others stay.
+FindingEvidence FindingEvidence::readJSON(JSONReader& in) {
+    json::requireObject(in);
+    std::optional<std::vector<EvidenceItem>> items;
+    std::optional<DecodeError> refused = DecodeError("items", "required value is missing");
+    const std::size_t depth = in.depth();
+    while (in.next() == JSONReader::Token::key) {
+        const bool isItems = in.key() == "items";
+        in.next();
+        if (!isItems) {
+            in.skipValue();
+            continue;
+        }
+        items.reset();
+        if (in.token() != JSONReader::Token::beginArray) {
+            refused = DecodeError("items", "expected array, found " + std::string(in.typeName()));
+            in.skipValue();
+            continue;
+        }
+        refused.reset();
+        items.emplace();
+        while (in.next() != JSONReader::Token::endArray) {
+            try {
+                items->push_back(json::read<EvidenceItem>(in));
+            } catch (const DecodeError&) {
+                // An unreadable item is skipped; the others stay.
+                in.skipTo(depth + 1);
+            }
         }
     }
-    return evidence;
+    if (refused)
+        throw *refused;
+    // Kept at its length: a scan keeps a hundred thousand of these.
+    items->shrink_to_fit();
+    return FindingEvidence{std::move(*items)};
+}
+
+FindingEvidence FindingEvidence::fromJSON(const Json& json) {
+    return json::readTree<FindingEvidence>(json);
 }
 
 } // namespace vantorel

@@ -3,6 +3,7 @@
 #include <VantorelCore/Findings/EvidenceItem.h>
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct FindingEvidence {
     Json toJSON() const;
     void writeJSON(JSONOutput& out) const;
     static FindingEvidence fromJSON(const Json& json);
+    static FindingEvidence readJSON(JSONReader& in);
 
     bool operator==(const FindingEvidence&) const = default;
 };

@@ -1,5 +1,6 @@
 #include <VantorelCore/HTTPFacts/CapturedHeader.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Text/Graphemes.h>
 
 namespace vantorel {
@@ -20,8 +21,13 @@ Json CapturedHeader::toJSON() const {
     return json::tree(*this);
 }
 
+CapturedHeader CapturedHeader::readJSON(JSONReader& in) {
+    return json::readObject<CapturedHeader>(in,
+                                            json::optionalMember("value", &CapturedHeader::value));
+}
+
 CapturedHeader CapturedHeader::fromJSON(const Json& json) {
-    return {.value = json::optional<std::string>(json, "value")};
+    return json::readTree<CapturedHeader>(json);
 }
 
 } // namespace vantorel

@@ -6,6 +6,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,7 @@ struct CapturedHeader {
     void writeJSON(JSONOutput& out) const;
     // A stored value is taken as it stands, without cutting it again.
     static CapturedHeader fromJSON(const Json& json);
+    static CapturedHeader readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include <VantorelCore/HTTPFacts/ResourceReference.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -33,15 +34,20 @@ Json ResourceReference::toJSON() const {
     return json::tree(*this);
 }
 
+ResourceReference ResourceReference::readJSON(JSONReader& in) {
+    return json::readObject<ResourceReference>(
+        in, json::requiredMember("url", &ResourceReference::url),
+        json::requiredMember("kind", &ResourceReference::kind),
+        json::requiredMember("element", &ResourceReference::element),
+        json::requiredMember("attribute", &ResourceReference::attribute),
+        json::optionalMember("imageSet", &ResourceReference::imageSet),
+        json::optionalMember("crossOrigin", &ResourceReference::crossOrigin),
+        json::optionalMember("source", &ResourceReference::source),
+        json::optionalMember("afterMetaPolicy", &ResourceReference::afterMetaPolicy));
+}
+
 ResourceReference ResourceReference::fromJSON(const Json& json) {
-    return {json::required<std::string>(json, "url"),
-            json::required<Kind>(json, "kind"),
-            json::required<std::string>(json, "element"),
-            json::required<std::string>(json, "attribute"),
-            json::optional<bool>(json, "imageSet"),
-            json::optional<bool>(json, "crossOrigin"),
-            json::optional<LinkSource>(json, "source"),
-            json::optional<bool>(json, "afterMetaPolicy")};
+    return json::readTree<ResourceReference>(json);
 }
 
 std::string ResourceReference::identityKey() const {

@@ -6,6 +6,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
@@ -43,6 +44,7 @@ struct ResourceReference {
     Json toJSON() const;
     void writeJSON(JSONOutput& out) const;
     static ResourceReference fromJSON(const Json& json);
+    static ResourceReference readJSON(JSONReader& in);
 
     // The identifying fields joined with "|": url, kind, element, attribute,
     // imageSet and crossOrigin ("true", "false" or empty when absent).

@@ -1,6 +1,7 @@
 #include <VantorelCore/HTTPFacts/GooglebotFetchLimit.h>
 #include <VantorelCore/HTTPFacts/ResponseFacts.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Support/Saturating.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/NumberText.h>
@@ -151,19 +152,22 @@ Json ResponseFacts::toJSON() const {
     return json::tree(*this);
 }
 
+ResponseFacts ResponseFacts::readJSON(JSONReader& in) {
+    return json::readObject<ResponseFacts>(
+        in, json::requiredMember("bodyBytes", &ResponseFacts::bodyBytes),
+        json::requiredMember("bodyReadLimit", &ResponseFacts::bodyReadLimit),
+        json::requiredMember("bodyTruncated", &ResponseFacts::bodyTruncated),
+        json::requiredMember("bodyRead", &ResponseFacts::bodyRead),
+        json::optionalMember("headerBytes", &ResponseFacts::headerBytes),
+        json::optionalMember("acceptEncoding", &ResponseFacts::acceptEncoding),
+        json::optionalMember("contentEncoding", &ResponseFacts::contentEncoding),
+        json::requiredMember("decoding", &ResponseFacts::decoding),
+        json::optionalMember("markup", &ResponseFacts::markup),
+        json::optionalMember("contentLength", &ResponseFacts::contentLength));
+}
+
 ResponseFacts ResponseFacts::fromJSON(const Json& json) {
-    ResponseFacts facts;
-    facts.bodyBytes = json::required<std::int64_t>(json, "bodyBytes");
-    facts.bodyReadLimit = json::required<std::int64_t>(json, "bodyReadLimit");
-    facts.bodyTruncated = json::required<bool>(json, "bodyTruncated");
-    facts.bodyRead = json::required<bool>(json, "bodyRead");
-    facts.headerBytes = json::optional<HeaderByteCount>(json, "headerBytes");
-    facts.acceptEncoding = json::optional<std::string>(json, "acceptEncoding");
-    facts.contentEncoding = json::optional<std::string>(json, "contentEncoding");
-    facts.decoding = json::required<BodyDecoding>(json, "decoding");
-    facts.markup = json::optional<MarkupPositions>(json, "markup");
-    facts.contentLength = json::optional<std::int64_t>(json, "contentLength");
-    return facts;
+    return json::readTree<ResponseFacts>(json);
 }
 
 std::optional<std::string> responseSizeSummary(const std::optional<ResponseFacts>& facts) {

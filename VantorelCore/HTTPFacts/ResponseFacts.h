@@ -10,6 +10,7 @@
 #include <VantorelCore/HTTPFacts/MarkupPositions.h>
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstdint>
@@ -75,6 +76,7 @@ struct ResponseFacts {
     void writeJSON(JSONOutput& out) const;
     // Stored values are taken as they stand, without the initializer's cuts.
     static ResponseFacts fromJSON(const Json& json);
+    static ResponseFacts readJSON(JSONReader& in);
 };
 
 template <>

@@ -123,6 +123,15 @@ std::string writeJSON(const Json& value, JSONWriteOptions options) {
     return escaped;
 }
 
+void appendPrettyJSON(std::string& out, const Json& value, unsigned indent) {
+    refuseNonFiniteNumbers(value);
+    // The library's writer starts its nested lines at the given indentation,
+    // so nothing is written twice.
+    nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(out), ' ',
+                                              Json::error_handler_t::replace);
+    writer.dump(value, true, false, 2, indent);
+}
+
 std::optional<Json> parseUntrustedJSON(std::string_view text, std::size_t maxDepth) {
     return parseUntrustedJSONExplained(text, maxDepth).value;
 }

@@ -3,6 +3,7 @@
 // JSON text in and out.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONTextReader.h>
 
 #include <cstddef>
 #include <optional>
@@ -23,6 +24,10 @@ struct JSONWriteOptions {
 // would otherwise come out as null. Invalid UTF-8 in a string is written with
 // U+FFFD in its place, so site text can never make saving fail.
 std::string writeJSON(const Json& value, JSONWriteOptions options = {});
+// Appends the text writeJSON(value, {.pretty = true}) gives, every line after
+// the first indented by `indent` more spaces: a value inside a pretty
+// document that is written a piece at a time.
+void appendPrettyJSON(std::string& out, const Json& value, unsigned indent);
 
 // The deepest nesting accepted from outside input.
 inline constexpr std::size_t untrustedJSONMaxDepth = 512;
@@ -46,10 +51,14 @@ UntrustedJSONParse parseUntrustedJSONExplained(std::string_view text,
 // Reads JSON the system stored itself; a text that does not parse throws DecodeError.
 Json parseStoredJSON(std::string_view text);
 
-// Decodes a record from stored JSON text.
+// Decodes a record from stored JSON text; a record that reads itself is
+// read straight from the text, without the tree.
 template <typename T>
 T decodeStoredJSON(std::string_view text) {
-    return json::decode<T>(parseStoredJSON(text));
+    if constexpr (JSONReadable<T>)
+        return json::readText<T>(text);
+    else
+        return json::decode<T>(parseStoredJSON(text));
 }
 
 } // namespace vantorel

@@ -23,6 +23,7 @@
 #include <VantorelCore/HTTPFacts/UpgradeInsecureRequests.h>
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/Page/PageTypeFacts.h>
 #include <VantorelCore/Page/RenderResource.h>
 #include <VantorelCore/Page/SocialTag.h>
@@ -66,6 +67,7 @@ struct PageSnapshot {
         Json toJSON() const;
         void writeJSON(JSONOutput& out) const;
         static Heading fromJSON(const Json& json);
+        static Heading readJSON(JSONReader& in);
     };
 
     struct Image {
@@ -78,6 +80,7 @@ struct PageSnapshot {
         Json toJSON() const;
         void writeJSON(JSONOutput& out) const;
         static Image fromJSON(const Json& json);
+        static Image readJSON(JSONReader& in);
     };
 
     struct Link {
@@ -99,6 +102,7 @@ struct PageSnapshot {
         Json toJSON() const;
         void writeJSON(JSONOutput& out) const;
         static Link fromJSON(const Json& json);
+        static Link readJSON(JSONReader& in);
     };
 
     // The served HTML's values of a rendered page, so that analyzers can
@@ -133,6 +137,7 @@ struct PageSnapshot {
         Json toJSON() const;
         void writeJSON(JSONOutput& out) const;
         static RawHTML fromJSON(const Json& json);
+        static RawHTML readJSON(JSONReader& in);
     };
 
     // --- The record, in declaration order -----------------------------------
@@ -192,6 +197,7 @@ struct PageSnapshot {
 
     void writeJSON(JSONOutput& out) const;
     static PageSnapshot fromJSON(const Json& json);
+    static PageSnapshot readJSON(JSONReader& in);
 
     // --- Derived values -------------------------------------------------------
 

@@ -5,6 +5,7 @@
 // record makes the whole snapshot unreadable.
 
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 
 namespace vantorel {
@@ -22,11 +23,14 @@ Json PageSnapshot::Heading::toJSON() const {
     return json::tree(*this);
 }
 
+PageSnapshot::Heading PageSnapshot::Heading::readJSON(JSONReader& in) {
+    return json::readObject<PageSnapshot::Heading>(
+        in, json::requiredMember("level", &PageSnapshot::Heading::level),
+        json::requiredMember("text", &PageSnapshot::Heading::text));
+}
+
 PageSnapshot::Heading PageSnapshot::Heading::fromJSON(const Json& json) {
-    return {
-        .level = json::required<std::int64_t>(json, "level"),
-        .text = json::required<std::string>(json, "text"),
-    };
+    return json::readTree<PageSnapshot::Heading>(json);
 }
 
 void PageSnapshot::Image::writeJSON(JSONOutput& out) const {
@@ -41,12 +45,15 @@ Json PageSnapshot::Image::toJSON() const {
     return json::tree(*this);
 }
 
+PageSnapshot::Image PageSnapshot::Image::readJSON(JSONReader& in) {
+    return json::readObject<PageSnapshot::Image>(
+        in, json::requiredMember("src", &PageSnapshot::Image::src),
+        json::optionalMember("alt", &PageSnapshot::Image::alt),
+        json::optionalMember("markup", &PageSnapshot::Image::markup));
+}
+
 PageSnapshot::Image PageSnapshot::Image::fromJSON(const Json& json) {
-    return {
-        .src = json::required<std::string>(json, "src"),
-        .alt = json::optional<std::string>(json, "alt"),
-        .markup = json::optional<ImageMarkup>(json, "markup"),
-    };
+    return json::readTree<PageSnapshot::Image>(json);
 }
 
 void PageSnapshot::Link::writeJSON(JSONOutput& out) const {
@@ -64,15 +71,18 @@ Json PageSnapshot::Link::toJSON() const {
     return json::tree(*this);
 }
 
+PageSnapshot::Link PageSnapshot::Link::readJSON(JSONReader& in) {
+    return json::readObject<PageSnapshot::Link>(
+        in, json::requiredMember("href", &PageSnapshot::Link::href),
+        json::requiredMember("nofollow", &PageSnapshot::Link::nofollow),
+        json::optionalMember("source", &PageSnapshot::Link::source),
+        json::optionalMember("anchorText", &PageSnapshot::Link::anchorText),
+        json::optionalMember("rel", &PageSnapshot::Link::rel),
+        json::optionalMember("title", &PageSnapshot::Link::title));
+}
+
 PageSnapshot::Link PageSnapshot::Link::fromJSON(const Json& json) {
-    return {
-        .href = json::required<std::string>(json, "href"),
-        .nofollow = json::required<bool>(json, "nofollow"),
-        .source = json::optional<LinkSource>(json, "source"),
-        .anchorText = json::optional<std::string>(json, "anchorText"),
-        .rel = json::optional<std::string>(json, "rel"),
-        .title = json::optional<std::string>(json, "title"),
-    };
+    return json::readTree<PageSnapshot::Link>(json);
 }
 
 void PageSnapshot::RawHTML::writeJSON(JSONOutput& out) const {
@@ -100,25 +110,28 @@ Json PageSnapshot::RawHTML::toJSON() const {
     return json::tree(*this);
 }
 
+PageSnapshot::RawHTML PageSnapshot::RawHTML::readJSON(JSONReader& in) {
+    return json::readObject<PageSnapshot::RawHTML>(
+        in, json::optionalMember("title", &PageSnapshot::RawHTML::title),
+        json::optionalMember("metaDescription", &PageSnapshot::RawHTML::metaDescription),
+        json::requiredMember("robotsMeta", &PageSnapshot::RawHTML::robotsMeta),
+        json::requiredMember("canonicalHrefs", &PageSnapshot::RawHTML::canonicalHrefs),
+        json::requiredMember("headings", &PageSnapshot::RawHTML::headings),
+        json::requiredMember("hreflang", &PageSnapshot::RawHTML::hreflang),
+        json::requiredMember("jsonLD", &PageSnapshot::RawHTML::jsonLD),
+        json::requiredMember("linkCount", &PageSnapshot::RawHTML::linkCount),
+        json::requiredMember("textLength", &PageSnapshot::RawHTML::textLength),
+        json::optionalMember("emailProtection", &PageSnapshot::RawHTML::emailProtection),
+        json::optionalMember("canonicalLinks", &PageSnapshot::RawHTML::canonicalLinks),
+        json::optionalMember("robotsMetaTags", &PageSnapshot::RawHTML::robotsMetaTags),
+        json::optionalMember("metaRefresh", &PageSnapshot::RawHTML::metaRefresh),
+        json::optionalMember("documentFacts", &PageSnapshot::RawHTML::documentFacts),
+        json::optionalMember("socialTags", &PageSnapshot::RawHTML::socialTags),
+        json::optionalMember("wordCount", &PageSnapshot::RawHTML::wordCount));
+}
+
 PageSnapshot::RawHTML PageSnapshot::RawHTML::fromJSON(const Json& json) {
-    return {
-        .title = json::optional<std::string>(json, "title"),
-        .metaDescription = json::optional<std::string>(json, "metaDescription"),
-        .robotsMeta = json::required<Strings>(json, "robotsMeta"),
-        .canonicalHrefs = json::required<Strings>(json, "canonicalHrefs"),
-        .headings = json::required<std::vector<Heading>>(json, "headings"),
-        .hreflang = json::required<std::vector<HreflangAlternate>>(json, "hreflang"),
-        .jsonLD = json::required<Strings>(json, "jsonLD"),
-        .linkCount = json::required<std::int64_t>(json, "linkCount"),
-        .textLength = json::required<std::int64_t>(json, "textLength"),
-        .emailProtection = json::optional<EmailProtectionMarkup>(json, "emailProtection"),
-        .canonicalLinks = json::optional<std::vector<CanonicalLink>>(json, "canonicalLinks"),
-        .robotsMetaTags = json::optional<std::vector<RobotsMetaTag>>(json, "robotsMetaTags"),
-        .metaRefresh = json::optional<MetaRefresh>(json, "metaRefresh"),
-        .documentFacts = json::optional<DocumentFacts>(json, "documentFacts"),
-        .socialTags = json::optional<std::vector<SocialTag>>(json, "socialTags"),
-        .wordCount = json::optional<WordCount>(json, "wordCount"),
-    };
+    return json::readTree<PageSnapshot::RawHTML>(json);
 }
 
 void PageSnapshot::writeJSON(JSONOutput& out) const {
@@ -174,56 +187,56 @@ Json PageSnapshot::toJSON() const {
     return json::tree(*this);
 }
 
+PageSnapshot PageSnapshot::readJSON(JSONReader& in) {
+    return json::readObject<PageSnapshot>(
+        in, json::requiredMember("url", &PageSnapshot::url),
+        json::requiredMember("finalURL", &PageSnapshot::finalURL),
+        json::requiredMember("statusCode", &PageSnapshot::statusCode),
+        json::optionalMember("fetchError", &PageSnapshot::fetchError),
+        json::requiredMember("redirects", &PageSnapshot::redirects),
+        json::optionalMember("contentType", &PageSnapshot::contentType),
+        json::requiredMember("robotsHeaders", &PageSnapshot::robotsHeaders),
+        json::optionalMember("title", &PageSnapshot::title),
+        json::optionalMember("metaDescription", &PageSnapshot::metaDescription),
+        json::requiredMember("robotsMeta", &PageSnapshot::robotsMeta),
+        json::requiredMember("canonicalHrefs", &PageSnapshot::canonicalHrefs),
+        json::requiredMember("openGraph", &PageSnapshot::openGraph),
+        json::requiredMember("headings", &PageSnapshot::headings),
+        json::requiredMember("images", &PageSnapshot::images),
+        json::requiredMember("links", &PageSnapshot::links),
+        json::requiredMember("hreflang", &PageSnapshot::hreflang),
+        json::requiredMember("jsonLD", &PageSnapshot::jsonLD),
+        json::optionalMember("truncated", &PageSnapshot::truncated),
+        json::optionalMember("renderError", &PageSnapshot::renderError),
+        json::optionalMember("raw", &PageSnapshot::raw),
+        json::optionalMember("textLength", &PageSnapshot::textLength),
+        json::optionalMember("renderedURL", &PageSnapshot::renderedURL),
+        json::optionalMember("emailProtection", &PageSnapshot::emailProtection),
+        json::optionalMember("canonicalLinks", &PageSnapshot::canonicalLinks),
+        json::optionalMember("canonicalHeaders", &PageSnapshot::canonicalHeaders),
+        json::optionalMember("contentHash", &PageSnapshot::contentHash),
+        json::optionalMember("renderResources", &PageSnapshot::renderResources),
+        json::optionalMember("robotsMetaTags", &PageSnapshot::robotsMetaTags),
+        json::optionalMember("contentSignalHeader", &PageSnapshot::contentSignalHeader),
+        json::optionalMember("transportFailure", &PageSnapshot::transportFailure),
+        json::optionalMember("retryAfter", &PageSnapshot::retryAfter),
+        json::optionalMember("rateLimitRetries", &PageSnapshot::rateLimitRetries),
+        json::optionalMember("redirectStop", &PageSnapshot::redirectStop),
+        json::optionalMember("metaRefresh", &PageSnapshot::metaRefresh),
+        json::optionalMember("documentFacts", &PageSnapshot::documentFacts),
+        json::optionalMember("socialTags", &PageSnapshot::socialTags),
+        json::optionalMember("wordCount", &PageSnapshot::wordCount),
+        json::optionalMember("responseFacts", &PageSnapshot::responseFacts),
+        json::optionalMember("resourceReferences", &PageSnapshot::resourceReferences),
+        json::optionalMember("upgradeInsecureRequests", &PageSnapshot::upgradeInsecureRequests),
+        json::optionalMember("pageTypeFacts", &PageSnapshot::pageTypeFacts),
+        json::optionalMember("navigationElements", &PageSnapshot::navigationElements),
+        json::optionalMember("pageHygiene", &PageSnapshot::pageHygiene),
+        json::optionalMember("httpSubresources", &PageSnapshot::httpSubresources));
+}
+
 PageSnapshot PageSnapshot::fromJSON(const Json& json) {
-    using json::optional;
-    using json::required;
-    return {
-        .url = required<std::string>(json, "url"),
-        .finalURL = required<std::string>(json, "finalURL"),
-        .statusCode = required<std::int64_t>(json, "statusCode"),
-        .fetchError = optional<std::string>(json, "fetchError"),
-        .redirects = required<std::vector<RedirectHop>>(json, "redirects"),
-        .contentType = optional<std::string>(json, "contentType"),
-        .robotsHeaders = required<Strings>(json, "robotsHeaders"),
-        .title = optional<std::string>(json, "title"),
-        .metaDescription = optional<std::string>(json, "metaDescription"),
-        .robotsMeta = required<Strings>(json, "robotsMeta"),
-        .canonicalHrefs = required<Strings>(json, "canonicalHrefs"),
-        .openGraph = required<std::map<std::string, std::string>>(json, "openGraph"),
-        .headings = required<std::vector<Heading>>(json, "headings"),
-        .images = required<std::vector<Image>>(json, "images"),
-        .links = required<std::vector<Link>>(json, "links"),
-        .hreflang = required<std::vector<HreflangAlternate>>(json, "hreflang"),
-        .jsonLD = required<Strings>(json, "jsonLD"),
-        .truncated = optional<std::vector<Truncation>>(json, "truncated"),
-        .renderError = optional<std::string>(json, "renderError"),
-        .raw = optional<RawHTML>(json, "raw"),
-        .textLength = optional<std::int64_t>(json, "textLength"),
-        .renderedURL = optional<std::string>(json, "renderedURL"),
-        .emailProtection = optional<EmailProtectionMarkup>(json, "emailProtection"),
-        .canonicalLinks = optional<std::vector<CanonicalLink>>(json, "canonicalLinks"),
-        .canonicalHeaders = optional<Strings>(json, "canonicalHeaders"),
-        .contentHash = optional<std::string>(json, "contentHash"),
-        .renderResources = optional<std::vector<RenderResource>>(json, "renderResources"),
-        .robotsMetaTags = optional<std::vector<RobotsMetaTag>>(json, "robotsMetaTags"),
-        .contentSignalHeader = optional<CapturedHeader>(json, "contentSignalHeader"),
-        .transportFailure = optional<TransportFailure>(json, "transportFailure"),
-        .retryAfter = optional<std::string>(json, "retryAfter"),
-        .rateLimitRetries = optional<RateLimitRetries>(json, "rateLimitRetries"),
-        .redirectStop = optional<RedirectStop>(json, "redirectStop"),
-        .metaRefresh = optional<MetaRefresh>(json, "metaRefresh"),
-        .documentFacts = optional<DocumentFacts>(json, "documentFacts"),
-        .socialTags = optional<std::vector<SocialTag>>(json, "socialTags"),
-        .wordCount = optional<WordCount>(json, "wordCount"),
-        .responseFacts = optional<ResponseFacts>(json, "responseFacts"),
-        .resourceReferences = optional<std::vector<ResourceReference>>(json, "resourceReferences"),
-        .upgradeInsecureRequests =
-            optional<UpgradeInsecureRequests>(json, "upgradeInsecureRequests"),
-        .pageTypeFacts = optional<PageTypeFacts>(json, "pageTypeFacts"),
-        .navigationElements = optional<std::vector<NavigationElement>>(json, "navigationElements"),
-        .pageHygiene = optional<PageHygieneFacts>(json, "pageHygiene"),
-        .httpSubresources = optional<std::vector<HTTPSubresource>>(json, "httpSubresources"),
-    };
+    return json::readTree<PageSnapshot>(json);
 }
 
 } // namespace vantorel

@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Page/PageTypeFacts.h>
 #include <VantorelCore/StructuredData/StructuredDataDocument.h>
 #include <VantorelCore/Text/Graphemes.h>
@@ -87,22 +88,25 @@ Json PageTypeFacts::toJSON() const {
     return json::tree(*this);
 }
 
+PageTypeFacts PageTypeFacts::readJSON(JSONReader& in) {
+    return json::readObject<PageTypeFacts>(
+        in, json::requiredMember("microdata_types", &PageTypeFacts::microdataTypes),
+        json::requiredMember("rdfa_types", &PageTypeFacts::rdfaTypes),
+        json::requiredMember("types_capped", &PageTypeFacts::typesCapped),
+        json::requiredMember("price_meta", &PageTypeFacts::priceMeta),
+        json::requiredMember("add_to_cart_forms", &PageTypeFacts::addToCartForms),
+        json::requiredMember("article_published_meta", &PageTypeFacts::articlePublishedMeta),
+        json::requiredMember("article_elements", &PageTypeFacts::articleElements),
+        json::requiredMember("article_time", &PageTypeFacts::articleTime),
+        json::requiredMember("byline", &PageTypeFacts::byline),
+        json::requiredMember("question_elements", &PageTypeFacts::questionElements),
+        json::optionalMember("json_ld_types", &PageTypeFacts::jsonLDTypes),
+        json::optionalMember("json_ld_capped", &PageTypeFacts::jsonLDCapped),
+        json::optionalMember("visibility", &PageTypeFacts::visibility));
+}
+
 PageTypeFacts PageTypeFacts::fromJSON(const Json& json) {
-    return {
-        .microdataTypes = json::required<std::vector<std::string>>(json, "microdata_types"),
-        .rdfaTypes = json::required<std::vector<std::string>>(json, "rdfa_types"),
-        .typesCapped = json::required<bool>(json, "types_capped"),
-        .priceMeta = json::required<bool>(json, "price_meta"),
-        .addToCartForms = json::required<std::int64_t>(json, "add_to_cart_forms"),
-        .articlePublishedMeta = json::required<bool>(json, "article_published_meta"),
-        .articleElements = json::required<std::int64_t>(json, "article_elements"),
-        .articleTime = json::required<bool>(json, "article_time"),
-        .byline = json::required<bool>(json, "byline"),
-        .questionElements = json::required<std::int64_t>(json, "question_elements"),
-        .jsonLDTypes = json::optional<std::vector<std::string>>(json, "json_ld_types"),
-        .jsonLDCapped = json::optional<bool>(json, "json_ld_capped"),
-        .visibility = json::optional<StructuredDataVisibility>(json, "visibility"),
-    };
+    return json::readTree<PageTypeFacts>(json);
 }
 
 } // namespace vantorel

@@ -8,6 +8,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/StructuredData/StructuredDataVisibility.h>
 
 #include <cstdint>
@@ -64,6 +65,7 @@ struct PageTypeFacts {
 
     void writeJSON(JSONOutput& out) const;
     static PageTypeFacts fromJSON(const Json& json);
+    static PageTypeFacts readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

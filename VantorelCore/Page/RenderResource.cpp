@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Page/RenderResource.h>
 
 namespace vantorel {
@@ -9,11 +10,13 @@ Json RenderResource::toJSON() const {
     return json;
 }
 
+RenderResource RenderResource::readJSON(JSONReader& in) {
+    return json::readObject<RenderResource>(in, json::requiredMember("url", &RenderResource::url),
+                                            json::requiredMember("kind", &RenderResource::kind));
+}
+
 RenderResource RenderResource::fromJSON(const Json& json) {
-    return {
-        .url = json::required<std::string>(json, "url"),
-        .kind = json::required<Kind>(json, "kind"),
-    };
+    return json::readTree<RenderResource>(json);
 }
 
 } // namespace vantorel

@@ -3,6 +3,7 @@
 // One request the renderer saw while it loaded a page.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <string>
@@ -19,6 +20,7 @@ struct RenderResource {
 
     Json toJSON() const;
     static RenderResource fromJSON(const Json& json);
+    static RenderResource readJSON(JSONReader& in);
 };
 
 template <>

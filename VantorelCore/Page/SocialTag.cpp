@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Page/SocialTag.h>
 #include <VantorelCore/Text/Trim.h>
 
@@ -21,13 +22,16 @@ Json SocialTag::toJSON() const {
     return json;
 }
 
+SocialTag SocialTag::readJSON(JSONReader& in) {
+    return json::readObject<SocialTag>(
+        in, json::requiredMember("property", &SocialTag::property),
+        json::requiredMember("attribute", &SocialTag::attribute),
+        json::optionalMember("content", &SocialTag::content),
+        json::optionalMember("contentLength", &SocialTag::contentLength));
+}
+
 SocialTag SocialTag::fromJSON(const Json& json) {
-    return {
-        .property = json::required<std::string>(json, "property"),
-        .attribute = json::required<Attribute>(json, "attribute"),
-        .content = json::optional<std::string>(json, "content"),
-        .contentLength = json::optional<std::int64_t>(json, "contentLength"),
-    };
+    return json::readTree<SocialTag>(json);
 }
 
 } // namespace vantorel

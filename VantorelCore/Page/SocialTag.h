@@ -4,6 +4,7 @@
 // the HTML extractor recorded it.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstdint>
@@ -44,6 +45,7 @@ struct SocialTag {
 
     Json toJSON() const;
     static SocialTag fromJSON(const Json& json);
+    static SocialTag readJSON(JSONReader& in);
 };
 
 template <>

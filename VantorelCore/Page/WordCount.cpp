@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Page/WordCount.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Wording.h>
@@ -42,12 +43,15 @@ Json WordCount::toJSON() const {
     return json::tree(*this);
 }
 
+WordCount WordCount::readJSON(JSONReader& in) {
+    return json::readObject<WordCount>(
+        in, json::requiredMember("words", &WordCount::words),
+        json::requiredMember("ideographs", &WordCount::ideographs),
+        json::requiredMember("unsegmentedRuns", &WordCount::unsegmentedRuns));
+}
+
 WordCount WordCount::fromJSON(const Json& json) {
-    return {
-        .words = json::required<std::int64_t>(json, "words"),
-        .ideographs = json::required<std::int64_t>(json, "ideographs"),
-        .unsegmentedRuns = json::required<std::int64_t>(json, "unsegmentedRuns"),
-    };
+    return json::readTree<WordCount>(json);
 }
 
 } // namespace vantorel

@@ -6,6 +6,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <cstdint>
 #include <string>
@@ -37,6 +38,7 @@ struct WordCount {
 
     void writeJSON(JSONOutput& out) const;
     static WordCount fromJSON(const Json& json);
+    static WordCount readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

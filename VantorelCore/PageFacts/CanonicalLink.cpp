@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/PageFacts/CanonicalLink.h>
 #include <VantorelCore/Text/Trim.h>
 
@@ -73,14 +74,16 @@ Json CanonicalLink::toJSON() const {
     return json::tree(*this);
 }
 
+CanonicalLink CanonicalLink::readJSON(JSONReader& in) {
+    return json::readObject<CanonicalLink>(
+        in, json::requiredMember("href", &CanonicalLink::href),
+        json::requiredMember("inBody", &CanonicalLink::inBody),
+        json::requiredMember("ignoredAttributes", &CanonicalLink::ignoredAttributes),
+        json::optionalMember("ignoredAttributeValues", &CanonicalLink::ignoredAttributeValues));
+}
+
 CanonicalLink CanonicalLink::fromJSON(const Json& json) {
-    return CanonicalLink{
-        .href = json::required<std::string>(json, "href"),
-        .inBody = json::required<bool>(json, "inBody"),
-        .ignoredAttributes = json::required<std::vector<std::string>>(json, "ignoredAttributes"),
-        .ignoredAttributeValues =
-            json::optional<std::map<std::string, std::string>>(json, "ignoredAttributeValues"),
-    };
+    return json::readTree<CanonicalLink>(json);
 }
 
 } // namespace vantorel

@@ -6,6 +6,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <array>
 #include <map>
@@ -58,6 +59,7 @@ struct CanonicalLink {
 
     void writeJSON(JSONOutput& out) const;
     static CanonicalLink fromJSON(const Json& json);
+    static CanonicalLink readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/PageFacts/DocumentFacts.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
@@ -92,17 +93,20 @@ Json DocumentFacts::toJSON() const {
     return json::tree(*this);
 }
 
+DocumentFacts DocumentFacts::readJSON(JSONReader& in) {
+    return json::readObject<DocumentFacts>(
+        in, json::requiredMember("titleCount", &DocumentFacts::titleCount),
+        json::requiredMember("titles", &DocumentFacts::titles),
+        json::requiredMember("metaDescriptionCount", &DocumentFacts::metaDescriptionCount),
+        json::requiredMember("metaDescriptions", &DocumentFacts::metaDescriptions),
+        json::optionalMember("htmlLang", &DocumentFacts::htmlLang),
+        json::requiredMember("viewportCount", &DocumentFacts::viewportCount),
+        json::optionalMember("viewport", &DocumentFacts::viewport),
+        json::requiredMember("emptyH1Count", &DocumentFacts::emptyH1Count));
+}
+
 DocumentFacts DocumentFacts::fromJSON(const Json& json) {
-    return DocumentFacts{
-        .titleCount = json::required<std::int64_t>(json, "titleCount"),
-        .titles = json::required<std::vector<std::string>>(json, "titles"),
-        .metaDescriptionCount = json::required<std::int64_t>(json, "metaDescriptionCount"),
-        .metaDescriptions = json::required<std::vector<std::string>>(json, "metaDescriptions"),
-        .htmlLang = json::optional<std::string>(json, "htmlLang"),
-        .viewportCount = json::required<std::int64_t>(json, "viewportCount"),
-        .viewport = json::optional<std::string>(json, "viewport"),
-        .emptyH1Count = json::required<std::int64_t>(json, "emptyH1Count"),
-    };
+    return json::readTree<DocumentFacts>(json);
 }
 
 } // namespace vantorel

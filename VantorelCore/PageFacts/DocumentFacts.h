@@ -5,6 +5,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,7 @@ struct DocumentFacts {
 
     void writeJSON(JSONOutput& out) const;
     static DocumentFacts fromJSON(const Json& json);
+    static DocumentFacts readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/PageFacts/EmailProtectionMarkup.h>
 
 namespace vantorel {
@@ -15,12 +16,15 @@ Json EmailProtectionMarkup::toJSON() const {
     return json::tree(*this);
 }
 
+EmailProtectionMarkup EmailProtectionMarkup::readJSON(JSONReader& in) {
+    return json::readObject<EmailProtectionMarkup>(
+        in, json::requiredMember("protectedLinks", &EmailProtectionMarkup::protectedLinks),
+        json::requiredMember("encodedElements", &EmailProtectionMarkup::encodedElements),
+        json::requiredMember("decodeScript", &EmailProtectionMarkup::decodeScript));
+}
+
 EmailProtectionMarkup EmailProtectionMarkup::fromJSON(const Json& json) {
-    return EmailProtectionMarkup{
-        .protectedLinks = json::required<std::int64_t>(json, "protectedLinks"),
-        .encodedElements = json::required<std::int64_t>(json, "encodedElements"),
-        .decodeScript = json::required<bool>(json, "decodeScript"),
-    };
+    return json::readTree<EmailProtectionMarkup>(json);
 }
 
 } // namespace vantorel

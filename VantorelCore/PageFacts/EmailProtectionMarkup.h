@@ -5,6 +5,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <cstdint>
 
@@ -24,6 +25,7 @@ struct EmailProtectionMarkup {
 
     void writeJSON(JSONOutput& out) const;
     static EmailProtectionMarkup fromJSON(const Json& json);
+    static EmailProtectionMarkup readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

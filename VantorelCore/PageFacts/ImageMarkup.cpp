@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/PageFacts/ImageMarkup.h>
 #include <VantorelCore/Text/Numbers.h>
 
@@ -56,17 +57,20 @@ Json ImageMarkup::toJSON() const {
     return json::tree(*this);
 }
 
+ImageMarkup ImageMarkup::readJSON(JSONReader& in) {
+    return json::readObject<ImageMarkup>(
+        in, json::requiredMember("hasSrc", &ImageMarkup::hasSrc),
+        json::requiredMember("hasSrcset", &ImageMarkup::hasSrcset),
+        json::optionalMember("placeholderAttribute", &ImageMarkup::placeholderAttribute),
+        json::optionalMember("placeholderValue", &ImageMarkup::placeholderValue),
+        json::optionalMember("loading", &ImageMarkup::loading),
+        json::optionalMember("width", &ImageMarkup::width),
+        json::optionalMember("height", &ImageMarkup::height),
+        json::optionalMember("inert", &ImageMarkup::inert));
+}
+
 ImageMarkup ImageMarkup::fromJSON(const Json& json) {
-    return ImageMarkup{
-        .hasSrc = json::required<bool>(json, "hasSrc"),
-        .hasSrcset = json::required<bool>(json, "hasSrcset"),
-        .placeholderAttribute = json::optional<std::string>(json, "placeholderAttribute"),
-        .placeholderValue = json::optional<std::string>(json, "placeholderValue"),
-        .loading = json::optional<std::string>(json, "loading"),
-        .width = json::optional<std::string>(json, "width"),
-        .height = json::optional<std::string>(json, "height"),
-        .inert = json::optional<bool>(json, "inert"),
-    };
+    return json::readTree<ImageMarkup>(json);
 }
 
 } // namespace vantorel

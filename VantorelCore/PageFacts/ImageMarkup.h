@@ -4,6 +4,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <array>
 #include <optional>
@@ -38,6 +39,7 @@ struct ImageMarkup {
 
     void writeJSON(JSONOutput& out) const;
     static ImageMarkup fromJSON(const Json& json);
+    static ImageMarkup readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

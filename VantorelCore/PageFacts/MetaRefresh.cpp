@@ -1,5 +1,6 @@
 #include <VantorelCore/HTTPFacts/RedirectClassification.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/PageFacts/MetaRefresh.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Trim.h>
@@ -166,13 +167,15 @@ Json MetaRefresh::toJSON() const {
     return json::tree(*this);
 }
 
+MetaRefresh MetaRefresh::readJSON(JSONReader& in) {
+    return json::readObject<MetaRefresh>(in, json::requiredMember("delay", &MetaRefresh::delay),
+                                         json::optionalMember("target", &MetaRefresh::target),
+                                         json::requiredMember("content", &MetaRefresh::content),
+                                         json::requiredMember("inHead", &MetaRefresh::inHead));
+}
+
 MetaRefresh MetaRefresh::fromJSON(const Json& json) {
-    return MetaRefresh{
-        .delay = json::required<std::int64_t>(json, "delay"),
-        .target = json::optional<std::string>(json, "target"),
-        .content = json::required<std::string>(json, "content"),
-        .inHead = json::required<bool>(json, "inHead"),
-    };
+    return json::readTree<MetaRefresh>(json);
 }
 
 } // namespace vantorel

@@ -6,6 +6,7 @@
 #include <VantorelCore/Findings/EvidenceSource.h>
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,7 @@ struct MetaRefresh {
 
     void writeJSON(JSONOutput& out) const;
     static MetaRefresh fromJSON(const Json& json);
+    static MetaRefresh readJSON(JSONReader& in);
 };
 
 // The refresh that counts as a page's redirect and the HTML it was judged

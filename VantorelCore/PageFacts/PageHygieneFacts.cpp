@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/PageFacts/PageHygieneFacts.h>
 
 namespace vantorel {
@@ -15,12 +16,15 @@ Json PageHygieneFacts::toJSON() const {
     return json::tree(*this);
 }
 
+PageHygieneFacts PageHygieneFacts::readJSON(JSONReader& in) {
+    return json::readObject<PageHygieneFacts>(
+        in, json::requiredMember("relPagination", &PageHygieneFacts::relPagination),
+        json::requiredMember("loadMoreControls", &PageHygieneFacts::loadMoreControls),
+        json::requiredMember("httpFrames", &PageHygieneFacts::httpFrames));
+}
+
 PageHygieneFacts PageHygieneFacts::fromJSON(const Json& json) {
-    return PageHygieneFacts{
-        .relPagination = json::required<std::vector<RelPaginationLink>>(json, "relPagination"),
-        .loadMoreControls = json::required<std::vector<LoadMoreControl>>(json, "loadMoreControls"),
-        .httpFrames = json::required<std::vector<FrameReference>>(json, "httpFrames"),
-    };
+    return json::readTree<PageHygieneFacts>(json);
 }
 
 } // namespace vantorel

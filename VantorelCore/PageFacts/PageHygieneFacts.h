@@ -5,6 +5,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/PageFacts/FrameReference.h>
 #include <VantorelCore/PageFacts/LoadMoreControl.h>
 #include <VantorelCore/PageFacts/RelPaginationLink.h>
@@ -24,6 +25,7 @@ struct PageHygieneFacts {
 
     void writeJSON(JSONOutput& out) const;
     static PageHygieneFacts fromJSON(const Json& json);
+    static PageHygieneFacts readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

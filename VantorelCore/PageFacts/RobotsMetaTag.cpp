@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/PageFacts/RobotsMetaTag.h>
 
 namespace vantorel {
@@ -26,12 +27,14 @@ Json RobotsMetaTag::toJSON() const {
     return json::tree(*this);
 }
 
+RobotsMetaTag RobotsMetaTag::readJSON(JSONReader& in) {
+    return json::readObject<RobotsMetaTag>(in, json::requiredMember("name", &RobotsMetaTag::name),
+                                           json::requiredMember("content", &RobotsMetaTag::content),
+                                           json::requiredMember("inBody", &RobotsMetaTag::inBody));
+}
+
 RobotsMetaTag RobotsMetaTag::fromJSON(const Json& json) {
-    return RobotsMetaTag{
-        .name = json::required<std::string>(json, "name"),
-        .content = json::required<std::string>(json, "content"),
-        .inBody = json::required<bool>(json, "inBody"),
-    };
+    return json::readTree<RobotsMetaTag>(json);
 }
 
 } // namespace vantorel

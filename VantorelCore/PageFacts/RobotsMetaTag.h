@@ -4,6 +4,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@ struct RobotsMetaTag {
 
     void writeJSON(JSONOutput& out) const;
     static RobotsMetaTag fromJSON(const Json& json);
+    static RobotsMetaTag readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

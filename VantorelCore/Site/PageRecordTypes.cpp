@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Site/PageRecordTypes.h>
 #include <VantorelCore/Text/Graphemes.h>
 
@@ -32,13 +33,16 @@ Json RedirectHop::toJSON() const {
     return json::tree(*this);
 }
 
+RedirectHop RedirectHop::readJSON(JSONReader& in) {
+    return json::readObject<RedirectHop>(
+        in, json::requiredMember("url", &RedirectHop::url),
+        json::requiredMember("statusCode", &RedirectHop::statusCode),
+        json::optionalMember("target", &RedirectHop::target),
+        json::optionalMember("targetLength", &RedirectHop::targetLength));
+}
+
 RedirectHop RedirectHop::fromJSON(const Json& json) {
-    return {
-        .url = json::required<std::string>(json, "url"),
-        .statusCode = json::required<std::int64_t>(json, "statusCode"),
-        .target = json::optional<std::string>(json, "target"),
-        .targetLength = json::optional<std::int64_t>(json, "targetLength"),
-    };
+    return json::readTree<RedirectHop>(json);
 }
 
 std::string_view HreflangAlternate::sourceLabel() const {
@@ -58,13 +62,16 @@ Json HreflangAlternate::toJSON() const {
     return json::tree(*this);
 }
 
+HreflangAlternate HreflangAlternate::readJSON(JSONReader& in) {
+    return json::readObject<HreflangAlternate>(
+        in, json::requiredMember("lang", &HreflangAlternate::lang),
+        json::requiredMember("href", &HreflangAlternate::href),
+        json::optionalMember("writtenHref", &HreflangAlternate::writtenHref),
+        json::optionalMember("source", &HreflangAlternate::source));
+}
+
 HreflangAlternate HreflangAlternate::fromJSON(const Json& json) {
-    return {
-        .lang = json::required<std::string>(json, "lang"),
-        .href = json::required<std::string>(json, "href"),
-        .writtenHref = json::optional<std::string>(json, "writtenHref"),
-        .source = json::optional<Source>(json, "source"),
-    };
+    return json::readTree<HreflangAlternate>(json);
 }
 
 } // namespace vantorel

@@ -8,6 +8,7 @@
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/JSON/JSONOutput.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstdint>
@@ -93,6 +94,7 @@ struct RedirectHop {
 
     void writeJSON(JSONOutput& out) const;
     static RedirectHop fromJSON(const Json& json);
+    static RedirectHop readJSON(JSONReader& in);
 };
 
 // One alternate-language declaration of a page (a link element or the HTTP
@@ -118,6 +120,7 @@ struct HreflangAlternate {
 
     void writeJSON(JSONOutput& out) const;
     static HreflangAlternate fromJSON(const Json& json);
+    static HreflangAlternate readJSON(JSONReader& in);
 };
 
 template <>

@@ -33,16 +33,8 @@ void ExportJSONStream::writeKey(std::string_view key) {
     ++m_members;
 }
 
-// JSON text holds a line break only between its tokens (one inside a string
-// is written \n), so indenting every line after a break nests the value.
 void ExportJSONStream::appendIndented(const Json& value, std::string_view indent) {
-    const std::string text = writeJSON(value, {.escapeSlashes = false, .pretty = true});
-    m_text.reserve(m_text.size() + text.size() + text.size() / 8);
-    for (const char c : text) {
-        m_text += c;
-        if (c == '\n')
-            m_text += indent;
-    }
+    appendPrettyJSON(m_text, value, static_cast<unsigned>(indent.size()));
 }
 
 void ExportJSONStream::member(std::string_view key, const Json& value) {

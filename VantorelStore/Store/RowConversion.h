@@ -2,7 +2,7 @@
 
 // Turns the rows a statement gives into values on several threads, for the
 // reads whose cost is decoding JSON: a scan's ten thousand page snapshots,
-// a hundred thousand findings' evidence.
+// a hundred thousand findings' evidence, as a list or handed on one at a time.
 
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelStore/SQLite/SQLiteStatement.h>
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -17,6 +19,18 @@
 #include <vector>
 
 namespace vantorel {
+
+namespace row_conversion {
+
+// A few rows per task keep the hand-over cheap beside the decoding; a
+// scan of a handful of rows never waits for a thread to start.
+inline constexpr std::size_t rowsPerTask = 16;
+
+inline std::size_t width() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+} // namespace row_conversion
 
 // Every row of the statement turned into a value by `convert`, which must be
 // safe to run on any thread, in row order. The rows are stepped on the
@@ -33,10 +47,8 @@ auto convertedRows(SQLiteStatement& rows, Convert&& convert)
         std::optional<Value> value;
         std::exception_ptr error;
     };
-    // A few rows per task keep the hand-over cheap beside the decoding; a
-    // scan of a handful of rows never waits for a thread to start.
-    constexpr std::size_t rowsPerTask = 16;
-    const std::size_t width = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    constexpr std::size_t rowsPerTask = row_conversion::rowsPerTask;
+    const std::size_t width = row_conversion::width();
 
     std::deque<Slot> slots; // element addresses stay put as it grows
     const auto convertOne = [&convert](Slot& slot) {
@@ -82,6 +94,76 @@ auto convertedRows(SQLiteStatement& rows, Convert&& convert)
         values.push_back(std::move(*slot.value));
     }
     return values;
+}
+
+// Every row of the statement turned into a value by `convert` on several
+// threads and handed to `visit` on the calling thread, in row order. The
+// conversions run a few tasks ahead of the visits, so only those rows and
+// values wait in memory. A conversion that throws is thrown when its row's
+// turn comes, after the rows before it were visited, as converting and
+// visiting row by row would.
+template <typename Convert, typename Visit>
+void forEachConvertedRow(SQLiteStatement& rows, Convert&& convert, Visit&& visit) {
+    using Value = std::invoke_result_t<Convert&, const SQLiteRow&>;
+    struct Slot {
+        SQLiteRow row;
+        std::optional<Value> value;
+        std::exception_ptr error;
+    };
+    struct Chunk {
+        std::vector<Slot> slots;
+        std::promise<void> converted;
+    };
+    const std::size_t width = row_conversion::width();
+    if (width == 1) {
+        while (rows.step())
+            visit(convert(rows.row()));
+        return;
+    }
+
+    std::deque<std::pair<std::unique_ptr<Chunk>, std::future<void>>> pending;
+    // Declared after what its tasks use, so that on a failure it is gone
+    // (its tasks finished) before they are.
+    BoundedTaskGroup group(width, std::stop_token());
+    const auto start = [&](std::unique_ptr<Chunk> chunk) {
+        std::future<void> converted = chunk->converted.get_future();
+        group.post([chunk = chunk.get(), &convert](std::stop_token) {
+            for (Slot& slot : chunk->slots) {
+                try {
+                    slot.value.emplace(convert(std::as_const(slot.row)));
+                } catch (...) {
+                    slot.error = std::current_exception();
+                }
+                slot.row = {};
+            }
+            chunk->converted.set_value();
+        });
+        pending.emplace_back(std::move(chunk), std::move(converted));
+    };
+    const auto visitOldest = [&] {
+        auto [chunk, converted] = std::move(pending.front());
+        pending.pop_front();
+        converted.wait();
+        for (Slot& slot : chunk->slots) {
+            if (slot.error)
+                std::rethrow_exception(slot.error);
+            visit(std::as_const(*slot.value));
+        }
+    };
+    auto chunk = std::make_unique<Chunk>();
+    while (rows.step()) {
+        chunk->slots.push_back({rows.row(), std::nullopt, nullptr});
+        if (chunk->slots.size() < row_conversion::rowsPerTask)
+            continue;
+        start(std::exchange(chunk, std::make_unique<Chunk>()));
+        // Two tasks a worker keep every worker busy while the oldest is visited.
+        while (pending.size() >= 2 * width)
+            visitOldest();
+    }
+    if (!chunk->slots.empty())
+        start(std::move(chunk));
+    while (!pending.empty())
+        visitOldest();
 }
 
 } // namespace vantorel

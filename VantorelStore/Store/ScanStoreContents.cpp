@@ -261,8 +261,7 @@ void ScanStore::forEachPage(const std::string& scanID,
         SQLiteStatement rows =
             reading.db.prepare("SELECT snapshot FROM pages WHERE scan_id = ? ORDER BY url",
                                {SQLiteValue::text(scanID)});
-        while (rows.step())
-            visit(decodedSnapshot(rows.row()));
+        forEachConvertedRow(rows, decodedSnapshot, visit);
     });
 }
 

@@ -275,10 +275,10 @@ void ScanStore::forEachFinding(const std::string& scanID,
             reading.db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
                                    " FROM findings WHERE scan_id = ? ORDER BY id",
                                {SQLiteValue::text(scanID)});
-        while (rows.step()) {
-            if (const auto finding = StoredRows::finding(rows.row()))
+        forEachConvertedRow(rows, StoredRows::finding, [&](const std::optional<Finding>& finding) {
+            if (finding)
                 visit(*finding);
-        }
+        });
     });
 }
 

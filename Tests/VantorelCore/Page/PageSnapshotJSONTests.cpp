@@ -137,6 +137,9 @@ TEST(PageSnapshotJSON, BadValuesAnywhereMakeTheWholePageUnreadable) {
         Json json = page.toJSON();
         json[c.pointer] = c.value;
         EXPECT_THROW(PageSnapshot::fromJSON(json), DecodeError) << c.what;
+        EXPECT_THROW(decodeStoredJSON<PageSnapshot>(writeJSON(json, {.escapeSlashes = true})),
+                     DecodeError)
+            << c.what;
     }
     EXPECT_THROW(decodeStoredJSON<PageSnapshot>("[]"), DecodeError);
 
