@@ -1,4 +1,5 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 
 namespace vantorel {
 
@@ -97,38 +98,39 @@ Json CrawlFacts::toJSON() const {
     return json;
 }
 
+CrawlFacts CrawlFacts::readJSON(JSONReader& in) {
+    return json::readObject<CrawlFacts>(
+        in, json::optionalMember("robotsTxt", &CrawlFacts::robotsTxt),
+        json::requiredMember("sitemaps", &CrawlFacts::sitemaps),
+        json::requiredMember("blockedByRobots", &CrawlFacts::blockedByRobots),
+        json::optionalMember("additionalRobotsTxt", &CrawlFacts::additionalRobotsTxt),
+        json::optionalMember("agentDiscovery", &CrawlFacts::agentDiscovery),
+        json::optionalMember("missingPageProbes", &CrawlFacts::missingPageProbes),
+        json::optionalMember("contentLength", &CrawlFacts::contentLength),
+        json::optionalMember("linkGraph", &CrawlFacts::linkGraph),
+        json::optionalMember("crawlStoppedEarly", &CrawlFacts::crawlStoppedEarly),
+        json::optionalMember("directiveVariants", &CrawlFacts::directiveVariants),
+        json::optionalMember("redirectClassification", &CrawlFacts::redirectClassification),
+        json::optionalMember("sitemapCompleteness", &CrawlFacts::sitemapCompleteness),
+        json::optionalMember("sitemapEntries", &CrawlFacts::sitemapEntries),
+        json::optionalMember("unreadSitemaps", &CrawlFacts::unreadSitemaps),
+        json::optionalMember("unreadSitemapCount", &CrawlFacts::unreadSitemapCount),
+        json::optionalMember("urlHygiene", &CrawlFacts::urlHygiene),
+        json::optionalMember("responseSize", &CrawlFacts::responseSize),
+        json::optionalMember("hreflangCluster", &CrawlFacts::hreflangCluster),
+        json::optionalMember("mixedContent", &CrawlFacts::mixedContent),
+        json::optionalMember("structuredDataTypes", &CrawlFacts::structuredDataTypes),
+        json::optionalMember("agentPageAggregation", &CrawlFacts::agentPageAggregation),
+        json::optionalMember("linkCrawlability", &CrawlFacts::linkCrawlability),
+        json::optionalMember("structuredDataPolicies", &CrawlFacts::structuredDataPolicies),
+        json::optionalMember("resourceChecks", &CrawlFacts::resourceChecks),
+        json::optionalMember("pageHygiene", &CrawlFacts::pageHygiene),
+        json::optionalMember("mixedContentSubresources", &CrawlFacts::mixedContentSubresources),
+        json::optionalMember("httpsCheck", &CrawlFacts::httpsCheck));
+}
+
 CrawlFacts CrawlFacts::fromJSON(const Json& json) {
-    return CrawlFacts{
-        .robotsTxt = json::optional<RobotsTxtFact>(json, "robotsTxt"),
-        .sitemaps = json::required<std::vector<SitemapFact>>(json, "sitemaps"),
-        .blockedByRobots = json::required<std::vector<std::string>>(json, "blockedByRobots"),
-        .additionalRobotsTxt =
-            json::optional<std::vector<RobotsTxtFact>>(json, "additionalRobotsTxt"),
-        .agentDiscovery = json::optional<AgentDiscoveryFacts>(json, "agentDiscovery"),
-        .missingPageProbes =
-            json::optional<std::vector<MissingPageProbe>>(json, "missingPageProbes"),
-        .contentLength = json::optional<ContentLengthHeuristics>(json, "contentLength"),
-        .linkGraph = json::optional<LinkGraphHeuristics>(json, "linkGraph"),
-        .crawlStoppedEarly = json::optional<bool>(json, "crawlStoppedEarly"),
-        .directiveVariants = json::optional<bool>(json, "directiveVariants"),
-        .redirectClassification = json::optional<bool>(json, "redirectClassification"),
-        .sitemapCompleteness = json::optional<bool>(json, "sitemapCompleteness"),
-        .sitemapEntries = json::optional<bool>(json, "sitemapEntries"),
-        .unreadSitemaps = json::optional<std::vector<SitemapReference>>(json, "unreadSitemaps"),
-        .unreadSitemapCount = json::optional<std::int64_t>(json, "unreadSitemapCount"),
-        .urlHygiene = json::optional<URLHygieneHeuristics>(json, "urlHygiene"),
-        .responseSize = json::optional<ResponseSizeHeuristics>(json, "responseSize"),
-        .hreflangCluster = json::optional<bool>(json, "hreflangCluster"),
-        .mixedContent = json::optional<bool>(json, "mixedContent"),
-        .structuredDataTypes = json::optional<bool>(json, "structuredDataTypes"),
-        .agentPageAggregation = json::optional<bool>(json, "agentPageAggregation"),
-        .linkCrawlability = json::optional<bool>(json, "linkCrawlability"),
-        .structuredDataPolicies = json::optional<bool>(json, "structuredDataPolicies"),
-        .resourceChecks = json::optional<ResourceCheckReport>(json, "resourceChecks"),
-        .pageHygiene = json::optional<bool>(json, "pageHygiene"),
-        .mixedContentSubresources = json::optional<bool>(json, "mixedContentSubresources"),
-        .httpsCheck = json::optional<HTTPSCheck>(json, "httpsCheck"),
-    };
+    return json::readTree<CrawlFacts>(json);
 }
 
 } // namespace vantorel

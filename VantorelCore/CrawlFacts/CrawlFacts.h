@@ -15,6 +15,7 @@
 #include <VantorelCore/HTTPFacts/ResourceCheckReport.h>
 #include <VantorelCore/HTTPFacts/ResponseSizeHeuristics.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/PageFacts/HTTPSCheck.h>
 #include <VantorelCore/Robots/RobotsTxtFact.h>
 #include <VantorelCore/Robots/RobotsVerdict.h>
@@ -86,6 +87,7 @@ struct CrawlFacts {
     bool operator==(const CrawlFacts&) const = default;
 
     Json toJSON() const;
+    static CrawlFacts readJSON(JSONReader& in);
     static CrawlFacts fromJSON(const Json& json);
 };
 

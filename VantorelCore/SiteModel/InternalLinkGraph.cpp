@@ -121,17 +121,31 @@ struct InternalLinkGraph::Body {
         return number < crawledPage.size() ? crawledPage[number] : noPage;
     }
 
+    static void quote(Occurrence& occurrence, const PageSnapshot::Link& link) {
+        occurrence.href = link.href;
+        occurrence.anchorText = link.anchorText;
+        occurrence.rel = link.rel;
+        occurrence.linkSource = link.source;
+    }
+
+    OccurrenceOrigin origin(const Entry& entry) const {
+        OccurrenceOrigin result;
+        result.sourcePageIndex = static_cast<std::size_t>(sourcePage[entry.sourcePage]);
+        result.linkIndex = entry.linkIndex;
+        if (entry.viaRedirect != noURL)
+            result.viaRedirect = std::string(texts[entry.viaRedirect]);
+        if (entry.nofollowReason != 0)
+            result.nofollowReason = static_cast<NofollowReason>(entry.nofollowReason - 1);
+        return result;
+    }
+
     Occurrence occurrence(const Entry& entry) const {
         Occurrence result;
         result.sourcePage = std::string(texts[entry.sourcePage]);
         if (pages) {
             const PageSnapshot& page =
                 (*pages)[static_cast<std::size_t>(sourcePage[entry.sourcePage])];
-            const PageSnapshot::Link& link = page.links[entry.linkIndex];
-            result.href = link.href;
-            result.anchorText = link.anchorText;
-            result.rel = link.rel;
-            result.linkSource = link.source;
+            quote(result, page.links[entry.linkIndex]);
         } else {
             const auto page = static_cast<std::size_t>(sourcePage[entry.sourcePage]);
             const QuotedLink& link = quotedLinks[quotedBegin[page] + entry.linkIndex];
@@ -146,11 +160,10 @@ struct InternalLinkGraph::Body {
             if (link.linkSource != 0)
                 result.linkSource = static_cast<LinkSource>(link.linkSource - 1);
         }
-        if (entry.viaRedirect != noURL)
-            result.viaRedirect = std::string(texts[entry.viaRedirect]);
-        if (entry.nofollowReason != 0)
-            result.nofollowReason = static_cast<NofollowReason>(entry.nofollowReason - 1);
-        result.index = entry.linkIndex;
+        OccurrenceOrigin from = origin(entry);
+        result.viaRedirect = std::move(from.viaRedirect);
+        result.nofollowReason = from.nofollowReason;
+        result.index = from.linkIndex;
         return result;
     }
 };
@@ -787,7 +800,28 @@ InternalLinkGraph::Inbound::occurrences(std::size_t limit) const {
     return result;
 }
 
+std::vector<InternalLinkGraph::OccurrenceOrigin> InternalLinkGraph::Inbound::origins() const {
+    std::vector<OccurrenceOrigin> result;
+    result.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        result.push_back(m_body->origin(entry));
+    return result;
+}
+
 // --- Occurrence --------------------------------------------------------------
+
+std::optional<InternalLinkGraph::Occurrence>
+InternalLinkGraph::occurrence(const PageSnapshot& source, const OccurrenceOrigin& origin) {
+    if (origin.linkIndex < 0 || static_cast<std::size_t>(origin.linkIndex) >= source.links.size())
+        return std::nullopt;
+    Occurrence result;
+    result.sourcePage = source.finalURL;
+    Body::quote(result, source.links[static_cast<std::size_t>(origin.linkIndex)]);
+    result.viaRedirect = origin.viaRedirect;
+    result.nofollowReason = origin.nofollowReason;
+    result.index = origin.linkIndex;
+    return result;
+}
 
 EvidenceRecord InternalLinkGraph::Occurrence::evidenceRecord() const {
     const auto textOrNull = [](const std::optional<std::string>& text) {

@@ -88,6 +88,21 @@ public:
         bool operator==(const Occurrence&) const = default;
     };
 
+    // Where one occurrence comes from: enough to quote it again from its
+    // source page alone, so a reader holding only that page's row can.
+    struct OccurrenceOrigin {
+        std::size_t sourcePageIndex = 0; // among the pages the graph was built from
+        std::int64_t linkIndex = 0;      // as Occurrence::index
+        std::optional<std::string> viaRedirect;
+        std::optional<NofollowReason> nofollowReason;
+
+        bool operator==(const OccurrenceOrigin&) const = default;
+    };
+    // The occurrence an origin names; `source` is the page at its index.
+    // Nothing when that page has no link at the origin's position.
+    static std::optional<Occurrence> occurrence(const PageSnapshot& source,
+                                                const OccurrenceOrigin& origin);
+
     // Link counts of one source page.
     struct Outbound {
         std::int64_t internalLinks = 0;         // in scope, not self links
@@ -129,6 +144,8 @@ public:
         // The first `limit` of them, for evidence that lists only those: a
         // page linked from every page need not build a million.
         std::vector<Occurrence> occurrences(std::size_t limit) const;
+        // Every occurrence's origin, in the same order.
+        std::vector<OccurrenceOrigin> origins() const;
 
         bool operator==(const Inbound& other) const { return occurrences() == other.occurrences(); }
 

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Sitemaps/SitemapFact.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
@@ -40,29 +41,32 @@ Json SitemapFact::toJSON() const {
     return json;
 }
 
+SitemapFact SitemapFact::readJSON(JSONReader& in) {
+    return json::readObject<SitemapFact>(
+        in, json::requiredMember("url", &SitemapFact::url),
+        json::requiredMember("source", &SitemapFact::source),
+        json::requiredMember("statusCode", &SitemapFact::statusCode),
+        json::optionalMember("error", &SitemapFact::error),
+        json::requiredMember("urls", &SitemapFact::urls),
+        json::requiredMember("childSitemaps", &SitemapFact::childSitemaps),
+        json::optionalMember("finalURL", &SitemapFact::finalURL),
+        json::optionalMember("format", &SitemapFact::format),
+        json::optionalMember("compressed", &SitemapFact::compressed),
+        json::optionalMember("byteCount", &SitemapFact::byteCount),
+        json::optionalMember("uncompressedByteCount", &SitemapFact::uncompressedByteCount),
+        json::optionalMember("failure", &SitemapFact::failure),
+        json::optionalMember("detectedFormat", &SitemapFact::detectedFormat),
+        json::optionalMember("formatDetail", &SitemapFact::formatDetail),
+        json::optionalMember("contentType", &SitemapFact::contentType),
+        json::optionalMember("entryCount", &SitemapFact::entryCount),
+        json::optionalMember("entries", &SitemapFact::entries),
+        json::optionalMember("declaredEncoding", &SitemapFact::declaredEncoding),
+        json::optionalMember("hreflang", &SitemapFact::hreflang),
+        json::optionalMember("hreflangEntryCount", &SitemapFact::hreflangEntryCount));
+}
+
 SitemapFact SitemapFact::fromJSON(const Json& json) {
-    return SitemapFact{
-        .url = json::required<std::string>(json, "url"),
-        .source = json::required<Source>(json, "source"),
-        .statusCode = json::required<std::int64_t>(json, "statusCode"),
-        .error = json::optional<std::string>(json, "error"),
-        .urls = json::required<std::vector<std::string>>(json, "urls"),
-        .childSitemaps = json::required<std::vector<std::string>>(json, "childSitemaps"),
-        .finalURL = json::optional<std::string>(json, "finalURL"),
-        .format = json::optional<Format>(json, "format"),
-        .compressed = json::optional<bool>(json, "compressed"),
-        .byteCount = json::optional<std::int64_t>(json, "byteCount"),
-        .uncompressedByteCount = json::optional<std::int64_t>(json, "uncompressedByteCount"),
-        .failure = json::optional<Failure>(json, "failure"),
-        .detectedFormat = json::optional<std::string>(json, "detectedFormat"),
-        .formatDetail = json::optional<std::string>(json, "formatDetail"),
-        .contentType = json::optional<std::string>(json, "contentType"),
-        .entryCount = json::optional<std::int64_t>(json, "entryCount"),
-        .entries = json::optional<SitemapEntryFacts>(json, "entries"),
-        .declaredEncoding = json::optional<std::string>(json, "declaredEncoding"),
-        .hreflang = json::optional<std::vector<SitemapHreflangEntry>>(json, "hreflang"),
-        .hreflangEntryCount = json::optional<std::int64_t>(json, "hreflangEntryCount"),
-    };
+    return json::readTree<SitemapFact>(json);
 }
 
 } // namespace vantorel

@@ -5,6 +5,7 @@
 // lists and, when it was unusable, why.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/Sitemaps/SitemapEntryFacts.h>
 #include <VantorelCore/Sitemaps/SitemapHreflangEntry.h>
 #include <VantorelCore/Support/RawValueEnum.h>
@@ -67,6 +68,7 @@ struct SitemapFact {
     bool operator==(const SitemapFact&) const = default;
 
     Json toJSON() const;
+    static SitemapFact readJSON(JSONReader& in);
     static SitemapFact fromJSON(const Json& json);
 };
 

@@ -22,6 +22,10 @@ struct SitemapMembership {
 
     // Exactly that text, no normalisation; empty when no sitemap lists it.
     const std::vector<std::string>& sitemaps(std::string_view listedURL) const;
+    // What sitemaps(listedURL) of the membership of these facts gives,
+    // without building it: for a reader that asks about one URL.
+    static std::vector<std::string> sitemapsListing(const std::vector<SitemapFact>& sitemaps,
+                                                    std::string_view listedURL);
 
     bool operator==(const SitemapMembership&) const = default;
 };

@@ -36,6 +36,7 @@
 #include <VantorelMCP/Tools/MCPTool.h>
 #include <VantorelMCP/Tools/MCPToolHandler.h>
 #include <VantorelStore/Export/ExportJSON.h>
+#include <VantorelStore/Export/LinkGraphExport.h>
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/ScanStoreError.h>
 #include <VantorelStore/Store/StoredScanViews.h>
@@ -172,9 +173,10 @@ public:
     // none has an answer.
     static JSONValue agentAccessJSON(const std::string& url, const CrawlFacts& facts);
     // The page's place in the link graph with `limit` of its inbound links
-    // from `offset` on; null when the graph's view is no object. Throws
-    // when a record cannot be written.
-    static JSONValue internalLinksJSON(const PageSnapshot& page, const InternalLinkGraph& graph,
+    // from `offset` on (`window`: those of them, of `total`); null when the
+    // graph's view is no object. Throws when a record cannot be written.
+    static JSONValue internalLinksJSON(const LinkGraphExport& place, std::int64_t total,
+                                       const std::vector<InternalLinkGraph::Occurrence>& window,
                                        std::int64_t offset, std::int64_t limit);
 
     static constexpr std::size_t listedHeadingsLimit = 50;

@@ -25,11 +25,8 @@ JSONValue findingsJSON(const std::vector<Finding>& findings,
     return list;
 }
 
-JSONValue indexingJSON(const ScanStore::IndexingStatusByURL& statuses, const std::string& url) {
-    const auto found = statuses.find(url);
-    if (found == statuses.end())
-        return nullptr;
-    return VantorelToolHandler::pageIndexingJSON(found->second);
+JSONValue indexingJSON(const std::optional<PageIndexingStatus>& status) {
+    return status ? VantorelToolHandler::pageIndexingJSON(*status) : JSONValue(nullptr);
 }
 
 JSONValue recordJSON(const EvidenceRecord& record) {
@@ -77,13 +74,12 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
             throw ArgumentError(key + " is not part of scan " + *scanID +
                                 ". Omit scan_id to fetch it now.");
         const auto findings = store.findingsAt(*scanID, key);
-        const auto statuses = store.indexingStatuses(*scanID);
         return JSONValue::object({
             {"url", key},
             {"source", "scan"},
             {"scan_id", *scanID},
             {"status", "blocked_by_robots_txt"},
-            {"page_indexing", indexingJSON(*statuses, key)},
+            {"page_indexing", indexingJSON(store.indexingStatus(*scanID, key))},
             {"robots_txt", robotsTxtJSON(key, facts)},
             {"agent_access", agentAccessJSON(key, facts)},
             // The scan holds no page to describe them with.
@@ -93,22 +89,42 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
     }
 
     const auto findings = store.findingsAt(*scanID, key);
-    const auto statuses = store.indexingStatuses(*scanID);
     JSONValue::Object answer{
         {"url", key},
         {"source", "scan"},
         {"scan_id", *scanID},
         {"page", pageJSON(*page)},
-        {"page_indexing", indexingJSON(*statuses, key)},
+        {"page_indexing", indexingJSON(store.indexingStatus(*scanID, key))},
         {"robots_txt", robotsTxtJSON(key, facts)},
         {"agent_access", agentAccessJSON(key, facts)},
     };
-    const auto graph = linkGraph(record);
-    answer["internal_links"] =
-        graph ? internalLinksJSON(*page, *graph, offset, limit) : JSONValue(nullptr);
-    // The graph holds the sitemaps' membership already.
-    answer["listed_in_sitemaps"] = texts(graph ? graph->sitemapsListing(key)
-                                               : SitemapMembership(facts.sitemaps).sitemaps(key));
+    // From the rows of this page and of the pages linking to it where the
+    // scan keeps them: building the graph reads every page.
+    if (const auto inbound = store.inboundLinks(*scanID, key, offset, limit)) {
+        answer["internal_links"] =
+            inbound->place ? internalLinksJSON(LinkGraphExport::from(*inbound->place),
+                                               inbound->total, inbound->occurrences, offset, limit)
+                           : JSONValue(nullptr);
+        answer["listed_in_sitemaps"] =
+            texts(SitemapMembership::sitemapsListing(facts.sitemaps, key));
+    } else {
+        const auto graph = linkGraph(record);
+        if (graph) {
+            const auto occurrences = graph->inbound(page->url).occurrences();
+            const auto total = static_cast<std::int64_t>(occurrences.size());
+            const auto first = std::min(offset, total);
+            const auto end = std::min(first + limit, total);
+            answer["internal_links"] = internalLinksJSON(
+                LinkGraphExport::make(*page, *graph), total,
+                {occurrences.begin() + first, occurrences.begin() + end}, offset, limit);
+        } else {
+            answer["internal_links"] = nullptr;
+        }
+        // The graph holds the sitemaps' membership already.
+        answer["listed_in_sitemaps"] =
+            texts(graph ? graph->sitemapsListing(key)
+                        : SitemapMembership::sitemapsListing(facts.sitemaps, key));
+    }
     answer["findings"] = findingsJSON(findings, {{page->url, PageIndexability::forPage(*page)}});
     return answer;
 }
@@ -138,20 +154,19 @@ JSONValue VantorelToolHandler::liveInspection(const URL& url,
     return answer;
 }
 
-JSONValue VantorelToolHandler::internalLinksJSON(const PageSnapshot& page,
-                                                 const InternalLinkGraph& graph,
-                                                 std::int64_t offset, std::int64_t limit) {
-    JSONValue exported = jsonValue(LinkGraphExport::make(page, graph).toJSON());
+JSONValue
+VantorelToolHandler::internalLinksJSON(const LinkGraphExport& place, std::int64_t total,
+                                       const std::vector<InternalLinkGraph::Occurrence>& window,
+                                       std::int64_t offset, std::int64_t limit) {
+    JSONValue exported = jsonValue(place.toJSON());
     auto* object = exported.objectValue();
     if (!object)
         return nullptr;
-    const auto occurrences = graph.inbound(page.url).occurrences();
-    const auto total = static_cast<std::int64_t>(occurrences.size());
     const std::int64_t first = std::min(offset, total);
-    const std::int64_t end = std::min(first + limit, total);
     JSONValue::Array items;
-    for (std::int64_t i = first; i < end; ++i)
-        items.push_back(recordJSON(occurrences[static_cast<std::size_t>(i)].evidenceRecord()));
+    items.reserve(window.size());
+    for (const auto& occurrence : window)
+        items.push_back(recordJSON(occurrence.evidenceRecord()));
     (*object)["inbound_links"] = JSONValue::object({
         {"total", total},
         {"offset", first},

@@ -235,8 +235,8 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
     // on workers ahead of this thread. A later page with the same URL
     // replaces an earlier one.
     SQLiteStatement insertPage =
-        m_db.prepare("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot, views) "
-                     "VALUES (?, ?, ?, ?, ?)");
+        m_db.prepare("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot, views, "
+                     "ordinal, inbound) VALUES (?, ?, ?, ?, ?, ?, ?)");
     RowTexts<std::string> snapshots = StoredRows::snapshotTexts(pages);
     for (std::size_t index = 0; index < pages.size(); ++index) {
         const PageSnapshot& page = pages[index];
@@ -245,10 +245,18 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
         insertPage.bindText(2, page.url);
         insertPage.bindInteger(3, page.statusCode);
         insertPage.bindUTF8Text(4, snapshot);
-        if (views)
+        // The views refer to pages by their position, so they come with it.
+        if (views) {
             insertPage.bindText(5, views->pageTexts[index]);
-        else
+            insertPage.bindInteger(6, static_cast<std::int64_t>(index));
+        } else {
             insertPage.bindNull(5);
+            insertPage.bindNull(6);
+        }
+        if (views && !views->inboundTexts.empty())
+            insertPage.bindText(7, views->inboundTexts[index]);
+        else
+            insertPage.bindNull(7);
         insertPage.step();
         insertPage.reset();
     }

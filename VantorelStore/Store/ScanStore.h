@@ -75,9 +75,9 @@ public:
     using LinkPlacesByURL = std::map<std::string, PageLinkPlace>;
 
     // The schema scripts; script n brings version n - 1 to version n.
-    static const std::array<std::string_view, 5> migrations;
+    static const std::array<std::string_view, 6> migrations;
     // The number of scripts.
-    static constexpr std::int64_t supportedSchemaVersion = 5;
+    static constexpr std::int64_t supportedSchemaVersion = 6;
     // Each link graph is tens of megabytes at ten thousand pages, so only the
     // most recently used scans' are kept; the others are worked out again.
     static constexpr std::size_t keptGraphs = 4;
@@ -178,6 +178,24 @@ public:
     // start address does not parse. Kept once the scan is no longer
     // running. Throws scanNotFound and DecodeError.
     std::optional<InternalLinkGraph> linkGraph(const std::string& scanID);
+    // One URL's indexing status, as indexingStatuses gives it: kept, else
+    // from the views stored at the save (the page's row, or the scan's for a
+    // robots-blocked URL), else from all of them. Nothing for a URL without one.
+    std::optional<PageIndexingStatus> indexingStatus(const std::string& scanID,
+                                                     const std::string& url);
+    // One stored page's place in the link graph and the occurrences of the
+    // links pointing at it from `offset` on (at most `limit`), in the graph's
+    // order: from that page's row and the rows of the pages those links are
+    // on, so no graph is built. Nothing when the scan keeps no such rows (a
+    // running scan, one saved before them, a row that does not read), for
+    // the caller to work from the graph.
+    struct InboundLinks {
+        std::optional<PageLinkPlace> place; // absent when the scan has no graph
+        std::int64_t total = 0;
+        std::vector<InternalLinkGraph::Occurrence> occurrences;
+    };
+    std::optional<InboundLinks> inboundLinks(const std::string& scanID, const std::string& url,
+                                             std::int64_t offset, std::int64_t limit);
     // The findings of an earlier (base) and a later (head) scan side by side.
     // Against a head scan that did not complete (stopped, failed,
     // interrupted), a base finding counts as resolved only on a page the head
@@ -295,6 +313,9 @@ private:
         Views views;
         std::string storedText;
         std::vector<std::string> pageTexts; // one per page, in the list's order
+        // Where each page's inbound links come from, in the same order; empty
+        // when the scan has no graph.
+        std::vector<std::string> inboundTexts;
     };
     void writeResults(const std::string& scanID, ScanStatus status,
                       const std::optional<std::string>& stopReason,

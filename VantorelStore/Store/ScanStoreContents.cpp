@@ -6,10 +6,12 @@
 #include <VantorelStore/Store/RowConversion.h>
 #include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanStore.h>
+#include <VantorelStore/Store/StoredInboundLinks.h>
 #include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 namespace vantorel {
 
@@ -111,6 +113,9 @@ std::optional<ScanStore::ResultViews> ScanStore::resultViews(const ScanRecord& s
         if (*views.linkPlaces)
             pageViews.linkPlace = (*views.linkPlaces)->at(page.url);
         result.pageTexts.push_back(pageViews.jsonText());
+        if (graph)
+            result.inboundTexts.push_back(
+                StoredInboundLinks::jsonText(graph->inbound(page.url).origins()));
     }
     const StoredScanViews stored =
         StoredScanViews::make(pages, findings, graph, *views.indexingStatuses);
@@ -430,6 +435,100 @@ std::shared_ptr<const ScanStore::LinkPlacesView> ScanStore::linkPlaces(const std
 
 std::optional<InternalLinkGraph> ScanStore::linkGraph(const std::string& scanID) {
     return read([&](Reading& reading) { return *linkGraphOf(reading, scanID); });
+}
+
+std::optional<PageIndexingStatus> ScanStore::indexingStatus(const std::string& scanID,
+                                                            const std::string& url) {
+    const auto lookUp =
+        [&](const IndexingStatusByURL& statuses) -> std::optional<PageIndexingStatus> {
+        const auto found = statuses.find(url);
+        return found == statuses.end() ? std::nullopt : std::optional(found->second);
+    };
+    if (const auto found = kept(&Views::indexingStatuses, scanID))
+        return lookUp(*found);
+    const auto stored =
+        read([&](Reading& reading) -> std::optional<std::optional<PageIndexingStatus>> {
+            const ScanRecord scan = scanRow(reading.db, scanID);
+            const auto views = storedViews(reading, scan);
+            if (!*views)
+                return std::nullopt;
+            const std::set<std::string> urls{url};
+            const auto pageViews = storedPageViews(reading, scan, &urls);
+            if (!pageViews)
+                return std::nullopt;
+            if (const auto found = pageViews->find(url); found != pageViews->end())
+                return std::optional(found->second.indexing);
+            return lookUp((*views)->blockedIndexing);
+        });
+    if (stored)
+        return *stored;
+    return lookUp(*indexingStatuses(scanID));
+}
+
+std::optional<ScanStore::InboundLinks> ScanStore::inboundLinks(const std::string& scanID,
+                                                               const std::string& url,
+                                                               std::int64_t offset,
+                                                               std::int64_t limit) {
+    return read([&](Reading& reading) -> std::optional<InboundLinks> {
+        const ScanRecord scan = scanRow(reading.db, scanID);
+        const auto stored = storedViews(reading, scan);
+        if (!*stored)
+            return std::nullopt;
+        if (!(*stored)->linkGraph)
+            return InboundLinks{};
+        const auto rows =
+            reading.db.query("SELECT views, inbound FROM pages WHERE scan_id = ? AND url = ?",
+                             {SQLiteValue::text(scanID), SQLiteValue::text(url)});
+        if (rows.empty())
+            return std::nullopt;
+        const auto* viewsText = rows.front().values.at(0).asText();
+        const auto* inboundText = rows.front().values.at(1).asText();
+        if (!viewsText || !inboundText)
+            return std::nullopt;
+        const auto views = StoredPageViews::fromJSONText(*viewsText);
+        const auto origins = StoredInboundLinks::fromJSONText(*inboundText);
+        if (!views || !views->linkPlace || !origins)
+            return std::nullopt;
+
+        InboundLinks result{views->linkPlace, static_cast<std::int64_t>(origins->size()), {}};
+        const std::int64_t first = std::clamp<std::int64_t>(offset, 0, result.total);
+        const std::int64_t count = std::clamp<std::int64_t>(limit, 0, result.total - first);
+        const auto window = std::span(*origins).subspan(static_cast<std::size_t>(first),
+                                                        static_cast<std::size_t>(count));
+        std::set<std::size_t> ordinals;
+        for (const auto& origin : window)
+            ordinals.insert(origin.sourcePageIndex);
+        if (ordinals.empty())
+            return result;
+        SQLiteStatement sourceRows = reading.db.prepare(
+            "SELECT ordinal, snapshot FROM pages WHERE scan_id = ? AND ordinal IN (SELECT value "
+            "FROM json_each(?))",
+            {SQLiteValue::text(scanID),
+             SQLiteValue::text(StoredRows::jsonText(
+                 json::encode(std::vector<std::size_t>(ordinals.begin(), ordinals.end()))))});
+        struct Source {
+            std::int64_t ordinal;
+            PageSnapshot page;
+        };
+        const std::vector<Source> sources = convertedRows(sourceRows, [](const SQLiteRow& row) {
+            return Source{StoredRows::integerField(row.values.at(0)),
+                          decodeStoredJSON<PageSnapshot>(row.data(1).value_or(Bytes()))};
+        });
+        std::map<std::size_t, const PageSnapshot*> byOrdinal;
+        for (const auto& source : sources)
+            byOrdinal.emplace(static_cast<std::size_t>(source.ordinal), &source.page);
+        result.occurrences.reserve(window.size());
+        for (const auto& origin : window) {
+            const auto source = byOrdinal.find(origin.sourcePageIndex);
+            if (source == byOrdinal.end())
+                return std::nullopt;
+            auto occurrence = InternalLinkGraph::occurrence(*source->second, origin);
+            if (!occurrence)
+                return std::nullopt;
+            result.occurrences.push_back(std::move(*occurrence));
+        }
+        return result;
+    });
 }
 
 std::shared_ptr<const ScanStore::LinkGraphView> ScanStore::linkGraphOf(Reading& reading,

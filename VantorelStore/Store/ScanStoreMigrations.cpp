@@ -4,7 +4,7 @@
 namespace vantorel {
 
 // Never edit a script once released: a database records only how many ran.
-const std::array<std::string_view, 5> ScanStore::migrations = {
+const std::array<std::string_view, 6> ScanStore::migrations = {
     R"sql(CREATE TABLE projects (
     id TEXT PRIMARY KEY,
     name TEXT NOT NULL,
@@ -58,6 +58,12 @@ CREATE INDEX findings_scan_url ON findings(scan_id, url);
     // save (StoredScanViews, StoredPageViews).
     "ALTER TABLE scans ADD COLUMN views TEXT;\n"
     "ALTER TABLE pages ADD COLUMN views TEXT;",
+    // Each page's position in its scan and where the links pointing at it
+    // come from, so one page's inbound links are read from a few rows
+    // (StoredInboundLinks).
+    "ALTER TABLE pages ADD COLUMN ordinal INTEGER;\n"
+    "ALTER TABLE pages ADD COLUMN inbound TEXT;\n"
+    "CREATE INDEX pages_scan_ordinal ON pages(scan_id, ordinal);",
 };
 
 static_assert(std::tuple_size_v<decltype(ScanStore::migrations)> ==

@@ -88,7 +88,7 @@ TEST(SitemapMembership, Listing) {
         return fact;
     };
     const std::string page = "https://a.example/page";
-    const SitemapMembership membership({
+    const std::vector<SitemapFact> facts{
         sitemap("https://a.example/one.xml", {page, page, "https://a.example/other"}),
         sitemap("https://a.example/two.xml", {page}),
         sitemap("https://a.example/empty.xml", {}),
@@ -101,7 +101,8 @@ TEST(SitemapMembership, Listing) {
         sitemap("https://a.example/x.xml", {"https://a.example/x"}, "https://a.example/final.xml"),
         sitemap("https://a.example/y.xml", {"https://a.example/x"}, "https://a.example/final.xml"),
         sitemap("https://a.example/three.xml", {page}),
-    });
+    };
+    const SitemapMembership membership(facts);
     EXPECT_EQ(
         membership.sitemaps(page),
         (std::vector<std::string>{"https://a.example/one.xml", "https://a.example/two.xml",
@@ -115,6 +116,12 @@ TEST(SitemapMembership, Listing) {
     for (const char* other : {"https://a.example/nowhere", "https://a.example/PAGE",
                               "https://a.example/page/", "https://a.example/page#top"})
         EXPECT_TRUE(membership.sitemaps(other).empty()) << other;
+
+    // One URL's listing worked out alone is its entry of the whole map.
+    for (const char* url :
+         {"https://a.example/page", "https://a.example/moved", "https://a.example/only",
+          "https://a.example/x", "https://a.example/other", "https://a.example/nowhere"})
+        EXPECT_EQ(SitemapMembership::sitemapsListing(facts, url), membership.sitemaps(url)) << url;
 }
 
 } // namespace

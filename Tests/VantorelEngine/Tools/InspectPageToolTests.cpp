@@ -60,7 +60,8 @@ TEST(InspectPageTool, AStoredPageWithItsFindingsAndPlaceInTheSite) {
         EXPECT_EQ(*finding["page_indexable"], siteWide ? JSONValue(nullptr) : JSONValue(true));
     }
     EXPECT_EQ(*(*(*answer["internal_links"])["inbound_links"])["total"], JSONValue(250));
-    EXPECT_TRUE(LinkGraphCache::shared().graph(stored.scan.id));
+    // A saved scan's rows give the page's links, without the whole graph.
+    EXPECT_FALSE(LinkGraphCache::shared().graph(stored.scan.id));
 }
 
 TEST(InspectPageTool, InboundLinksArePagedWithinTheirTotal) {

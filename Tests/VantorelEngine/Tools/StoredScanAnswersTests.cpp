@@ -6,6 +6,7 @@
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelEngine/Tools/LinkGraphCache.h>
+#include <VantorelStore/SQLite/SQLiteConnection.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,20 @@ TEST(StoredScanAnswers, RightAfterTheScanTheyAreTheAnswersOfARestartedApplicatio
     ASSERT_EQ(rightAfter.size(), afterRestart.size());
     for (std::size_t i = 0; i < rightAfter.size(); ++i)
         EXPECT_EQ(rightAfter[i], afterRestart[i]);
+
+    // Without the rows' inbound lists, as a scan saved before them, the
+    // answers come from the graph and are the same.
+    SQLiteConnection(fixture.databasePath()).execute("UPDATE pages SET inbound = NULL");
+    auto fromGraphStore =
+        std::make_shared<ScanStore>(fixture.databasePath(), std::make_shared<SystemClock>(),
+                                    [] { return std::string("unused"); });
+    VantorelToolHandler fromGraph(std::make_shared<ScanEngine>(fromGraphStore, fixture.transport(),
+                                                               ToolFixture::quickDefaults(),
+                                                               SiteAnalyzer(), nullptr, 2));
+    const auto graphAnswers = answersOf(fromGraph, record.id, urls);
+    ASSERT_EQ(rightAfter.size(), graphAnswers.size());
+    for (std::size_t i = 0; i < rightAfter.size(); ++i)
+        EXPECT_EQ(rightAfter[i], graphAnswers[i]);
     // The scan found every kind of page it was meant to.
     EXPECT_NE(rightAfter.front().find("\"blocked_by_robots_txt\":1"), std::string::npos);
 }

@@ -54,7 +54,7 @@ void writeDatabaseAtVersion(const std::string& path, std::int64_t version) {
                "('s', 'title_too_long', 'warning', 'https://example.com/', '', 'Too long')");
 }
 
-const std::vector<std::string> scanColumnsAtVersion5{"id",          "project_id",
+const std::vector<std::string> scanColumnsAtVersion6{"id",          "project_id",
                                                      "start_url",   "scope",
                                                      "max_pages",   "render_javascript",
                                                      "status",      "stop_reason",
@@ -64,26 +64,28 @@ const std::vector<std::string> scanColumnsAtVersion5{"id",          "project_id"
                                                      "info",        "counts_by_code",
                                                      "facts",       "javascript_dependency",
                                                      "high",        "views"};
-const std::vector<std::string> findingColumnsAtVersion5{
+const std::vector<std::string> findingColumnsAtVersion6{
     "id", "scan_id", "code", "severity", "url", "subject", "detail", "source", "evidence"};
 
 TEST(ScanDatabaseSchema, ANewFileGetsTheWholeSchemaReadableByItsOwnerOnly) {
     StoreFixture fixture;
-    EXPECT_EQ(fixture.store().schemaVersion(), 5);
+    EXPECT_EQ(fixture.store().schemaVersion(), 6);
 
     auto db = fixture.sideConnection();
     // SQLite's own objects (sqlite_sequence, automatic indexes) are not counted.
     EXPECT_EQ(texts(db->query("SELECT type || ' ' || name FROM sqlite_master "
                               "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name")),
               (std::vector<std::string>{"index findings_scan", "index findings_scan_url",
-                                        "index scans_project", "table findings", "table pages",
-                                        "table projects", "table scans"}));
+                                        "index pages_scan_ordinal", "index scans_project",
+                                        "table findings", "table pages", "table projects",
+                                        "table scans"}));
     EXPECT_EQ(columns(*db, "projects"),
               (std::vector<std::string>{"id", "name", "start_url", "created_at"}));
-    EXPECT_EQ(columns(*db, "scans"), scanColumnsAtVersion5);
+    EXPECT_EQ(columns(*db, "scans"), scanColumnsAtVersion6);
     EXPECT_EQ(columns(*db, "pages"),
-              (std::vector<std::string>{"scan_id", "url", "status_code", "snapshot", "views"}));
-    EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion5);
+              (std::vector<std::string>{"scan_id", "url", "status_code", "snapshot", "views",
+                                        "ordinal", "inbound"}));
+    EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion6);
     EXPECT_EQ(*db->query("PRAGMA journal_mode").at(0).values.at(0).asText(), "wal");
 
     // The log beside it holds the same data, and SQLite gives it the same mode.
@@ -97,7 +99,7 @@ TEST(ScanDatabaseSchema, ANewFileGetsTheWholeSchemaReadableByItsOwnerOnly) {
     // A private in-memory database gets the same schema and leaves no file.
     const auto before = std::filesystem::current_path();
     ScanStore memory(":memory:", std::make_shared<SystemClock>(), testing::countingIDs());
-    EXPECT_EQ(memory.schemaVersion(), 5);
+    EXPECT_EQ(memory.schemaVersion(), 6);
     EXPECT_FALSE(std::filesystem::exists(before / ":memory:"));
 }
 
@@ -107,10 +109,10 @@ TEST(ScanDatabaseSchema, MigratesFromEveryEarlierVersionKeepingItsRows) {
         StoreFixture fixture;
         writeDatabaseAtVersion(fixture.path(), version);
 
-        EXPECT_EQ(fixture.store().schemaVersion(), 5);
+        EXPECT_EQ(fixture.store().schemaVersion(), 6);
         auto db = fixture.sideConnection();
-        EXPECT_EQ(columns(*db, "scans"), scanColumnsAtVersion5);
-        EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion5);
+        EXPECT_EQ(columns(*db, "scans"), scanColumnsAtVersion6);
+        EXPECT_EQ(columns(*db, "findings"), findingColumnsAtVersion6);
         if (version == 0) {
             EXPECT_TRUE(fixture.store().projects().empty());
             continue;
@@ -131,6 +133,10 @@ TEST(ScanDatabaseSchema, MigratesFromEveryEarlierVersionKeepingItsRows) {
                                                       "https://example.com/", "", "Too long")}));
         EXPECT_EQ(db->query("SELECT count(*) FROM scans WHERE high IS NULL AND "
                             "javascript_dependency IS NULL AND views IS NULL")
+                      .at(0)
+                      .values.at(0),
+                  SQLiteValue::integer(1));
+        EXPECT_EQ(db->query("SELECT count(*) FROM pages WHERE ordinal IS NULL AND inbound IS NULL")
                       .at(0)
                       .values.at(0),
                   SQLiteValue::integer(1));
@@ -169,14 +175,14 @@ TEST(ScanDatabaseSchema, RefusesNewerAndForeignFilesAndLeavesThemUntouched) {
     } cases[] = {
         {"a newer release's database",
          [](const std::string& path) {
-             writeDatabaseAtVersion(path, 5), SQLiteConnection(path).setUserVersion(6);
+             writeDatabaseAtVersion(path, 6), SQLiteConnection(path).setUserVersion(7);
          },
          [](const std::function<void()>& open) {
              try {
                  open();
                  ADD_FAILURE() << "opened";
              } catch (const ScanStoreError& error) {
-                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(6, 5));
+                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(7, 6));
              }
          }},
         {"a negative schema version",
@@ -188,7 +194,7 @@ TEST(ScanDatabaseSchema, RefusesNewerAndForeignFilesAndLeavesThemUntouched) {
                  open();
                  ADD_FAILURE() << "opened";
              } catch (const ScanStoreError& error) {
-                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(-1, 5));
+                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(-1, 6));
              }
          }},
         {"a file that is not a database",

@@ -209,7 +209,8 @@ struct ViewsSite {
                       {.href = root + "gone", .nofollow = true},
                       {.href = "https://other.example/"}};
         PageSnapshot noindex = htmlPage(root + "a");
-        noindex.robotsMeta = {"noindex"};
+        noindex.robotsMeta = {"noindex", "nofollow"};
+        noindex.links = {{.href = root}, {.href = root + "old", .anchorText = "Again"}};
         PageSnapshot moved = htmlPage(root + "old");
         moved.finalURL = root + "new";
         moved.redirects = {{.url = root + "old", .statusCode = 301, .target = root + "new"}};
@@ -341,6 +342,102 @@ TEST(ScanStoreContents, CountsAndGraphTotalsOfAFreshStoreComeFromTheStoredViews)
         EXPECT_EQ(again.findings(scan.id, {}, std::nullopt, 1).total, 0);
         EXPECT_EQ(again.linkGraphFigures(scan.id)->totals.pages, 0);
     }
+}
+
+// One page's inbound links come from its row and its linking pages' rows,
+// as the graph gives them, for any window onto them; rows that cannot be
+// trusted leave them to the graph.
+TEST(ScanStoreContents, InboundLinksOfAPageFromItsRowAreTheGraphs) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    const auto graph = fixture.store().linkGraph(scan.id);
+    const auto places = *fixture.store().linkPlaces(scan.id);
+    ASSERT_TRUE(graph && places);
+
+    auto& store = fixture.reopen();
+    std::set<std::string> kinds;
+    for (const auto& page : site.pages) {
+        const auto all = graph->inbound(page.url).occurrences();
+        const auto total = static_cast<std::int64_t>(all.size());
+        for (const auto& [offset, limit] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+                 {0, 100}, {0, 1}, {1, 1}, {1, 100}, {total, 5}, {total + 3, 5}}) {
+            SCOPED_TRACE(page.url + " from " + std::to_string(offset) + " limit " +
+                         std::to_string(limit));
+            const auto inbound = store.inboundLinks(scan.id, page.url, offset, limit);
+            ASSERT_TRUE(inbound);
+            EXPECT_EQ(inbound->place, places->at(page.url));
+            EXPECT_EQ(inbound->total, total);
+            const auto first = std::min(offset, total);
+            const auto end = std::min(first + limit, total);
+            EXPECT_EQ(inbound->occurrences, std::vector(all.begin() + first, all.begin() + end));
+        }
+        for (const auto& occurrence : all) {
+            if (occurrence.viaRedirect)
+                kinds.insert("through a redirect");
+            if (occurrence.nofollowReason)
+                kinds.insert(std::string(rawValue(*occurrence.nofollowReason)));
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"through a redirect", "page", "rel"}));
+
+    // Only the rows of the page and its linking pages are read: A is linked
+    // from the home page alone.
+    fixture.sideConnection()->run("UPDATE pages SET snapshot = '{' WHERE url <> ?",
+                                  {SQLiteValue::text(root)});
+    const auto fromHome = fixture.reopen().inboundLinks(scan.id, root + "a", 0, 100);
+    ASSERT_TRUE(fromHome);
+    EXPECT_EQ(fromHome->occurrences, graph->inbound(root + "a").occurrences());
+    EXPECT_THROW(fixture.reopen().linkGraph(scan.id), DecodeError);
+}
+
+TEST(ScanStoreContents, InboundLinksOfRowsThatCannotBeTrustedAreLeftToTheGraph) {
+    const std::string a = root + "a";
+    const struct {
+        const char* name;
+        std::string change;
+    } cases[] = {
+        {"saved before the lists", "UPDATE pages SET inbound = NULL, ordinal = NULL"},
+        {"a list that does not read", "UPDATE pages SET inbound = '[[0,0]]'"},
+        {"a linking page the scan does not have", "UPDATE pages SET inbound = '[[99,0,0]]'"},
+        {"a link position the page does not have", "UPDATE pages SET inbound = '[[1,99,0]]'"},
+        {"page views that do not read", "UPDATE pages SET views = '{'"},
+        {"no stored views of the scan", "UPDATE scans SET views = NULL"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        StoreFixture fixture;
+        const ScanRecord scan = ViewsSite().savedIn(fixture);
+        ASSERT_TRUE(fixture.reopen().inboundLinks(scan.id, a, 0, 100));
+        fixture.sideConnection()->execute(row.change);
+        EXPECT_EQ(fixture.reopen().inboundLinks(scan.id, a, 0, 100), std::nullopt);
+    }
+    StoreFixture fixture;
+    const ScanRecord running = fixture.runningScan();
+    EXPECT_EQ(fixture.store().inboundLinks(running.id, a, 0, 100), std::nullopt);
+    EXPECT_THROW(fixture.store().inboundLinks("missing", a, 0, 100), ScanStoreError);
+}
+
+// One URL's indexing status is its entry of the whole map, kept, stored or
+// worked out from the rows.
+TEST(ScanStoreContents, OneURLsIndexingStatusIsItsEntryOfTheWholeMap) {
+    StoreFixture fixture;
+    const ViewsSite site;
+    const ScanRecord scan = site.savedIn(fixture);
+    const auto all = *fixture.store().indexingStatuses(scan.id);
+    ASSERT_TRUE(all.contains("https://example.com/private/x"));
+    const auto check = [&](ScanStore& store) {
+        for (const auto& url : site.urls) {
+            SCOPED_TRACE(url);
+            const auto found = all.find(url);
+            EXPECT_EQ(store.indexingStatus(scan.id, url),
+                      found == all.end() ? std::nullopt : std::optional(found->second));
+        }
+    };
+    check(fixture.store());
+    check(fixture.reopen());
+    fixture.sideConnection()->execute("UPDATE scans SET views = NULL");
+    check(fixture.reopen());
 }
 
 // Results that are not what the rows hold leave nothing kept or stored: the
