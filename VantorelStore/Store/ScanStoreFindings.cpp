@@ -187,12 +187,29 @@ std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
     return findings;
 }
 
-std::vector<Finding> ScanStore::allFindingsOf(SQLiteConnection& db, const std::string& scanID) {
+std::vector<StoredFinding> ScanStore::allStoredFindings(const std::string& scanID) {
+    return read([&](Reading& reading) {
+        SQLiteStatement rows = allFindingRows(reading.db, scanID);
+        // On this thread: with nothing to decode, handing rows to workers
+        // cost more than it saved, and the row's texts become the record's.
+        std::vector<StoredFinding> findings;
+        while (rows.step()) {
+            if (auto finding = StoredRows::storedFinding(rows.row()))
+                findings.push_back(std::move(*finding));
+        }
+        return findings;
+    });
+}
+
+SQLiteStatement ScanStore::allFindingRows(SQLiteConnection& db, const std::string& scanID) {
     scanRow(db, scanID);
-    // One pass in row id order, which is report order.
-    SQLiteStatement rows = db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
-                                          " FROM findings WHERE scan_id = ? ORDER BY id",
-                                      {SQLiteValue::text(scanID)});
+    return db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                          " FROM findings WHERE scan_id = ? ORDER BY id",
+                      {SQLiteValue::text(scanID)});
+}
+
+std::vector<Finding> ScanStore::allFindingsOf(SQLiteConnection& db, const std::string& scanID) {
+    SQLiteStatement rows = allFindingRows(db, scanID);
     return readFindings(rows);
 }
 
