@@ -243,13 +243,9 @@ void AppModel::loadContent(const std::string& scanID, Done done) {
             content->javaScriptDependency = record.javaScriptDependency;
             content->linkMetrics = PageLinkMetrics::byURL(*store.linkPlaces(scanID));
             content->indexingStatus = *store.indexingStatuses(scanID);
-            auto findings = store.allStoredFindings(scanID);
-            content->findings.reserve(findings.size());
-            content->evidenceTexts.reserve(findings.size());
-            for (StoredFinding& stored : findings) {
-                content->findings.push_back(std::move(stored.finding));
-                content->evidenceTexts.push_back(std::move(stored.evidenceText));
-            }
+            StoredFindings findings = store.allStoredFindings(scanID);
+            content->findings = std::move(findings.findings);
+            content->evidenceTexts = std::move(findings.evidenceTexts);
             content->pages = pages.get();
             return content;
         },

@@ -47,7 +47,7 @@
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/ScanStatus.h>
 #include <VantorelStore/Store/ScanStoreError.h>
-#include <VantorelStore/Store/StoredFinding.h>
+#include <VantorelStore/Store/StoredFindings.h>
 #include <VantorelStore/Store/StoredPageViews.h>
 #include <VantorelStore/Store/StoredScanViews.h>
 
@@ -200,7 +200,7 @@ public:
     std::vector<Finding> allFindings(const std::string& scanID);
     // The same findings with their evidence left as stored, for a reader
     // that shows the evidence of only a few of them. Throws scanNotFound.
-    std::vector<StoredFinding> allStoredFindings(const std::string& scanID);
+    StoredFindings allStoredFindings(const std::string& scanID);
     // The findings whose URL is exactly this one, in report order: what a
     // screen or tool showing one page reads. Throws scanNotFound.
     std::vector<Finding> findingsAt(const std::string& scanID, const std::string& url);

@@ -187,17 +187,19 @@ std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
     return findings;
 }
 
-std::vector<StoredFinding> ScanStore::allStoredFindings(const std::string& scanID) {
+StoredFindings ScanStore::allStoredFindings(const std::string& scanID) {
     return read([&](Reading& reading) {
         SQLiteStatement rows = allFindingRows(reading.db, scanID);
         // On this thread: with nothing to decode, handing rows to workers
         // cost more than it saved, and the row's texts become the record's.
-        std::vector<StoredFinding> findings;
+        StoredFindings stored;
         while (rows.step()) {
-            if (auto finding = StoredRows::storedFinding(rows.row()))
-                findings.push_back(std::move(*finding));
+            if (auto finding = StoredRows::storedFinding(rows.row())) {
+                stored.findings.push_back(std::move(finding->finding));
+                stored.evidenceTexts.push_back(std::move(finding->evidenceText));
+            }
         }
-        return findings;
+        return stored;
     });
 }
 

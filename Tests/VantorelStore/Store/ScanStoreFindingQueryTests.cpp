@@ -377,18 +377,19 @@ TEST(FindingQueryStoredFindings, AreAllFindingsWithTheEvidenceLeftAsStored) {
     side->execute("UPDATE findings SET code = 'retired_code' WHERE url = '" + root + "p4'");
 
     const std::vector<Finding> all = fixture.store().allFindings(scan.id);
-    const std::vector<StoredFinding> stored = fixture.store().allStoredFindings(scan.id);
-    ASSERT_EQ(stored.size(), all.size());
+    const StoredFindings stored = fixture.store().allStoredFindings(scan.id);
+    ASSERT_EQ(stored.findings.size(), all.size());
+    ASSERT_EQ(stored.evidenceTexts.size(), all.size());
     EXPECT_EQ(all.size(), findings.size() - 1);
     for (std::size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(all[i].url);
-        EXPECT_EQ(stored[i].finding.evidence, std::nullopt);
+        EXPECT_EQ(stored.findings[i].evidence, std::nullopt);
         const auto rows = side->query("SELECT evidence FROM findings WHERE scan_id = ? AND url = ?",
                                       {SQLiteValue::text(scan.id), SQLiteValue::text(all[i].url)});
         const std::string* text = rows.at(0).values.at(0).asText();
-        EXPECT_EQ(stored[i].evidenceText, text ? std::optional(*text) : std::nullopt);
-        Finding whole = stored[i].finding;
-        whole.evidence = FindingEvidence::fromJSONText(stored[i].evidenceText);
+        EXPECT_EQ(stored.evidenceTexts[i], text ? std::optional(*text) : std::nullopt);
+        Finding whole = stored.findings[i];
+        whole.evidence = FindingEvidence::fromJSONText(stored.evidenceTexts[i]);
         EXPECT_EQ(whole, all[i]);
     }
     EXPECT_THROW(fixture.store().allStoredFindings("nope"), ScanStoreError);
