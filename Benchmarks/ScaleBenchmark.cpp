@@ -376,8 +376,9 @@ std::vector<std::string> everyIssuesPage(const Application& application, JSONVal
 
 Json contentJSON(const ScanContent& content) {
     Json findings = Json::array();
-    for (const auto& finding : content.findings)
-        findings.push_back(finding.toJSON());
+    // Each with the evidence the window shows when it is selected.
+    for (std::size_t position = 0; position < content.findings.size(); ++position)
+        findings.push_back(content.finding(position).toJSON());
     Json pages = Json::array();
     for (const auto& page : content.pages)
         pages.push_back(page.toJSON());

@@ -5,6 +5,7 @@
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/App/UserMessages.h>
 
+#include <future>
 #include <set>
 
 namespace vantorel {
@@ -230,15 +231,22 @@ void AppModel::loadContent(const std::string& scanID, Done done) {
             if (record.status == ScanStatus::running)
                 return nullptr;
             auto content = std::make_shared<ScanContent>();
-            content->findings = store.allFindings(scanID);
-            content->pages = store.pages(scanID);
+            // The pages decode on workers of their own while this thread
+            // reads the findings, each read on a connection of its own.
+            auto pages =
+                std::async(std::launch::async, [&store, &scanID] { return store.pages(scanID); });
+            // The store's views of the finished scan, kept at its save, are
+            // asked for first, so the pages' reader need not work them out
+            // again from the pages and every finding.
             content->facts = store.facts(scanID);
-            // The store's views of the finished scan: kept at its save, or
-            // worked out once from the pages just read.
             content->indexability = *store.indexability(scanID);
             content->javaScriptDependency = record.javaScriptDependency;
             content->linkMetrics = PageLinkMetrics::byURL(*store.linkPlaces(scanID));
             content->indexingStatus = *store.indexingStatuses(scanID);
+            StoredFindings findings = store.allStoredFindings(scanID);
+            content->findings = std::move(findings.findings);
+            content->evidenceTexts = std::move(findings.evidenceTexts);
+            content->pages = pages.get();
             return content;
         },
         [scanID, done = std::move(done)](AppModel& self,

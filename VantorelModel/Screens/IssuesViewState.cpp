@@ -296,7 +296,7 @@ std::optional<FindingDetailModel> inspectorContent(const ScanContent& content,
         return std::nullopt;
     const Finding& finding = *row->finding;
     FindingDetailModel detail;
-    detail.finding = finding;
+    detail.finding = content.finding(static_cast<std::size_t>(row->id));
     detail.sameIssueCount =
         std::count_if(content.findings.begin(), content.findings.end(),
                       [&](const Finding& other) { return other.code == finding.code; });

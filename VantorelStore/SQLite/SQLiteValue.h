@@ -42,6 +42,8 @@ public:
     const std::int64_t* asInteger() const { return std::get_if<std::int64_t>(&m_storage); }
     const double* asReal() const { return std::get_if<double>(&m_storage); }
     const std::string* asText() const { return std::get_if<std::string>(&m_storage); }
+    // The text for a reader that owns the row to move into its record.
+    std::string* asText() { return std::get_if<std::string>(&m_storage); }
     const Bytes* asBlob() const {
         const auto* blob = std::get_if<Blob>(&m_storage);
         return blob ? &blob->bytes : nullptr;

@@ -47,6 +47,7 @@
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/ScanStatus.h>
 #include <VantorelStore/Store/ScanStoreError.h>
+#include <VantorelStore/Store/StoredFindings.h>
 #include <VantorelStore/Store/StoredPageViews.h>
 #include <VantorelStore/Store/StoredScanViews.h>
 
@@ -215,6 +216,9 @@ public:
                          const std::optional<std::string>& cursor, std::int64_t limit);
     // Every finding of the scan, in report order.
     std::vector<Finding> allFindings(const std::string& scanID);
+    // The same findings with their evidence left as stored, for a reader
+    // that shows the evidence of only a few of them. Throws scanNotFound.
+    StoredFindings allStoredFindings(const std::string& scanID);
     // The findings whose URL is exactly this one, in report order: what a
     // screen or tool showing one page reads. Throws scanNotFound.
     std::vector<Finding> findingsAt(const std::string& scanID, const std::string& url);
@@ -275,6 +279,8 @@ private:
                             const FindingFilter& filter, const std::optional<std::string>& cursor,
                             std::int64_t limit);
     static std::vector<Finding> allFindingsOf(SQLiteConnection& db, const std::string& scanID);
+    // Every finding row of the scan in row id order, which is report order.
+    static SQLiteStatement allFindingRows(SQLiteConnection& db, const std::string& scanID);
     // The findings of the rows the statement gives, in its order.
     static std::vector<Finding> readFindings(SQLiteStatement& rows);
     // The scan's findings counted by code and severity, kept for a finished scan.

@@ -187,12 +187,31 @@ std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
     return findings;
 }
 
-std::vector<Finding> ScanStore::allFindingsOf(SQLiteConnection& db, const std::string& scanID) {
+StoredFindings ScanStore::allStoredFindings(const std::string& scanID) {
+    return read([&](Reading& reading) {
+        SQLiteStatement rows = allFindingRows(reading.db, scanID);
+        // On this thread: with nothing to decode, handing rows to workers
+        // cost more than it saved, and the row's texts become the record's.
+        StoredFindings stored;
+        while (rows.step()) {
+            if (auto finding = StoredRows::storedFinding(rows.row())) {
+                stored.findings.push_back(std::move(finding->finding));
+                stored.evidenceTexts.push_back(std::move(finding->evidenceText));
+            }
+        }
+        return stored;
+    });
+}
+
+SQLiteStatement ScanStore::allFindingRows(SQLiteConnection& db, const std::string& scanID) {
     scanRow(db, scanID);
-    // One pass in row id order, which is report order.
-    SQLiteStatement rows = db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
-                                          " FROM findings WHERE scan_id = ? ORDER BY id",
-                                      {SQLiteValue::text(scanID)});
+    return db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                          " FROM findings WHERE scan_id = ? ORDER BY id",
+                      {SQLiteValue::text(scanID)});
+}
+
+std::vector<Finding> ScanStore::allFindingsOf(SQLiteConnection& db, const std::string& scanID) {
+    SQLiteStatement rows = allFindingRows(db, scanID);
     return readFindings(rows);
 }
 

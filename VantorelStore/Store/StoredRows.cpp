@@ -132,8 +132,30 @@ ScanRecord scan(const SQLiteRow& row) {
     return record;
 }
 
-std::optional<Finding> finding(const SQLiteRow& row) {
-    const auto& v = row.values;
+namespace {
+
+// A column's text moved out of a row the reader owns, else copied.
+std::string takeText(const SQLiteValue& value) {
+    return textField(value);
+}
+
+std::string takeText(SQLiteValue& value) {
+    auto* text = value.asText();
+    return text ? std::move(*text) : std::string();
+}
+
+std::optional<std::string> takeOptionalText(const SQLiteValue& value) {
+    return optionalTextField(value);
+}
+
+std::optional<std::string> takeOptionalText(SQLiteValue& value) {
+    auto* text = value.asText();
+    return text ? std::optional<std::string>(std::move(*text)) : std::nullopt;
+}
+
+template <typename Row>
+std::optional<StoredFinding> findingOf(Row& row) {
+    auto& v = row.values;
     const auto* codeText = v.at(1).asText();
     const auto code = codeText ? issueCodeFromRawValue(*codeText) : std::nullopt;
     if (!code)
@@ -143,9 +165,24 @@ std::optional<Finding> finding(const SQLiteRow& row) {
     std::optional<Severity> severity;
     if (allowedSeverities(*code).size() >= 2)
         severity = enumField<Severity>(v.at(7));
-    return Finding::make(*code, textField(v.at(2)), textField(v.at(3)), textField(v.at(4)),
-                         enumField<EvidenceSource>(v.at(5)),
-                         FindingEvidence::fromJSONText(optionalTextField(v.at(6))), severity);
+    return StoredFinding{Finding::make(*code, takeText(v.at(2)), takeText(v.at(3)),
+                                       takeText(v.at(4)), enumField<EvidenceSource>(v.at(5)),
+                                       std::nullopt, severity),
+                         takeOptionalText(v.at(6))};
+}
+
+} // namespace
+
+std::optional<StoredFinding> storedFinding(SQLiteRow&& row) {
+    return findingOf(row);
+}
+
+std::optional<Finding> finding(const SQLiteRow& row) {
+    auto stored = findingOf(row);
+    if (!stored)
+        return std::nullopt;
+    stored->finding.evidence = FindingEvidence::fromJSONText(stored->evidenceText);
+    return std::move(stored->finding);
 }
 
 } // namespace vantorel::StoredRows

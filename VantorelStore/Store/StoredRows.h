@@ -15,6 +15,7 @@
 #include <VantorelStore/Store/Project.h>
 #include <VantorelStore/Store/RowTexts.h>
 #include <VantorelStore/Store/ScanRecord.h>
+#include <VantorelStore/Store/StoredFinding.h>
 
 #include <cstdint>
 #include <optional>
@@ -65,5 +66,8 @@ Project project(const SQLiteRow& row);
 ScanRecord scan(const SQLiteRow& row);
 // Nothing for a code the catalog does not know.
 std::optional<Finding> finding(const SQLiteRow& row);
+// The same finding with its evidence column as it is stored, its texts
+// moved out of the row.
+std::optional<StoredFinding> storedFinding(SQLiteRow&& row);
 
 } // namespace vantorel::StoredRows

@@ -64,7 +64,18 @@ TEST(AppModelScans, FollowAScanFromItsStartToTheListsThatShowItsEnd) {
     ASSERT_NE(content, nullptr);
     ASSERT_EQ(content->pages.size(), 2u);
     EXPECT_EQ(content->pages.front().url, fixture.siteURL("/"));
-    EXPECT_EQ(content->findings, fixture.store().allFindings(*id));
+    // The findings are listed without their evidence, which each one comes
+    // with when it is shown: all of it as the store reads it.
+    const auto findings = fixture.store().allFindings(*id);
+    ASSERT_EQ(content->findings.size(), findings.size());
+    ASSERT_EQ(content->evidenceTexts.size(), findings.size());
+    ASSERT_TRUE(std::any_of(findings.begin(), findings.end(),
+                            [](const Finding& finding) { return finding.evidence; }));
+    for (std::size_t position = 0; position < findings.size(); ++position) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(content->findings[position].evidence, std::nullopt);
+        EXPECT_EQ(content->finding(position), findings[position]);
+    }
     EXPECT_EQ(content->indexability.size(), 2u);
     EXPECT_TRUE(content->indexability.at(fixture.siteURL("/about")).isIndexable());
     EXPECT_EQ(content->indexingStatus.size(), 2u);

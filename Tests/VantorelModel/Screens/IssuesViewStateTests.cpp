@@ -317,6 +317,24 @@ TEST(IssuesInspector, ShowsTheSelectedVisibleRowWithWholeScanCounts) {
     EXPECT_EQ(detail->sameIssueCount, 1);
 }
 
+TEST(IssuesInspector, ShowsTheSelectedFindingWithTheEvidenceTheListLeftStored) {
+    ScanContent content = issuesFixture();
+    const FindingEvidence evidence{
+        {EvidenceItem::make("title", "Title", EvidenceRole::observed, EvidenceOrigin::rawHTML,
+                            EvidenceValue::text("A long title"))}};
+    content.evidenceTexts.assign(content.findings.size(), std::nullopt);
+    content.evidenceTexts[2] = evidence.jsonText();
+    const FindingSortKeys keys(content.findings, english());
+    IssuesViewState state;
+    state.selection = 2;
+    const auto detail = inspectorContent(
+        content, visibleRows(content, seo, std::nullopt, state, keys), state.selection);
+    ASSERT_TRUE(detail);
+    Finding expected = content.findings[2];
+    expected.evidence = evidence;
+    EXPECT_EQ(detail->finding, expected);
+}
+
 TEST(IssuesInspector, AfterAScanChangeTheSelectionNamesThePositionInTheNewScan) {
     const ScanContent before = issuesFixture();
     const ScanContent after = issuesContent({

@@ -353,6 +353,48 @@ TEST_F(FindingQuery, TheFindingsOfOneURLAreThoseOfItsExactText) {
     EXPECT_THROW(store().findingsAt("nope", root), ScanStoreError);
 }
 
+// The window lists every finding and decodes the evidence of the one shown:
+// the stored findings are allFindings with the evidence left in its column's
+// text, whatever that text holds.
+TEST(FindingQueryStoredFindings, AreAllFindingsWithTheEvidenceLeftAsStored) {
+    StoreFixture fixture;
+    const ScanRecord scan = fixture.runningScan();
+    std::vector<Finding> findings;
+    for (int i = 0; i < 40; ++i) {
+        Finding each = finding(i % 2 ? IssueCode::titleTooLong : IssueCode::h1Missing,
+                               root + "p" + std::to_string(i));
+        if (i % 3 == 0)
+            each.evidence = FindingEvidence{{EvidenceItem::make(
+                "length", "Length", EvidenceRole::measured, EvidenceOrigin::rawHTML,
+                EvidenceValue::integer(i), EvidenceUnit::characters)}};
+        findings.push_back(std::move(each));
+    }
+    fixture.store().saveResults(scan.id, ScanStatus::completed, "completed", {}, {}, findings,
+                                std::nullopt);
+    // Evidence that does not read, and a code the catalog does not know.
+    const auto side = fixture.sideConnection();
+    side->execute("UPDATE findings SET evidence = '{\"items\":1}' WHERE url = '" + root + "p3'");
+    side->execute("UPDATE findings SET code = 'retired_code' WHERE url = '" + root + "p4'");
+
+    const std::vector<Finding> all = fixture.store().allFindings(scan.id);
+    const StoredFindings stored = fixture.store().allStoredFindings(scan.id);
+    ASSERT_EQ(stored.findings.size(), all.size());
+    ASSERT_EQ(stored.evidenceTexts.size(), all.size());
+    EXPECT_EQ(all.size(), findings.size() - 1);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i].url);
+        EXPECT_EQ(stored.findings[i].evidence, std::nullopt);
+        const auto rows = side->query("SELECT evidence FROM findings WHERE scan_id = ? AND url = ?",
+                                      {SQLiteValue::text(scan.id), SQLiteValue::text(all[i].url)});
+        const std::string* text = rows.at(0).values.at(0).asText();
+        EXPECT_EQ(stored.evidenceTexts[i], text ? std::optional(*text) : std::nullopt);
+        Finding whole = stored.findings[i];
+        whole.evidence = FindingEvidence::fromJSONText(stored.evidenceTexts[i]);
+        EXPECT_EQ(whole, all[i]);
+    }
+    EXPECT_THROW(fixture.store().allStoredFindings("nope"), ScanStoreError);
+}
+
 // Many findings share their whole sort key (severity, URL, code, subject)
 // and differ only in detail: their saved order is their report order, and
 // paging by row id keeps it across page boundaries.
