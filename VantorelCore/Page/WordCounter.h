@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace vantorel {
@@ -47,10 +46,11 @@ public:
     static CharacterClass classify(char32_t codePoint);
 
 private:
-    enum class State { none, word, unsegmented };
+    enum class State : std::uint8_t { none, word, unsegmented };
 
     // A joining character inside a word that waits for the next character.
-    enum class Joiner {
+    enum class Joiner : std::uint8_t {
+        none,
         any,    // joins any two word characters
         digits, // joins two digits only
     };
@@ -59,7 +59,7 @@ private:
     // registers.
     struct Progress {
         State state = State::none;
-        std::optional<Joiner> pending;
+        Joiner pending = Joiner::none;
         bool lastWasDigit = false;
         WordCount result;
     };
@@ -68,7 +68,7 @@ private:
     static void consumeClass(Progress& progress, CharacterClass characterClass);
     static void endRun(Progress& progress) {
         progress.state = State::none;
-        progress.pending.reset();
+        progress.pending = Joiner::none;
     }
 
     Progress m_progress;
@@ -86,13 +86,14 @@ inline void WordCounter::consumeClass(Progress& progress, CharacterClass charact
     case CharacterClass::ignorable:
         break;
     case CharacterClass::joinerAny:
-        if (progress.state == State::word && !progress.pending)
+        if (progress.state == State::word && progress.pending == Joiner::none)
             progress.pending = Joiner::any;
         else
             endRun(progress);
         break;
     case CharacterClass::joinerDigits:
-        if (progress.state == State::word && !progress.pending && progress.lastWasDigit)
+        if (progress.state == State::word && progress.pending == Joiner::none &&
+            progress.lastWasDigit)
             progress.pending = Joiner::digits;
         else
             endRun(progress);
@@ -103,7 +104,7 @@ inline void WordCounter::consumeClass(Progress& progress, CharacterClass charact
         if (progress.state != State::word || (progress.pending == Joiner::digits && !isDigit))
             countWord();
         progress.state = State::word;
-        progress.pending.reset();
+        progress.pending = Joiner::none;
         progress.lastWasDigit = isDigit;
         break;
     }
@@ -119,7 +120,7 @@ inline void WordCounter::consumeClass(Progress& progress, CharacterClass charact
                 saturatingAdd<std::int64_t>(progress.result.unsegmentedRuns, 1);
         }
         progress.state = State::unsegmented;
-        progress.pending.reset();
+        progress.pending = Joiner::none;
         break;
     }
 }
@@ -136,7 +137,20 @@ void WordCounter::feedASCII(std::string_view text, Visit&& visit) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         CharacterClass characterClass = classes[byte];
-        consumeClass(progress, characterClass);
+        // Separators, the most common step, and the first letter or digit
+        // of a word in line: a jump through the step's table for every
+        // blank costs more than the step.
+        if (characterClass == CharacterClass::separator) {
+            endRun(progress);
+        } else if (inWord(characterClass)) {
+            const bool isDigit = characterClass == CharacterClass::digit;
+            if (progress.state != State::word || (progress.pending == Joiner::digits && !isDigit))
+                progress.result.words = saturatingAdd<std::int64_t>(progress.result.words, 1);
+            progress.state = State::word;
+            progress.pending = Joiner::none;
+        } else {
+            consumeClass(progress, characterClass);
+        }
         visit(byte, characterClass);
         ++i;
         if (!inWord(characterClass))

@@ -99,25 +99,24 @@ CollapsedText CollapsedText::read(std::string_view token, std::string& room,
                                   const Visible* visible) {
     CollapsedText result;
     result.empty = token.empty();
-    if (token.empty()) {
-        room.clear();
+    if (token.empty())
         return result;
-    }
 
     // White space alone, the text between most tags, only ends a word.
     if (std::all_of(token.begin(), token.end(),
                     [](char c) { return isASCIIWhitespace(static_cast<unsigned char>(c)); })) {
-        room.clear();
         if (visible)
             visible->words.endRun();
-        result.text = room;
         result.startsWithWhitespace = true;
         result.endsWithWhitespace = true;
         return result;
     }
 
     if (Text::asciiPrefixLength(token) == token.size()) {
-        room.resize(token.size());
+        // The room only grows: the text is a view of its first bytes, so
+        // the bytes beyond it need neither clearing nor cutting off.
+        if (room.size() < token.size())
+            room.resize(token.size());
         char* const begin = room.data();
         ASCIICollapser collapser(begin, visible ? &visible->hash : nullptr);
         if (visible) {
@@ -130,9 +129,8 @@ CollapsedText CollapsedText::read(std::string_view token, std::string& room,
             for (const char c : token)
                 collapser(static_cast<unsigned char>(c), WordCounter::CharacterClass::separator);
         }
-        room.resize(static_cast<std::size_t>(collapser.finish() - begin));
-        result.text = room;
-        result.characters = static_cast<std::int64_t>(room.size());
+        result.text = std::string_view(begin, static_cast<std::size_t>(collapser.finish() - begin));
+        result.characters = static_cast<std::int64_t>(result.text.size());
         result.startsWithWhitespace = isASCIIWhitespace(static_cast<unsigned char>(token.front()));
         result.endsWithWhitespace = isASCIIWhitespace(static_cast<unsigned char>(token.back()));
         return result;

@@ -31,7 +31,8 @@ struct CollapsedText {
         ContentHash& hash;  // given the collapsed text
     };
 
-    // Collapses the token into `room` (the returned text points into it).
+    // Collapses the token into `room`: the returned text points into it,
+    // and the room may hold more than that text.
     static CollapsedText read(std::string_view token, std::string& room,
                               const Visible* visible = nullptr);
 };

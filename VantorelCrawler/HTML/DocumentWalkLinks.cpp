@@ -108,6 +108,12 @@ std::string_view withoutInertFragment(std::string_view href) {
 } // namespace
 
 const DocumentWalk::ResolvedLink& DocumentWalk::resolvedLink(std::string_view givenHref) {
+    // A reference to a place in the page itself (a third of the links of a
+    // documentation page) resolves to no link, however it goes on: it is
+    // neither resolved nor kept.
+    static const ResolvedLink withinPage;
+    if (givenHref.starts_with('#'))
+        return withinPage;
     const std::string_view href = withoutInertFragment(givenHref);
     if (const auto known = m_resolvedLinks.find(href); known != m_resolvedLinks.end())
         return known->second;

@@ -36,6 +36,20 @@ TEST(LinkReaders, RecordsCrawlableLinks) {
     EXPECT_EQ(page.links[0].rel, std::nullopt);
 }
 
+// A reference to a place in the page is no link, however its fragment is
+// written, and it leaves the next anchor's text alone.
+TEST(LinkReaders, RecordsNoLinkWithinThePage) {
+    for (const std::string_view href : {"#", "#top", "#a%20b", "#%zz", "#a\\b", "#/route/../x",
+                                        "#https://other.example/", "#a#b", "#\xC3\xA9"}) {
+        SCOPED_TRACE(href);
+        const auto page =
+            extractFrom("<a href=\"" + std::string(href) + "\">in</a>" + "<a href=\"" +
+                        std::string(href) + "\">again</a>" + "<a href=/next>Next</a>");
+        EXPECT_EQ(hrefs(page), (std::vector<std::string>{"https://example.com/next"}));
+        EXPECT_EQ(page.links.at(0).anchorText, "Next");
+    }
+}
+
 TEST(LinkReaders, TakesAnchorTexts) {
     const struct {
         std::string_view html;
