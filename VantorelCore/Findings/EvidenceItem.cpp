@@ -165,7 +165,7 @@ void EvidenceItem::writeJSON(JSONOutput& out) const {
     out.key("type");
     out.string(value.typeName());
     out.key("value");
-    out.value(value.valueJSON());
+    value.writeValueJSON(out);
     json::fieldIfPresent(out, "unit", unit);
     json::fieldIfPresent(out, "length", length);
     json::fieldIfPresent(out, "truncated", truncated);

@@ -7,14 +7,14 @@ namespace vantorel {
 
 namespace {
 
-Json scalarJSON(const EvidenceScalar& cell) {
-    return std::visit(Overloaded{
-                          [](const std::string& text) { return Json(text); },
-                          [](std::int64_t value) { return Json(value); },
-                          [](bool value) { return Json(value); },
-                          [](EvidenceScalar::Null) { return Json(nullptr); },
-                      },
-                      cell.storage);
+void writeScalar(JSONOutput& out, const EvidenceScalar& cell) {
+    std::visit(Overloaded{
+                   [&out](const std::string& text) { out.string(text); },
+                   [&out](std::int64_t value) { out.integer(value); },
+                   [&out](bool value) { out.boolean(value); },
+                   [&out](EvidenceScalar::Null) { out.null(); },
+               },
+               cell.storage);
 }
 
 // Tried in this order: null, bool, integer, text. A number with a fraction,
@@ -68,27 +68,35 @@ std::string_view EvidenceValue::typeName() const {
                       storage);
 }
 
+void EvidenceValue::writeValueJSON(JSONOutput& out) const {
+    std::visit(Overloaded{
+                   [&out](const Text& value) { out.string(value.text); },
+                   [&out](const Integer& value) { out.integer(value.value); },
+                   [&out](const Number& value) { out.number(value.value); },
+                   [&out](const Bool& value) { out.boolean(value.value); },
+                   [&out](const URL& value) { out.string(value.url); },
+                   [&out](const TextList& value) { json::write(out, value.items); },
+                   [&out](const URLList& value) { json::write(out, value.urls); },
+                   [&out](const Records& value) {
+                       out.beginArray();
+                       for (const auto& record : value.records) {
+                           out.beginObject();
+                           for (const auto& [name, cell] : record) {
+                               out.key(name);
+                               writeScalar(out, cell);
+                           }
+                           out.endObject();
+                       }
+                       out.endArray();
+                   },
+               },
+               storage);
+}
+
 Json EvidenceValue::valueJSON() const {
-    return std::visit(Overloaded{
-                          [](const Text& value) { return Json(value.text); },
-                          [](const Integer& value) { return Json(value.value); },
-                          [](const Number& value) { return json::encode(value.value); },
-                          [](const Bool& value) { return Json(value.value); },
-                          [](const URL& value) { return Json(value.url); },
-                          [](const TextList& value) { return json::encode(value.items); },
-                          [](const URLList& value) { return json::encode(value.urls); },
-                          [](const Records& value) {
-                              Json array = Json::array();
-                              for (const auto& record : value.records) {
-                                  Json object = Json::object();
-                                  for (const auto& [name, cell] : record)
-                                      object[name] = scalarJSON(cell);
-                                  array.push_back(std::move(object));
-                              }
-                              return array;
-                          },
-                      },
-                      storage);
+    JSONTree out;
+    writeValueJSON(out);
+    return out.take();
 }
 
 EvidenceValue EvidenceValue::readJSON(std::string_view typeName, JSONReader& in) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONOutput.h>
 #include <VantorelCore/JSON/JSONReader.h>
 
 #include <cstddef>
@@ -92,7 +93,9 @@ struct EvidenceValue {
     // "url", "text_list", "url_list" or "records".
     std::string_view typeName() const;
 
-    // The stored "value"; throws EncodeError for a number that is not finite.
+    // The stored "value", token by token or as a tree; throws EncodeError for
+    // a number that is not finite.
+    void writeValueJSON(JSONOutput& out) const;
     Json valueJSON() const;
     // Reads the stored "value" of the given type; throws DecodeError.
     static EvidenceValue fromJSON(std::string_view typeName, const Json& value);

@@ -1,5 +1,4 @@
 #include <VantorelCore/JSON/JSONOutput.h>
-#include <VantorelCore/Text/UTF8.h>
 
 #include <algorithm>
 #include <charconv>
@@ -112,67 +111,7 @@ void JSONText::beforeValue() {
 }
 
 void JSONText::appendString(std::string& out, std::string_view value) const {
-    if (!Text::isValidUTF8(value)) {
-        // The library's own replacement of what does not decode.
-        const std::string text =
-            Json(std::string(value)).dump(-1, ' ', false, Json::error_handler_t::replace);
-        for (const char c : text) {
-            if (c == '/' && m_options.escapeSlashes)
-                out += "\\/";
-            else
-                out += c;
-        }
-        return;
-    }
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const auto c = static_cast<unsigned char>(value[i]);
-        const char* escape = nullptr;
-        char control[7] = "\\u0000";
-        switch (c) {
-        case '"':
-            escape = "\\\"";
-            break;
-        case '\\':
-            escape = "\\\\";
-            break;
-        case '\b':
-            escape = "\\b";
-            break;
-        case '\t':
-            escape = "\\t";
-            break;
-        case '\n':
-            escape = "\\n";
-            break;
-        case '\f':
-            escape = "\\f";
-            break;
-        case '\r':
-            escape = "\\r";
-            break;
-        case '/':
-            if (m_options.escapeSlashes)
-                escape = "\\/";
-            break;
-        default:
-            if (c < 0x20) {
-                control[4] = hex[c >> 4];
-                control[5] = hex[c & 0xF];
-                escape = control;
-            }
-            break;
-        }
-        if (!escape)
-            continue;
-        out.append(value.data() + plain, i - plain);
-        out += escape;
-        plain = i + 1;
-    }
-    out.append(value.data() + plain, value.size() - plain);
-    out += '"';
+    appendJSONString(out, value, m_options.escapeSlashes);
 }
 
 void JSONText::null() {
@@ -198,8 +137,7 @@ void JSONText::unsignedInteger(std::uint64_t value) {
 void JSONText::number(double value) {
     refuseNonFinite(value);
     beforeValue();
-    // The library's shortest form that reads back as the same number.
-    out() += Json(value).dump();
+    appendJSONNumber(out(), value);
 }
 
 void JSONText::string(std::string_view value) {

@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Text/UTF8.h>
 
 #include <cmath>
 #include <vector>
@@ -130,6 +131,75 @@ void appendPrettyJSON(std::string& out, const Json& value, unsigned indent) {
     nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(out), ' ',
                                               Json::error_handler_t::replace);
     writer.dump(value, true, false, 2, indent);
+}
+
+void appendJSONString(std::string& out, std::string_view value, bool escapeSlashes) {
+    if (!Text::isValidUTF8(value)) {
+        // The library's own replacement of what does not decode.
+        const std::string text =
+            Json(std::string(value)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        for (const char c : text) {
+            if (c == '/' && escapeSlashes)
+                out += "\\/";
+            else
+                out += c;
+        }
+        return;
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        const char* escape = nullptr;
+        char control[7] = "\\u0000";
+        switch (c) {
+        case '"':
+            escape = "\\\"";
+            break;
+        case '\\':
+            escape = "\\\\";
+            break;
+        case '\b':
+            escape = "\\b";
+            break;
+        case '\t':
+            escape = "\\t";
+            break;
+        case '\n':
+            escape = "\\n";
+            break;
+        case '\f':
+            escape = "\\f";
+            break;
+        case '\r':
+            escape = "\\r";
+            break;
+        case '/':
+            if (escapeSlashes)
+                escape = "\\/";
+            break;
+        default:
+            if (c < 0x20) {
+                control[4] = hex[c >> 4];
+                control[5] = hex[c & 0xF];
+                escape = control;
+            }
+            break;
+        }
+        if (!escape)
+            continue;
+        out.append(value.data() + plain, i - plain);
+        out += escape;
+        plain = i + 1;
+    }
+    out.append(value.data() + plain, value.size() - plain);
+    out += '"';
+}
+
+void appendJSONNumber(std::string& out, double value) {
+    // The library's shortest form that reads back as the same number.
+    out += Json(value).dump();
 }
 
 std::optional<Json> parseUntrustedJSON(std::string_view text, std::size_t maxDepth) {

@@ -28,6 +28,13 @@ std::string writeJSON(const Json& value, JSONWriteOptions options = {});
 // the first indented by `indent` more spaces: a value inside a pretty
 // document that is written a piece at a time.
 void appendPrettyJSON(std::string& out, const Json& value, unsigned indent);
+// Append one string and one finite number as writeJSON writes them: the
+// string quoted and escaped as the library escapes it (invalid UTF-8 written
+// as U+FFFD), the number in the library's shortest form that reads back as
+// the same number. Whoever writes JSON text a piece at a time uses these, so
+// the pieces are the library's bytes.
+void appendJSONString(std::string& out, std::string_view value, bool escapeSlashes = false);
+void appendJSONNumber(std::string& out, double value);
 
 // The deepest nesting accepted from outside input.
 inline constexpr std::size_t untrustedJSONMaxDepth = 512;

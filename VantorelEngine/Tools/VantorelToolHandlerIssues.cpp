@@ -1,9 +1,9 @@
 #include <VantorelCore/Findings/IssueDescriptor.h>
-#include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/Text/JoinedText.h>
 #include <VantorelEngine/Tools/ArgumentError.h>
 #include <VantorelEngine/Tools/ToolAnswerJSON.h>
 #include <VantorelEngine/Tools/VantorelToolHandler.h>
+#include <VantorelMCP/JSON/JSONValueTree.h>
 
 namespace vantorel {
 
@@ -129,8 +129,11 @@ JSONValue VantorelToolHandler::findingListJSON(const std::vector<Finding>& findi
 JSONValue VantorelToolHandler::evidenceJSON(const std::optional<FindingEvidence>& evidence) {
     if (!evidence)
         return nullptr;
+    // The value its stored text reads back as, written without the text.
     try {
-        return JSONValue::decode(evidence->jsonText()).value_or(JSONValue(nullptr));
+        JSONValueTree tree;
+        evidence->writeJSON(tree);
+        return tree.take();
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -2,6 +2,7 @@
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelMCP/JSON/JSONValue.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -30,38 +31,60 @@ bool canonicallyEquivalent(const std::string& a, const std::string& b) {
     return Text::nfc(a) == Text::nfc(b);
 }
 
-// Depth is bounded by decode's cap for outside input; values built in code
-// are shallow.
-Json toJson(const JSONValue& value) {
+// The text writeJSON gives the library's tree of the value, written straight
+// from the value: an object's members are kept in the library's key order
+// already. Depth is bounded by decode's cap for outside input; values built
+// in code are shallow.
+void appendJSON(Bytes& out, const JSONValue& value) {
     switch (value.kind()) {
     case JSONValue::Kind::boolean:
-        return *value.boolValue();
-    case JSONValue::Kind::integer:
-        return *value.integerValue();
-    case JSONValue::Kind::number: {
-        const double number = *value.numberValue();
-        if (!std::isfinite(number))
-            return nullptr;
-        return number;
+        out += *value.boolValue() ? "true" : "false";
+        return;
+    case JSONValue::Kind::integer: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, *value.integerValue()).ptr;
+        out.append(digits, end);
+        return;
     }
+    case JSONValue::Kind::number:
+        if (std::isfinite(*value.numberValue()))
+            appendJSONNumber(out, *value.numberValue());
+        else
+            out += "null";
+        return;
     case JSONValue::Kind::string:
-        return *value.stringValue();
+        appendJSONString(out, *value.stringValue());
+        return;
     case JSONValue::Kind::array: {
-        Json array = Json::array();
-        for (const auto& element : *value.arrayValue())
-            array.push_back(toJson(element));
-        return array;
+        out += '[';
+        bool first = true;
+        for (const auto& element : *value.arrayValue()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendJSON(out, element);
+        }
+        out += ']';
+        return;
     }
     case JSONValue::Kind::object: {
-        Json object = Json::object();
-        for (const auto& [key, member] : *value.objectValue())
-            object[key] = toJson(member);
-        return object;
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : *value.objectValue()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendJSONString(out, key);
+            out += ':';
+            appendJSON(out, member);
+        }
+        out += '}';
+        return;
     }
     case JSONValue::Kind::null:
         break;
     }
-    return nullptr;
+    out += "null";
 }
 
 JSONValue fromJson(const Json& json) {
@@ -110,11 +133,11 @@ std::size_t mix(std::size_t seed, std::size_t value) {
 
 } // namespace
 
-JSONValue JSONValue::object(std::initializer_list<std::pair<std::string, JSONValue>> members) {
+JSONValue JSONValue::object(std::initializer_list<Member> members) {
     Object object;
-    for (const auto& [key, value] : members) {
-        if (!object.emplace(key, value).second)
-            throw std::invalid_argument("repeated key in a JSON object literal: " + key);
+    for (const auto& member : members) {
+        if (!object.try_emplace(member.key, std::move(member.value)).second)
+            throw std::invalid_argument("repeated key in a JSON object literal: " + member.key);
     }
     return object;
 }
@@ -133,7 +156,9 @@ const JSONValue* JSONValue::operator[](std::string_view key) const {
 
 Bytes JSONValue::jsonData() const {
     try {
-        return writeJSON(toJson(*this));
+        Bytes out;
+        appendJSON(out, *this);
+        return out;
     } catch (const std::exception&) {
         return "null";
     }

@@ -51,9 +51,13 @@ public:
     JSONValue(Object value)
         : m_storage(std::move(value)) {}
 
+    // One member of an object literal. The value is moved into the object,
+    // not copied: a literal's members are const, and an answer's large
+    // lists would otherwise be copied whole at every level.
+    struct Member;
     // An object from key and value pairs. The keys must be distinct: a
     // repeated key is a programming error and throws std::invalid_argument.
-    static JSONValue object(std::initializer_list<std::pair<std::string, JSONValue>> members);
+    static JSONValue object(std::initializer_list<Member> members);
     static JSONValue array(std::initializer_list<JSONValue> elements);
 
     Kind kind() const { return static_cast<Kind>(m_storage.index()); }
@@ -67,6 +71,7 @@ public:
     const double* numberValue() const { return std::get_if<double>(&m_storage); }
     const std::string* stringValue() const { return std::get_if<std::string>(&m_storage); }
     const Array* arrayValue() const { return std::get_if<Array>(&m_storage); }
+    Array* arrayValue() { return std::get_if<Array>(&m_storage); }
     const Object* objectValue() const { return std::get_if<Object>(&m_storage); }
     Object* objectValue() { return std::get_if<Object>(&m_storage); }
 
@@ -98,6 +103,11 @@ private:
     using Storage =
         std::variant<bool, std::int64_t, double, std::string, Array, Object, std::nullptr_t>;
     Storage m_storage{nullptr};
+};
+
+struct JSONValue::Member {
+    std::string key;
+    mutable JSONValue value;
 };
 
 // For test output and diagnostics: the compact JSON text.

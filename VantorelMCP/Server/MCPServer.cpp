@@ -78,10 +78,12 @@ MCPHTTPResponse MCPServer::errorResponse(std::int64_t status, std::string_view m
 }
 
 MCPHTTPResponse MCPServer::resultResponse(const std::optional<JSONValue>& id, JSONValue result) {
-    JSONValue::Object body{{"jsonrpc", "2.0"}, {"result", std::move(result)}};
+    // Moved in: a list's members would be copied, and a result may be large.
+    JSONValue::Object body{{"jsonrpc", "2.0"}};
+    body.emplace("result", std::move(result));
     if (id)
         body.emplace("id", *id);
-    return MCPHTTPResponse::json(200, body);
+    return MCPHTTPResponse::json(200, std::move(body));
 }
 
 MCPHTTPResponse MCPServer::resultDataResponse(const std::optional<JSONValue>& id,

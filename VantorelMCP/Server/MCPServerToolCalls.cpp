@@ -12,7 +12,8 @@ namespace {
 constexpr std::string_view busyMessage =
     "Vantorel is busy with other requests. Retry in a few seconds.";
 
-JSONValue resultObject(const MCPToolResult& result) {
+// The output goes in twice, as text and as itself; it is moved, not copied.
+JSONValue resultObject(MCPToolResult result) {
     JSONValue::Object object{
         {"content", JSONValue::array({JSONValue::object({
                         {"type", "text"},
@@ -21,7 +22,7 @@ JSONValue resultObject(const MCPToolResult& result) {
         {"isError", result.isError},
     };
     if (result.structured.objectValue())
-        object.emplace("structuredContent", result.structured);
+        object.emplace("structuredContent", std::move(result.structured));
     return object;
 }
 

@@ -31,17 +31,17 @@ public:
             m_parameters.push_back(std::move(value));
     }
 
-    // "column IN (?,?,…)" with one placeholder per code; an empty list gives
-    // "IN ()", which SQLite reads as matching nothing.
+    // The codes' raw values as one JSON array, expanded by json_each: a
+    // placeholder per code would make every query a statement of hundreds of
+    // parameters for SQLite to parse. An empty list matches nothing.
     void addCodes(std::string_view column, std::string_view op,
                   const std::vector<IssueCode>& codes) {
-        std::string condition = std::string(column) + " " + std::string(op) + " (";
-        std::vector<SQLiteValue> values;
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            condition += i == 0 ? "?" : ",?";
-            values.push_back(SQLiteValue::text(std::string(rawValue(codes[i]))));
-        }
-        add(condition + ")", std::move(values));
+        std::vector<std::string> names;
+        names.reserve(codes.size());
+        for (const IssueCode code : codes)
+            names.emplace_back(rawValue(code));
+        add(std::string(column) + " " + std::string(op) + " (SELECT value FROM json_each(?))",
+            {SQLiteValue::text(StoredRows::jsonText(names))});
     }
 
     // The page URLs as one JSON array, expanded by json_each, rather than a

@@ -1,3 +1,4 @@
+#include <Tests/Support/JSONTokens.h>
 #include <VantorelCore/JSON/JSONOutput.h>
 
 #include <cmath>
@@ -9,38 +10,7 @@
 namespace vantorel {
 namespace {
 
-// The value as tokens, an object's members in reverse key order, so that
-// the text must put them in order itself.
-void emit(JSONOutput& out, const Json& value) {
-    if (value.is_object()) {
-        out.beginObject();
-        std::vector<std::pair<std::string, const Json*>> members;
-        for (const auto& [key, member] : value.items())
-            members.emplace_back(key, &member);
-        for (auto member = members.rbegin(); member != members.rend(); ++member) {
-            out.key(member->first);
-            emit(out, *member->second);
-        }
-        out.endObject();
-    } else if (value.is_array()) {
-        out.beginArray();
-        for (const auto& element : value)
-            emit(out, element);
-        out.endArray();
-    } else if (value.is_null()) {
-        out.null();
-    } else if (value.is_boolean()) {
-        out.boolean(value.get<bool>());
-    } else if (value.is_number_unsigned()) {
-        out.unsignedInteger(value.get<std::uint64_t>());
-    } else if (value.is_number_integer()) {
-        out.integer(value.get<std::int64_t>());
-    } else if (value.is_number_float()) {
-        out.number(value.get<double>());
-    } else {
-        out.string(value.get_ref<const std::string&>());
-    }
-}
+using testing::emitTokens;
 
 TEST(JSONOutput, TextIsWhatWriteJSONGivesTheTree) {
     std::string controls;
@@ -78,7 +48,7 @@ TEST(JSONOutput, TextIsWhatWriteJSONGivesTheTree) {
         for (const bool escapeSlashes : {false, true}) {
             SCOPED_TRACE(escapeSlashes);
             JSONText text({.escapeSlashes = escapeSlashes});
-            emit(text, c.value);
+            emitTokens(text, c.value);
             EXPECT_EQ(text.take(), writeJSON(c.value, {.escapeSlashes = escapeSlashes}));
             // A tree given whole goes in as the same text.
             JSONText whole({.escapeSlashes = escapeSlashes});
@@ -89,7 +59,7 @@ TEST(JSONOutput, TextIsWhatWriteJSONGivesTheTree) {
                       writeJSON(Json::array({c.value}), {.escapeSlashes = escapeSlashes}));
         }
         JSONTree tree;
-        emit(tree, c.value);
+        emitTokens(tree, c.value);
         EXPECT_EQ(tree.take(), c.value);
     }
 }

@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONText.h>
 #include <VantorelMCP/JSON/JSONValue.h>
 
 #include <cmath>
@@ -73,6 +74,23 @@ TEST(JSONValue, WritesCompactSortedAndUnescaped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.value.jsonData(), c.text);
+    }
+}
+
+// Written from the value itself, the text is the one the library writes for
+// the same document: key order, escapes, number forms.
+TEST(JSONValue, WritesWhatTheLibraryWritesForTheSameDocument) {
+    for (const std::string text : {
+             R"({"b":1,"B":2,"a/b":3,"a":4,"\u00e9":5,"ab":6,"":7,"\u0000":8})",
+             R"(["\"\\\/\b\f\n\r\t","\u0001\u001f\u007f","caf\u00e9 \ud83d\ude00"])",
+             "[\"caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80\"]",
+             R"([0,-1,9223372036854775807,-9223372036854775808,1.0,1e2,-0.0,0.1,1E-7,2.5e300])",
+             R"({"n":null,"t":true,"f":false,"e":[],"o":{},"l":[{}],"d":[[[{"x":[1]}]]]})",
+         }) {
+        SCOPED_TRACE(text);
+        const auto decoded = JSONValue::decode(text);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->jsonData(), writeJSON(*parseUntrustedJSON(text)));
     }
 }
 
