@@ -69,8 +69,8 @@ struct SiteAnalyzer {
 
     const AnalyzerConfiguration& configuration() const { return pageAnalyzer.configuration; }
 
-    // The page analyzer and then the site checks run on up to `width`
-    // worker threads at once; the report is the same at every width.
+    // The page analyzer and the site checks run side by side on up to
+    // `width` worker threads at once; the report is the same at every width.
     SiteReport analyze(const std::vector<PageSnapshot>& pages, const URL& startURL,
                        CrawlScope scope, const CrawlFacts& facts, std::size_t width = 1) const;
     // The same analysis without the summary.
