@@ -198,7 +198,7 @@ std::vector<Finding> SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot
     const std::vector<SiteCheck> checks{
         [&] { return checkUnlinkedPages(pages, graph, startURL, scope, facts); },
         [&] { return checkInboundLinks(pages, graph, maxSingleLinkFollowedPages, facts); },
-        [&] { return checkOutboundLinks(graph, startURL, scope, pages); },
+        [&] { return checkOutboundLinks(graph, startURL, scope, pages, width); },
         [&] { return checkClickDepth(pages, graph, startURL, scope, facts); },
     };
     std::vector<Finding> findings;

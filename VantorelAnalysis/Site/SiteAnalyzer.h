@@ -182,9 +182,11 @@ struct SiteAnalyzer {
                                            const InternalLinkGraph& graph,
                                            std::int64_t maxSingleLinkFollowedPages,
                                            const CrawlFacts& facts) const;
+    // Source pages judged on up to `width` threads; the findings are the same at every width.
     std::vector<Finding> checkOutboundLinks(const InternalLinkGraph& graph, const URL& startURL,
                                             CrawlScope scope,
-                                            const std::vector<PageSnapshot>& pages) const;
+                                            const std::vector<PageSnapshot>& pages,
+                                            std::size_t width = 1) const;
     std::vector<Finding> checkClickDepth(const std::vector<PageSnapshot>& pages,
                                          const InternalLinkGraph& graph, const URL& startURL,
                                          CrawlScope scope, const CrawlFacts& facts) const;
