@@ -53,6 +53,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -296,12 +297,14 @@ private:
         std::string storedText;
         std::vector<std::string> pageTexts; // one per page, in the list's order
     };
-    void writeResults(const std::string& scanID, ScanStatus status,
-                      const std::optional<std::string>& stopReason,
-                      const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-                      const std::vector<Finding>& findings,
-                      const std::optional<JavaScriptDependency>& javaScriptDependency,
-                      const ScanSummary& summary, const ResultViews* views);
+    // Writes the findings, then waits for the views the pages need; returns them.
+    std::optional<ResultViews>
+    writeResults(const std::string& scanID, ScanStatus status,
+                 const std::optional<std::string>& stopReason,
+                 const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+                 const std::vector<Finding>& findings,
+                 const std::optional<JavaScriptDependency>& javaScriptDependency,
+                 const ScanSummary& summary, std::future<std::optional<ResultViews>>& pendingViews);
     std::optional<ResultViews> resultViews(const ScanRecord& scan,
                                            const std::vector<PageSnapshot>& pages,
                                            const CrawlFacts& facts,
