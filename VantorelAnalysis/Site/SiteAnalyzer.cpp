@@ -26,7 +26,24 @@ void append(std::vector<Finding>& to, std::vector<Finding> findings) {
               std::make_move_iterator(findings.end()));
 }
 
+// Appends each slot's findings in slot order, freeing each slot as soon as
+// it is moved, so the findings are held about once, not twice, at the peak.
+void appendSlots(std::vector<Finding>& to, std::vector<std::vector<Finding>>& slots) {
+    std::size_t total = to.size();
+    for (const auto& findings : slots)
+        total += findings.size();
+    to.reserve(total);
+    for (auto& findings : slots)
+        append(to, std::exchange(findings, {}));
+}
+
 using SiteCheck = std::function<std::vector<Finding>()>;
+
+// The check that starts `started`-th when `first` starts before the others:
+// first, 0, 1, … without first again.
+std::size_t checkStarted(std::size_t started, std::size_t first) {
+    return started == 0 ? first : started <= first ? started - 1 : started;
+}
 
 // Runs the checks on up to `width` threads, `first` started before the
 // others, and appends their findings in the checks' order. The checks only
@@ -40,12 +57,10 @@ void appendFindingsOf(std::vector<Finding>& to, const std::vector<SiteCheck>& ch
     }
     std::vector<std::vector<Finding>> byCheck(checks.size());
     parallelForEach(checks.size(), width, {}, [&](std::size_t started, std::stop_token) {
-        // Started in the order first, 0, 1, … without first again.
-        const std::size_t index = started == 0 ? first : started <= first ? started - 1 : started;
+        const std::size_t index = checkStarted(started, first);
         byCheck[index] = checks[index]();
     });
-    for (auto& findings : byCheck)
-        append(to, std::exchange(findings, {}));
+    appendSlots(to, byCheck);
 }
 
 } // namespace
@@ -66,14 +81,7 @@ std::vector<Finding> SiteAnalyzer::analyzePages(const std::vector<PageSnapshot>&
     parallelForEach(pages.size(), width, {}, [&](std::size_t index, std::stop_token) {
         byPage[index] = pageAnalyzer.analyze(pages[index], templates);
     });
-    std::size_t total = 0;
-    for (const auto& findings : byPage)
-        total += findings.size();
-    all.reserve(total);
-    // Each slot is freed as soon as it is moved, so the findings are held
-    // about once, not twice, at the peak.
-    for (auto& findings : byPage)
-        append(all, std::exchange(findings, {}));
+    appendSlots(all, byPage);
     return all;
 }
 
@@ -83,8 +91,6 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
     const AnalyzerConfiguration& config = configuration();
     const std::vector<MissingPageTemplate> templates =
         Soft404::usableTemplates(MissingPageProbe::templates(facts), pages, startURL);
-
-    std::vector<Finding> all = analyzePages(pages, templates, width);
 
     // The site checks, in report order; the link graph group, the longest,
     // is started first.
@@ -143,7 +149,32 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
         checks.emplace_back([&] { return checkAgentPageAccess(facts, pages, config); });
     checks.emplace_back([&] { return checkSubresources(pages, startURL, scope, facts, config); });
     checks.emplace_back([&] { return checkAgentDiscovery(facts, config); });
-    appendFindingsOf(all, checks, width, linkGraph);
+
+    std::vector<Finding> all;
+    if (width <= 1) {
+        all = analyzePages(pages, templates, width);
+        appendFindingsOf(all, checks, width, linkGraph);
+    } else {
+        // The site checks read the pages and the facts, never the pages'
+        // findings, so they share the workers with the page step: the
+        // checks start first, the longest of them first, and the pages fill
+        // the workers the short checks leave, where one step after the
+        // other left most of them idle behind the longest check.
+        std::vector<std::vector<Finding>> byPage(pages.size());
+        std::vector<std::vector<Finding>> byCheck(checks.size());
+        parallelForEach(checks.size() + pages.size(), width, {},
+                        [&](std::size_t started, std::stop_token) {
+                            if (started < checks.size()) {
+                                const std::size_t index = checkStarted(started, linkGraph);
+                                byCheck[index] = checks[index]();
+                            } else {
+                                const std::size_t index = started - checks.size();
+                                byPage[index] = pageAnalyzer.analyze(pages[index], templates);
+                            }
+                        });
+        appendSlots(all, byPage);
+        appendSlots(all, byCheck);
+    }
 
     // The summary never sees the site-reliance finding it leads to.
     std::optional<JavaScriptDependency> summary = makeJavaScriptDependency(pages, all);
@@ -167,7 +198,7 @@ std::vector<Finding> SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot
     const std::vector<SiteCheck> checks{
         [&] { return checkUnlinkedPages(pages, graph, startURL, scope, facts); },
         [&] { return checkInboundLinks(pages, graph, maxSingleLinkFollowedPages, facts); },
-        [&] { return checkOutboundLinks(graph, startURL, scope, pages); },
+        [&] { return checkOutboundLinks(graph, startURL, scope, pages, width); },
         [&] { return checkClickDepth(pages, graph, startURL, scope, facts); },
     };
     std::vector<Finding> findings;

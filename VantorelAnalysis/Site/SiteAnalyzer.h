@@ -69,8 +69,8 @@ struct SiteAnalyzer {
 
     const AnalyzerConfiguration& configuration() const { return pageAnalyzer.configuration; }
 
-    // The page analyzer and then the site checks run on up to `width`
-    // worker threads at once; the report is the same at every width.
+    // The page analyzer and the site checks run side by side on up to
+    // `width` worker threads at once; the report is the same at every width.
     SiteReport analyze(const std::vector<PageSnapshot>& pages, const URL& startURL,
                        CrawlScope scope, const CrawlFacts& facts, std::size_t width = 1) const;
     // The same analysis without the summary.
@@ -182,9 +182,11 @@ struct SiteAnalyzer {
                                            const InternalLinkGraph& graph,
                                            std::int64_t maxSingleLinkFollowedPages,
                                            const CrawlFacts& facts) const;
+    // Source pages judged on up to `width` threads; the findings are the same at every width.
     std::vector<Finding> checkOutboundLinks(const InternalLinkGraph& graph, const URL& startURL,
                                             CrawlScope scope,
-                                            const std::vector<PageSnapshot>& pages) const;
+                                            const std::vector<PageSnapshot>& pages,
+                                            std::size_t width = 1) const;
     std::vector<Finding> checkClickDepth(const std::vector<PageSnapshot>& pages,
                                          const InternalLinkGraph& graph, const URL& startURL,
                                          CrawlScope scope, const CrawlFacts& facts) const;

@@ -7,11 +7,13 @@
 #include <VantorelAnalysis/Evidence/LinkGraphEvidence.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
+#include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/Text/Wording.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <unordered_set>
 
@@ -539,13 +541,35 @@ std::vector<Finding> SiteAnalyzer::checkInboundLinks(const std::vector<PageSnaps
     return findings;
 }
 
-std::vector<Finding>
-SiteAnalyzer::checkOutboundLinks(const InternalLinkGraph& graph, const URL& startURL,
-                                 CrawlScope scope, const std::vector<PageSnapshot>& pages) const {
-    HrefTable hrefs(pages, startURL, scope);
+std::vector<Finding> SiteAnalyzer::checkOutboundLinks(const InternalLinkGraph& graph,
+                                                      const URL& startURL, CrawlScope scope,
+                                                      const std::vector<PageSnapshot>& pages,
+                                                      std::size_t width) const {
+    const std::vector<std::string> sources = graph.sourceURLs();
+    // Each source page's findings stand alone, so runs of consecutive
+    // sources are judged side by side (a few runs per thread, since pages
+    // differ in their links) and joined in order. Each run has a table of
+    // its own: the table fills in as it is read.
+    const std::size_t runs = width <= 1 ? 1 : std::min(sources.size(), width * 4);
+    std::vector<std::vector<Finding>> byRun(std::max<std::size_t>(runs, 1));
+    const auto judge = [&](std::size_t run, std::stop_token) {
+        HrefTable hrefs(pages, startURL, scope);
+        const std::size_t first = sources.size() * run / byRun.size();
+        const std::size_t last = sources.size() * (run + 1) / byRun.size();
+        for (std::size_t index = first; index < last; ++index)
+            OutboundLinks(sources[index], *graph.source(sources[index]), hrefs).run(byRun[run]);
+    };
+    if (byRun.size() == 1) {
+        judge(0, {});
+        return std::move(byRun.front());
+    }
+    parallelForEach(byRun.size(), width, {}, judge);
     std::vector<Finding> findings;
-    for (const std::string& key : graph.sourceURLs())
-        OutboundLinks(key, *graph.source(key), hrefs).run(findings);
+    for (auto& runFindings : byRun) {
+        findings.insert(findings.end(), std::make_move_iterator(runFindings.begin()),
+                        std::make_move_iterator(runFindings.end()));
+        runFindings = {};
+    }
     return findings;
 }
 

@@ -159,9 +159,12 @@ StartedScan ScanEngine::runStart(const ResolvedStart& start) {
                 std::jthread([this, scanID = record.id, scanCrawler, analyzer = std::move(analyzer),
                               url = start.url, scope = start.scope, progress,
                               ended = std::move(ended)](std::stop_token stop) mutable {
-                    runScan(scanID, *scanCrawler, std::move(analyzer), url, scope, *progress, stop);
+                    ScanResults results;
+                    runScan(scanID, *scanCrawler, std::move(analyzer), url, scope, *progress, stop,
+                            results);
                     scanEnded(scanID);
                     ended.set_value();
+                    // The results are freed only now, after the scan has ended.
                 });
         } catch (...) {
             m_running.erase(record.id);

@@ -182,10 +182,17 @@ private:
     // happens.
     StartedScan runStart(const ResolvedStart& start);
 
-    // The body of a scan's thread.
+    // What a scan's thread holds until the scan has been seen to end:
+    // freeing a large scan's pages and findings takes a while, which nobody
+    // waiting for the scan needs to wait for.
+    struct ScanResults {
+        CrawlResult crawl;
+        SiteAnalyzer::SiteReport report;
+    };
+    // The body of a scan's thread; leaves what it made in `results`.
     void runScan(const std::string& scanID, const Crawler& crawler, SiteAnalyzer analyzer,
-                 const URL& startURL, CrawlScope scope, ProgressBox& progress,
-                 std::stop_token stop);
+                 const URL& startURL, CrawlScope scope, ProgressBox& progress, std::stop_token stop,
+                 ScanResults& results);
     // Removes the scan from the running table and keeps its thread for joining.
     void scanEnded(const std::string& scanID);
     // Whether cancel() stopped the running scan.

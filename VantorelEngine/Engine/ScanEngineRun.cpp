@@ -58,7 +58,7 @@ constexpr AnalysisSwitch analysisSwitches[] = {
 
 void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, SiteAnalyzer analyzer,
                          const URL& startURL, CrawlScope scope, ProgressBox& progress,
-                         std::stop_token stop) {
+                         std::stop_token stop, ScanResults& results) {
     const auto recordFailure = [&](const std::string& text) {
         // When this fails too, the row stays running until it is marked
         // interrupted (at the next launch, or when found stuck).
@@ -68,7 +68,7 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
         }
     };
     try {
-        const CrawlResult result = crawler.crawl(
+        results.crawl = crawler.crawl(
             startURL,
             [&progress](const CrawlProgress& crawled) {
                 progress.set(ScanProgress{.phase = ScanProgress::Phase::crawling,
@@ -77,12 +77,14 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
                                           .currentURL = crawled.currentURL});
             },
             stop);
+        const CrawlResult& result = results.crawl;
 
         releaseFreedMemory();
         progress.enter(ScanProgress::Phase::analyzing);
         const CrawlFacts facts = completedFacts(result, analyzer);
-        const SiteAnalyzer::SiteReport report = analyzer.analyze(
-            result.pages, startURL, scope, facts, analysisWidth(crawler.configuration));
+        results.report = analyzer.analyze(result.pages, startURL, scope, facts,
+                                          analysisWidth(crawler.configuration));
+        const SiteAnalyzer::SiteReport& report = results.report;
 
         releaseFreedMemory();
         progress.enter(ScanProgress::Phase::saving);

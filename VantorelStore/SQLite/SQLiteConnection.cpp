@@ -104,4 +104,11 @@ void SQLiteConnection::setUserVersion(std::int64_t version) {
     execute("PRAGMA user_version = " + Text::integerText(version));
 }
 
+std::optional<std::string> SQLiteConnection::logPath() const {
+    const sqlite3_filename database = sqlite3_db_filename(m_handle, "main");
+    if (!database || !*database)
+        return std::nullopt;
+    return std::string(sqlite3_filename_wal(database));
+}
+
 } // namespace vantorel

@@ -20,6 +20,7 @@
 #include <VantorelStore/SQLite/SQLiteValue.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
     // The database's user_version: 0 for a new database.
     std::int64_t userVersion();
     void setUserVersion(std::int64_t version);
+
+    // The path of the database's write-ahead log; nothing for a database
+    // in memory.
+    std::optional<std::string> logPath() const;
 
 private:
     sqlite3* m_handle = nullptr;

@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace vantorel {
@@ -68,6 +72,61 @@ private:
 
     SQLiteConnection& m_db;
     const std::string m_restore;
+};
+
+// Starts the log's new pages on their way to the disk every few tens of
+// megabytes a save binds, on a thread of its own, since sending them is
+// the system's work and not the writer's: the commit, which waits until the
+// log is on the disk, then no longer waits for hundreds of megabytes at
+// once. What reaches the disk, and when the save counts as committed, stay
+// as they were.
+class LogWriteback {
+public:
+    explicit LogWriteback(const SQLiteConnection& db)
+        : m_path(db.logPath()) {
+        if (m_path)
+            m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
+    }
+    LogWriteback(const LogWriteback&) = delete;
+    LogWriteback& operator=(const LogWriteback&) = delete;
+
+    void wrote(std::size_t bytes) {
+        m_unsent += bytes;
+        if (m_unsent < bytesPerWriteback || !m_path)
+            return;
+        m_unsent = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requested = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    static constexpr std::size_t bytesPerWriteback = std::size_t{32} << 20;
+
+    void run(std::stop_token stop) {
+        std::unique_lock lock(m_mutex);
+        while (m_wake.wait(lock, stop, [this] { return m_requested; })) {
+            m_requested = false;
+            lock.unlock();
+            // SQLite keeps no locks on the log file itself (they are in the
+            // shared-memory file), so a descriptor of our own may come and go.
+            const int log = ::open(m_path->c_str(), O_RDONLY | O_CLOEXEC);
+            if (log >= 0) {
+                ::sync_file_range(log, 0, 0, SYNC_FILE_RANGE_WRITE);
+                ::close(log);
+            }
+            lock.lock();
+        }
+    }
+
+    const std::optional<std::string> m_path;
+    std::size_t m_unsent = 0;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    bool m_requested = false;
+    std::jthread m_thread; // last: stopped and joined first
 };
 
 // The INSERT of that many findings.
@@ -192,24 +251,34 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
                             const std::optional<JavaScriptDependency>& javaScriptDependency) {
     const ScanSummary summary =
         ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
-    // Worked out before the writers' lock is taken, since the link graph
-    // takes a while; whatever fails here is only left to the first reader.
-    std::optional<ResultViews> views;
+    // Worked out on a thread of their own while the findings are written,
+    // which do not need them, since the link graph takes a while; whatever
+    // fails here is only left to the first reader. The row is read before
+    // the writers' lock is taken.
+    std::optional<ScanRecord> record;
     try {
-        ScanRecord record = read([&](Reading& reading) { return scanRow(reading.db, scanID); });
-        record.status = status;
-        views = resultViews(record, pages, facts, findings);
+        record = read([&](Reading& reading) { return scanRow(reading.db, scanID); });
+        record->status = status;
     } catch (...) {
-        views = std::nullopt;
+        record = std::nullopt;
     }
+    std::future<std::optional<ResultViews>> pendingViews =
+        std::async(std::launch::async | std::launch::deferred, [&]() -> std::optional<ResultViews> {
+            try {
+                return record ? resultViews(*record, pages, facts, findings) : std::nullopt;
+            } catch (...) {
+                return std::nullopt;
+            }
+        });
+    std::optional<ResultViews> views;
     std::lock_guard lock(m_writeMutex);
     const LargeTransaction large(m_db);
     m_db.execute("BEGIN IMMEDIATE");
     try {
         if (!isRunning(m_db, scanID))
             throw ScanStoreError::scanNotRunning(scanID);
-        writeResults(scanID, status, stopReason, pages, facts, findings, javaScriptDependency,
-                     summary, views ? &*views : nullptr);
+        views = writeResults(scanID, status, stopReason, pages, facts, findings,
+                             javaScriptDependency, summary, pendingViews);
         m_db.execute("COMMIT");
     } catch (...) {
         rollback();
@@ -224,46 +293,22 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
     m_checkpointer.request();
 }
 
-void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
-                             const std::optional<std::string>& stopReason,
-                             const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-                             const std::vector<Finding>& findings,
-                             const std::optional<JavaScriptDependency>& javaScriptDependency,
-                             const ScanSummary& summary, const ResultViews* views) {
+std::optional<ScanStore::ResultViews> ScanStore::writeResults(
+    const std::string& scanID, ScanStatus status, const std::optional<std::string>& stopReason,
+    const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+    const std::vector<Finding>& findings,
+    const std::optional<JavaScriptDependency>& javaScriptDependency, const ScanSummary& summary,
+    std::future<std::optional<ResultViews>>& pendingViews) {
     // One statement per table for the whole save, each row bound without
     // copying its texts; the JSON is written from the records themselves,
-    // on workers ahead of this thread. A later page with the same URL
-    // replaces an earlier one.
-    SQLiteStatement insertPage =
-        m_db.prepare("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot, views, "
-                     "ordinal, inbound) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    RowTexts<std::string> snapshots = StoredRows::snapshotTexts(pages);
-    for (std::size_t index = 0; index < pages.size(); ++index) {
-        const PageSnapshot& page = pages[index];
-        const std::string& snapshot = snapshots.next();
-        insertPage.bindText(1, scanID);
-        insertPage.bindText(2, page.url);
-        insertPage.bindInteger(3, page.statusCode);
-        insertPage.bindUTF8Text(4, snapshot);
-        // The views refer to pages by their position, so they come with it.
-        if (views) {
-            insertPage.bindText(5, views->pageTexts[index]);
-            insertPage.bindInteger(6, static_cast<std::int64_t>(index));
-        } else {
-            insertPage.bindNull(5);
-            insertPage.bindNull(6);
-        }
-        if (views && !views->inboundTexts.empty())
-            insertPage.bindText(7, views->inboundTexts[index]);
-        else
-            insertPage.bindNull(7);
-        insertPage.step();
-        insertPage.reset();
-    }
+    // on workers ahead of this thread. The findings go first, while the
+    // pages' views are still being worked out.
+    //
     // Row ids rise in report order, which is the order the finding query
     // returns; the findings are walked in it, not copied into it, many to a
     // statement: each run of a statement costs about a row again (the
     // table's id counter, the statement's own journal).
+    LogWriteback writeback(m_db);
     const std::vector<std::size_t> order = Finding::reportOrder(findings);
     RowTexts<std::optional<std::string>> evidenceTexts = StoredRows::evidenceTexts(findings, order);
     SQLiteStatement insertFindings = m_db.prepare(findingInsert(findingsPerStatement));
@@ -291,9 +336,40 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
                 insertFindings.bindUTF8Text(column + 8, *evidence[row]);
             else
                 insertFindings.bindNull(column + 8);
+            writeback.wrote(finding.detail.size() + (evidence[row] ? evidence[row]->size() : 0));
         }
         insertFindings.step();
         insertFindings.reset();
+    }
+    // The pages need the views, which are worked out meanwhile. A later
+    // page with the same URL replaces an earlier one.
+    std::optional<ResultViews> views = pendingViews.get();
+    SQLiteStatement insertPage =
+        m_db.prepare("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot, views, "
+                     "ordinal, inbound) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    RowTexts<std::string> snapshots = StoredRows::snapshotTexts(pages);
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        const PageSnapshot& page = pages[index];
+        const std::string& snapshot = snapshots.next();
+        insertPage.bindText(1, scanID);
+        insertPage.bindText(2, page.url);
+        insertPage.bindInteger(3, page.statusCode);
+        insertPage.bindUTF8Text(4, snapshot);
+        // The views refer to pages by their position, so they come with it.
+        if (views) {
+            insertPage.bindText(5, views->pageTexts[index]);
+            insertPage.bindInteger(6, static_cast<std::int64_t>(index));
+        } else {
+            insertPage.bindNull(5);
+            insertPage.bindNull(6);
+        }
+        if (views && !views->inboundTexts.empty())
+            insertPage.bindText(7, views->inboundTexts[index]);
+        else
+            insertPage.bindNull(7);
+        insertPage.step();
+        insertPage.reset();
+        writeback.wrote(snapshot.size());
     }
     m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
              "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
@@ -310,6 +386,7 @@ void ScanStore::writeResults(const std::string& scanID, ScanStatus status,
               SQLiteValue::integer(summary.high),
               views ? SQLiteValue::text(views->storedText) : SQLiteValue::null(),
               SQLiteValue::text(scanID)});
+    return views;
 }
 
 void ScanStore::failScan(const std::string& id, const std::string& error) {

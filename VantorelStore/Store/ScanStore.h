@@ -54,6 +54,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -323,12 +324,14 @@ private:
         // when the scan has no graph.
         std::vector<std::string> inboundTexts;
     };
-    void writeResults(const std::string& scanID, ScanStatus status,
-                      const std::optional<std::string>& stopReason,
-                      const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-                      const std::vector<Finding>& findings,
-                      const std::optional<JavaScriptDependency>& javaScriptDependency,
-                      const ScanSummary& summary, const ResultViews* views);
+    // Writes the findings, then waits for the views the pages need; returns them.
+    std::optional<ResultViews>
+    writeResults(const std::string& scanID, ScanStatus status,
+                 const std::optional<std::string>& stopReason,
+                 const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
+                 const std::vector<Finding>& findings,
+                 const std::optional<JavaScriptDependency>& javaScriptDependency,
+                 const ScanSummary& summary, std::future<std::optional<ResultViews>>& pendingViews);
     std::optional<ResultViews> resultViews(const ScanRecord& scan,
                                            const std::vector<PageSnapshot>& pages,
                                            const CrawlFacts& facts,

@@ -573,5 +573,38 @@ TEST(SiteAnalyzerOutboundLinks, ARenderedPageIsJudgedOnItsRenderedLinks) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("link_source"), Scalar::text("rendered"));
 }
+// Many source pages, each with its own mix of nofollow links, links to the
+// http form of a page and no links at all, so that every run of sources a
+// worker judges gives findings, several of them on one page that tie but
+// for their order: joined out of order, the findings would differ.
+TEST(SiteAnalyzerOutboundLinks, SourcesJudgedOnWorkersReportAsOnOneThread) {
+    Scan scan;
+    for (int i = 0; i < 150; ++i) {
+        PageSnapshot page = htmlPage(site + "p" + std::to_string(i));
+        for (int j = 0; j < i % 6; ++j) {
+            page.links.push_back(link(site + "p" + std::to_string((i + j + 1) % 150), j % 2 == 0));
+            if (i % 3 == 0)
+                page.links.push_back(link("http://a.example/p" + std::to_string(j)));
+        }
+        scan.pages.push_back(std::move(page));
+    }
+    const InternalLinkGraph graph = scan.graph();
+    const std::vector<Finding> oneThread =
+        SiteAnalyzer().checkOutboundLinks(graph, testing::url(site), CrawlScope::host, scan.pages);
+    for (const IssueCode code :
+         {IssueCode::internalLinkNofollow, IssueCode::internalLinkInsecureHTTP,
+          IssueCode::pageNoOutgoingLinks}) {
+        EXPECT_TRUE(std::any_of(oneThread.begin(), oneThread.end(), [&](const Finding& finding) {
+            return finding.code == code;
+        })) << rawValue(code);
+    }
+    for (const std::size_t width : {2u, 3u, 16u, 500u}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(SiteAnalyzer().checkOutboundLinks(graph, testing::url(site), CrawlScope::host,
+                                                    scan.pages, width),
+                  oneThread);
+    }
+}
+
 } // namespace
 } // namespace vantorel

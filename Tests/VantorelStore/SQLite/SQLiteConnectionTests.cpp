@@ -3,6 +3,7 @@
 #include <VantorelStore/SQLite/SQLiteConnection.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -69,6 +70,19 @@ TEST(SQLiteConnection, GivesANewFileLargePagesAndAnExistingOneItsOwn) {
     SQLiteConnection reader(existing, SQLiteConnection::Access::readOnly);
     EXPECT_EQ(pageSize(reader), 4096);
     EXPECT_EQ(reader.query("SELECT x FROM t").at(0).values.at(0), SQLiteValue::integer(1));
+}
+
+// The file a save's writeback sends to the disk is the log SQLite writes
+// the transaction into; a database in memory has none.
+TEST(SQLiteConnection, NamesTheLogItWritesInto) {
+    TemporaryDirectory folder;
+    const std::string path = std::filesystem::canonical(folder.path()).string() + "/Scans.sqlite";
+    SQLiteConnection db(path);
+    db.execute("CREATE TABLE t (x); INSERT INTO t VALUES (1)");
+    ASSERT_EQ(db.logPath(), path + "-wal");
+    EXPECT_GT(std::filesystem::file_size(*db.logPath()), 0u);
+    EXPECT_EQ(SQLiteConnection(path, SQLiteConnection::Access::readOnly).logPath(), path + "-wal");
+    EXPECT_EQ(SQLiteConnection(":memory:").logPath(), std::nullopt);
 }
 
 TEST(SQLiteConnection, ReportsSQLitesOwnErrors) {
