@@ -20,6 +20,7 @@
 #include "ScanPhases.h"
 
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Support/AllocatorSettings.h>
 #include <VantorelCore/Support/Clock.h>
 #include <VantorelCore/Support/Date.h>
 #include <VantorelCore/Text/Numbers.h>
@@ -533,6 +534,8 @@ void writeResults(const std::filesystem::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The application's allocator, so the scan's resident peak is its own.
+    vantorel::keepLargeBlocksMapped();
     constexpr std::string_view writeOption = "--write-results=";
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];

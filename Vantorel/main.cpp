@@ -1,5 +1,6 @@
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/VantorelApp.h>
+#include <VantorelCore/Support/AllocatorSettings.h>
 #include <VantorelModel/Platform/DataFolderLock.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <csignal>
 
 int main(int argc, char* argv[]) {
+    vantorel::keepLargeBlocksMapped();
     // A peer that goes away mid-write must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);

@@ -1,0 +1,16 @@
+#pragma once
+
+// The C library allocator's settings the program runs with, set once at its
+// start (the application's main and the scale benchmark's, which measures
+// what the application does).
+
+namespace vantorel {
+
+// Blocks of 128 KiB and more are mapped from the system and given back when
+// freed. glibc otherwise raises that size after each such block is freed, up
+// to 32 MiB, and from then on keeps large blocks (a page's body, a list while
+// it grows, a row's text) in the threads' arenas, where what is freed stays
+// resident between the long-lived records a scan builds.
+void keepLargeBlocksMapped();
+
+} // namespace vantorel
