@@ -68,6 +68,9 @@ private:
 } // namespace
 
 JSONTextReader::JSONTextReader(std::string_view text, std::size_t maxDepth) {
+    // Stored records come to about one event per ten bytes or more; reserved
+    // at once, the list is not copied as it grows.
+    m_events.reserve(text.size() / 10 + 16);
     EventCollector collector(m_events, maxDepth);
     if (!Json::sax_parse(text, &collector))
         fail();

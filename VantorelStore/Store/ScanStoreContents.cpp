@@ -486,13 +486,16 @@ std::optional<ScanStore::InboundLinks> ScanStore::inboundLinks(const std::string
         if (!viewsText || !inboundText)
             return std::nullopt;
         const auto views = StoredPageViews::fromJSONText(*viewsText);
-        const auto origins = StoredInboundLinks::fromJSONText(*inboundText);
-        if (!views || !views->linkPlace || !origins)
+        if (!views || !views->linkPlace)
             return std::nullopt;
-
-        InboundLinks result{views->linkPlace, static_cast<std::int64_t>(origins->size()), {}};
+        // The place counts them, so the list is read only up to the window's end.
+        InboundLinks result{views->linkPlace, views->linkPlace->inbound.links, {}};
         const std::int64_t first = std::clamp<std::int64_t>(offset, 0, result.total);
         const std::int64_t count = std::clamp<std::int64_t>(limit, 0, result.total - first);
+        const auto origins =
+            StoredInboundLinks::fromJSONText(*inboundText, static_cast<std::size_t>(first + count));
+        if (!origins || origins->size() != static_cast<std::size_t>(first + count))
+            return std::nullopt;
         const auto window = std::span(*origins).subspan(static_cast<std::size_t>(first),
                                                         static_cast<std::size_t>(count));
         std::set<std::size_t> ordinals;

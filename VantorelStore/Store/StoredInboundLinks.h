@@ -13,6 +13,8 @@
 
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +25,9 @@ namespace vantorel::StoredInboundLinks {
 using Origins = std::vector<InternalLinkGraph::OccurrenceOrigin>;
 
 std::string jsonText(const Origins& origins);
-// Nothing for a text that is not that form.
-std::optional<Origins> fromJSONText(std::string_view text);
+// The first `count` origins (all when the list is shorter); the text after
+// them is not read. Nothing for a text that is not that form up to there.
+std::optional<Origins> fromJSONText(std::string_view text,
+                                    std::size_t count = std::numeric_limits<std::size_t>::max());
 
 } // namespace vantorel::StoredInboundLinks

@@ -43,5 +43,24 @@ TEST(StoredInboundLinks, RefusesWhatItDoesNotWrite) {
     }
 }
 
+// A reader of the first entries reads no further: what follows them is
+// neither parsed nor checked.
+TEST(StoredInboundLinks, ReadsTheFirstEntriesOnly) {
+    const std::string text = "[[0,1,0],[2,3,1,\"https://example.com/old\"],[4,5,2]";
+    const Origin first{.sourcePageIndex = 0, .linkIndex = 1};
+    const Origin second{.sourcePageIndex = 2,
+                        .linkIndex = 3,
+                        .viaRedirect = "https://example.com/old",
+                        .nofollowReason = NofollowReason::rel};
+    EXPECT_EQ(StoredInboundLinks::fromJSONText(text, 0), StoredInboundLinks::Origins{});
+    EXPECT_EQ(StoredInboundLinks::fromJSONText(text, 1), StoredInboundLinks::Origins{first});
+    EXPECT_EQ(StoredInboundLinks::fromJSONText(text, 2),
+              (StoredInboundLinks::Origins{first, second}));
+    EXPECT_EQ(StoredInboundLinks::fromJSONText(text, 3)->size(), 3u);
+    // Asked for more, the unclosed list is read to its end, and refused.
+    EXPECT_EQ(StoredInboundLinks::fromJSONText(text, 4), std::nullopt);
+    EXPECT_EQ(StoredInboundLinks::fromJSONText("[[0,1,0]]", 5), StoredInboundLinks::Origins{first});
+}
+
 } // namespace
 } // namespace vantorel
