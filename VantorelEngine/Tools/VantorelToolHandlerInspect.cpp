@@ -110,10 +110,12 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
     } else {
         const auto graph = linkGraph(record);
         if (graph) {
-            const auto occurrences = graph->inbound(page->url).occurrences();
-            const auto total = static_cast<std::int64_t>(occurrences.size());
+            const auto pointing = graph->inbound(page->url);
+            const auto total = pointing.linkCount();
             const auto first = std::min(offset, total);
             const auto end = std::min(first + limit, total);
+            // Only up to the window: a page linked from every page has as many.
+            const auto occurrences = pointing.occurrences(static_cast<std::size_t>(end));
             answer["internal_links"] = internalLinksJSON(
                 LinkGraphExport::make(*page, *graph), total,
                 {occurrences.begin() + first, occurrences.begin() + end}, offset, limit);
