@@ -1,4 +1,5 @@
 #include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/PageContext.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
@@ -81,10 +82,13 @@ Json PageIndexability::toJSON() const {
 }
 
 // Reading keeps the stored order as it is.
+PageIndexability PageIndexability::readJSON(JSONReader& in) {
+    return json::readObject<PageIndexability>(
+        in, json::requiredMember("reasons", &PageIndexability::reasons));
+}
+
 PageIndexability PageIndexability::fromJSON(const Json& json) {
-    PageIndexability result;
-    result.reasons = json::required<std::vector<Reason>>(json, "reasons");
-    return result;
+    return json::readTree<PageIndexability>(json);
 }
 
 } // namespace vantorel

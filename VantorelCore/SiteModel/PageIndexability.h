@@ -2,6 +2,7 @@
 
 #include <VantorelCore/Findings/IssueCode.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <map>
@@ -58,6 +59,7 @@ struct PageIndexability {
 
     Json toJSON() const;
     static PageIndexability fromJSON(const Json& json);
+    static PageIndexability readJSON(JSONReader& in);
 
     bool operator==(const PageIndexability&) const = default;
 };

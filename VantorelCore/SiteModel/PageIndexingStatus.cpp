@@ -1,6 +1,7 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/PageContext.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
@@ -332,13 +333,16 @@ Json PageIndexingStatus::toJSON() const {
     return json;
 }
 
+PageIndexingStatus PageIndexingStatus::readJSON(JSONReader& in) {
+    return json::readObject<PageIndexingStatus>(
+        in, json::requiredMember("status", &PageIndexingStatus::status),
+        json::requiredMember("statuses", &PageIndexingStatus::statuses),
+        json::requiredMember("qualifiers", &PageIndexingStatus::qualifiers),
+        json::requiredMember("notEvaluated", &PageIndexingStatus::notEvaluated));
+}
+
 PageIndexingStatus PageIndexingStatus::fromJSON(const Json& json) {
-    PageIndexingStatus result;
-    result.status = json::required<Status>(json, "status");
-    result.statuses = json::required<std::vector<Status>>(json, "statuses");
-    result.qualifiers = json::required<std::vector<Qualifier>>(json, "qualifiers");
-    result.notEvaluated = json::required<std::vector<Check>>(json, "notEvaluated");
-    return result;
+    return json::readTree<PageIndexingStatus>(json);
 }
 
 bool hasGoogleLabel(PageIndexingStatus::Status status) {

@@ -8,6 +8,7 @@
 
 #include <VantorelCore/Findings/IssueCode.h>
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <cstddef>
@@ -134,6 +135,7 @@ struct PageIndexingStatus {
     // All four keys always written and required.
     Json toJSON() const;
     static PageIndexingStatus fromJSON(const Json& json);
+    static PageIndexingStatus readJSON(JSONReader& in);
 };
 
 template <>

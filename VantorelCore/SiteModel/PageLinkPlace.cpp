@@ -1,3 +1,4 @@
+#include <VantorelCore/JSON/JSONTreeReader.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/SiteModel/PageLinkPlace.h>
 
@@ -23,14 +24,19 @@ Json PageLinkPlace::Inbound::toJSON() const {
     return json;
 }
 
+PageLinkPlace::Inbound PageLinkPlace::Inbound::readJSON(JSONReader& in) {
+    return json::readObject<Inbound>(
+        in, json::requiredMember("linking_pages", &Inbound::linkingPages),
+        json::requiredMember("followed_linking_pages", &Inbound::followedLinkingPages),
+        json::requiredMember("nofollow_linking_pages", &Inbound::nofollowLinkingPages),
+        json::requiredMember("links", &Inbound::links),
+        json::requiredMember("followed_links", &Inbound::followedLinks),
+        json::requiredMember("nofollow_links", &Inbound::nofollowLinks),
+        json::requiredMember("via_redirect_links", &Inbound::viaRedirectLinks));
+}
+
 PageLinkPlace::Inbound PageLinkPlace::Inbound::fromJSON(const Json& json) {
-    return {json::required<std::int64_t>(json, "linking_pages"),
-            json::required<std::int64_t>(json, "followed_linking_pages"),
-            json::required<std::int64_t>(json, "nofollow_linking_pages"),
-            json::required<std::int64_t>(json, "links"),
-            json::required<std::int64_t>(json, "followed_links"),
-            json::required<std::int64_t>(json, "nofollow_links"),
-            json::required<std::int64_t>(json, "via_redirect_links")};
+    return json::readTree<Inbound>(json);
 }
 
 Json PageLinkPlace::Outbound::toJSON() const {
@@ -43,12 +49,17 @@ Json PageLinkPlace::Outbound::toJSON() const {
     return json;
 }
 
+PageLinkPlace::Outbound PageLinkPlace::Outbound::readJSON(JSONReader& in) {
+    return json::readObject<Outbound>(
+        in, json::requiredMember("internal_links", &Outbound::internalLinks),
+        json::requiredMember("internal_targets", &Outbound::internalTargets),
+        json::requiredMember("nofollow_internal_links", &Outbound::nofollowInternalLinks),
+        json::requiredMember("external_links", &Outbound::externalLinks),
+        json::requiredMember("self_links", &Outbound::selfLinks));
+}
+
 PageLinkPlace::Outbound PageLinkPlace::Outbound::fromJSON(const Json& json) {
-    return {json::required<std::int64_t>(json, "internal_links"),
-            json::required<std::int64_t>(json, "internal_targets"),
-            json::required<std::int64_t>(json, "nofollow_internal_links"),
-            json::required<std::int64_t>(json, "external_links"),
-            json::required<std::int64_t>(json, "self_links")};
+    return json::readTree<Outbound>(json);
 }
 
 PageLinkPlace PageLinkPlace::of(const PageSnapshot& page, const InternalLinkGraph& graph) {
@@ -83,10 +94,16 @@ Json PageLinkPlace::toJSON() const {
     return json;
 }
 
+PageLinkPlace PageLinkPlace::readJSON(JSONReader& in) {
+    return json::readObject<PageLinkPlace>(
+        in, json::requiredMember("discoveredVia", &PageLinkPlace::discoveredVia),
+        json::requiredMember("inbound", &PageLinkPlace::inbound),
+        json::optionalMember("outbound", &PageLinkPlace::outbound),
+        json::optionalMember("clickDepth", &PageLinkPlace::clickDepth));
+}
+
 PageLinkPlace PageLinkPlace::fromJSON(const Json& json) {
-    return {json::required<std::vector<InternalLinkGraph::Discovery>>(json, "discoveredVia"),
-            json::required<Inbound>(json, "inbound"), json::optional<Outbound>(json, "outbound"),
-            json::optional<std::int64_t>(json, "clickDepth")};
+    return json::readTree<PageLinkPlace>(json);
 }
 
 } // namespace vantorel

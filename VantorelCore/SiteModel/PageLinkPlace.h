@@ -10,6 +10,7 @@
 // URL it answered from.
 
 #include <VantorelCore/JSON/JSON.h>
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct PageLinkPlace {
         bool operator==(const Inbound&) const = default;
         Json toJSON() const;
         static Inbound fromJSON(const Json& json);
+        static Inbound readJSON(JSONReader& in);
     };
 
     struct Outbound {
@@ -46,6 +48,7 @@ struct PageLinkPlace {
         bool operator==(const Outbound&) const = default;
         Json toJSON() const;
         static Outbound fromJSON(const Json& json);
+        static Outbound readJSON(JSONReader& in);
     };
 
     std::vector<InternalLinkGraph::Discovery> discoveredVia; // in declaration order
@@ -59,6 +62,7 @@ struct PageLinkPlace {
     // The stored form.
     Json toJSON() const;
     static PageLinkPlace fromJSON(const Json& json);
+    static PageLinkPlace readJSON(JSONReader& in);
 };
 
 } // namespace vantorel

@@ -7,6 +7,7 @@
 // the graph. Trusted only beside the scan's own stored views
 // (StoredScanViews), whose version covers these too.
 
+#include <VantorelCore/JSON/JSONReader.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
 #include <VantorelCore/SiteModel/PageLinkPlace.h>
@@ -22,10 +23,13 @@ struct StoredPageViews {
     PageIndexingStatus indexing;
     std::optional<PageLinkPlace> linkPlace; // absent when the scan has no graph
 
+    Json toJSON() const;
+    static StoredPageViews fromJSON(const Json& json);
     // Compact JSON.
     std::string jsonText() const;
     // Nothing for a document that does not read.
     static std::optional<StoredPageViews> fromJSONText(std::string_view text);
+    static StoredPageViews readJSON(JSONReader& in);
 
     bool operator==(const StoredPageViews&) const = default;
 };
