@@ -346,6 +346,9 @@ private:
     using StoredPageViewsByURL = std::map<std::string, StoredPageViews>;
     std::optional<StoredPageViewsByURL> storedPageViews(Reading& reading, const ScanRecord& scan,
                                                         const std::set<std::string>* urls);
+    // The same for the indexability of the pages named alone.
+    std::optional<IndexabilityByURL> storedIndexability(Reading& reading, const ScanRecord& scan,
+                                                        const std::set<std::string>& urls);
     // Keeps every view the stored page views give, when there are any.
     bool keepStoredPageViews(Reading& reading, const ScanRecord& scan);
     // Under the views' lock: the kept view, or null.

@@ -1,8 +1,10 @@
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/JSON/JSONTextReader.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/Resources/ResourceCandidate.h>
+#include <VantorelStore/SQLite/SQLiteError.h>
 #include <VantorelStore/Store/RowConversion.h>
 #include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanStore.h>
@@ -20,6 +22,12 @@ namespace {
 PageSnapshot decodedSnapshot(const SQLiteRow& row) {
     // A column without bytes reads as empty input, which does not decode.
     return decodeStoredJSON<PageSnapshot>(row.data(0).value_or(Bytes()));
+}
+
+// A list of URLs bound as one JSON array, for "url IN (SELECT value FROM json_each(?))".
+SQLiteValue urlList(const std::set<std::string>& urls) {
+    return SQLiteValue::text(
+        StoredRows::jsonText(json::encode(std::vector<std::string>(urls.begin(), urls.end()))));
 }
 
 ScanStore::LinkPlacesByURL linkPlacesOf(const std::vector<PageSnapshot>& pages,
@@ -151,8 +159,7 @@ ScanStore::storedPageViews(Reading& reading, const ScanRecord& scan,
     std::string query = "SELECT url, views FROM pages WHERE scan_id = ?";
     if (urls) {
         query += " AND url IN (SELECT value FROM json_each(?))";
-        parameters.push_back(SQLiteValue::text(StoredRows::jsonText(
-            json::encode(std::vector<std::string>(urls->begin(), urls->end())))));
+        parameters.push_back(urlList(*urls));
     }
     StoredPageViewsByURL result;
     SQLiteStatement rows = reading.db.prepare(query, parameters);
@@ -163,6 +170,38 @@ ScanStore::storedPageViews(Reading& reading, const ScanRecord& scan,
         if (!views)
             return std::nullopt;
         result.emplace(StoredRows::textField(row.values.at(0)), std::move(*views));
+    }
+    return result;
+}
+
+std::optional<ScanStore::IndexabilityByURL>
+ScanStore::storedIndexability(Reading& reading, const ScanRecord& scan,
+                              const std::set<std::string>& urls) {
+    if (!*storedViews(reading, scan))
+        return std::nullopt;
+    // Only the member asked for is decoded: the rest of each page's views,
+    // its place in the link graph above all, is most of their text. A
+    // document SQLite cannot parse, or a member that does not decode, leaves
+    // every page to the snapshots, as a whole document that does not read.
+    IndexabilityByURL result;
+    try {
+        SQLiteStatement rows =
+            reading.db.prepare("SELECT url, json_extract(views, '$.indexability') FROM pages WHERE "
+                               "scan_id = ? AND url "
+                               "IN (SELECT value FROM json_each(?))",
+                               {SQLiteValue::text(scan.id), urlList(urls)});
+        while (rows.step()) {
+            const SQLiteRow row = rows.row();
+            const auto* text = row.values.at(1).asText();
+            if (!text)
+                return std::nullopt;
+            result.emplace(StoredRows::textField(row.values.at(0)),
+                           json::readText<PageIndexability>(*text));
+        }
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    } catch (const SQLiteError&) {
+        return std::nullopt;
     }
     return result;
 }
@@ -348,7 +387,6 @@ ScanStore::IndexabilityByURL ScanStore::indexability(const std::string& scanID,
         }
         return result;
     }
-    const std::vector<std::string> list(urls.begin(), urls.end());
     read([&](Reading& reading) {
         // A scan of pages unknown here has no row to read either.
         const auto record = reading.db.query(std::string("SELECT ") + StoredRows::scanColumns +
@@ -356,17 +394,15 @@ ScanStore::IndexabilityByURL ScanStore::indexability(const std::string& scanID,
                                              {SQLiteValue::text(scanID)});
         if (!record.empty()) {
             if (const auto stored =
-                    storedPageViews(reading, StoredRows::scan(record.front()), &urls)) {
-                for (const auto& [url, views] : *stored)
-                    result.emplace(url, views.indexability);
+                    storedIndexability(reading, StoredRows::scan(record.front()), urls)) {
+                result = std::move(*stored);
                 return;
             }
         }
         SQLiteStatement rows = reading.db.prepare(
             "SELECT snapshot FROM pages WHERE scan_id = ? AND url IN (SELECT value FROM "
             "json_each(?))",
-            {SQLiteValue::text(scanID),
-             SQLiteValue::text(StoredRows::jsonText(json::encode(list)))});
+            {SQLiteValue::text(scanID), urlList(urls)});
         for (const auto& page : convertedRows(rows, decodedSnapshot))
             result.emplace(page.url, PageIndexability::forPage(page));
     });

@@ -311,10 +311,18 @@ TEST(ScanStoreContents, PageViewsOfAFreshStoreComeFromTheRowsViewsNotTheSnapshot
     EXPECT_EQ(*store.linkPlaces(scan.id), saved.places);
     EXPECT_EQ(fixture.reopen().indexability(scan.id, someURLs), saved.someIndexability);
 
-    // One page's views that do not read leave every page's to the snapshots.
-    fixture.sideConnection()->run("UPDATE pages SET views = '[]' WHERE url = ?",
-                                  {SQLiteValue::text(root)});
-    EXPECT_THROW(fixture.reopen().indexability(scan.id), DecodeError);
+    // One page's views that do not read leave every page's to the snapshots,
+    // whether every page is asked for or a few by URL (which read only the
+    // indexability of each).
+    const std::string unreadable[] = {"[]", "{", R"({"indexability":{"reasons":["sideways"]}})",
+                                      R"({"indexing":{}})"};
+    for (const auto& views : unreadable) {
+        SCOPED_TRACE(views);
+        fixture.sideConnection()->run("UPDATE pages SET views = ? WHERE url = ?",
+                                      {SQLiteValue::text(views), SQLiteValue::text(root)});
+        EXPECT_THROW(fixture.reopen().indexability(scan.id), DecodeError);
+        EXPECT_THROW(fixture.reopen().indexability(scan.id, someURLs), DecodeError);
+    }
 }
 
 // A store that has read nothing of a finished scan answers its counts and
