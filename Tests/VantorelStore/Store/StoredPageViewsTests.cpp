@@ -63,8 +63,9 @@ TEST(StoredPageViews, ReadFromTheirTextAsFromTheTree) {
              fullViews().indexing.toJSON().dump() + "}",
          std::nullopt},
         {"indexing missing", R"({"indexability":{"reasons":[]}})", std::nullopt},
-        {"a count that is text", withTail(R"("linkPlace":{"discoveredVia":[],"inbound":)"
-                                          R"({"linking_pages":"3"}})"),
+        {"a count that is text",
+         withTail(R"("linkPlace":{"discoveredVia":[],"inbound":)"
+                  R"({"linking_pages":"3"}})"),
          std::nullopt},
         {"not an object", "[]", std::nullopt},
         {"not JSON", full + ",", std::nullopt},
