@@ -50,8 +50,14 @@ public:
         : m_db(db)
         , m_restore("PRAGMA cache_size = " + setting(db, "cache_size") +
                     "; PRAGMA wal_autocheckpoint = " + setting(db, "wal_autocheckpoint") +
+                    "; PRAGMA temp_store = " + setting(db, "temp_store") +
                     "; PRAGMA shrink_memory") {
-        m_db.execute("PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0");
+        // Each statement that may stop half-way keeps the pages it changes in
+        // a statement journal; beyond a few pages that goes to a temporary
+        // file, and the save's statements together wrote five times the
+        // database into it. Kept in memory, it holds one statement's pages.
+        m_db.execute("PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0; PRAGMA temp_store "
+                     "= MEMORY");
     }
     ~LargeTransaction() {
         try {
