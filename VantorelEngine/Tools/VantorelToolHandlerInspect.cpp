@@ -66,7 +66,8 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
     const ScanRecord record = store.scan(*scanID);
     if (record.status == ScanStatus::running)
         throw ScanEngineError::scanStillRunning(*scanID);
-    const CrawlFacts facts = store.facts(*scanID);
+    // Only this URL's answers are read from them.
+    const CrawlFacts facts = store.factsAbout(*scanID, key);
     const auto page = store.page(*scanID, key);
     if (!page) {
         if (std::find(facts.blockedByRobots.begin(), facts.blockedByRobots.end(), key) ==

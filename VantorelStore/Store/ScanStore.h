@@ -146,6 +146,10 @@ public:
     // The default facts when the scan stored none. Throws scanNotFound and
     // DecodeError.
     CrawlFacts facts(const std::string& scanID);
+    // The same as far as answers about one URL read them: each sitemap's
+    // list of URLs may hold only that URL. Read from the row without the
+    // rest of the lists unless the whole facts are kept; throws as facts().
+    CrawlFacts factsAbout(const std::string& scanID, const std::string& url);
     // Absent when the scan stored none or they do not read. Throws only scanNotFound.
     std::optional<CrawlFacts> crawlFacts(const std::string& scanID);
     // In ascending URL order. Throws scanNotFound and DecodeError. The first

@@ -49,8 +49,22 @@ TEST(ScanStoreContents, ReadsCrawlFactsStrictlyOrLeniently) {
         else
             EXPECT_THROW(store.facts(scan.id), DecodeError);
         EXPECT_EQ(store.crawlFacts(scan.id), c.lenient);
+        // As far as one URL's answers read them: the sitemaps list that URL alone.
+        for (const std::string url : {"https://example.com/a", "https://example.com/b"}) {
+            SCOPED_TRACE(url);
+            if (!c.strict) {
+                EXPECT_THROW(store.factsAbout(scan.id, url), DecodeError);
+                continue;
+            }
+            CrawlFacts about = *c.strict;
+            for (auto& sitemap : about.sitemaps)
+                std::erase_if(sitemap.urls,
+                              [&](const std::string& listed) { return listed != url; });
+            EXPECT_EQ(store.factsAbout(scan.id, url), about);
+        }
     }
     EXPECT_THROW(fixture.store().facts("nope"), ScanStoreError);
+    EXPECT_THROW(fixture.store().factsAbout("nope", "https://example.com/"), ScanStoreError);
     EXPECT_THROW(fixture.store().crawlFacts("nope"), ScanStoreError);
 }
 
@@ -73,6 +87,8 @@ TEST(ScanStoreContents, KeepsAFinishedScansFactsAsTheyRead) {
     EXPECT_EQ(reader.facts(older.id), CrawlFacts{});
     db->execute("UPDATE scans SET facts = '{'");
     EXPECT_EQ(reader.crawlFacts(saved.id), testing::sampleFacts());
+    EXPECT_EQ(reader.factsAbout(saved.id, "https://example.com/a"), testing::sampleFacts());
+    EXPECT_EQ(reader.factsAbout(older.id, "https://example.com/a"), CrawlFacts{});
     EXPECT_EQ(reader.facts(older.id), CrawlFacts{});
     EXPECT_EQ(reader.crawlFacts(older.id), std::nullopt);
 
