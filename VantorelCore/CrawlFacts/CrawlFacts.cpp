@@ -1,29 +1,7 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
-#include <VantorelCore/JSON/JSONTextReader.h>
 #include <VantorelCore/JSON/JSONTreeReader.h>
 
 namespace vantorel {
-
-namespace {
-
-// Every part of the facts but the sitemaps' listed URLs other than one.
-class ListedURL final : public JSONTextSelection {
-public:
-    explicit ListedURL(std::string_view url)
-        : m_url(url) {}
-
-    Choice value(Place) override { return Choice::keep; }
-    Choice text(Place place, std::string_view text) override {
-        const bool listed = place.size() == 4 && place[0].key == "sitemaps" && place[1].inArray &&
-                            !place[2].inArray && place[2].key == "urls" && place[3].inArray;
-        return !listed || text == m_url ? Choice::keep : Choice::drop;
-    }
-
-private:
-    std::string_view m_url;
-};
-
-} // namespace
 
 std::vector<const RobotsTxtFact*> CrawlFacts::robotsTxtFacts() const {
     std::vector<const RobotsTxtFact*> facts;
@@ -149,13 +127,6 @@ CrawlFacts CrawlFacts::readJSON(JSONReader& in) {
         json::optionalMember("pageHygiene", &CrawlFacts::pageHygiene),
         json::optionalMember("mixedContentSubresources", &CrawlFacts::mixedContentSubresources),
         json::optionalMember("httpsCheck", &CrawlFacts::httpsCheck));
-}
-
-std::optional<CrawlFacts> CrawlFacts::fromStoredTextAbout(std::string_view text,
-                                                          std::string_view url) {
-    ListedURL selection(url);
-    return json::readSelectedText(text, selection,
-                                  [](JSONReader& in) { return json::read<CrawlFacts>(in); });
 }
 
 CrawlFacts CrawlFacts::fromJSON(const Json& json) {

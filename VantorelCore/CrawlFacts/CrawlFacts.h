@@ -89,12 +89,6 @@ struct CrawlFacts {
     Json toJSON() const;
     static CrawlFacts readJSON(JSONReader& in);
     static CrawlFacts fromJSON(const Json& json);
-    // From stored text, the facts as answers about one URL read them: whole,
-    // but each sitemap's list of URLs holds only that URL where it lists it
-    // (the lists are most of the text), and no tokens are made of the rest.
-    // Nothing where the whole text does not read.
-    static std::optional<CrawlFacts> fromStoredTextAbout(std::string_view text,
-                                                         std::string_view url);
 };
 
 } // namespace vantorel

@@ -227,17 +227,23 @@ CrawlFacts ScanStore::factsAbout(const std::string& scanID, const std::string& u
     return read([&](Reading& reading) {
         if (kept(&Views::facts, scanID))
             return strictFacts(reading, scanID);
-        const auto rows =
-            reading.db.query("SELECT facts FROM scans WHERE id = ?", {SQLiteValue::text(scanID)});
+        if (const auto packed = kept(&Views::packedFacts, scanID))
+            return packed->about(url);
+        const auto rows = reading.db.query("SELECT facts, status FROM scans WHERE id = ?",
+                                           {SQLiteValue::text(scanID)});
         if (rows.empty())
             throw ScanStoreError::scanNotFound(scanID);
         const auto document = rows.front().data(0);
         if (!document)
-            return CrawlFacts{};
-        if (auto facts = CrawlFacts::fromStoredTextAbout(*document, url))
-            return std::move(*facts);
-        // The whole reader gives the error.
-        return strictFacts(reading, scanID);
+            return strictFacts(reading, scanID);
+        auto packed = PackedCrawlFacts::fromStoredText(*document);
+        if (!packed) // the whole reader gives the error
+            return strictFacts(reading, scanID);
+        auto shared = std::make_shared<const PackedCrawlFacts>(std::move(*packed));
+        const auto* status = rows.front().values.at(1).asText();
+        if (!status || *status != rawValue(ScanStatus::running))
+            keep(reading, &Views::packedFacts, scanID, shared);
+        return shared->about(url);
     });
 }
 

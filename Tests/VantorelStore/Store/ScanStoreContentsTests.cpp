@@ -23,6 +23,13 @@ bool indexable(const ScanStore::IndexabilityByURL& map, const std::string& url) 
     return map.at(url).isIndexable();
 }
 
+// The facts as answers about one URL read them.
+CrawlFacts listingOnly(CrawlFacts facts, const std::string& url) {
+    for (auto& sitemap : facts.sitemaps)
+        std::erase_if(sitemap.urls, [&](const std::string& listed) { return listed != url; });
+    return facts;
+}
+
 TEST(ScanStoreContents, ReadsCrawlFactsStrictlyOrLeniently) {
     StoreFixture fixture;
     const ScanRecord scan = fixture.runningScan();
@@ -56,11 +63,7 @@ TEST(ScanStoreContents, ReadsCrawlFactsStrictlyOrLeniently) {
                 EXPECT_THROW(store.factsAbout(scan.id, url), DecodeError);
                 continue;
             }
-            CrawlFacts about = *c.strict;
-            for (auto& sitemap : about.sitemaps)
-                std::erase_if(sitemap.urls,
-                              [&](const std::string& listed) { return listed != url; });
-            EXPECT_EQ(store.factsAbout(scan.id, url), about);
+            EXPECT_EQ(store.factsAbout(scan.id, url), listingOnly(*c.strict, url));
         }
     }
     EXPECT_THROW(fixture.store().facts("nope"), ScanStoreError);
@@ -104,6 +107,23 @@ TEST(ScanStoreContents, KeepsAFinishedScansFactsAsTheyRead) {
     reader.deleteScan(saved.id);
     EXPECT_THROW(reader.facts(saved.id), ScanStoreError);
     EXPECT_THROW(reader.crawlFacts(saved.id), ScanStoreError);
+}
+
+// Answers about one URL at a time read a finished scan's facts once, and
+// without keeping the whole facts.
+TEST(ScanStoreContents, KeepsAFinishedScansFactsForAnswersAboutOneURL) {
+    StoreFixture fixture;
+    const ScanRecord saved = fixture.runningScan();
+    fixture.store().saveResults(saved.id, ScanStatus::completed, "completed", {},
+                                testing::sampleFacts(), {}, std::nullopt);
+    const std::string a = "https://example.com/a";
+    auto& reader = fixture.reopen();
+    EXPECT_EQ(reader.factsAbout(saved.id, a), listingOnly(testing::sampleFacts(), a));
+    fixture.sideConnection()->execute("UPDATE scans SET facts = '{'");
+    EXPECT_EQ(reader.factsAbout(saved.id, root), listingOnly(testing::sampleFacts(), root));
+    EXPECT_THROW(reader.facts(saved.id), DecodeError);
+    reader.deleteScan(saved.id);
+    EXPECT_THROW(reader.factsAbout(saved.id, a), ScanStoreError);
 }
 
 TEST(ScanStoreContents, ReadsPagesAndTheirStatusCodes) {
