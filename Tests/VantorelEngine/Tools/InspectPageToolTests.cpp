@@ -152,16 +152,20 @@ TEST(InspectPageTool, RefusesBeforeLookingAnythingUp) {
 }
 
 // The facts are read beside the page's rows; facts that do not read still
-// fail every answer about the scan, whatever the rows give.
+// fail every answer about the scan, whatever the rows give, in a process
+// that has kept nothing of them.
 TEST(InspectPageTool, CrawlFactsThatDoNotReadFailEveryAnswer) {
     InspectedScan stored;
     SQLiteConnection(stored.fixture.databasePath()).execute("UPDATE scans SET facts = '{'");
+    VantorelToolHandler restarted = stored.fixture.restartedHandler();
     for (const auto& url : {target, blocked, home + "never"}) {
         SCOPED_TRACE(url);
-        EXPECT_EQ(
-            stored.fixture.errorText("inspect_page", {{"url", url}, {"scan_id", stored.scan.id}}),
-            "Vantorel could not complete inspect_page because of an internal error. Try "
-            "again; if it keeps failing, check the app.");
+        const MCPToolResult result =
+            restarted.callTool("inspect_page", {{"url", url}, {"scan_id", stored.scan.id}});
+        EXPECT_TRUE(result.isError);
+        EXPECT_EQ(*result.structured["error"],
+                  JSONValue("Vantorel could not complete inspect_page because of an internal "
+                            "error. Try again; if it keeps failing, check the app."));
     }
 }
 
