@@ -484,7 +484,9 @@ void writeResults(const std::filesystem::path& folder) {
         // The readers first, each on a store that has kept nothing for the scan yet.
         writeFile(name("summary.json"), application.call("get_scan_summary", {{"scan_id", id}}));
         std::vector<std::string> inspections;
-        const auto pages = application.store->pages(id);
+        // Listed by a store of its own: reading every page keeps the facts
+        // and the graph, which the inspections read without.
+        const auto pages = Application(*database).store->pages(id);
         for (std::size_t i = 0; i < pages.size() && i < 40; ++i)
             inspections.push_back(
                 application.call("inspect_page", {{"scan_id", id}, {"url", pages[i].url}}));

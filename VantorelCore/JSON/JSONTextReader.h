@@ -11,11 +11,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vantorel {
+
+// The parts of a text a reader keeps, chosen as the parser meets them, for
+// a reader that needs little of a large document. A part dropped is still
+// read by the parser, so the text must still be JSON up to where the parse
+// ends, but it costs no token; `stop` ends the parse there, and the reader
+// hands out what was kept with the containers still open closed.
+class JSONTextSelection {
+public:
+    enum class Choice { keep, drop, stop };
+    // Where a value is: the member's key in an object, the index in an array.
+    struct Step {
+        bool inArray = false;
+        std::size_t index = 0;
+        std::string key;
+    };
+    using Place = std::span<const Step>;
+
+    virtual ~JSONTextSelection() = default;
+    // Before a member or an element, with the place of its value; dropping
+    // a member drops its key too. The document itself is always kept.
+    virtual Choice value(Place place) = 0;
+    // A string member or element kept so far, before it is kept.
+    virtual Choice text(Place, std::string_view) { return Choice::keep; }
+};
 
 class JSONTextReader final : public JSONReader {
 public:
@@ -23,6 +50,8 @@ public:
     // syntax error, as parseUntrustedJSON refuses it.
     explicit JSONTextReader(std::string_view text,
                             std::size_t maxDepth = std::numeric_limits<std::size_t>::max());
+    // Only the parts the selection keeps, up to where it stops the parse.
+    JSONTextReader(std::string_view text, JSONTextSelection& selection);
 
     Token next() override;
     // After the last token of the document: throws JSONSyntaxError unless
@@ -53,6 +82,14 @@ namespace json {
 template <typename T>
 T readText(std::string_view text, std::size_t maxDepth = std::numeric_limits<std::size_t>::max());
 
+// A record read from the parts of stored text the selection keeps, by
+// `read(JSONReader&)`; nothing when the text up to the parse's end is not
+// JSON or the record does not read from those parts, for the caller to read
+// the whole text and give its errors.
+template <typename Read>
+auto readSelectedText(std::string_view text, JSONTextSelection& selection, Read&& read)
+    -> std::optional<std::invoke_result_t<Read&, JSONReader&>>;
+
 // The tree of stored text, nested at most maxDepth deep; throws DecodeError.
 Json treeOf(std::string_view text, std::size_t maxDepth);
 
@@ -80,6 +117,25 @@ T readText(std::string_view text, std::size_t maxDepth) {
     } catch (const JSONSyntaxError&) {
         // The library's parser has the last word, and its words for a fault.
         return json::decode<T>(treeOf(text, maxDepth));
+    }
+}
+
+template <typename Read>
+auto readSelectedText(std::string_view text, JSONTextSelection& selection, Read&& read)
+    -> std::optional<std::invoke_result_t<Read&, JSONReader&>> {
+    // The parser ends its input at a NUL byte, which whole text refuses.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    try {
+        JSONTextReader in(text, selection);
+        in.next();
+        auto value = read(static_cast<JSONReader&>(in));
+        in.finish();
+        return value;
+    } catch (const JSONSyntaxError&) {
+        return std::nullopt;
+    } catch (const DecodeError&) {
+        return std::nullopt;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <VantorelCore/Page/HreflangTargets.h>
 #include <VantorelCore/Page/PageSnapshot.h>
+#include <VantorelCore/Page/SnapshotLinks.h>
 #include <VantorelCore/PageFacts/CloudflareEmailProtection.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
@@ -126,6 +127,21 @@ struct InternalLinkGraph::Body {
         occurrence.anchorText = link.anchorText;
         occurrence.rel = link.rel;
         occurrence.linkSource = link.source;
+    }
+
+    // The occurrence an origin names among its source page's links.
+    static std::optional<Occurrence> occurrenceAt(const std::string& finalURL,
+                                                  const std::vector<PageSnapshot::Link>& links,
+                                                  const OccurrenceOrigin& origin) {
+        if (origin.linkIndex < 0 || static_cast<std::size_t>(origin.linkIndex) >= links.size())
+            return std::nullopt;
+        Occurrence result;
+        result.sourcePage = finalURL;
+        quote(result, links[static_cast<std::size_t>(origin.linkIndex)]);
+        result.viaRedirect = origin.viaRedirect;
+        result.nofollowReason = origin.nofollowReason;
+        result.index = origin.linkIndex;
+        return result;
     }
 
     OccurrenceOrigin origin(const Entry& entry) const {
@@ -812,15 +828,12 @@ std::vector<InternalLinkGraph::OccurrenceOrigin> InternalLinkGraph::Inbound::ori
 
 std::optional<InternalLinkGraph::Occurrence>
 InternalLinkGraph::occurrence(const PageSnapshot& source, const OccurrenceOrigin& origin) {
-    if (origin.linkIndex < 0 || static_cast<std::size_t>(origin.linkIndex) >= source.links.size())
-        return std::nullopt;
-    Occurrence result;
-    result.sourcePage = source.finalURL;
-    Body::quote(result, source.links[static_cast<std::size_t>(origin.linkIndex)]);
-    result.viaRedirect = origin.viaRedirect;
-    result.nofollowReason = origin.nofollowReason;
-    result.index = origin.linkIndex;
-    return result;
+    return Body::occurrenceAt(source.finalURL, source.links, origin);
+}
+
+std::optional<InternalLinkGraph::Occurrence>
+InternalLinkGraph::occurrence(const SnapshotLinks& source, const OccurrenceOrigin& origin) {
+    return Body::occurrenceAt(source.finalURL, source.links, origin);
 }
 
 EvidenceRecord InternalLinkGraph::Occurrence::evidenceRecord() const {

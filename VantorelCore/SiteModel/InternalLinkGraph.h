@@ -37,6 +37,7 @@
 namespace vantorel {
 
 struct PageSnapshot;
+struct SnapshotLinks;
 
 class InternalLinkGraph {
     struct Body;
@@ -101,6 +102,9 @@ public:
     // The occurrence an origin names; `source` is the page at its index.
     // Nothing when that page has no link at the origin's position.
     static std::optional<Occurrence> occurrence(const PageSnapshot& source,
+                                                const OccurrenceOrigin& origin);
+    // The same from the page's first links, read as far as the origin's.
+    static std::optional<Occurrence> occurrence(const SnapshotLinks& source,
                                                 const OccurrenceOrigin& origin);
 
     // Link counts of one source page.

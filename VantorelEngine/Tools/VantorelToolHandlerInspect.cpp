@@ -8,6 +8,8 @@
 #include <VantorelStore/Store/ScanLinkGraph.h>
 
 #include <algorithm>
+#include <future>
+#include <optional>
 
 namespace vantorel {
 
@@ -66,69 +68,90 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
     const ScanRecord record = store.scan(*scanID);
     if (record.status == ScanStatus::running)
         throw ScanEngineError::scanStillRunning(*scanID);
-    const CrawlFacts facts = store.facts(*scanID);
-    const auto page = store.page(*scanID, key);
-    if (!page) {
-        if (std::find(facts.blockedByRobots.begin(), facts.blockedByRobots.end(), key) ==
-            facts.blockedByRobots.end())
-            throw ArgumentError(key + " is not part of scan " + *scanID +
-                                ". Omit scan_id to fetch it now.");
+    // Read the longest (the sitemaps' lists of URLs), the facts are read
+    // beside the page's rows; only this URL's answers are read from them.
+    // They come first, so theirs is the error reported.
+    auto pendingFacts =
+        std::async(std::launch::async, [&] { return store.factsAbout(*scanID, key); });
+    std::optional<CrawlFacts> readFacts;
+    const auto facts = [&]() -> const CrawlFacts& {
+        if (!readFacts)
+            readFacts.emplace(pendingFacts.get());
+        return *readFacts;
+    };
+    const auto stored = [&]() -> JSONValue {
+        const auto page = store.page(*scanID, key);
+        if (!page) {
+            const auto& blocked = facts().blockedByRobots;
+            if (std::find(blocked.begin(), blocked.end(), key) == blocked.end())
+                throw ArgumentError(key + " is not part of scan " + *scanID +
+                                    ". Omit scan_id to fetch it now.");
+            const auto findings = store.findingsAt(*scanID, key);
+            return JSONValue::object({
+                {"url", key},
+                {"source", "scan"},
+                {"scan_id", *scanID},
+                {"status", "blocked_by_robots_txt"},
+                {"page_indexing", indexingJSON(store.indexingStatus(*scanID, key))},
+                {"robots_txt", robotsTxtJSON(key, facts())},
+                {"agent_access", agentAccessJSON(key, facts())},
+                // The scan holds no page to describe them with.
+                {"findings", findingsJSON(findings, {})},
+                {"note", blockedNote},
+            });
+        }
+
         const auto findings = store.findingsAt(*scanID, key);
-        return JSONValue::object({
+        JSONValue::Object answer{
             {"url", key},
             {"source", "scan"},
             {"scan_id", *scanID},
-            {"status", "blocked_by_robots_txt"},
+            {"page", pageJSON(*page)},
             {"page_indexing", indexingJSON(store.indexingStatus(*scanID, key))},
-            {"robots_txt", robotsTxtJSON(key, facts)},
-            {"agent_access", agentAccessJSON(key, facts)},
-            // The scan holds no page to describe them with.
-            {"findings", findingsJSON(findings, {})},
-            {"note", blockedNote},
-        });
-    }
-
-    const auto findings = store.findingsAt(*scanID, key);
-    JSONValue::Object answer{
-        {"url", key},
-        {"source", "scan"},
-        {"scan_id", *scanID},
-        {"page", pageJSON(*page)},
-        {"page_indexing", indexingJSON(store.indexingStatus(*scanID, key))},
-        {"robots_txt", robotsTxtJSON(key, facts)},
-        {"agent_access", agentAccessJSON(key, facts)},
-    };
-    // From the rows of this page and of the pages linking to it where the
-    // scan keeps them: building the graph reads every page.
-    if (const auto inbound = store.inboundLinks(*scanID, key, offset, limit)) {
-        answer["internal_links"] =
-            inbound->place ? internalLinksJSON(LinkGraphExport::from(*inbound->place),
-                                               inbound->total, inbound->occurrences, offset, limit)
-                           : JSONValue(nullptr);
-        answer["listed_in_sitemaps"] =
-            texts(SitemapMembership::sitemapsListing(facts.sitemaps, key));
-    } else {
-        const auto graph = linkGraph(record);
-        if (graph) {
-            const auto pointing = graph->inbound(page->url);
-            const auto total = pointing.linkCount();
-            const auto first = std::min(offset, total);
-            const auto end = std::min(first + limit, total);
-            // Only up to the window: a page linked from every page has as many.
-            const auto occurrences = pointing.occurrences(static_cast<std::size_t>(end));
-            answer["internal_links"] = internalLinksJSON(
-                LinkGraphExport::make(*page, *graph), total,
-                {occurrences.begin() + first, occurrences.begin() + end}, offset, limit);
+            {"robots_txt", robotsTxtJSON(key, facts())},
+            {"agent_access", agentAccessJSON(key, facts())},
+        };
+        // From the rows of this page and of the pages linking to it where the
+        // scan keeps them: building the graph reads every page.
+        if (const auto inbound = store.inboundLinks(*scanID, key, offset, limit)) {
+            answer["internal_links"] =
+                inbound->place
+                    ? internalLinksJSON(LinkGraphExport::from(*inbound->place), inbound->total,
+                                        inbound->occurrences, offset, limit)
+                    : JSONValue(nullptr);
+            answer["listed_in_sitemaps"] =
+                texts(SitemapMembership::sitemapsListing(facts().sitemaps, key));
         } else {
-            answer["internal_links"] = nullptr;
+            const auto graph = linkGraph(record);
+            if (graph) {
+                const auto pointing = graph->inbound(page->url);
+                const auto total = pointing.linkCount();
+                const auto first = std::min(offset, total);
+                const auto end = std::min(first + limit, total);
+                // Only up to the window: a page linked from every page has as many.
+                const auto occurrences = pointing.occurrences(static_cast<std::size_t>(end));
+                answer["internal_links"] = internalLinksJSON(
+                    LinkGraphExport::make(*page, *graph), total,
+                    {occurrences.begin() + first, occurrences.begin() + end}, offset, limit);
+            } else {
+                answer["internal_links"] = nullptr;
+            }
+            // The graph holds the sitemaps' membership already.
+            answer["listed_in_sitemaps"] =
+                texts(graph ? graph->sitemapsListing(key)
+                            : SitemapMembership::sitemapsListing(facts().sitemaps, key));
         }
-        // The graph holds the sitemaps' membership already.
-        answer["listed_in_sitemaps"] =
-            texts(graph ? graph->sitemapsListing(key)
-                        : SitemapMembership::sitemapsListing(facts.sitemaps, key));
+        answer["findings"] =
+            findingsJSON(findings, {{page->url, PageIndexability::forPage(*page)}});
+        return answer;
+    };
+    try {
+        return stored();
+    } catch (...) {
+        if (!readFacts && pendingFacts.valid())
+            facts();
+        throw;
     }
-    answer["findings"] = findingsJSON(findings, {{page->url, PageIndexability::forPage(*page)}});
-    return answer;
 }
 
 JSONValue VantorelToolHandler::liveInspection(const URL& url,

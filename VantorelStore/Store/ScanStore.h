@@ -28,6 +28,7 @@
 #include <VantorelCore/Comparison/ScanComparison.h>
 #include <VantorelCore/Comparison/ScanValueChanges.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/CrawlFacts/PackedCrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Site/CrawlScope.h>
@@ -146,6 +147,11 @@ public:
     // The default facts when the scan stored none. Throws scanNotFound and
     // DecodeError.
     CrawlFacts facts(const std::string& scanID);
+    // The same as far as answers about one URL read them: each sitemap's
+    // list of URLs may hold only that URL. Unless the whole facts are kept,
+    // read once from the row with the lists packed (kept for a finished
+    // scan); throws as facts().
+    CrawlFacts factsAbout(const std::string& scanID, const std::string& url);
     // Absent when the scan stored none or they do not read. Throws only scanNotFound.
     std::optional<CrawlFacts> crawlFacts(const std::string& scanID);
     // In ascending URL order. Throws scanNotFound and DecodeError. The first
@@ -300,6 +306,8 @@ private:
     using LinkPlacesView = std::optional<LinkPlacesByURL>;
     struct Views {
         std::shared_ptr<const StoredFacts> facts;
+        // For answers about one URL, where the whole facts are not kept.
+        std::shared_ptr<const PackedCrawlFacts> packedFacts;
         std::shared_ptr<const IndexabilityByURL> indexability;
         std::shared_ptr<const IndexingStatusByURL> indexingStatuses;
         std::shared_ptr<const StatusCodeCounts> statusCodeCounts;

@@ -2,6 +2,7 @@
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/JSON/JSONTextReader.h>
+#include <VantorelCore/Page/SnapshotLinks.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/Resources/ResourceCandidate.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
@@ -259,6 +260,30 @@ std::shared_ptr<const ScanStore::StoredFacts> ScanStore::storedFacts(Reading& re
 
 CrawlFacts ScanStore::facts(const std::string& scanID) {
     return read([&](Reading& reading) { return strictFacts(reading, scanID); });
+}
+
+CrawlFacts ScanStore::factsAbout(const std::string& scanID, const std::string& url) {
+    return read([&](Reading& reading) {
+        if (kept(&Views::facts, scanID))
+            return strictFacts(reading, scanID);
+        if (const auto packed = kept(&Views::packedFacts, scanID))
+            return packed->about(url);
+        const auto rows = reading.db.query("SELECT facts, status FROM scans WHERE id = ?",
+                                           {SQLiteValue::text(scanID)});
+        if (rows.empty())
+            throw ScanStoreError::scanNotFound(scanID);
+        const auto document = rows.front().data(0);
+        if (!document)
+            return strictFacts(reading, scanID);
+        auto packed = PackedCrawlFacts::fromStoredText(*document);
+        if (!packed) // the whole reader gives the error
+            return strictFacts(reading, scanID);
+        auto shared = std::make_shared<const PackedCrawlFacts>(std::move(*packed));
+        const auto* status = rows.front().values.at(1).asText();
+        if (!status || *status != rawValue(ScanStatus::running))
+            keep(reading, &Views::packedFacts, scanID, shared);
+        return shared->about(url);
+    });
 }
 
 CrawlFacts ScanStore::strictFacts(Reading& reading, const std::string& scanID) {
@@ -534,28 +559,45 @@ std::optional<ScanStore::InboundLinks> ScanStore::inboundLinks(const std::string
             return std::nullopt;
         const auto window = std::span(*origins).subspan(static_cast<std::size_t>(first),
                                                         static_cast<std::size_t>(count));
-        std::set<std::size_t> ordinals;
-        for (const auto& origin : window)
-            ordinals.insert(origin.sourcePageIndex);
-        if (ordinals.empty())
+        // Each linking page is read up to the last of its links the window quotes.
+        std::map<std::size_t, std::size_t> linksNeeded;
+        for (const auto& origin : window) {
+            auto& needed = linksNeeded[origin.sourcePageIndex];
+            needed = std::max(
+                needed, static_cast<std::size_t>(std::max<std::int64_t>(origin.linkIndex + 1, 0)));
+        }
+        if (linksNeeded.empty())
             return result;
+        std::vector<std::size_t> ordinals;
+        ordinals.reserve(linksNeeded.size());
+        for (const auto& entry : linksNeeded)
+            ordinals.push_back(entry.first);
         SQLiteStatement sourceRows = reading.db.prepare(
             "SELECT ordinal, snapshot FROM pages WHERE scan_id = ? AND ordinal IN (SELECT value "
             "FROM json_each(?))",
             {SQLiteValue::text(scanID),
-             SQLiteValue::text(StoredRows::jsonText(
-                 json::encode(std::vector<std::size_t>(ordinals.begin(), ordinals.end()))))});
+             SQLiteValue::text(StoredRows::jsonText(json::encode(ordinals)))});
         struct Source {
-            std::int64_t ordinal;
-            PageSnapshot page;
+            std::size_t ordinal;
+            SnapshotLinks page;
         };
-        const std::vector<Source> sources = convertedRows(sourceRows, [](const SQLiteRow& row) {
-            return Source{StoredRows::integerField(row.values.at(0)),
-                          decodeStoredJSON<PageSnapshot>(row.data(1).value_or(Bytes()))};
-        });
-        std::map<std::size_t, const PageSnapshot*> byOrdinal;
+        const std::vector<Source> sources =
+            convertedRows(sourceRows, [&linksNeeded](const SQLiteRow& row) {
+                const auto ordinal =
+                    static_cast<std::size_t>(StoredRows::integerField(row.values.at(0)));
+                const auto found = linksNeeded.find(ordinal);
+                const Bytes text = row.data(1).value_or(Bytes());
+                if (found != linksNeeded.end()) {
+                    if (auto links = SnapshotLinks::fromStoredText(text, found->second))
+                        return Source{ordinal, std::move(*links)};
+                }
+                // The whole snapshot's reader gives the error of a text that does not read.
+                PageSnapshot page = decodeStoredJSON<PageSnapshot>(text);
+                return Source{ordinal, {std::move(page.finalURL), std::move(page.links)}};
+            });
+        std::map<std::size_t, const SnapshotLinks*> byOrdinal;
         for (const auto& source : sources)
-            byOrdinal.emplace(static_cast<std::size_t>(source.ordinal), &source.page);
+            byOrdinal.emplace(source.ordinal, &source.page);
         result.occurrences.reserve(window.size());
         for (const auto& origin : window) {
             const auto source = byOrdinal.find(origin.sourcePageIndex);

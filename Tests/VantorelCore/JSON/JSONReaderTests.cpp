@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,131 @@ TEST(JSONReader, TheTreeReaderGivesTheTokensOfItsTree) {
                                         "number 3.5", "string x", "boolean true", "null", "object",
                                         "object", "array", "key b", "object", "key c",
                                         "unsigned 18446744073709551615", "object", "object"}));
+}
+
+// A selection by the places of values written as paths ("a/1/b"): the
+// values at `dropped` are dropped, strings equal to `droppedText` too, and
+// the parse stops at `stopAt`.
+class PathSelection final : public JSONTextSelection {
+public:
+    PathSelection(std::set<std::string> dropped, std::string droppedText, std::string stopAt)
+        : m_dropped(std::move(dropped))
+        , m_droppedText(std::move(droppedText))
+        , m_stopAt(std::move(stopAt)) {}
+
+    Choice value(Place place) override {
+        const std::string path = pathOf(place);
+        m_asked.push_back(path);
+        if (path == m_stopAt)
+            return Choice::stop;
+        return m_dropped.contains(path) ? Choice::drop : Choice::keep;
+    }
+    Choice text(Place, std::string_view text) override {
+        return !m_droppedText.empty() && text == m_droppedText ? Choice::drop : Choice::keep;
+    }
+
+    // Every place asked about, in order.
+    const std::vector<std::string>& asked() const { return m_asked; }
+
+private:
+    static std::string pathOf(Place place) {
+        std::string path;
+        for (const auto& step : place)
+            path +=
+                (path.empty() ? "" : "/") + (step.inArray ? std::to_string(step.index) : step.key);
+        return path;
+    }
+
+    std::set<std::string> m_dropped;
+    std::string m_droppedText;
+    std::string m_stopAt;
+    std::vector<std::string> m_asked;
+};
+
+// A selected text reads as the document made of what was kept.
+TEST(JSONReader, ASelectedTextReadsAsTheDocumentOfWhatWasKept) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::set<std::string> dropped;
+        std::string droppedText;
+        std::string stopAt;
+        std::string kept;
+    } cases[] = {
+        {"everything kept",
+         R"({"a":[1,{"b":null}],"c":"x"})",
+         {},
+         "",
+         "",
+         R"({"a":[1,{"b":null}],"c":"x"})"},
+        {"a member and its key",
+         R"({"a":1,"b":[1,2],"c":"x"})",
+         {"b"},
+         "",
+         "",
+         R"({"a":1,"c":"x"})"},
+        {"a container with everything in it",
+         R"({"a":{"b":{"c":[1,[2]]}},"d":2})",
+         {"a"},
+         "",
+         "",
+         R"({"d":2})"},
+        {"elements by index", R"([10,[20],{"x":30},40])", {"1", "2"}, "", "", "[10,40]"},
+        {"members inside elements",
+         R"([{"a":1,"b":2},{"a":3,"b":4}])",
+         {"0/a", "1/b"},
+         "",
+         "",
+         R"([{"b":2},{"a":3}])"},
+        {"strings by their text, a member's with its key",
+         R"({"u":["x","y","x"],"v":"y","w":"x"})",
+         {},
+         "y",
+         "",
+         R"({"u":["x","x"],"w":"x"})"},
+        {"a stop inside an array closes what is open",
+         R"({"a":[1,2,3],"b":4})",
+         {},
+         "",
+         "a/2",
+         R"({"a":[1,2]})"},
+        {"a stop at a member", R"({"a":{"b":1,"c":2},"d":3})", {}, "", "a/c", R"({"a":{"b":1}})"},
+        {"the text after a stop is not read", R"({"a":1,"b":[tru)", {}, "", "b", R"({"a":1})"},
+        {"a scalar document", R"("y")", {}, "y", "", R"("y")"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        PathSelection selection(row.dropped, row.droppedText, row.stopAt);
+        JSONTextReader selected(row.text, selection);
+        JSONTextReader expected(row.kept);
+        EXPECT_EQ(tokensOf(selected), tokensOf(expected));
+        EXPECT_NO_THROW(selected.finish());
+    }
+
+    // Nothing inside a dropped value is asked about.
+    PathSelection selection({"a"}, "", "");
+    JSONTextReader in(R"({"a":{"b":[1,2]},"c":[3]})", selection);
+    EXPECT_EQ(selection.asked(), (std::vector<std::string>{"a", "c", "c/0"}));
+}
+
+TEST(JSONReader, ASelectedTextIsRefusedWhereItIsNotJSONBeforeTheStop) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::set<std::string> dropped;
+        std::string stopAt;
+    } cases[] = {
+        {"in a kept part", R"({"a":[1,],"b":2})", {}, ""},
+        {"in a dropped part", R"({"a":[1,,2],"b":2})", {"a"}, ""},
+        {"before the stop", R"({"a":[1,"open],"b":2})", {}, "b"},
+        {"at the end", R"({"a":1} x)", {"a"}, ""},
+        {"cut short", R"({"a":[1,2)", {"a"}, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        PathSelection selection(row.dropped, "", row.stopAt);
+        EXPECT_THROW(JSONTextReader(row.text, selection), JSONSyntaxError);
+    }
 }
 
 // --- Evidence ------------------------------------------------------------------

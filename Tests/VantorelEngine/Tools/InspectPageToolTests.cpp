@@ -2,6 +2,7 @@
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <Tests/VantorelMCP/Support/ListenerFixture.h>
 #include <VantorelEngine/Tools/LinkGraphCache.h>
+#include <VantorelStore/SQLite/SQLiteConnection.h>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,24 @@ TEST(InspectPageTool, RefusesBeforeLookingAnythingUp) {
         EXPECT_EQ(fixture.errorText("inspect_page", row.arguments), row.message);
     }
     EXPECT_EQ(fixture.server().requests().size(), 0u);
+}
+
+// The facts are read beside the page's rows; facts that do not read still
+// fail every answer about the scan, whatever the rows give, in a process
+// that has kept nothing of them.
+TEST(InspectPageTool, CrawlFactsThatDoNotReadFailEveryAnswer) {
+    InspectedScan stored;
+    SQLiteConnection(stored.fixture.databasePath()).execute("UPDATE scans SET facts = '{'");
+    VantorelToolHandler restarted = stored.fixture.restartedHandler();
+    for (const auto& url : {target, blocked, home + "never"}) {
+        SCOPED_TRACE(url);
+        const MCPToolResult result =
+            restarted.callTool("inspect_page", {{"url", url}, {"scan_id", stored.scan.id}});
+        EXPECT_TRUE(result.isError);
+        EXPECT_EQ(*result.structured["error"],
+                  JSONValue("Vantorel could not complete inspect_page because of an internal "
+                            "error. Try again; if it keeps failing, check the app."));
+    }
 }
 
 TEST(InspectPageTool, AScanWithoutRobotsTxtHasNoVerdicts) {

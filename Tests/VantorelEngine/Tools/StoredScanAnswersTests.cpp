@@ -63,12 +63,7 @@ TEST(StoredScanAnswers, RightAfterTheScanTheyAreTheAnswersOfARestartedApplicatio
                                   {}, false);
     for (std::size_t i = 0; i < LinkGraphCache::capacity; ++i)
         LinkGraphCache::shared().insert(empty, "other-" + Text::integerText(std::int64_t(i)));
-    auto store =
-        std::make_shared<ScanStore>(fixture.databasePath(), std::make_shared<SystemClock>(),
-                                    [] { return std::string("unused"); });
-    auto engine = std::make_shared<ScanEngine>(
-        store, fixture.transport(), ToolFixture::quickDefaults(), SiteAnalyzer(), nullptr, 2);
-    VantorelToolHandler restarted(engine);
+    VantorelToolHandler restarted = fixture.restartedHandler();
     const auto afterRestart = answersOf(restarted, record.id, urls);
     ASSERT_EQ(rightAfter.size(), afterRestart.size());
     for (std::size_t i = 0; i < rightAfter.size(); ++i)
@@ -77,12 +72,7 @@ TEST(StoredScanAnswers, RightAfterTheScanTheyAreTheAnswersOfARestartedApplicatio
     // Without the rows' inbound lists, as a scan saved before them, the
     // answers come from the graph and are the same.
     SQLiteConnection(fixture.databasePath()).execute("UPDATE pages SET inbound = NULL");
-    auto fromGraphStore =
-        std::make_shared<ScanStore>(fixture.databasePath(), std::make_shared<SystemClock>(),
-                                    [] { return std::string("unused"); });
-    VantorelToolHandler fromGraph(std::make_shared<ScanEngine>(fromGraphStore, fixture.transport(),
-                                                               ToolFixture::quickDefaults(),
-                                                               SiteAnalyzer(), nullptr, 2));
+    VantorelToolHandler fromGraph = fixture.restartedHandler();
     const auto graphAnswers = answersOf(fromGraph, record.id, urls);
     ASSERT_EQ(rightAfter.size(), graphAnswers.size());
     for (std::size_t i = 0; i < rightAfter.size(); ++i)

@@ -9,6 +9,13 @@ VantorelToolHandler ToolFixture::handler() {
     return VantorelToolHandler(std::shared_ptr<ScanEngine>(&engine(), [](ScanEngine*) {}));
 }
 
+VantorelToolHandler ToolFixture::restartedHandler() const {
+    auto store = std::make_shared<ScanStore>(databasePath(), std::make_shared<SystemClock>(),
+                                             [] { return std::string("unused"); });
+    return VantorelToolHandler(std::make_shared<ScanEngine>(store, transport(), quickDefaults(),
+                                                            SiteAnalyzer(), nullptr, 2));
+}
+
 MCPToolResult ToolFixture::call(const std::string& tool, JSONValue::Object arguments) {
     return handler().callTool(tool, arguments);
 }

@@ -15,6 +15,9 @@ class ToolFixture : public EngineFixture {
 public:
     // A handler over the engine as it is now (see makeEngine).
     VantorelToolHandler handler();
+    // A handler over a store and engine opened afresh on the database, as
+    // after a restart: nothing of any scan is kept yet.
+    VantorelToolHandler restartedHandler() const;
 
     MCPToolResult call(const std::string& tool, JSONValue::Object arguments = {});
     // The answer of a call that must succeed; a failed call fails the test.

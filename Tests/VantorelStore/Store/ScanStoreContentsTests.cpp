@@ -23,6 +23,13 @@ bool indexable(const ScanStore::IndexabilityByURL& map, const std::string& url) 
     return map.at(url).isIndexable();
 }
 
+// The facts as answers about one URL read them.
+CrawlFacts listingOnly(CrawlFacts facts, const std::string& url) {
+    for (auto& sitemap : facts.sitemaps)
+        std::erase_if(sitemap.urls, [&](const std::string& listed) { return listed != url; });
+    return facts;
+}
+
 TEST(ScanStoreContents, ReadsCrawlFactsStrictlyOrLeniently) {
     StoreFixture fixture;
     const ScanRecord scan = fixture.runningScan();
@@ -49,8 +56,18 @@ TEST(ScanStoreContents, ReadsCrawlFactsStrictlyOrLeniently) {
         else
             EXPECT_THROW(store.facts(scan.id), DecodeError);
         EXPECT_EQ(store.crawlFacts(scan.id), c.lenient);
+        // As far as one URL's answers read them: the sitemaps list that URL alone.
+        for (const std::string url : {"https://example.com/a", "https://example.com/b"}) {
+            SCOPED_TRACE(url);
+            if (!c.strict) {
+                EXPECT_THROW(store.factsAbout(scan.id, url), DecodeError);
+                continue;
+            }
+            EXPECT_EQ(store.factsAbout(scan.id, url), listingOnly(*c.strict, url));
+        }
     }
     EXPECT_THROW(fixture.store().facts("nope"), ScanStoreError);
+    EXPECT_THROW(fixture.store().factsAbout("nope", "https://example.com/"), ScanStoreError);
     EXPECT_THROW(fixture.store().crawlFacts("nope"), ScanStoreError);
 }
 
@@ -73,6 +90,8 @@ TEST(ScanStoreContents, KeepsAFinishedScansFactsAsTheyRead) {
     EXPECT_EQ(reader.facts(older.id), CrawlFacts{});
     db->execute("UPDATE scans SET facts = '{'");
     EXPECT_EQ(reader.crawlFacts(saved.id), testing::sampleFacts());
+    EXPECT_EQ(reader.factsAbout(saved.id, "https://example.com/a"), testing::sampleFacts());
+    EXPECT_EQ(reader.factsAbout(older.id, "https://example.com/a"), CrawlFacts{});
     EXPECT_EQ(reader.facts(older.id), CrawlFacts{});
     EXPECT_EQ(reader.crawlFacts(older.id), std::nullopt);
 
@@ -88,6 +107,23 @@ TEST(ScanStoreContents, KeepsAFinishedScansFactsAsTheyRead) {
     reader.deleteScan(saved.id);
     EXPECT_THROW(reader.facts(saved.id), ScanStoreError);
     EXPECT_THROW(reader.crawlFacts(saved.id), ScanStoreError);
+}
+
+// Answers about one URL at a time read a finished scan's facts once, and
+// without keeping the whole facts.
+TEST(ScanStoreContents, KeepsAFinishedScansFactsForAnswersAboutOneURL) {
+    StoreFixture fixture;
+    const ScanRecord saved = fixture.runningScan();
+    fixture.store().saveResults(saved.id, ScanStatus::completed, "completed", {},
+                                testing::sampleFacts(), {}, std::nullopt);
+    const std::string a = "https://example.com/a";
+    auto& reader = fixture.reopen();
+    EXPECT_EQ(reader.factsAbout(saved.id, a), listingOnly(testing::sampleFacts(), a));
+    fixture.sideConnection()->execute("UPDATE scans SET facts = '{'");
+    EXPECT_EQ(reader.factsAbout(saved.id, root), listingOnly(testing::sampleFacts(), root));
+    EXPECT_THROW(reader.facts(saved.id), DecodeError);
+    reader.deleteScan(saved.id);
+    EXPECT_THROW(reader.factsAbout(saved.id, a), ScanStoreError);
 }
 
 TEST(ScanStoreContents, ReadsPagesAndTheirStatusCodes) {
