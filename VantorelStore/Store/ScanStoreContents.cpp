@@ -1,11 +1,9 @@
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 #include <VantorelCore/JSON/JSONText.h>
-#include <VantorelCore/JSON/JSONTextReader.h>
 #include <VantorelCore/Page/SnapshotLinks.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/Resources/ResourceCandidate.h>
-#include <VantorelStore/SQLite/SQLiteError.h>
 #include <VantorelStore/Store/RowConversion.h>
 #include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanStore.h>
@@ -180,29 +178,21 @@ ScanStore::storedIndexability(Reading& reading, const ScanRecord& scan,
                               const std::set<std::string>& urls) {
     if (!*storedViews(reading, scan))
         return std::nullopt;
-    // Only the member asked for is decoded: the rest of each page's views,
-    // its place in the link graph above all, is most of their text. A
-    // document SQLite cannot parse, or a member that does not decode, leaves
-    // every page to the snapshots, as a whole document that does not read.
+    // Each page's views are read only as far as their indexability: the
+    // rest, its place in the link graph above all, is most of their text.
+    // One that does not read up to there leaves every page to the snapshots,
+    // as whole views that do not read do.
     IndexabilityByURL result;
-    try {
-        SQLiteStatement rows =
-            reading.db.prepare("SELECT url, json_extract(views, '$.indexability') FROM pages WHERE "
-                               "scan_id = ? AND url "
-                               "IN (SELECT value FROM json_each(?))",
-                               {SQLiteValue::text(scan.id), urlList(urls)});
-        while (rows.step()) {
-            const SQLiteRow row = rows.row();
-            const auto* text = row.values.at(1).asText();
-            if (!text)
-                return std::nullopt;
-            result.emplace(StoredRows::textField(row.values.at(0)),
-                           json::readText<PageIndexability>(*text));
-        }
-    } catch (const DecodeError&) {
-        return std::nullopt;
-    } catch (const SQLiteError&) {
-        return std::nullopt;
+    SQLiteStatement rows = reading.db.prepare("SELECT url, views FROM pages WHERE scan_id = ? AND "
+                                              "url IN (SELECT value FROM json_each(?))",
+                                              {SQLiteValue::text(scan.id), urlList(urls)});
+    while (rows.step()) {
+        const SQLiteRow row = rows.row();
+        const auto* text = row.values.at(1).asText();
+        auto indexability = text ? StoredPageViews::indexabilityFromJSONText(*text) : std::nullopt;
+        if (!indexability)
+            return std::nullopt;
+        result.emplace(StoredRows::textField(row.values.at(0)), std::move(*indexability));
     }
     return result;
 }

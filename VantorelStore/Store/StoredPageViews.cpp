@@ -6,6 +6,27 @@
 
 namespace vantorel {
 
+namespace {
+
+// The document's indexability; the parse stops at the member after it,
+// which is every other member when the keys are in order.
+class IndexabilityOnly final : public JSONTextSelection {
+public:
+    Choice value(Place place) override {
+        if (place.size() != 1)
+            return Choice::keep;
+        if (m_kept)
+            return Choice::stop;
+        m_kept = place[0].key == "indexability";
+        return m_kept ? Choice::keep : Choice::drop;
+    }
+
+private:
+    bool m_kept = false;
+};
+
+} // namespace
+
 Json StoredPageViews::toJSON() const {
     Json document = Json::object();
     json::put(document, "indexability", indexability);
@@ -37,6 +58,15 @@ std::optional<StoredPageViews> StoredPageViews::fromJSONText(std::string_view te
     } catch (const DecodeError&) {
         return std::nullopt;
     }
+}
+
+std::optional<PageIndexability> StoredPageViews::indexabilityFromJSONText(std::string_view text) {
+    IndexabilityOnly selection;
+    return json::readSelectedText(text, selection, [](JSONReader& in) {
+        return json::readObject<StoredPageViews>(
+                   in, json::requiredMember("indexability", &StoredPageViews::indexability))
+            .indexability;
+    });
 }
 
 } // namespace vantorel

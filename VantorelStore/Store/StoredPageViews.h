@@ -29,6 +29,9 @@ struct StoredPageViews {
     std::string jsonText() const;
     // Nothing for a document that does not read.
     static std::optional<StoredPageViews> fromJSONText(std::string_view text);
+    // The indexability alone, the text read no further than it; nothing
+    // where the text up to it is not JSON or it does not read.
+    static std::optional<PageIndexability> indexabilityFromJSONText(std::string_view text);
     static StoredPageViews readJSON(JSONReader& in);
 
     bool operator==(const StoredPageViews&) const = default;

@@ -79,5 +79,37 @@ TEST(StoredPageViews, ReadFromTheirTextAsFromTheTree) {
     }
 }
 
+// A page of findings reads only the indexability of each page: the same as
+// the whole views give, and the text after it unread.
+TEST(StoredPageViews, IndexabilityReadsAloneAsTheWholeViewsGiveIt) {
+    const std::string full = fullViews().jsonText();
+    const std::string indexing = R"(,"indexing":)" + fullViews().indexing.toJSON().dump() + "}";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<PageIndexability> expected;
+    };
+    const Case cases[] = {
+        {"whole views", full, fullViews().indexability},
+        {"indexable", R"({"indexability":{"reasons":[]})" + indexing, PageIndexability{}},
+        {"members before it", R"({"a":[1,{"b":2}],"indexability":{"reasons":["noindex"]}})",
+         PageIndexability::withReasons({PageIndexability::Reason::noindex})},
+        {"a member after it that is not JSON",
+         full.substr(0, full.find(R"(,"indexing")")) + R"(,"indexing":[1,,]})",
+         fullViews().indexability},
+        {"a reason the catalog does not know", R"({"indexability":{"reasons":["sideways"]}})",
+         std::nullopt},
+        {"none", R"({"indexing":{}})", std::nullopt},
+        {"text before it that is not JSON", R"({"a":[1,,"indexability":{"reasons":[]}})",
+         std::nullopt},
+        {"not an object", "[]", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StoredPageViews::indexabilityFromJSONText(c.text), c.expected);
+    }
+}
+
 } // namespace
 } // namespace vantorel
