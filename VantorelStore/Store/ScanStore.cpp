@@ -9,12 +9,17 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <future>
+#include <malloc.h>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace vantorel {
 
@@ -39,11 +44,13 @@ const std::string& withPrivateDatabaseFile(const std::string& path) {
 }
 
 // The writing connection set for a save's one transaction of up to hundreds
-// of megabytes, and back to its own settings after it. With SQLite's default
-// cache of 2 MB the transaction's pages would go to the log as they spill, a
-// few at a time and many more than once. And the log is copied back into
-// the database by the store's checkpointer once the save has committed, not
-// by the commit itself.
+// of megabytes, and back to its own settings after it. The rows go in in
+// rowid order and are written to the log once whatever the cache holds; a
+// cache of 8 MiB keeps the trees' inner pages and the leaves being filled,
+// and more would only hold written pages until the commit (64 MiB of them
+// were a sixth of a 10,000-page scan's peak, for a log no smaller). And the
+// log is copied back into the database by the store's checkpointer once the
+// save has committed, not by the commit itself.
 class LargeTransaction {
 public:
     explicit LargeTransaction(SQLiteConnection& db)
@@ -51,7 +58,7 @@ public:
         , m_restore("PRAGMA cache_size = " + setting(db, "cache_size") +
                     "; PRAGMA wal_autocheckpoint = " + setting(db, "wal_autocheckpoint") +
                     "; PRAGMA shrink_memory") {
-        m_db.execute("PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0");
+        m_db.execute("PRAGMA cache_size = -8192; PRAGMA wal_autocheckpoint = 0");
     }
     ~LargeTransaction() {
         try {
@@ -74,61 +81,6 @@ private:
     const std::string m_restore;
 };
 
-// Starts the log's new pages on their way to the disk every few tens of
-// megabytes a save binds, on a thread of its own, since sending them is
-// the system's work and not the writer's: the commit, which waits until the
-// log is on the disk, then no longer waits for hundreds of megabytes at
-// once. What reaches the disk, and when the save counts as committed, stay
-// as they were.
-class LogWriteback {
-public:
-    explicit LogWriteback(const SQLiteConnection& db)
-        : m_path(db.logPath()) {
-        if (m_path)
-            m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
-    }
-    LogWriteback(const LogWriteback&) = delete;
-    LogWriteback& operator=(const LogWriteback&) = delete;
-
-    void wrote(std::size_t bytes) {
-        m_unsent += bytes;
-        if (m_unsent < bytesPerWriteback || !m_path)
-            return;
-        m_unsent = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            m_requested = true;
-        }
-        m_wake.notify_one();
-    }
-
-private:
-    static constexpr std::size_t bytesPerWriteback = std::size_t{32} << 20;
-
-    void run(std::stop_token stop) {
-        std::unique_lock lock(m_mutex);
-        while (m_wake.wait(lock, stop, [this] { return m_requested; })) {
-            m_requested = false;
-            lock.unlock();
-            // SQLite keeps no locks on the log file itself (they are in the
-            // shared-memory file), so a descriptor of our own may come and go.
-            const int log = ::open(m_path->c_str(), O_RDONLY | O_CLOEXEC);
-            if (log >= 0) {
-                ::sync_file_range(log, 0, 0, SYNC_FILE_RANGE_WRITE);
-                ::close(log);
-            }
-            lock.lock();
-        }
-    }
-
-    const std::optional<std::string> m_path;
-    std::size_t m_unsent = 0;
-    std::mutex m_mutex;
-    std::condition_variable_any m_wake;
-    bool m_requested = false;
-    std::jthread m_thread; // last: stopped and joined first
-};
-
 // The INSERT of that many findings.
 constexpr std::size_t findingsPerStatement = 32;
 constexpr std::size_t findingInsertColumns = 8;
@@ -149,7 +101,121 @@ std::string comparableHost(std::string_view host) {
     return lowered;
 }
 
+// Frees what it is given on a thread of its own, joined when it goes, and
+// hands the memory back to the system: the writer does not wait while tens
+// of thousands of records are taken apart, and the pages they held do not
+// stay resident in the arenas of the threads that made them while the save
+// goes on. Where no thread can be had, it is freed at once.
+template <typename Value>
+class ReleasedApart {
+public:
+    explicit ReleasedApart(Value&& value) {
+        try {
+            m_thread = std::jthread([released = std::move(value)]() mutable {
+                Value().swap(released);
+                malloc_trim(0);
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+
+private:
+    std::jthread m_thread;
+};
+
+// Runs a piece of work on a thread of its own each time the bytes a save
+// has bound grow by a given amount, so that the writer never waits for it.
+// A request that comes while the work runs is met by one more run.
+class EveryFewBytes {
+public:
+    EveryFewBytes(std::size_t bytesPerRun, std::function<void()> work)
+        : m_bytesPerRun(bytesPerRun)
+        , m_work(std::move(work)) {
+        try {
+            m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
+        } catch (const std::system_error&) {
+            // The work is only ever a help; the save goes on without it.
+        }
+    }
+    EveryFewBytes(const EveryFewBytes&) = delete;
+    EveryFewBytes& operator=(const EveryFewBytes&) = delete;
+
+    void wrote(std::size_t bytes) {
+        m_unrun += bytes;
+        if (m_unrun < m_bytesPerRun || !m_thread.joinable())
+            return;
+        m_unrun = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requested = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run(std::stop_token stop) {
+        std::unique_lock lock(m_mutex);
+        while (m_wake.wait(lock, stop, [this] { return m_requested; })) {
+            m_requested = false;
+            lock.unlock();
+            m_work();
+            lock.lock();
+        }
+    }
+
+    const std::size_t m_bytesPerRun;
+    const std::function<void()> m_work;
+    std::size_t m_unrun = 0;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    bool m_requested = false;
+    std::jthread m_thread; // last: stopped and joined first
+};
+
+// Every few tens of megabytes a save binds, the log's new pages are started
+// on their way to the disk, since sending them is the system's work and not
+// the writer's: the commit, which waits until the log is on the disk, then
+// no longer waits for hundreds of megabytes at once. What reaches the disk,
+// and when the save counts as committed, stay as they were.
+std::optional<EveryFewBytes> logWriteback(const SQLiteConnection& db) {
+    std::optional<std::string> path = db.logPath();
+    if (!path)
+        return std::nullopt;
+    return std::make_optional<EveryFewBytes>(std::size_t{32} << 20, [path = std::move(*path)] {
+        // SQLite keeps no locks on the log file itself (they are in the
+        // shared-memory file), so a descriptor of our own may come and go.
+        const int log = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (log >= 0) {
+            ::sync_file_range(log, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(log);
+        }
+    });
+}
+
 } // namespace
+
+// The writer's word to its helpers of the bytes it has bound. Besides the
+// log's writeback, every few megabytes the memory the save has given up is
+// handed back to the system: the records it frees as it writes them were
+// made on the crawl's and the analysis's threads, and what is freed in
+// those threads' arenas stays resident, beside what the save's own threads
+// make meanwhile, until it is handed back.
+class ScanStore::SaveWriting {
+public:
+    explicit SaveWriting(const SQLiteConnection& db)
+        : m_log(logWriteback(db))
+        , m_memory(std::size_t{8} << 20, [] { malloc_trim(0); }) {}
+
+    void wrote(std::size_t bytes) {
+        if (m_log)
+            m_log->wrote(bytes);
+        m_memory.wrote(bytes);
+    }
+
+private:
+    std::optional<EveryFewBytes> m_log;
+    EveryFewBytes m_memory;
+};
 
 ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
                      IdentifierFunction makeID)
@@ -246,15 +312,16 @@ ScanRecord ScanStore::createScan(const std::string& projectID, const std::string
 
 void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
                             const std::optional<std::string>& stopReason,
-                            const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-                            const std::vector<Finding>& findings,
+                            std::vector<PageSnapshot> pages, const CrawlFacts& facts,
+                            std::vector<Finding> findings,
                             const std::optional<JavaScriptDependency>& javaScriptDependency) {
     const ScanSummary summary =
         ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
     // Worked out on a thread of their own while the findings are written,
     // which do not need them, since the link graph takes a while; whatever
     // fails here is only left to the first reader. The row is read before
-    // the writers' lock is taken.
+    // the writers' lock is taken. Of the findings the views need only their
+    // codes by URL and their counts, taken first.
     std::optional<ScanRecord> record;
     try {
         record = read([&](Reading& reading) { return scanRow(reading.db, scanID); });
@@ -262,10 +329,20 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
     } catch (...) {
         record = std::nullopt;
     }
-    std::future<std::optional<ResultViews>> pendingViews =
+    std::promise<void> digested;
+    PendingViews pendingViews{digested.get_future(), {}};
+    pendingViews.views =
         std::async(std::launch::async | std::launch::deferred, [&]() -> std::optional<ResultViews> {
+            std::optional<FindingsDigest> digest;
             try {
-                return record ? resultViews(*record, pages, facts, findings) : std::nullopt;
+                if (record)
+                    digest = FindingsDigest::of(findings);
+            } catch (...) {
+            }
+            digested.set_value();
+            try {
+                return digest ? resultViews(*record, pages, facts, std::move(*digest))
+                              : std::nullopt;
             } catch (...) {
                 return std::nullopt;
             }
@@ -295,10 +372,9 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
 
 std::optional<ScanStore::ResultViews> ScanStore::writeResults(
     const std::string& scanID, ScanStatus status, const std::optional<std::string>& stopReason,
-    const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-    const std::vector<Finding>& findings,
+    std::vector<PageSnapshot>& pages, const CrawlFacts& facts, std::vector<Finding>& findings,
     const std::optional<JavaScriptDependency>& javaScriptDependency, const ScanSummary& summary,
-    std::future<std::optional<ResultViews>>& pendingViews) {
+    PendingViews& pendingViews) {
     // One statement per table for the whole save, each row bound without
     // copying its texts; the JSON is written from the records themselves,
     // on workers ahead of this thread. The findings go first, while the
@@ -308,7 +384,44 @@ std::optional<ScanStore::ResultViews> ScanStore::writeResults(
     // returns; the findings are walked in it, not copied into it, many to a
     // statement: each run of a statement costs about a row again (the
     // table's id counter, the statement's own journal).
-    LogWriteback writeback(m_db);
+    SaveWriting writing(m_db);
+    writeFindings(scanID, findings, writing);
+    // Worked out on this thread, the views are made whole now; on their own,
+    // they have taken what they need of the findings by the time these are
+    // written.
+    std::optional<ResultViews> views;
+    const bool viewsHere =
+        pendingViews.views.wait_for(std::chrono::seconds(0)) == std::future_status::deferred;
+    if (viewsHere)
+        views = pendingViews.views.get();
+    else
+        pendingViews.digested.wait();
+    const ReleasedApart<std::vector<Finding>> writtenFindings(std::move(findings));
+    // The pages need the views, which are worked out meanwhile. A later
+    // page with the same URL replaces an earlier one.
+    if (!viewsHere)
+        views = pendingViews.views.get();
+    writePages(scanID, pages, views, writing);
+    m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
+             "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
+             "javascript_dependency = ?, high = ?, views = ? WHERE id = ?",
+             {SQLiteValue::text(std::string(rawValue(status))),
+              SQLiteValue::optionalText(stopReason), StoredRows::dateValue(m_clock->now()),
+              SQLiteValue::integer(summary.pagesAnalyzed), SQLiteValue::integer(summary.critical),
+              SQLiteValue::integer(summary.warning), SQLiteValue::integer(summary.info),
+              SQLiteValue::text(StoredRows::jsonText(json::encode(summary.countsByCode))),
+              SQLiteValue::text(StoredRows::jsonText(facts.toJSON())),
+              javaScriptDependency
+                  ? SQLiteValue::text(StoredRows::jsonText(javaScriptDependency->toJSON()))
+                  : SQLiteValue::null(),
+              SQLiteValue::integer(summary.high),
+              views ? SQLiteValue::text(views->storedText) : SQLiteValue::null(),
+              SQLiteValue::text(scanID)});
+    return views;
+}
+
+void ScanStore::writeFindings(const std::string& scanID, std::vector<Finding>& findings,
+                              SaveWriting& writing) {
     const std::vector<std::size_t> order = Finding::reportOrder(findings);
     RowTexts<std::optional<std::string>> evidenceTexts = StoredRows::evidenceTexts(findings, order);
     SQLiteStatement insertFindings = m_db.prepare(findingInsert(findingsPerStatement));
@@ -336,14 +449,15 @@ std::optional<ScanStore::ResultViews> ScanStore::writeResults(
                 insertFindings.bindUTF8Text(column + 8, *evidence[row]);
             else
                 insertFindings.bindNull(column + 8);
-            writeback.wrote(finding.detail.size() + (evidence[row] ? evidence[row]->size() : 0));
+            writing.wrote(finding.detail.size() + (evidence[row] ? evidence[row]->size() : 0));
         }
         insertFindings.step();
         insertFindings.reset();
     }
-    // The pages need the views, which are worked out meanwhile. A later
-    // page with the same URL replaces an earlier one.
-    std::optional<ResultViews> views = pendingViews.get();
+}
+
+void ScanStore::writePages(const std::string& scanID, std::vector<PageSnapshot>& pages,
+                           const std::optional<ResultViews>& views, SaveWriting& writing) {
     SQLiteStatement insertPage =
         m_db.prepare("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot, views, "
                      "ordinal, inbound) VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -369,24 +483,8 @@ std::optional<ScanStore::ResultViews> ScanStore::writeResults(
             insertPage.bindNull(7);
         insertPage.step();
         insertPage.reset();
-        writeback.wrote(snapshot.size());
+        writing.wrote(snapshot.size());
     }
-    m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
-             "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
-             "javascript_dependency = ?, high = ?, views = ? WHERE id = ?",
-             {SQLiteValue::text(std::string(rawValue(status))),
-              SQLiteValue::optionalText(stopReason), StoredRows::dateValue(m_clock->now()),
-              SQLiteValue::integer(summary.pagesAnalyzed), SQLiteValue::integer(summary.critical),
-              SQLiteValue::integer(summary.warning), SQLiteValue::integer(summary.info),
-              SQLiteValue::text(StoredRows::jsonText(json::encode(summary.countsByCode))),
-              SQLiteValue::text(StoredRows::jsonText(facts.toJSON())),
-              javaScriptDependency
-                  ? SQLiteValue::text(StoredRows::jsonText(javaScriptDependency->toJSON()))
-                  : SQLiteValue::null(),
-              SQLiteValue::integer(summary.high),
-              views ? SQLiteValue::text(views->storedText) : SQLiteValue::null(),
-              SQLiteValue::text(scanID)});
-    return views;
 }
 
 void ScanStore::failScan(const std::string& id, const std::string& error) {
