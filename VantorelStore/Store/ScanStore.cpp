@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
-#include <functional>
 #include <future>
 #include <malloc.h>
 #include <mutex>
@@ -46,7 +45,7 @@ const std::string& withPrivateDatabaseFile(const std::string& path) {
 // The writing connection set for a save's one transaction of up to hundreds
 // of megabytes, and back to its own settings after it. The rows go in in
 // rowid order and are written to the log once whatever the cache holds; a
-// cache of 8 MiB keeps the trees' inner pages and the leaves being filled,
+// cache of 4 MiB keeps the trees' inner pages and the leaves being filled,
 // and more would only hold written pages until the commit (64 MiB of them
 // were a sixth of a 10,000-page scan's peak, for a log no smaller). And the
 // log is copied back into the database by the store's checkpointer once the
@@ -58,7 +57,7 @@ public:
         , m_restore("PRAGMA cache_size = " + setting(db, "cache_size") +
                     "; PRAGMA wal_autocheckpoint = " + setting(db, "wal_autocheckpoint") +
                     "; PRAGMA shrink_memory") {
-        m_db.execute("PRAGMA cache_size = -8192; PRAGMA wal_autocheckpoint = 0");
+        m_db.execute("PRAGMA cache_size = -4096; PRAGMA wal_autocheckpoint = 0");
     }
     ~LargeTransaction() {
         try {
@@ -123,28 +122,29 @@ private:
     std::jthread m_thread;
 };
 
-// Runs a piece of work on a thread of its own each time the bytes a save
-// has bound grow by a given amount, so that the writer never waits for it.
-// A request that comes while the work runs is met by one more run.
-class EveryFewBytes {
+} // namespace
+
+// Starts the log's new pages on their way to the disk every few tens of
+// megabytes a save binds, on a thread of its own, since sending them is
+// the system's work and not the writer's: the commit, which waits until the
+// log is on the disk, then no longer waits for hundreds of megabytes at
+// once. What reaches the disk, and when the save counts as committed, stay
+// as they were.
+class ScanStore::LogWriteback {
 public:
-    EveryFewBytes(std::size_t bytesPerRun, std::function<void()> work)
-        : m_bytesPerRun(bytesPerRun)
-        , m_work(std::move(work)) {
-        try {
+    explicit LogWriteback(const SQLiteConnection& db)
+        : m_path(db.logPath()) {
+        if (m_path)
             m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
-        } catch (const std::system_error&) {
-            // The work is only ever a help; the save goes on without it.
-        }
     }
-    EveryFewBytes(const EveryFewBytes&) = delete;
-    EveryFewBytes& operator=(const EveryFewBytes&) = delete;
+    LogWriteback(const LogWriteback&) = delete;
+    LogWriteback& operator=(const LogWriteback&) = delete;
 
     void wrote(std::size_t bytes) {
-        m_unrun += bytes;
-        if (m_unrun < m_bytesPerRun || !m_thread.joinable())
+        m_unsent += bytes;
+        if (m_unsent < bytesPerWriteback || !m_path)
             return;
-        m_unrun = 0;
+        m_unsent = 0;
         {
             std::lock_guard lock(m_mutex);
             m_requested = true;
@@ -153,68 +153,30 @@ public:
     }
 
 private:
+    static constexpr std::size_t bytesPerWriteback = std::size_t{32} << 20;
+
     void run(std::stop_token stop) {
         std::unique_lock lock(m_mutex);
         while (m_wake.wait(lock, stop, [this] { return m_requested; })) {
             m_requested = false;
             lock.unlock();
-            m_work();
+            // SQLite keeps no locks on the log file itself (they are in the
+            // shared-memory file), so a descriptor of our own may come and go.
+            const int log = ::open(m_path->c_str(), O_RDONLY | O_CLOEXEC);
+            if (log >= 0) {
+                ::sync_file_range(log, 0, 0, SYNC_FILE_RANGE_WRITE);
+                ::close(log);
+            }
             lock.lock();
         }
     }
 
-    const std::size_t m_bytesPerRun;
-    const std::function<void()> m_work;
-    std::size_t m_unrun = 0;
+    const std::optional<std::string> m_path;
+    std::size_t m_unsent = 0;
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     bool m_requested = false;
     std::jthread m_thread; // last: stopped and joined first
-};
-
-// Every few tens of megabytes a save binds, the log's new pages are started
-// on their way to the disk, since sending them is the system's work and not
-// the writer's: the commit, which waits until the log is on the disk, then
-// no longer waits for hundreds of megabytes at once. What reaches the disk,
-// and when the save counts as committed, stay as they were.
-std::optional<EveryFewBytes> logWriteback(const SQLiteConnection& db) {
-    std::optional<std::string> path = db.logPath();
-    if (!path)
-        return std::nullopt;
-    return std::make_optional<EveryFewBytes>(std::size_t{32} << 20, [path = std::move(*path)] {
-        // SQLite keeps no locks on the log file itself (they are in the
-        // shared-memory file), so a descriptor of our own may come and go.
-        const int log = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (log >= 0) {
-            ::sync_file_range(log, 0, 0, SYNC_FILE_RANGE_WRITE);
-            ::close(log);
-        }
-    });
-}
-
-} // namespace
-
-// The writer's word to its helpers of the bytes it has bound. Besides the
-// log's writeback, every few megabytes the memory the save has given up is
-// handed back to the system: the records it frees as it writes them were
-// made on the crawl's and the analysis's threads, and what is freed in
-// those threads' arenas stays resident, beside what the save's own threads
-// make meanwhile, until it is handed back.
-class ScanStore::SaveWriting {
-public:
-    explicit SaveWriting(const SQLiteConnection& db)
-        : m_log(logWriteback(db))
-        , m_memory(std::size_t{8} << 20, [] { malloc_trim(0); }) {}
-
-    void wrote(std::size_t bytes) {
-        if (m_log)
-            m_log->wrote(bytes);
-        m_memory.wrote(bytes);
-    }
-
-private:
-    std::optional<EveryFewBytes> m_log;
-    EveryFewBytes m_memory;
 };
 
 ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
@@ -384,8 +346,8 @@ std::optional<ScanStore::ResultViews> ScanStore::writeResults(
     // returns; the findings are walked in it, not copied into it, many to a
     // statement: each run of a statement costs about a row again (the
     // table's id counter, the statement's own journal).
-    SaveWriting writing(m_db);
-    writeFindings(scanID, findings, writing);
+    LogWriteback writeback(m_db);
+    writeFindings(scanID, findings, writeback);
     // Worked out on this thread, the views are made whole now; on their own,
     // they have taken what they need of the findings by the time these are
     // written.
@@ -401,7 +363,7 @@ std::optional<ScanStore::ResultViews> ScanStore::writeResults(
     // page with the same URL replaces an earlier one.
     if (!viewsHere)
         views = pendingViews.views.get();
-    writePages(scanID, pages, views, writing);
+    writePages(scanID, pages, views, writeback);
     m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
              "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
              "javascript_dependency = ?, high = ?, views = ? WHERE id = ?",
@@ -421,7 +383,7 @@ std::optional<ScanStore::ResultViews> ScanStore::writeResults(
 }
 
 void ScanStore::writeFindings(const std::string& scanID, std::vector<Finding>& findings,
-                              SaveWriting& writing) {
+                              LogWriteback& writeback) {
     const std::vector<std::size_t> order = Finding::reportOrder(findings);
     RowTexts<std::optional<std::string>> evidenceTexts = StoredRows::evidenceTexts(findings, order);
     SQLiteStatement insertFindings = m_db.prepare(findingInsert(findingsPerStatement));
@@ -449,7 +411,7 @@ void ScanStore::writeFindings(const std::string& scanID, std::vector<Finding>& f
                 insertFindings.bindUTF8Text(column + 8, *evidence[row]);
             else
                 insertFindings.bindNull(column + 8);
-            writing.wrote(finding.detail.size() + (evidence[row] ? evidence[row]->size() : 0));
+            writeback.wrote(finding.detail.size() + (evidence[row] ? evidence[row]->size() : 0));
         }
         insertFindings.step();
         insertFindings.reset();
@@ -457,7 +419,7 @@ void ScanStore::writeFindings(const std::string& scanID, std::vector<Finding>& f
 }
 
 void ScanStore::writePages(const std::string& scanID, std::vector<PageSnapshot>& pages,
-                           const std::optional<ResultViews>& views, SaveWriting& writing) {
+                           const std::optional<ResultViews>& views, LogWriteback& writeback) {
     SQLiteStatement insertPage =
         m_db.prepare("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot, views, "
                      "ordinal, inbound) VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -483,7 +445,7 @@ void ScanStore::writePages(const std::string& scanID, std::vector<PageSnapshot>&
             insertPage.bindNull(7);
         insertPage.step();
         insertPage.reset();
-        writing.wrote(snapshot.size());
+        writeback.wrote(snapshot.size());
     }
 }
 

@@ -349,11 +349,11 @@ private:
                  const CrawlFacts& facts, std::vector<Finding>& findings,
                  const std::optional<JavaScriptDependency>& javaScriptDependency,
                  const ScanSummary& summary, PendingViews& pendingViews);
-    class SaveWriting;
+    class LogWriteback;
     void writeFindings(const std::string& scanID, std::vector<Finding>& findings,
-                       SaveWriting& writing);
+                       LogWriteback& writeback);
     void writePages(const std::string& scanID, std::vector<PageSnapshot>& pages,
-                    const std::optional<ResultViews>& views, SaveWriting& writing);
+                    const std::optional<ResultViews>& views, LogWriteback& writeback);
     std::optional<ResultViews> resultViews(const ScanRecord& scan,
                                            const std::vector<PageSnapshot>& pages,
                                            const CrawlFacts& facts, FindingsDigest findings);

@@ -102,7 +102,7 @@ RowTexts<std::optional<std::string>> evidenceTexts(std::vector<Finding>& finding
             finding.evidence.reset();
             return text;
         },
-        256);
+        64);
 }
 
 Project project(const SQLiteRow& row) {
