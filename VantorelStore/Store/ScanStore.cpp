@@ -80,31 +80,11 @@ private:
     const std::string m_restore;
 };
 
-// The INSERT of that many findings.
-constexpr std::size_t findingsPerStatement = 32;
-constexpr std::size_t findingInsertColumns = 8;
-std::string findingInsert(std::size_t rows) {
-    std::string sql =
-        "INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
-        "evidence) VALUES ";
-    for (std::size_t row = 0; row < rows; ++row)
-        sql += row == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?)";
-    return sql;
-}
-
-// Lower-cased, without one leading "www.".
-std::string comparableHost(std::string_view host) {
-    std::string lowered = Text::lowercased(host);
-    if (lowered.starts_with("www."))
-        lowered.erase(0, 4);
-    return lowered;
-}
-
 // Frees what it is given on a thread of its own, joined when it goes, and
 // hands the memory back to the system: the writer does not wait while tens
-// of thousands of records are taken apart, and the pages they held do not
-// stay resident in the arenas of the threads that made them while the save
-// goes on. Where no thread can be had, it is freed at once.
+// of thousands of records are taken apart, and what they held does not stay
+// resident, in the arenas of the threads that made them, for the rest of
+// the save. Where no thread can be had, it is freed at once.
 template <typename Value>
 class ReleasedApart {
 public:
@@ -178,6 +158,30 @@ private:
     bool m_requested = false;
     std::jthread m_thread; // last: stopped and joined first
 };
+
+namespace {
+
+// The INSERT of that many findings.
+constexpr std::size_t findingsPerStatement = 32;
+constexpr std::size_t findingInsertColumns = 8;
+std::string findingInsert(std::size_t rows) {
+    std::string sql =
+        "INSERT INTO findings (scan_id, code, severity, url, subject, detail, source, "
+        "evidence) VALUES ";
+    for (std::size_t row = 0; row < rows; ++row)
+        sql += row == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?)";
+    return sql;
+}
+
+// Lower-cased, without one leading "www.".
+std::string comparableHost(std::string_view host) {
+    std::string lowered = Text::lowercased(host);
+    if (lowered.starts_with("www."))
+        lowered.erase(0, 4);
+    return lowered;
+}
+
+} // namespace
 
 ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
                      IdentifierFunction makeID)
