@@ -111,9 +111,12 @@ void scanStoreSaveResults(benchmark::State& state) {
             const Project project = store.project("https://example.com/");
             const ScanRecord record =
                 store.createScan(project.id, project.startURL, CrawlScope::host, pageCount, false);
+            // The save takes its records, as a scan hands them over.
+            std::vector<PageSnapshot> pages = scan.pages;
+            std::vector<Finding> findings = scan.findings;
             state.ResumeTiming();
-            store.saveResults(record.id, ScanStatus::completed, "completed", scan.pages, {},
-                              scan.findings, std::nullopt);
+            store.saveResults(record.id, ScanStatus::completed, "completed", std::move(pages), {},
+                              std::move(findings), std::nullopt);
             state.PauseTiming();
             database = megabytes(path);
             log = megabytes(path.string() + "-wal");
@@ -243,9 +246,11 @@ void scanStoreSaveKeptScan(benchmark::State& state) {
             const ScanRecord record =
                 store.createScan(project.id, project.startURL, scan->record.scope,
                                  scan->record.maxPages, scan->record.renderJavaScript);
+            std::vector<PageSnapshot> pages = scan->pages;
+            std::vector<Finding> findings = scan->findings;
             state.ResumeTiming();
-            store.saveResults(record.id, ScanStatus::completed, "completed", scan->pages,
-                              scan->facts, scan->findings, scan->record.javaScriptDependency);
+            store.saveResults(record.id, ScanStatus::completed, "completed", std::move(pages),
+                              scan->facts, std::move(findings), scan->record.javaScriptDependency);
             state.PauseTiming();
         }
         std::filesystem::remove_all(folder);

@@ -18,8 +18,10 @@
 
 namespace vantorel {
 
-// Where a link or reference of a rendered page was found.
-enum class LinkSource {
+// Where a link or reference of a rendered page was found. One byte, so
+// that beside a link's flag it fits in the room the link's text leaves: a
+// large scan holds its pages' links by the hundred thousand.
+enum class LinkSource : std::uint8_t {
     raw,      // the served HTML only
     rendered, // the rendered document only
     both,

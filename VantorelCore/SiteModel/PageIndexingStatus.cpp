@@ -268,12 +268,17 @@ std::map<std::string, PageIndexingStatus>
 PageIndexingStatus::byURL(const std::vector<PageSnapshot>& pages, const CrawlFacts* facts,
                           const std::vector<Finding>& findings,
                           const std::optional<Checks>& evaluated) {
-    CodesByURL codesByURL;
+    return byURL(pages, facts, codesByURL(findings), evaluated);
+}
+
+PageIndexingStatus::CodesByURL
+PageIndexingStatus::codesByURL(const std::vector<Finding>& findings) {
+    CodesByURL codes;
     for (const auto& finding : findings) {
         if (!isSiteWide(finding.code))
-            codesByURL[finding.url].insert(finding.code);
+            codes[finding.url].insert(finding.code);
     }
-    return byURL(pages, facts, codesByURL, evaluated);
+    return codes;
 }
 
 std::map<std::string, PageIndexingStatus>

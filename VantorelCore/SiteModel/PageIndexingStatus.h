@@ -107,6 +107,8 @@ struct PageIndexingStatus {
     // The same from the codes of the findings on each URL, site-wide codes
     // left out, for a caller that never holds the findings themselves.
     using CodesByURL = std::map<std::string, Codes, std::less<>>;
+    // The codes of the findings on each URL, site-wide codes left out.
+    static CodesByURL codesByURL(const std::vector<Finding>& findings);
     static std::map<std::string, PageIndexingStatus>
     byURL(const std::vector<PageSnapshot>& pages, const CrawlFacts* facts,
           const CodesByURL& codesByURL, const std::optional<Checks>& evaluated = std::nullopt);

@@ -77,14 +77,14 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
                                           .currentURL = crawled.currentURL});
             },
             stop);
-        const CrawlResult& result = results.crawl;
+        CrawlResult& result = results.crawl;
 
         releaseFreedMemory();
         progress.enter(ScanProgress::Phase::analyzing);
         const CrawlFacts facts = completedFacts(result, analyzer);
         results.report = analyzer.analyze(result.pages, startURL, scope, facts,
                                           analysisWidth(crawler.configuration));
-        const SiteAnalyzer::SiteReport& report = results.report;
+        SiteAnalyzer::SiteReport& report = results.report;
 
         releaseFreedMemory();
         progress.enter(ScanProgress::Phase::saving);
@@ -94,9 +94,12 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
         ScanStatus status = ScanStatus::completed;
         if (result.stopReason == CrawlResult::StopReason::cancelled)
             status = wasCancelled(scanID) ? ScanStatus::cancelled : ScanStatus::interrupted;
+        // The save takes the pages and findings and frees each as soon as it
+        // is done with it, so the scan never holds them beside their rows.
         try {
             m_store->saveResults(scanID, status, std::string(rawValue(result.stopReason)),
-                                 result.pages, facts, report.findings, report.javaScriptDependency);
+                                 std::move(result.pages), facts, std::move(report.findings),
+                                 report.javaScriptDependency);
         } catch (...) {
             recordFailure("Saving the scan failed: " + describe(std::current_exception()));
             return;

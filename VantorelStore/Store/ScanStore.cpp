@@ -9,12 +9,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <future>
+#include <malloc.h>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace vantorel {
 
@@ -39,11 +43,13 @@ const std::string& withPrivateDatabaseFile(const std::string& path) {
 }
 
 // The writing connection set for a save's one transaction of up to hundreds
-// of megabytes, and back to its own settings after it. With SQLite's default
-// cache of 2 MB the transaction's pages would go to the log as they spill, a
-// few at a time and many more than once. And the log is copied back into
-// the database by the store's checkpointer once the save has committed, not
-// by the commit itself.
+// of megabytes, and back to its own settings after it. The rows go in in
+// rowid order and are written to the log once whatever the cache holds; a
+// cache of 4 MiB keeps the trees' inner pages and the leaves being filled,
+// and more would only hold written pages until the commit (64 MiB of them
+// were a sixth of a 10,000-page scan's peak, for a log no smaller). And the
+// log is copied back into the database by the store's checkpointer once the
+// save has committed, not by the commit itself.
 class LargeTransaction {
 public:
     explicit LargeTransaction(SQLiteConnection& db)
@@ -56,8 +62,8 @@ public:
         // a statement journal; beyond a few pages that goes to a temporary
         // file, and the save's statements together wrote five times the
         // database into it. Kept in memory, it holds one statement's pages.
-        m_db.execute("PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0; PRAGMA temp_store "
-                     "= MEMORY");
+        m_db.execute(
+            "PRAGMA cache_size = -4096; PRAGMA wal_autocheckpoint = 0; PRAGMA temp_store = MEMORY");
     }
     ~LargeTransaction() {
         try {
@@ -80,13 +86,37 @@ private:
     const std::string m_restore;
 };
 
+// Frees what it is given on a thread of its own, joined when it goes, and
+// hands the memory back to the system: the writer does not wait while tens
+// of thousands of records are taken apart, and what they held does not stay
+// resident, in the arenas of the threads that made them, for the rest of
+// the save. Where no thread can be had, it is freed at once.
+template <typename Value>
+class ReleasedApart {
+public:
+    explicit ReleasedApart(Value&& value) {
+        try {
+            m_thread = std::jthread([released = std::move(value)]() mutable {
+                Value().swap(released);
+                malloc_trim(0);
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+
+private:
+    std::jthread m_thread;
+};
+
+} // namespace
+
 // Starts the log's new pages on their way to the disk every few tens of
 // megabytes a save binds, on a thread of its own, since sending them is
 // the system's work and not the writer's: the commit, which waits until the
 // log is on the disk, then no longer waits for hundreds of megabytes at
 // once. What reaches the disk, and when the save counts as committed, stay
 // as they were.
-class LogWriteback {
+class ScanStore::LogWriteback {
 public:
     explicit LogWriteback(const SQLiteConnection& db)
         : m_path(db.logPath()) {
@@ -134,6 +164,8 @@ private:
     bool m_requested = false;
     std::jthread m_thread; // last: stopped and joined first
 };
+
+namespace {
 
 // The INSERT of that many findings.
 constexpr std::size_t findingsPerStatement = 32;
@@ -252,15 +284,16 @@ ScanRecord ScanStore::createScan(const std::string& projectID, const std::string
 
 void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
                             const std::optional<std::string>& stopReason,
-                            const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-                            const std::vector<Finding>& findings,
+                            std::vector<PageSnapshot> pages, const CrawlFacts& facts,
+                            std::vector<Finding> findings,
                             const std::optional<JavaScriptDependency>& javaScriptDependency) {
     const ScanSummary summary =
         ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
     // Worked out on a thread of their own while the findings are written,
     // which do not need them, since the link graph takes a while; whatever
     // fails here is only left to the first reader. The row is read before
-    // the writers' lock is taken.
+    // the writers' lock is taken. Of the findings the views need only their
+    // codes by URL and their counts, taken first.
     std::optional<ScanRecord> record;
     try {
         record = read([&](Reading& reading) { return scanRow(reading.db, scanID); });
@@ -268,10 +301,20 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
     } catch (...) {
         record = std::nullopt;
     }
-    std::future<std::optional<ResultViews>> pendingViews =
+    std::promise<void> digested;
+    PendingViews pendingViews{digested.get_future(), {}};
+    pendingViews.views =
         std::async(std::launch::async | std::launch::deferred, [&]() -> std::optional<ResultViews> {
+            std::optional<FindingsDigest> digest;
             try {
-                return record ? resultViews(*record, pages, facts, findings) : std::nullopt;
+                if (record)
+                    digest = FindingsDigest::of(findings);
+            } catch (...) {
+            }
+            digested.set_value();
+            try {
+                return digest ? resultViews(*record, pages, facts, std::move(*digest))
+                              : std::nullopt;
             } catch (...) {
                 return std::nullopt;
             }
@@ -301,10 +344,9 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
 
 std::optional<ScanStore::ResultViews> ScanStore::writeResults(
     const std::string& scanID, ScanStatus status, const std::optional<std::string>& stopReason,
-    const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-    const std::vector<Finding>& findings,
+    std::vector<PageSnapshot>& pages, const CrawlFacts& facts, std::vector<Finding>& findings,
     const std::optional<JavaScriptDependency>& javaScriptDependency, const ScanSummary& summary,
-    std::future<std::optional<ResultViews>>& pendingViews) {
+    PendingViews& pendingViews) {
     // One statement per table for the whole save, each row bound without
     // copying its texts; the JSON is written from the records themselves,
     // on workers ahead of this thread. The findings go first, while the
@@ -315,6 +357,43 @@ std::optional<ScanStore::ResultViews> ScanStore::writeResults(
     // statement: each run of a statement costs about a row again (the
     // table's id counter, the statement's own journal).
     LogWriteback writeback(m_db);
+    writeFindings(scanID, findings, writeback);
+    // Worked out on this thread, the views are made whole now; on their own,
+    // they have taken what they need of the findings by the time these are
+    // written.
+    std::optional<ResultViews> views;
+    const bool viewsHere =
+        pendingViews.views.wait_for(std::chrono::seconds(0)) == std::future_status::deferred;
+    if (viewsHere)
+        views = pendingViews.views.get();
+    else
+        pendingViews.digested.wait();
+    const ReleasedApart<std::vector<Finding>> writtenFindings(std::move(findings));
+    // The pages need the views, which are worked out meanwhile. A later
+    // page with the same URL replaces an earlier one.
+    if (!viewsHere)
+        views = pendingViews.views.get();
+    writePages(scanID, pages, views, writeback);
+    m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
+             "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
+             "javascript_dependency = ?, high = ?, views = ? WHERE id = ?",
+             {SQLiteValue::text(std::string(rawValue(status))),
+              SQLiteValue::optionalText(stopReason), StoredRows::dateValue(m_clock->now()),
+              SQLiteValue::integer(summary.pagesAnalyzed), SQLiteValue::integer(summary.critical),
+              SQLiteValue::integer(summary.warning), SQLiteValue::integer(summary.info),
+              SQLiteValue::text(StoredRows::jsonText(json::encode(summary.countsByCode))),
+              SQLiteValue::text(StoredRows::jsonText(facts.toJSON())),
+              javaScriptDependency
+                  ? SQLiteValue::text(StoredRows::jsonText(javaScriptDependency->toJSON()))
+                  : SQLiteValue::null(),
+              SQLiteValue::integer(summary.high),
+              views ? SQLiteValue::text(views->storedText) : SQLiteValue::null(),
+              SQLiteValue::text(scanID)});
+    return views;
+}
+
+void ScanStore::writeFindings(const std::string& scanID, std::vector<Finding>& findings,
+                              LogWriteback& writeback) {
     const std::vector<std::size_t> order = Finding::reportOrder(findings);
     RowTexts<std::optional<std::string>> evidenceTexts = StoredRows::evidenceTexts(findings, order);
     SQLiteStatement insertFindings = m_db.prepare(findingInsert(findingsPerStatement));
@@ -347,9 +426,10 @@ std::optional<ScanStore::ResultViews> ScanStore::writeResults(
         insertFindings.step();
         insertFindings.reset();
     }
-    // The pages need the views, which are worked out meanwhile. A later
-    // page with the same URL replaces an earlier one.
-    std::optional<ResultViews> views = pendingViews.get();
+}
+
+void ScanStore::writePages(const std::string& scanID, std::vector<PageSnapshot>& pages,
+                           const std::optional<ResultViews>& views, LogWriteback& writeback) {
     SQLiteStatement insertPage =
         m_db.prepare("INSERT OR REPLACE INTO pages (scan_id, url, status_code, snapshot, views, "
                      "ordinal, inbound) VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -377,22 +457,6 @@ std::optional<ScanStore::ResultViews> ScanStore::writeResults(
         insertPage.reset();
         writeback.wrote(snapshot.size());
     }
-    m_db.run("UPDATE scans SET status = ?, stop_reason = ?, finished_at = ?, pages_analyzed = ?, "
-             "critical = ?, warning = ?, info = ?, counts_by_code = ?, facts = ?, "
-             "javascript_dependency = ?, high = ?, views = ? WHERE id = ?",
-             {SQLiteValue::text(std::string(rawValue(status))),
-              SQLiteValue::optionalText(stopReason), StoredRows::dateValue(m_clock->now()),
-              SQLiteValue::integer(summary.pagesAnalyzed), SQLiteValue::integer(summary.critical),
-              SQLiteValue::integer(summary.warning), SQLiteValue::integer(summary.info),
-              SQLiteValue::text(StoredRows::jsonText(json::encode(summary.countsByCode))),
-              SQLiteValue::text(StoredRows::jsonText(facts.toJSON())),
-              javaScriptDependency
-                  ? SQLiteValue::text(StoredRows::jsonText(javaScriptDependency->toJSON()))
-                  : SQLiteValue::null(),
-              SQLiteValue::integer(summary.high),
-              views ? SQLiteValue::text(views->storedText) : SQLiteValue::null(),
-              SQLiteValue::text(scanID)});
-    return views;
 }
 
 void ScanStore::failScan(const std::string& id, const std::string& error) {

@@ -118,11 +118,13 @@ public:
     // and indexing statuses, status counts, the link graph, finding totals)
     // are worked out from the results in memory rather than from the rows
     // later, and kept; a view it cannot work out is left to its first
-    // reader, and does not fail the save.
+    // reader, and does not fail the save. The pages and findings are taken,
+    // and given up during the save as soon as it is done with each (a scan
+    // hands them over with std::move, so it never holds them beside what
+    // the save makes of them).
     void saveResults(const std::string& scanID, ScanStatus status,
-                     const std::optional<std::string>& stopReason,
-                     const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-                     const std::vector<Finding>& findings,
+                     const std::optional<std::string>& stopReason, std::vector<PageSnapshot> pages,
+                     const CrawlFacts& facts, std::vector<Finding> findings,
                      const std::optional<JavaScriptDependency>& javaScriptDependency);
     // Marks a running scan failed. Throws scanNotFound or scanNotRunning.
     void failScan(const std::string& id, const std::string& error);
@@ -332,18 +334,37 @@ private:
         // when the scan has no graph.
         std::vector<std::string> inboundTexts;
     };
-    // Writes the findings, then waits for the views the pages need; returns them.
+    // What the views need of the findings, taken before anything else, so
+    // that the findings can go once they are written.
+    struct FindingsDigest {
+        PageIndexingStatus::CodesByURL codesByURL;
+        std::vector<StoredScanViews::FindingCount> counts;
+
+        static FindingsDigest of(const std::vector<Finding>& findings);
+    };
+    // The views of a save being worked out beside its writing: `digested`
+    // is ready once they no longer need the findings.
+    struct PendingViews {
+        std::future<void> digested;
+        std::future<std::optional<ResultViews>> views;
+    };
+    // Writes the findings and frees them once the views have digested them,
+    // then waits for the views the pages need and writes the pages, freeing
+    // each once its text is made; returns the views.
     std::optional<ResultViews>
     writeResults(const std::string& scanID, ScanStatus status,
-                 const std::optional<std::string>& stopReason,
-                 const std::vector<PageSnapshot>& pages, const CrawlFacts& facts,
-                 const std::vector<Finding>& findings,
+                 const std::optional<std::string>& stopReason, std::vector<PageSnapshot>& pages,
+                 const CrawlFacts& facts, std::vector<Finding>& findings,
                  const std::optional<JavaScriptDependency>& javaScriptDependency,
-                 const ScanSummary& summary, std::future<std::optional<ResultViews>>& pendingViews);
+                 const ScanSummary& summary, PendingViews& pendingViews);
+    class LogWriteback;
+    void writeFindings(const std::string& scanID, std::vector<Finding>& findings,
+                       LogWriteback& writeback);
+    void writePages(const std::string& scanID, std::vector<PageSnapshot>& pages,
+                    const std::optional<ResultViews>& views, LogWriteback& writeback);
     std::optional<ResultViews> resultViews(const ScanRecord& scan,
                                            const std::vector<PageSnapshot>& pages,
-                                           const CrawlFacts& facts,
-                                           const std::vector<Finding>& findings);
+                                           const CrawlFacts& facts, FindingsDigest findings);
     std::shared_ptr<const LinkGraphView> linkGraphOf(Reading& reading, const std::string& scanID);
     // The views stored at the finished scan's save, kept once read; absent
     // for a running scan, one saved before they were stored, or a document

@@ -94,10 +94,14 @@ void ScanStore::keepPageViews(Reading& reading, const ScanRecord& scan,
     }
 }
 
+ScanStore::FindingsDigest ScanStore::FindingsDigest::of(const std::vector<Finding>& findings) {
+    return {PageIndexingStatus::codesByURL(findings), StoredScanViews::countsOf(findings)};
+}
+
 std::optional<ScanStore::ResultViews> ScanStore::resultViews(const ScanRecord& scan,
                                                              const std::vector<PageSnapshot>& pages,
                                                              const CrawlFacts& facts,
-                                                             const std::vector<Finding>& findings) {
+                                                             FindingsDigest findings) {
     std::set<std::string_view> urls;
     for (const auto& page : pages) {
         if (!urls.insert(page.url).second)
@@ -109,7 +113,7 @@ std::optional<ScanStore::ResultViews> ScanStore::resultViews(const ScanRecord& s
     views.indexability = std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages));
     views.linkGraph = std::make_shared<const LinkGraphView>(detachedLinkGraph(scan, pages, facts));
     views.indexingStatuses = std::make_shared<const IndexingStatusByURL>(
-        PageIndexingStatus::byURL(pages, &facts, findings));
+        PageIndexingStatus::byURL(pages, &facts, findings.codesByURL));
     const LinkGraphView& graph = *views.linkGraph;
     views.linkPlaces = std::make_shared<const LinkPlacesView>(
         graph ? std::optional(linkPlacesOf(pages, *graph)) : std::nullopt);
@@ -125,7 +129,7 @@ std::optional<ScanStore::ResultViews> ScanStore::resultViews(const ScanRecord& s
                 StoredInboundLinks::jsonText(graph->inbound(page.url).origins()));
     }
     const StoredScanViews stored =
-        StoredScanViews::make(pages, findings, graph, *views.indexingStatuses);
+        StoredScanViews::make(pages, std::move(findings.counts), graph, *views.indexingStatuses);
     views.statusCodeCounts = std::make_shared<const StatusCodeCounts>(stored.statusCodeCounts);
     views.findingCounts = std::make_shared<const FindingCounts>(stored.counts());
     views.linkFigures = std::make_shared<const LinkFigures>(stored.linkGraph);

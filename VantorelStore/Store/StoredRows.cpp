@@ -3,6 +3,8 @@
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelStore/Store/StoredRows.h>
 
+#include <utility>
+
 namespace vantorel::StoredRows {
 
 namespace {
@@ -72,24 +74,35 @@ std::string checkedUTF8(std::string text) {
 
 } // namespace
 
-RowTexts<std::string> snapshotTexts(const std::vector<PageSnapshot>& pages) {
+RowTexts<std::string> snapshotTexts(std::vector<PageSnapshot>& pages) {
     // A page's snapshot is some tens of kilobytes of JSON: a few per task.
     return RowTexts<std::string>(
-        pages.size(), [&pages](std::size_t index) { return checkedUTF8(jsonText(pages[index])); },
+        pages.size(),
+        [&pages](std::size_t index) {
+            PageSnapshot& page = pages[index];
+            std::string text = checkedUTF8(jsonText(page));
+            PageSnapshot kept;
+            kept.url = std::move(page.url);
+            kept.statusCode = page.statusCode;
+            page = std::move(kept);
+            return text;
+        },
         8);
 }
 
-RowTexts<std::optional<std::string>> evidenceTexts(const std::vector<Finding>& findings,
+RowTexts<std::optional<std::string>> evidenceTexts(std::vector<Finding>& findings,
                                                    const std::vector<std::size_t>& order) {
     return RowTexts<std::optional<std::string>>(
         order.size(),
         [&findings, &order](std::size_t index) -> std::optional<std::string> {
-            const Finding& finding = findings[order[index]];
+            Finding& finding = findings[order[index]];
             if (!finding.evidence)
                 return std::nullopt;
-            return checkedUTF8(finding.evidence->jsonText());
+            std::string text = checkedUTF8(finding.evidence->jsonText());
+            finding.evidence.reset();
+            return text;
         },
-        256);
+        64);
 }
 
 Project project(const SQLiteRow& row) {

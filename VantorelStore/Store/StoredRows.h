@@ -57,9 +57,12 @@ std::string jsonText(const T& record) {
 // The snapshot column of each page, and the evidence column of the findings
 // in the given order (nothing for a finding without evidence), made on
 // workers as the save asks for them, each checked to be UTF-8 there. The
-// records must stay unchanged while the texts are made.
-RowTexts<std::string> snapshotTexts(const std::vector<PageSnapshot>& pages);
-RowTexts<std::optional<std::string>> evidenceTexts(const std::vector<Finding>& findings,
+// records must stay unchanged while the texts are made, except that each
+// page is given up, all but its URL and status code (which the writer binds
+// beside its text), and each finding's evidence, once its text is made: so
+// the save never holds every record beside what it has written of them.
+RowTexts<std::string> snapshotTexts(std::vector<PageSnapshot>& pages);
+RowTexts<std::optional<std::string>> evidenceTexts(std::vector<Finding>& findings,
                                                    const std::vector<std::size_t>& order);
 
 Project project(const SQLiteRow& row);

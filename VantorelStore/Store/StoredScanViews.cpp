@@ -5,6 +5,7 @@
 #include <VantorelStore/Store/StoredScanViews.h>
 
 #include <set>
+#include <utility>
 
 namespace vantorel {
 
@@ -20,15 +21,11 @@ const Json& member(const Json& entry, std::size_t index, std::size_t length) {
 } // namespace
 
 StoredScanViews StoredScanViews::make(const std::vector<PageSnapshot>& pages,
-                                      const std::vector<Finding>& findings,
+                                      std::vector<FindingCount> findingCounts,
                                       const std::optional<InternalLinkGraph>& graph,
                                       const std::map<std::string, PageIndexingStatus>& indexing) {
     StoredScanViews views;
-    std::map<std::pair<std::string_view, std::string_view>, std::int64_t> counted;
-    for (const auto& finding : findings)
-        ++counted[{rawValue(finding.code), rawValue(finding.severity)}];
-    for (const auto& [key, count] : counted)
-        views.findingCounts.push_back({std::string(key.first), std::string(key.second), count});
+    views.findingCounts = std::move(findingCounts);
     for (const auto& page : pages)
         ++views.statusCodeCounts[page.statusCode];
     if (graph)
@@ -41,6 +38,18 @@ StoredScanViews StoredScanViews::make(const std::vector<PageSnapshot>& pages,
             views.blockedIndexing.emplace(url, status);
     }
     return views;
+}
+
+std::vector<StoredScanViews::FindingCount>
+StoredScanViews::countsOf(const std::vector<Finding>& findings) {
+    std::map<std::pair<std::string_view, std::string_view>, std::int64_t> counted;
+    for (const auto& finding : findings)
+        ++counted[{rawValue(finding.code), rawValue(finding.severity)}];
+    std::vector<FindingCount> counts;
+    counts.reserve(counted.size());
+    for (const auto& [key, count] : counted)
+        counts.push_back({std::string(key.first), std::string(key.second), count});
+    return counts;
 }
 
 StoredScanViews::LinkGraphFigures StoredScanViews::figures(const InternalLinkGraph& graph) {

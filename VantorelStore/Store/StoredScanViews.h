@@ -51,12 +51,15 @@ struct StoredScanViews {
     std::optional<LinkGraphFigures> linkGraph; // absent when the scan has no graph
     std::map<std::string, PageIndexingStatus> blockedIndexing;
 
-    // From the results as they are saved: `graph` is the scan's link graph,
-    // `indexing` the indexing status of every page and blocked URL.
+    // From the results as they are saved: `findingCounts` the findings
+    // counted (countsOf), `graph` the scan's link graph, `indexing` the
+    // indexing status of every page and blocked URL.
     static StoredScanViews make(const std::vector<PageSnapshot>& pages,
-                                const std::vector<Finding>& findings,
+                                std::vector<FindingCount> findingCounts,
                                 const std::optional<InternalLinkGraph>& graph,
                                 const std::map<std::string, PageIndexingStatus>& indexing);
+    // By code, then severity.
+    static std::vector<FindingCount> countsOf(const std::vector<Finding>& findings);
     static LinkGraphFigures figures(const InternalLinkGraph& graph);
 
     FindingCounts counts() const;
