@@ -12,4 +12,8 @@ void keepLargeBlocksMapped() {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 }
 
+void handFreedMemoryBack() {
+    malloc_trim(0);
+}
+
 } // namespace vantorel

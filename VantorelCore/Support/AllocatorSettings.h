@@ -13,4 +13,8 @@ namespace vantorel {
 // resident between the long-lived records a scan builds.
 void keepLargeBlocksMapped();
 
+// Hands what the threads' arenas hold freed back to the system, where a
+// phase of work has ended and its threads' records are gone.
+void handFreedMemoryBack();
+
 } // namespace vantorel

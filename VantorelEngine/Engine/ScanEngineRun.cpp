@@ -1,8 +1,8 @@
+#include <VantorelCore/Support/AllocatorSettings.h>
 #include <VantorelEngine/Engine/ScanEngine.h>
 
 #include <algorithm>
 #include <exception>
-#include <malloc.h>
 #include <thread>
 #include <utility>
 
@@ -21,15 +21,6 @@ std::string describe(const std::exception_ptr& error) {
     } catch (...) {
         return Error::unexpectedText;
     }
-}
-
-// The crawl's fetch threads and the analysis's workers each allocate from
-// an arena of their own, and what they free there stays resident: the pages
-// they leave behind when a phase ends, handed back, so the next phase (run
-// on other threads) starts from the heap the scan holds, not from the sum
-// of every arena's high-water mark.
-void releaseFreedMemory() {
-    malloc_trim(0);
 }
 
 // The analysis switches a scan records in its crawl facts, each beside the
@@ -79,14 +70,19 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
             stop);
         CrawlResult& result = results.crawl;
 
-        releaseFreedMemory();
+        // The crawl's fetch threads and the analysis's workers each allocate
+        // from an arena of their own, and what they free there stays
+        // resident: handed back where a phase ends, the next phase (run on
+        // other threads) starts from the heap the scan holds, not from the
+        // sum of every arena's high-water mark.
+        handFreedMemoryBack();
         progress.enter(ScanProgress::Phase::analyzing);
         const CrawlFacts facts = completedFacts(result, analyzer);
         results.report = analyzer.analyze(result.pages, startURL, scope, facts,
                                           analysisWidth(crawler.configuration));
         SiteAnalyzer::SiteReport& report = results.report;
 
-        releaseFreedMemory();
+        handFreedMemoryBack();
         progress.enter(ScanProgress::Phase::saving);
         // Only the crawl's own stop counts: a cancel that came after it
         // changes nothing. A stop nobody asked for is the application

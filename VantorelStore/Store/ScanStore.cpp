@@ -1,4 +1,5 @@
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Support/AllocatorSettings.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCore/URL/URL.h>
@@ -13,7 +14,6 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <future>
-#include <malloc.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -98,7 +98,7 @@ public:
         try {
             m_thread = std::jthread([released = std::move(value)]() mutable {
                 Value().swap(released);
-                malloc_trim(0);
+                handFreedMemoryBack();
             });
         } catch (const std::system_error&) {
         }

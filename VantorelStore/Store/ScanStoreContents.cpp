@@ -11,8 +11,11 @@
 #include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <span>
+#include <string_view>
+#include <type_traits>
 
 namespace vantorel {
 
@@ -27,6 +30,33 @@ PageSnapshot decodedSnapshot(const SQLiteRow& row) {
 SQLiteValue urlList(const std::set<std::string>& urls) {
     return SQLiteValue::text(
         StoredRows::jsonText(json::encode(std::vector<std::string>(urls.begin(), urls.end()))));
+}
+
+// What `read` takes from each page's stored views, by URL: of every page
+// of the scan, or of those named. Nothing where the views of one page do
+// not read, which leaves every page to the snapshots.
+template <typename Read>
+auto viewsByURL(SQLiteConnection& db, const std::string& scanID, const std::set<std::string>* urls,
+                Read read)
+    -> std::optional<
+        std::map<std::string, typename std::invoke_result_t<Read, std::string_view>::value_type>> {
+    std::vector<SQLiteValue> parameters{SQLiteValue::text(scanID)};
+    std::string query = "SELECT url, views FROM pages WHERE scan_id = ?";
+    if (urls) {
+        query += " AND url IN (SELECT value FROM json_each(?))";
+        parameters.push_back(urlList(*urls));
+    }
+    std::map<std::string, typename std::invoke_result_t<Read, std::string_view>::value_type> result;
+    SQLiteStatement rows = db.prepare(query, parameters);
+    while (rows.step()) {
+        const SQLiteRow row = rows.row();
+        const auto* text = row.values.at(1).asText();
+        auto views = text ? read(*text) : std::nullopt;
+        if (!views)
+            return std::nullopt;
+        result.emplace(StoredRows::textField(row.values.at(0)), std::move(*views));
+    }
+    return result;
 }
 
 ScanStore::LinkPlacesByURL linkPlacesOf(const std::vector<PageSnapshot>& pages,
@@ -158,23 +188,7 @@ ScanStore::storedPageViews(Reading& reading, const ScanRecord& scan,
                            const std::set<std::string>* urls) {
     if (!*storedViews(reading, scan))
         return std::nullopt;
-    std::vector<SQLiteValue> parameters{SQLiteValue::text(scan.id)};
-    std::string query = "SELECT url, views FROM pages WHERE scan_id = ?";
-    if (urls) {
-        query += " AND url IN (SELECT value FROM json_each(?))";
-        parameters.push_back(urlList(*urls));
-    }
-    StoredPageViewsByURL result;
-    SQLiteStatement rows = reading.db.prepare(query, parameters);
-    while (rows.step()) {
-        const SQLiteRow row = rows.row();
-        const auto* text = row.values.at(1).asText();
-        auto views = text ? StoredPageViews::fromJSONText(*text) : std::nullopt;
-        if (!views)
-            return std::nullopt;
-        result.emplace(StoredRows::textField(row.values.at(0)), std::move(*views));
-    }
-    return result;
+    return viewsByURL(reading.db, scan.id, urls, &StoredPageViews::fromJSONText);
 }
 
 std::optional<ScanStore::IndexabilityByURL>
@@ -184,21 +198,7 @@ ScanStore::storedIndexability(Reading& reading, const ScanRecord& scan,
         return std::nullopt;
     // Each page's views are read only as far as their indexability: the
     // rest, its place in the link graph above all, is most of their text.
-    // One that does not read up to there leaves every page to the snapshots,
-    // as whole views that do not read do.
-    IndexabilityByURL result;
-    SQLiteStatement rows = reading.db.prepare("SELECT url, views FROM pages WHERE scan_id = ? AND "
-                                              "url IN (SELECT value FROM json_each(?))",
-                                              {SQLiteValue::text(scan.id), urlList(urls)});
-    while (rows.step()) {
-        const SQLiteRow row = rows.row();
-        const auto* text = row.values.at(1).asText();
-        auto indexability = text ? StoredPageViews::indexabilityFromJSONText(*text) : std::nullopt;
-        if (!indexability)
-            return std::nullopt;
-        result.emplace(StoredRows::textField(row.values.at(0)), std::move(*indexability));
-    }
-    return result;
+    return viewsByURL(reading.db, scan.id, &urls, &StoredPageViews::indexabilityFromJSONText);
 }
 
 bool ScanStore::keepStoredPageViews(Reading& reading, const ScanRecord& scan) {
