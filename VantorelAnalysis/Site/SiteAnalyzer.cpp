@@ -143,7 +143,9 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
         checks.emplace_back(
             [&] { return checkStructuredDataOnBlockedPages(pages, facts, config); });
     const std::size_t linkGraph = checks.size();
-    checks.emplace_back([&] { return checkLinkGraph(pages, startURL, scope, facts, width); });
+    std::optional<InternalLinkGraph> keptGraph;
+    checks.emplace_back(
+        [&] { return checkLinkGraph(pages, startURL, scope, facts, width, &keptGraph); });
     checks.emplace_back([&] { return checkAgentRobots(facts, startURL, config); });
     if (config.agentPageAggregation)
         checks.emplace_back([&] { return checkAgentPageAccess(facts, pages, config); });
@@ -179,22 +181,26 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
     // The summary never sees the site-reliance finding it leads to.
     std::optional<JavaScriptDependency> summary = makeJavaScriptDependency(pages, all);
     append(all, checkSiteReliesOnJavaScript(summary, startURL, config));
-    return SiteReport{Finding::sorted(std::move(all)), std::move(summary)};
+    return SiteReport{Finding::sorted(std::move(all)), std::move(summary), std::move(keptGraph)};
 }
 
 std::vector<Finding> SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot>& pages,
                                                   const URL& startURL, CrawlScope scope,
-                                                  const CrawlFacts& facts,
-                                                  std::size_t width) const {
+                                                  const CrawlFacts& facts, std::size_t width,
+                                                  std::optional<InternalLinkGraph>* kept) const {
     const AnalyzerConfiguration& config = configuration();
     if (!config.linkGraph)
         return {};
     const std::int64_t maxSingleLinkFollowedPages =
         LinkGraphHeuristics::clamped(config.linkGraph->maxSingleLinkFollowedPages);
-    // Built once for the four checks below and dropped after them; it reads
-    // the pages in place, since it does not outlive this call.
-    const InternalLinkGraph graph = InternalLinkGraph::borrowing(
-        pages, startURL, scope, facts.sitemaps, facts.hreflangCluster.value_or(false));
+    // Built once for the four checks below; it reads the pages in place, and
+    // what is kept of it lets them go afterwards.
+    const bool hreflangTargets = facts.hreflangCluster.value_or(false);
+    InternalLinkGraph graph =
+        kept
+            ? InternalLinkGraph::borrowingToDetach(pages, startURL, scope, facts.sitemaps,
+                                                   hreflangTargets)
+            : InternalLinkGraph::borrowing(pages, startURL, scope, facts.sitemaps, hreflangTargets);
     const std::vector<SiteCheck> checks{
         [&] { return checkUnlinkedPages(pages, graph, startURL, scope, facts); },
         [&] { return checkInboundLinks(pages, graph, maxSingleLinkFollowedPages, facts); },
@@ -203,6 +209,8 @@ std::vector<Finding> SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot
     };
     std::vector<Finding> findings;
     appendFindingsOf(findings, checks, std::min<std::size_t>(width, checks.size()));
+    if (kept)
+        *kept = std::move(graph).withoutPages();
     return findings;
 }
 

@@ -44,8 +44,15 @@ struct SiteAnalyzer {
     struct SiteReport {
         std::vector<Finding> findings; // in report order
         std::optional<JavaScriptDependency> javaScriptDependency;
+        // The pages' link graph as the link graph group built it, detached
+        // from the pages, for the save, which would otherwise build it
+        // again; absent without link-graph heuristics.
+        std::optional<InternalLinkGraph> linkGraph;
 
-        bool operator==(const SiteReport&) const = default;
+        // What the analysis found; the graph is the pages', not a finding.
+        bool operator==(const SiteReport& other) const {
+            return findings == other.findings && javaScriptDependency == other.javaScriptDependency;
+        }
     };
 
     // Why an hreflang alternate has no page in the scan.
@@ -171,10 +178,12 @@ struct SiteAnalyzer {
     // --- The link graph -----------------------------------------------------
     // The link graph group: builds the graph once and runs the four checks
     // below on it, on up to `width` threads; nothing without link-graph
-    // heuristics.
+    // heuristics. Given `kept`, the graph is left there afterwards, detached
+    // from the pages.
     std::vector<Finding> checkLinkGraph(const std::vector<PageSnapshot>& pages, const URL& startURL,
                                         CrawlScope scope, const CrawlFacts& facts,
-                                        std::size_t width = 1) const;
+                                        std::size_t width = 1,
+                                        std::optional<InternalLinkGraph>* kept = nullptr) const;
     std::vector<Finding> checkUnlinkedPages(const std::vector<PageSnapshot>& pages,
                                             const InternalLinkGraph& graph, const URL& startURL,
                                             CrawlScope scope, const CrawlFacts& facts) const;

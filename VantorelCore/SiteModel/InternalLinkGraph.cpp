@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 
@@ -85,6 +86,7 @@ struct InternalLinkGraph::Body {
     std::vector<QuotedLink> quotedLinks;
     std::vector<std::uint32_t> quotedBegin;
     std::vector<std::string_view> quotedTexts;
+    bool quoted = false; // whether the links were quoted while it was built
     std::string start;
     URLNumber startNumber = noURL;
 
@@ -205,6 +207,7 @@ public:
         m_body.sitemapsListing = SitemapMembership(sitemaps);
         chooseSources(pages);
         discoverFromPages(pages);
+        m_body.quoted = m_quoteLinks;
         if (m_quoteLinks)
             m_body.quotedBegin.assign(pages.size(), 0);
         reserveLinks(pages);
@@ -227,10 +230,6 @@ public:
         walkClickDepths();
         m_body.pageURL = m_pageURL;
     }
-
-    // The graph no longer needs the pages: what its occurrences quote was
-    // kept while the links were walked.
-    void detach() { m_body.pages.reset(); }
 
 private:
     URLNumber intern(std::string_view text) {
@@ -602,11 +601,27 @@ InternalLinkGraph InternalLinkGraph::detached(const std::vector<PageSnapshot>& p
                                               const URL& startURL, CrawlScope scope,
                                               const std::vector<SitemapFact>& sitemaps,
                                               bool includeHreflangTargets) {
+    return borrowingToDetach(pages, startURL, scope, sitemaps, includeHreflangTargets)
+        .withoutPages();
+}
+
+InternalLinkGraph InternalLinkGraph::borrowingToDetach(const std::vector<PageSnapshot>& pages,
+                                                       const URL& startURL, CrawlScope scope,
+                                                       const std::vector<SitemapFact>& sitemaps,
+                                                       bool includeHreflangTargets) {
     auto body = std::make_shared<Body>();
     body->pages = std::shared_ptr<const std::vector<PageSnapshot>>(std::shared_ptr<void>(), &pages);
-    Builder builder(*body, startURL, scope, true);
-    builder.build(sitemaps, includeHreflangTargets);
-    builder.detach();
+    Builder(*body, startURL, scope, true).build(sitemaps, includeHreflangTargets);
+    return InternalLinkGraph(std::shared_ptr<const Body>(std::move(body)));
+}
+
+InternalLinkGraph InternalLinkGraph::withoutPages() && {
+    if (!m_body || !m_body->quoted || m_body.use_count() != 1)
+        throw std::logic_error("a link graph can let its pages go only when it quoted its links "
+                               "and nothing else holds it");
+    // Made mutable in borrowingToDetach, and this is its only holder.
+    auto body = std::const_pointer_cast<Body>(std::move(m_body));
+    body->pages.reset();
     return InternalLinkGraph(std::shared_ptr<const Body>(std::move(body)));
 }
 

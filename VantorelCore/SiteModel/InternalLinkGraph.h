@@ -189,6 +189,17 @@ public:
     static InternalLinkGraph detached(const std::vector<PageSnapshot>& pages, const URL& startURL,
                                       CrawlScope scope, const std::vector<SitemapFact>& sitemaps,
                                       bool includeHreflangTargets);
+    // A borrowing graph that also quotes its links as it is built, as the
+    // detached one does, so that once used beside the pages it can let them
+    // go (`withoutPages`) rather than be built again to be kept.
+    static InternalLinkGraph borrowingToDetach(const std::vector<PageSnapshot>& pages,
+                                               const URL& startURL, CrawlScope scope,
+                                               const std::vector<SitemapFact>& sitemaps,
+                                               bool includeHreflangTargets);
+    // This graph, from `borrowingToDetach`, as `detached` gives it. Nothing
+    // else may hold its body (no copy of it, no Inbound taken from it);
+    // throws std::logic_error otherwise.
+    InternalLinkGraph withoutPages() &&;
 
     // The normalised start URL (its absolute text when it has no normal form).
     const std::string& start() const;

@@ -95,7 +95,7 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
         try {
             m_store->saveResults(scanID, status, std::string(rawValue(result.stopReason)),
                                  std::move(result.pages), facts, std::move(report.findings),
-                                 report.javaScriptDependency);
+                                 report.javaScriptDependency, std::move(report.linkGraph));
         } catch (...) {
             recordFailure("Saving the scan failed: " + describe(std::current_exception()));
             return;

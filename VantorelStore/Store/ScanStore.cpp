@@ -286,7 +286,8 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
                             const std::optional<std::string>& stopReason,
                             std::vector<PageSnapshot> pages, const CrawlFacts& facts,
                             std::vector<Finding> findings,
-                            const std::optional<JavaScriptDependency>& javaScriptDependency) {
+                            const std::optional<JavaScriptDependency>& javaScriptDependency,
+                            std::optional<InternalLinkGraph> linkGraph) {
     const ScanSummary summary =
         ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
     // Worked out on a thread of their own while the findings are written,
@@ -313,7 +314,8 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
             }
             digested.set_value();
             try {
-                return digest ? resultViews(*record, pages, facts, std::move(*digest))
+                return digest ? resultViews(*record, pages, facts, std::move(*digest),
+                                            std::move(linkGraph))
                               : std::nullopt;
             } catch (...) {
                 return std::nullopt;

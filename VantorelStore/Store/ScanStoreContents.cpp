@@ -128,10 +128,10 @@ ScanStore::FindingsDigest ScanStore::FindingsDigest::of(const std::vector<Findin
     return {PageIndexingStatus::codesByURL(findings), StoredScanViews::countsOf(findings)};
 }
 
-std::optional<ScanStore::ResultViews> ScanStore::resultViews(const ScanRecord& scan,
-                                                             const std::vector<PageSnapshot>& pages,
-                                                             const CrawlFacts& facts,
-                                                             FindingsDigest findings) {
+std::optional<ScanStore::ResultViews>
+ScanStore::resultViews(const ScanRecord& scan, const std::vector<PageSnapshot>& pages,
+                       const CrawlFacts& facts, FindingsDigest findings,
+                       std::optional<InternalLinkGraph> linkGraph) {
     std::set<std::string_view> urls;
     for (const auto& page : pages) {
         if (!urls.insert(page.url).second)
@@ -141,7 +141,8 @@ std::optional<ScanStore::ResultViews> ScanStore::resultViews(const ScanRecord& s
     Views& views = result.views;
     views.facts = std::make_shared<const StoredFacts>(facts);
     views.indexability = std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages));
-    views.linkGraph = std::make_shared<const LinkGraphView>(detachedLinkGraph(scan, pages, facts));
+    views.linkGraph = std::make_shared<const LinkGraphView>(
+        linkGraph ? std::move(linkGraph) : detachedLinkGraph(scan, pages, facts));
     views.indexingStatuses = std::make_shared<const IndexingStatusByURL>(
         PageIndexingStatus::byURL(pages, &facts, findings.codesByURL));
     const LinkGraphView& graph = *views.linkGraph;

@@ -166,5 +166,36 @@ TEST(SiteAnalyzer, SiteChecksOnWorkersReportAsOnOneThread) {
     }
 }
 
+// The save stores the link graph's views from the graph the checks built:
+// the report's, detached from the pages, answers as one built for the save,
+// whatever the width; without link-graph heuristics there is none.
+TEST(SiteAnalyzer, TheReportKeepsTheLinkGraphItsChecksBuilt) {
+    std::vector<PageSnapshot> pages = linkedByMany(12);
+    pages.push_back(htmlPage(site + "orphan"));
+    CrawlFacts facts;
+    facts.sitemaps = {{.url = site + "sitemap.xml", .urls = {site, site + "orphan"}}};
+    facts.hreflangCluster = true;
+    const auto expected = InternalLinkGraph::detached(pages, testing::url(site), CrawlScope::host,
+                                                      facts.sitemaps, true);
+    for (const std::size_t width : {1u, 4u}) {
+        SCOPED_TRACE(width);
+        const auto report =
+            analyzer().analyze(pages, testing::url(site), CrawlScope::host, facts, width);
+        ASSERT_TRUE(report.linkGraph);
+        const InternalLinkGraph& graph = *report.linkGraph;
+        EXPECT_EQ(graph.linkTotals(), expected.linkTotals());
+        EXPECT_EQ(graph.clickDepths(), expected.clickDepths());
+        EXPECT_EQ(graph.source(site), nullptr);
+        for (const auto& url : expected.crawledURLs()) {
+            SCOPED_TRACE(url);
+            EXPECT_EQ(graph.inbound(url).occurrences(), expected.inbound(url).occurrences());
+            EXPECT_EQ(graph.sitemapsListing(url), expected.sitemapsListing(url));
+        }
+        EXPECT_FALSE(analyzer(std::nullopt)
+                         .analyze(pages, testing::url(site), CrawlScope::host, facts, width)
+                         .linkGraph);
+    }
+}
+
 } // namespace
 } // namespace vantorel

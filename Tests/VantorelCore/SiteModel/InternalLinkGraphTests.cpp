@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -277,12 +278,14 @@ TEST(InternalLinkGraph, ABorrowingGraphReadsTheCallersPages) {
 }
 
 // Every answer of a detached graph is the graph over the pages', long after
-// the pages are gone.
+// the pages are gone, whether it was built detached or first used beside the
+// pages and then let them go.
 TEST(InternalLinkGraph, ADetachedGraphAnswersAsTheGraphOverItsPages) {
     const URL start = *URL::parse("https://Example.com");
     const std::vector<SitemapFact> sitemaps{
         {.url = at("/sitemap.xml"), .urls = {at("/"), at("/new"), at("/orphan")}}};
     std::optional<InternalLinkGraph> detached;
+    std::optional<InternalLinkGraph> letGo;
     std::optional<InternalLinkGraph> overPages;
     std::set<std::string> urls;
     {
@@ -316,38 +319,59 @@ TEST(InternalLinkGraph, ADetachedGraphAnswersAsTheGraphOverItsPages) {
         }
         detached = InternalLinkGraph::detached(pages, start, CrawlScope::host, sitemaps, false);
         overPages = InternalLinkGraph(pages, start, CrawlScope::host, sitemaps, false);
+        auto used =
+            InternalLinkGraph::borrowingToDetach(pages, start, CrawlScope::host, sitemaps, false);
+        EXPECT_EQ(used.source(at("/a")), &pages[3]);
+        letGo = std::move(used).withoutPages();
     }
-    const InternalLinkGraph& graph = *detached;
-    EXPECT_EQ(graph.linkTotals(), overPages->linkTotals());
-    EXPECT_EQ(graph.maxClickDepth(), overPages->maxClickDepth());
-    EXPECT_EQ(graph.rootURLs(), overPages->rootURLs());
-    EXPECT_EQ(graph.crawledURLs(), overPages->crawledURLs());
-    EXPECT_EQ(graph.sourceURLs(), overPages->sourceURLs());
-    EXPECT_EQ(graph.clickDepths(), overPages->clickDepths());
-    EXPECT_EQ(graph.clickParents(), overPages->clickParents());
-    for (const auto& url : urls) {
-        SCOPED_TRACE(url);
-        const auto inbound = graph.inbound(url);
-        const auto expected = overPages->inbound(url);
-        EXPECT_EQ(inbound.occurrences(), expected.occurrences());
-        EXPECT_EQ(inbound.occurrences(1), expected.occurrences(1));
-        EXPECT_EQ(inbound.followedSourcePages(), expected.followedSourcePages());
-        EXPECT_EQ(inbound.nofollowSourcePages(), expected.nofollowSourcePages());
-        EXPECT_EQ(inbound.viaRedirectCount(), expected.viaRedirectCount());
-        EXPECT_EQ(graph.discovery(url), overPages->discovery(url));
-        EXPECT_EQ(graph.clickDepth(url), overPages->clickDepth(url));
-        EXPECT_EQ(graph.clickPath(url), overPages->clickPath(url));
-        EXPECT_EQ(graph.outbound(url), overPages->outbound(url));
-        EXPECT_EQ(graph.sitemapsListing(url), overPages->sitemapsListing(url));
-        EXPECT_EQ(graph.isCrawled(url), overPages->isCrawled(url));
-        const PageSnapshot* source = overPages->source(url);
-        EXPECT_EQ(graph.sourceURL(url),
-                  source ? std::optional<std::string>(source->url) : std::nullopt);
-        // There is no page to give.
-        EXPECT_EQ(graph.source(url), nullptr);
+    for (const auto& [name, graph] :
+         {std::pair<std::string, const InternalLinkGraph&>{"built detached", *detached},
+          {"let its pages go", *letGo}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(graph.linkTotals(), overPages->linkTotals());
+        EXPECT_EQ(graph.maxClickDepth(), overPages->maxClickDepth());
+        EXPECT_EQ(graph.rootURLs(), overPages->rootURLs());
+        EXPECT_EQ(graph.crawledURLs(), overPages->crawledURLs());
+        EXPECT_EQ(graph.sourceURLs(), overPages->sourceURLs());
+        EXPECT_EQ(graph.clickDepths(), overPages->clickDepths());
+        EXPECT_EQ(graph.clickParents(), overPages->clickParents());
+        for (const auto& url : urls) {
+            SCOPED_TRACE(url);
+            const auto inbound = graph.inbound(url);
+            const auto expected = overPages->inbound(url);
+            EXPECT_EQ(inbound.occurrences(), expected.occurrences());
+            EXPECT_EQ(inbound.occurrences(1), expected.occurrences(1));
+            EXPECT_EQ(inbound.followedSourcePages(), expected.followedSourcePages());
+            EXPECT_EQ(inbound.nofollowSourcePages(), expected.nofollowSourcePages());
+            EXPECT_EQ(inbound.viaRedirectCount(), expected.viaRedirectCount());
+            EXPECT_EQ(graph.discovery(url), overPages->discovery(url));
+            EXPECT_EQ(graph.clickDepth(url), overPages->clickDepth(url));
+            EXPECT_EQ(graph.clickPath(url), overPages->clickPath(url));
+            EXPECT_EQ(graph.outbound(url), overPages->outbound(url));
+            EXPECT_EQ(graph.sitemapsListing(url), overPages->sitemapsListing(url));
+            EXPECT_EQ(graph.isCrawled(url), overPages->isCrawled(url));
+            const PageSnapshot* source = overPages->source(url);
+            EXPECT_EQ(graph.sourceURL(url),
+                      source ? std::optional<std::string>(source->url) : std::nullopt);
+            // There is no page to give.
+            EXPECT_EQ(graph.source(url), nullptr);
+        }
+        EXPECT_EQ(graph.sourceURL(at("/final")), at("/y"));
+        EXPECT_EQ(graph.inbound(at("/a")).occurrences().at(0).anchorText, "About");
     }
-    EXPECT_EQ(graph.sourceURL(at("/final")), at("/y"));
-    EXPECT_EQ(graph.inbound(at("/a")).occurrences().at(0).anchorText, "About");
+}
+
+// A graph lets its pages go only when nothing else could still read them
+// through it, and only when it quoted its links, which it answers with after.
+TEST(InternalLinkGraph, OnlyAQuotingGraphHeldOnceLetsItsPagesGo) {
+    const std::vector<PageSnapshot> pages{pageLinkingTo("/", {"/a"}), pageLinkingTo("/a", {"/"})};
+    const URL start = *URL::parse("https://example.com");
+    auto shared = InternalLinkGraph::borrowingToDetach(pages, start, CrawlScope::host, {}, false);
+    const auto inbound = shared.inbound(at("/a"));
+    EXPECT_THROW((void)std::move(shared).withoutPages(), std::logic_error);
+    EXPECT_EQ(inbound.occurrences().size(), 1u);
+    auto plain = InternalLinkGraph::borrowing(pages, start, CrawlScope::host, {}, false);
+    EXPECT_THROW((void)std::move(plain).withoutPages(), std::logic_error);
 }
 
 TEST(InternalLinkGraph, StartPages) {

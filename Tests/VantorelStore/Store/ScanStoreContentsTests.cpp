@@ -1,5 +1,6 @@
 #include <Tests/VantorelStore/Store/StoreTesting.h>
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 
 #include <gtest/gtest.h>
 
@@ -265,10 +266,12 @@ struct ViewsSite {
     }
 
     // A finished scan of the site in the fixture's store.
-    ScanRecord savedIn(StoreFixture& fixture) const {
+    // `handingGraph`: with the pages' link graph, as the analysis hands it.
+    ScanRecord savedIn(StoreFixture& fixture, bool handingGraph = false) const {
         const ScanRecord scan = fixture.runningScan();
-        fixture.store().saveResults(scan.id, ScanStatus::completed, "completed", pages, facts,
-                                    findings, std::nullopt);
+        fixture.store().saveResults(
+            scan.id, ScanStatus::completed, "completed", pages, facts, findings, std::nullopt,
+            handingGraph ? detachedLinkGraph(scan, pages, facts) : std::nullopt);
         return scan;
     }
 };
@@ -303,33 +306,37 @@ ViewAnswers viewAnswers(ScanStore& store, const std::string& scanID,
 }
 
 // The views a save keeps from the results in memory, the ones it stores in
-// the scan's row and the ones a store works out from the rows are the same.
+// the scan's row and the ones a store works out from the rows are the same,
+// whether the save builds the link graph or is handed it.
 TEST(ScanStoreContents, ViewsKeptAndStoredAtTheSaveAreTheOnesTheRowsGive) {
-    StoreFixture fixture;
-    const ViewsSite site;
-    const ScanRecord scan = site.savedIn(fixture);
-    const ViewAnswers kept = viewAnswers(fixture.store(), scan.id, site.urls);
-    const ViewAnswers stored = viewAnswers(fixture.reopen(), scan.id, site.urls);
-    fixture.sideConnection()->execute("UPDATE scans SET views = NULL");
-    const ViewAnswers fromRows = viewAnswers(fixture.reopen(), scan.id, site.urls);
-    for (const ViewAnswers* answers : {&kept, &stored}) {
-        EXPECT_EQ(answers->indexability, fromRows.indexability);
-        EXPECT_EQ(answers->statuses, fromRows.statuses);
-        EXPECT_EQ(answers->statusCodes, fromRows.statusCodes);
-        EXPECT_EQ(answers->graph, fromRows.graph);
-        EXPECT_EQ(answers->figures, fromRows.figures);
-        EXPECT_EQ(answers->places, fromRows.places);
-        EXPECT_EQ(answers->someIndexability, fromRows.someIndexability);
-        EXPECT_EQ(answers->totals, fromRows.totals);
+    for (const bool handingGraph : {false, true}) {
+        SCOPED_TRACE(handingGraph ? "the link graph handed to the save" : "built by the save");
+        StoreFixture fixture;
+        const ViewsSite site;
+        const ScanRecord scan = site.savedIn(fixture, handingGraph);
+        const ViewAnswers kept = viewAnswers(fixture.store(), scan.id, site.urls);
+        const ViewAnswers stored = viewAnswers(fixture.reopen(), scan.id, site.urls);
+        fixture.sideConnection()->execute("UPDATE scans SET views = NULL");
+        const ViewAnswers fromRows = viewAnswers(fixture.reopen(), scan.id, site.urls);
+        for (const ViewAnswers* answers : {&kept, &stored}) {
+            EXPECT_EQ(answers->indexability, fromRows.indexability);
+            EXPECT_EQ(answers->statuses, fromRows.statuses);
+            EXPECT_EQ(answers->statusCodes, fromRows.statusCodes);
+            EXPECT_EQ(answers->graph, fromRows.graph);
+            EXPECT_EQ(answers->figures, fromRows.figures);
+            EXPECT_EQ(answers->places, fromRows.places);
+            EXPECT_EQ(answers->someIndexability, fromRows.someIndexability);
+            EXPECT_EQ(answers->totals, fromRows.totals);
+        }
+        EXPECT_EQ(fromRows.totals, (std::vector<std::int64_t>{5, 2, 1}));
+        EXPECT_EQ(fromRows.statusCodes,
+                  (std::map<std::int64_t, std::int64_t>{{0, 1}, {200, 4}, {404, 1}}));
+        ASSERT_TRUE(fromRows.figures);
+        EXPECT_EQ(fromRows.figures->totals.pages, 3);
+        ASSERT_TRUE(fromRows.places);
+        EXPECT_EQ(fromRows.places->size(), site.pages.size());
+        EXPECT_EQ(fromRows.someIndexability.size(), 2u);
     }
-    EXPECT_EQ(fromRows.totals, (std::vector<std::int64_t>{5, 2, 1}));
-    EXPECT_EQ(fromRows.statusCodes,
-              (std::map<std::int64_t, std::int64_t>{{0, 1}, {200, 4}, {404, 1}}));
-    ASSERT_TRUE(fromRows.figures);
-    EXPECT_EQ(fromRows.figures->totals.pages, 3);
-    ASSERT_TRUE(fromRows.places);
-    EXPECT_EQ(fromRows.places->size(), site.pages.size());
-    EXPECT_EQ(fromRows.someIndexability.size(), 2u);
 }
 
 // A store that has read nothing of a finished scan answers each page's
