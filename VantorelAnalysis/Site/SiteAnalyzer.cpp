@@ -143,7 +143,7 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
         checks.emplace_back(
             [&] { return checkStructuredDataOnBlockedPages(pages, facts, config); });
     const std::size_t linkGraph = checks.size();
-    std::optional<InternalLinkGraph> keptGraph;
+    std::optional<InternalLinkGraph::Unquoted> keptGraph;
     checks.emplace_back(
         [&] { return checkLinkGraph(pages, startURL, scope, facts, width, &keptGraph); });
     checks.emplace_back([&] { return checkAgentRobots(facts, startURL, config); });
@@ -184,23 +184,18 @@ SiteAnalyzer::SiteReport SiteAnalyzer::analyze(const std::vector<PageSnapshot>& 
     return SiteReport{Finding::sorted(std::move(all)), std::move(summary), std::move(keptGraph)};
 }
 
-std::vector<Finding> SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot>& pages,
-                                                  const URL& startURL, CrawlScope scope,
-                                                  const CrawlFacts& facts, std::size_t width,
-                                                  std::optional<InternalLinkGraph>* kept) const {
+std::vector<Finding>
+SiteAnalyzer::checkLinkGraph(const std::vector<PageSnapshot>& pages, const URL& startURL,
+                             CrawlScope scope, const CrawlFacts& facts, std::size_t width,
+                             std::optional<InternalLinkGraph::Unquoted>* kept) const {
     const AnalyzerConfiguration& config = configuration();
     if (!config.linkGraph)
         return {};
     const std::int64_t maxSingleLinkFollowedPages =
         LinkGraphHeuristics::clamped(config.linkGraph->maxSingleLinkFollowedPages);
-    // Built once for the four checks below; it reads the pages in place, and
-    // what is kept of it lets them go afterwards.
-    const bool hreflangTargets = facts.hreflangCluster.value_or(false);
-    InternalLinkGraph graph =
-        kept
-            ? InternalLinkGraph::borrowingToDetach(pages, startURL, scope, facts.sitemaps,
-                                                   hreflangTargets)
-            : InternalLinkGraph::borrowing(pages, startURL, scope, facts.sitemaps, hreflangTargets);
+    // Built once for the four checks below; it reads the pages in place.
+    InternalLinkGraph graph = InternalLinkGraph::borrowing(pages, startURL, scope, facts.sitemaps,
+                                                           facts.hreflangCluster.value_or(false));
     const std::vector<SiteCheck> checks{
         [&] { return checkUnlinkedPages(pages, graph, startURL, scope, facts); },
         [&] { return checkInboundLinks(pages, graph, maxSingleLinkFollowedPages, facts); },

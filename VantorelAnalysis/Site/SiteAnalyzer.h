@@ -44,10 +44,10 @@ struct SiteAnalyzer {
     struct SiteReport {
         std::vector<Finding> findings; // in report order
         std::optional<JavaScriptDependency> javaScriptDependency;
-        // The pages' link graph as the link graph group built it, detached
-        // from the pages, for the save, which would otherwise build it
-        // again; absent without link-graph heuristics.
-        std::optional<InternalLinkGraph> linkGraph;
+        // The pages' link graph as the link graph group built it, without
+        // the pages, for the save, which would otherwise build it again;
+        // absent without link-graph heuristics.
+        std::optional<InternalLinkGraph::Unquoted> linkGraph;
 
         // What the analysis found; the graph is the pages', not a finding.
         bool operator==(const SiteReport& other) const {
@@ -178,12 +178,12 @@ struct SiteAnalyzer {
     // --- The link graph -----------------------------------------------------
     // The link graph group: builds the graph once and runs the four checks
     // below on it, on up to `width` threads; nothing without link-graph
-    // heuristics. Given `kept`, the graph is left there afterwards, detached
-    // from the pages.
-    std::vector<Finding> checkLinkGraph(const std::vector<PageSnapshot>& pages, const URL& startURL,
-                                        CrawlScope scope, const CrawlFacts& facts,
-                                        std::size_t width = 1,
-                                        std::optional<InternalLinkGraph>* kept = nullptr) const;
+    // heuristics. Given `kept`, the graph is left there afterwards, without
+    // the pages.
+    std::vector<Finding>
+    checkLinkGraph(const std::vector<PageSnapshot>& pages, const URL& startURL, CrawlScope scope,
+                   const CrawlFacts& facts, std::size_t width = 1,
+                   std::optional<InternalLinkGraph::Unquoted>* kept = nullptr) const;
     std::vector<Finding> checkUnlinkedPages(const std::vector<PageSnapshot>& pages,
                                             const InternalLinkGraph& graph, const URL& startURL,
                                             CrawlScope scope, const CrawlFacts& facts) const;

@@ -86,7 +86,6 @@ struct InternalLinkGraph::Body {
     std::vector<QuotedLink> quotedLinks;
     std::vector<std::uint32_t> quotedBegin;
     std::vector<std::string_view> quotedTexts;
-    bool quoted = false; // whether the links were quoted while it was built
     std::string start;
     URLNumber startNumber = noURL;
 
@@ -191,13 +190,10 @@ struct InternalLinkGraph::Body {
 // the breadth-first walk.
 class InternalLinkGraph::Builder {
 public:
-    // `quoteLinks`: keep what occurrences quote of each link, for a graph
-    // that is to be detached.
-    Builder(Body& body, const URL& startURL, CrawlScope scope, bool quoteLinks = false)
+    Builder(Body& body, const URL& startURL, CrawlScope scope)
         : m_body(body)
         , m_startURL(startURL)
-        , m_scope(scope)
-        , m_quoteLinks(quoteLinks) {}
+        , m_scope(scope) {}
 
     void build(const std::vector<SitemapFact>& sitemaps, bool includeHreflangTargets) {
         const auto& pages = *m_body.pages;
@@ -207,9 +203,6 @@ public:
         m_body.sitemapsListing = SitemapMembership(sitemaps);
         chooseSources(pages);
         discoverFromPages(pages);
-        m_body.quoted = m_quoteLinks;
-        if (m_quoteLinks)
-            m_body.quotedBegin.assign(pages.size(), 0);
         reserveLinks(pages);
         for (std::size_t index : m_sourceOrder)
             walkLinks(pages[index], index);
@@ -260,19 +253,6 @@ private:
     }
 
     bool isInScope(URLNumber number) { return flags(number) & inScope; }
-
-    // A quoted text's number, each distinct text stored once.
-    std::uint32_t quote(const std::optional<std::string>& text) {
-        if (!text)
-            return QuotedLink::noText;
-        if (const auto it = m_quoteNumbers.find(*text); it != m_quoteNumbers.end())
-            return it->second;
-        const auto number = static_cast<std::uint32_t>(m_body.quotedTexts.size());
-        const std::string_view stored = m_body.arena.store(*text);
-        m_body.quotedTexts.push_back(stored);
-        m_quoteNumbers.emplace(stored, number);
-        return number;
-    }
 
     void indexPages(const std::vector<PageSnapshot>& pages) {
         m_pageURL.reserve(pages.size());
@@ -356,8 +336,6 @@ private:
             links += pages[index].links.size();
         m_body.entries.reserve(links);
         m_entryTarget.reserve(links);
-        if (m_quoteLinks)
-            m_body.quotedLinks.reserve(links);
     }
 
     void walkLinks(const PageSnapshot& page, std::size_t index) {
@@ -366,19 +344,10 @@ private:
         const bool pageNofollow = isNofollowForSearchCrawlers(page.robotsDirectives()) ||
                                   isNofollowForSearchCrawlers(page.servedRobotsDirectives());
         const auto stamp = static_cast<std::uint32_t>(index + 1);
-        if (m_quoteLinks)
-            m_body.quotedBegin[index] = static_cast<std::uint32_t>(m_body.quotedLinks.size());
         Outbound counts;
         for (std::size_t position = 0; position < page.links.size(); ++position) {
             const PageSnapshot::Link& link = page.links[position];
             const URLNumber href = intern(link.href);
-            if (m_quoteLinks)
-                m_body.quotedLinks.push_back(
-                    {.href = href,
-                     .anchorText = quote(link.anchorText),
-                     .rel = quote(link.rel),
-                     .linkSource = static_cast<std::uint8_t>(
-                         link.source ? 1 + static_cast<unsigned>(*link.source) : 0)});
             const std::uint8_t hrefFlags = flags(href);
             if (hrefFlags & emailProtection)
                 continue;
@@ -554,8 +523,6 @@ private:
     Body& m_body;
     const URL& m_startURL;
     CrawlScope m_scope;
-    bool m_quoteLinks;
-    std::unordered_map<std::string_view, std::uint32_t> m_quoteNumbers;
 
     // By URL number, while building.
     std::vector<std::uint8_t> m_flags;
@@ -601,28 +568,68 @@ InternalLinkGraph InternalLinkGraph::detached(const std::vector<PageSnapshot>& p
                                               const URL& startURL, CrawlScope scope,
                                               const std::vector<SitemapFact>& sitemaps,
                                               bool includeHreflangTargets) {
-    return borrowingToDetach(pages, startURL, scope, sitemaps, includeHreflangTargets)
-        .withoutPages();
+    return borrowing(pages, startURL, scope, sitemaps, includeHreflangTargets)
+        .withoutPages()
+        .quoting(pages);
 }
 
-InternalLinkGraph InternalLinkGraph::borrowingToDetach(const std::vector<PageSnapshot>& pages,
-                                                       const URL& startURL, CrawlScope scope,
-                                                       const std::vector<SitemapFact>& sitemaps,
-                                                       bool includeHreflangTargets) {
-    auto body = std::make_shared<Body>();
-    body->pages = std::shared_ptr<const std::vector<PageSnapshot>>(std::shared_ptr<void>(), &pages);
-    Builder(*body, startURL, scope, true).build(sitemaps, includeHreflangTargets);
-    return InternalLinkGraph(std::shared_ptr<const Body>(std::move(body)));
-}
-
-InternalLinkGraph InternalLinkGraph::withoutPages() && {
-    if (!m_body || !m_body->quoted || m_body.use_count() != 1)
-        throw std::logic_error("a link graph can let its pages go only when it quoted its links "
-                               "and nothing else holds it");
-    // Made mutable in borrowingToDetach, and this is its only holder.
+InternalLinkGraph::Unquoted InternalLinkGraph::withoutPages() && {
+    if (m_body.use_count() != 1)
+        throw std::logic_error("a link graph can let its pages go only when nothing else holds it");
+    // Every body is made mutable (make_shared<Body>), and this is its only holder.
     auto body = std::const_pointer_cast<Body>(std::move(m_body));
     body->pages.reset();
-    return InternalLinkGraph(std::shared_ptr<const Body>(std::move(body)));
+    return Unquoted(std::move(body));
+}
+
+InternalLinkGraph InternalLinkGraph::Unquoted::quoting(const std::vector<PageSnapshot>& pages) && {
+    Body& body = *m_body;
+    const bool samePages = pages.size() == body.pageURL.size() &&
+                           std::equal(pages.begin(), pages.end(), body.pageURL.begin(),
+                                      [&](const PageSnapshot& page, URLNumber url) {
+                                          return page.url == body.texts[url];
+                                      });
+    if (!samePages)
+        throw std::logic_error("a link graph quotes the links of the pages it was built from only");
+    // Only source pages' links are ever quoted: their entries are the only ones.
+    std::vector<bool> isSource(pages.size(), false);
+    std::size_t links = 0;
+    for (const std::int32_t page : body.sourcePage) {
+        if (page != noPage && !isSource[static_cast<std::size_t>(page)]) {
+            isSource[static_cast<std::size_t>(page)] = true;
+            links += pages[static_cast<std::size_t>(page)].links.size();
+        }
+    }
+    // Each distinct anchor text or rel stored once.
+    std::unordered_map<std::string_view, std::uint32_t> quoteNumbers;
+    const auto quote = [&](const std::optional<std::string>& text) {
+        if (!text)
+            return QuotedLink::noText;
+        if (const auto it = quoteNumbers.find(*text); it != quoteNumbers.end())
+            return it->second;
+        const auto number = static_cast<std::uint32_t>(body.quotedTexts.size());
+        const std::string_view stored = body.arena.store(*text);
+        body.quotedTexts.push_back(stored);
+        quoteNumbers.emplace(stored, number);
+        return number;
+    };
+    body.quotedBegin.assign(pages.size(), 0);
+    body.quotedLinks.reserve(links);
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        if (!isSource[index])
+            continue;
+        body.quotedBegin[index] = static_cast<std::uint32_t>(body.quotedLinks.size());
+        for (const PageSnapshot::Link& link : pages[index].links) {
+            // Every link of a source was numbered while the graph was built.
+            body.quotedLinks.push_back(
+                {.href = body.numbers.at(link.href),
+                 .anchorText = quote(link.anchorText),
+                 .rel = quote(link.rel),
+                 .linkSource = static_cast<std::uint8_t>(
+                     link.source ? 1 + static_cast<unsigned>(*link.source) : 0)});
+        }
+    }
+    return InternalLinkGraph(std::shared_ptr<const Body>(std::move(m_body)));
 }
 
 const std::string& InternalLinkGraph::start() const {

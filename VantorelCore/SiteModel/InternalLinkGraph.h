@@ -189,17 +189,27 @@ public:
     static InternalLinkGraph detached(const std::vector<PageSnapshot>& pages, const URL& startURL,
                                       CrawlScope scope, const std::vector<SitemapFact>& sitemaps,
                                       bool includeHreflangTargets);
-    // A borrowing graph that also quotes its links as it is built, as the
-    // detached one does, so that once used beside the pages it can let them
-    // go (`withoutPages`) rather than be built again to be kept.
-    static InternalLinkGraph borrowingToDetach(const std::vector<PageSnapshot>& pages,
-                                               const URL& startURL, CrawlScope scope,
-                                               const std::vector<SitemapFact>& sitemaps,
-                                               bool includeHreflangTargets);
-    // This graph, from `borrowingToDetach`, as `detached` gives it. Nothing
-    // else may hold its body (no copy of it, no Inbound taken from it);
-    // throws std::logic_error otherwise.
-    InternalLinkGraph withoutPages() &&;
+
+    // The graph with its pages let go before what its occurrences quote of
+    // them was kept: it answers nothing, and becomes the detached graph once
+    // given the same pages again (moved since, perhaps). So a graph used
+    // beside the pages is kept without being built again, and the quoting
+    // is left to whoever keeps it.
+    class Unquoted {
+    public:
+        // Throws std::logic_error for pages other than the graph's (another
+        // count, or another URL at some position).
+        InternalLinkGraph quoting(const std::vector<PageSnapshot>& pages) &&;
+
+    private:
+        friend class InternalLinkGraph;
+        explicit Unquoted(std::shared_ptr<Body> body)
+            : m_body(std::move(body)) {}
+        std::shared_ptr<Body> m_body;
+    };
+    // Nothing else may hold this graph's body (no copy of it, no Inbound
+    // taken from it); throws std::logic_error otherwise.
+    Unquoted withoutPages() &&;
 
     // The normalised start URL (its absolute text when it has no normal form).
     const std::string& start() const;

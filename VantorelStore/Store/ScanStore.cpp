@@ -287,10 +287,10 @@ void ScanStore::saveResults(const std::string& scanID, ScanStatus status,
                             std::vector<PageSnapshot> pages, const CrawlFacts& facts,
                             std::vector<Finding> findings,
                             const std::optional<JavaScriptDependency>& javaScriptDependency,
-                            std::optional<InternalLinkGraph> linkGraph) {
+                            std::optional<InternalLinkGraph::Unquoted> linkGraph) {
     const ScanSummary summary =
         ScanSummary::make(static_cast<std::int64_t>(pages.size()), findings);
-    // Worked out on a thread of their own while the findings are written,
+    // Worked out on threads of their own while the findings are written,
     // which do not need them, since the link graph takes a while; whatever
     // fails here is only left to the first reader. The row is read before
     // the writers' lock is taken. Of the findings the views need only their

@@ -121,15 +121,15 @@ public:
     // reader, and does not fail the save. The pages and findings are taken,
     // and given up during the save as soon as it is done with each (a scan
     // hands them over with std::move, so it never holds them beside what
-    // the save makes of them). `linkGraph`, when given, is the pages' link
-    // graph detached from them, built from the scan's start URL and scope
-    // and these facts' sitemaps and hreflang switch (as the analysis builds
-    // it); otherwise the save builds it.
+    // the save makes of them). `linkGraph`, when given, is the link graph of
+    // these pages, built from the scan's start URL and scope and these
+    // facts' sitemaps and hreflang switch (as the analysis builds it), which
+    // the save then quotes from the pages; otherwise the save builds it.
     void saveResults(const std::string& scanID, ScanStatus status,
                      const std::optional<std::string>& stopReason, std::vector<PageSnapshot> pages,
                      const CrawlFacts& facts, std::vector<Finding> findings,
                      const std::optional<JavaScriptDependency>& javaScriptDependency,
-                     std::optional<InternalLinkGraph> linkGraph = std::nullopt);
+                     std::optional<InternalLinkGraph::Unquoted> linkGraph = std::nullopt);
     // Marks a running scan failed. Throws scanNotFound or scanNotRunning.
     void failScan(const std::string& id, const std::string& error);
     // Every scan still running becomes interrupted; returns how many did.
@@ -369,7 +369,7 @@ private:
     std::optional<ResultViews> resultViews(const ScanRecord& scan,
                                            const std::vector<PageSnapshot>& pages,
                                            const CrawlFacts& facts, FindingsDigest findings,
-                                           std::optional<InternalLinkGraph> linkGraph);
+                                           std::optional<InternalLinkGraph::Unquoted> linkGraph);
     std::shared_ptr<const LinkGraphView> linkGraphOf(Reading& reading, const std::string& scanID);
     // The views stored at the finished scan's save, kept once read; absent
     // for a running scan, one saved before they were stored, or a document

@@ -2,6 +2,7 @@
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/Page/SnapshotLinks.h>
+#include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelCrawler/Resources/ResourceCandidate.h>
 #include <VantorelStore/Store/RowConversion.h>
@@ -11,6 +12,7 @@
 #include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <set>
 #include <span>
@@ -59,11 +61,21 @@ auto viewsByURL(SQLiteConnection& db, const std::string& scanID, const std::set<
     return result;
 }
 
+// The views of a save are worked out on a few threads beside the one
+// writing its findings: enough to be done before it, not so many that they
+// take the cores of the texts made for the writer.
+constexpr std::size_t saveViewWidth = 4;
+
+// `width`: the threads its pages are placed on.
 ScanStore::LinkPlacesByURL linkPlacesOf(const std::vector<PageSnapshot>& pages,
-                                        const InternalLinkGraph& graph) {
+                                        const InternalLinkGraph& graph, std::size_t width = 1) {
+    std::vector<PageLinkPlace> byPage(pages.size());
+    parallelForEach(pages.size(), width, {}, [&](std::size_t index, std::stop_token) {
+        byPage[index] = PageLinkPlace::of(pages[index], graph);
+    });
     ScanStore::LinkPlacesByURL places;
-    for (const auto& page : pages)
-        places.insert_or_assign(page.url, PageLinkPlace::of(page, graph));
+    for (std::size_t index = 0; index < pages.size(); ++index)
+        places.insert_or_assign(pages[index].url, std::move(byPage[index]));
     return places;
 }
 
@@ -131,7 +143,7 @@ ScanStore::FindingsDigest ScanStore::FindingsDigest::of(const std::vector<Findin
 std::optional<ScanStore::ResultViews>
 ScanStore::resultViews(const ScanRecord& scan, const std::vector<PageSnapshot>& pages,
                        const CrawlFacts& facts, FindingsDigest findings,
-                       std::optional<InternalLinkGraph> linkGraph) {
+                       std::optional<InternalLinkGraph::Unquoted> linkGraph) {
     std::set<std::string_view> urls;
     for (const auto& page : pages) {
         if (!urls.insert(page.url).second)
@@ -139,26 +151,35 @@ ScanStore::resultViews(const ScanRecord& scan, const std::vector<PageSnapshot>& 
     }
     ResultViews result;
     Views& views = result.views;
-    views.facts = std::make_shared<const StoredFacts>(facts);
-    views.indexability = std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages));
+    // What needs no graph is worked out beside the graph and its places.
+    auto pageViewsApart = std::async(std::launch::async, [&] {
+        views.facts = std::make_shared<const StoredFacts>(facts);
+        views.indexability =
+            std::make_shared<const IndexabilityByURL>(PageIndexability::byURL(pages));
+        views.indexingStatuses = std::make_shared<const IndexingStatusByURL>(
+            PageIndexingStatus::byURL(pages, &facts, findings.codesByURL));
+    });
     views.linkGraph = std::make_shared<const LinkGraphView>(
-        linkGraph ? std::move(linkGraph) : detachedLinkGraph(scan, pages, facts));
-    views.indexingStatuses = std::make_shared<const IndexingStatusByURL>(
-        PageIndexingStatus::byURL(pages, &facts, findings.codesByURL));
+        linkGraph ? std::optional(std::move(*linkGraph).quoting(pages))
+                  : detachedLinkGraph(scan, pages, facts));
     const LinkGraphView& graph = *views.linkGraph;
     views.linkPlaces = std::make_shared<const LinkPlacesView>(
-        graph ? std::optional(linkPlacesOf(pages, *graph)) : std::nullopt);
-    result.pageTexts.reserve(pages.size());
-    for (const auto& page : pages) {
-        StoredPageViews pageViews{views.indexability->at(page.url),
-                                  views.indexingStatuses->at(page.url), std::nullopt};
+        graph ? std::optional(linkPlacesOf(pages, *graph, saveViewWidth - 1)) : std::nullopt);
+    pageViewsApart.get();
+    result.pageTexts.resize(pages.size());
+    if (graph)
+        result.inboundTexts.resize(pages.size());
+    parallelForEach(pages.size(), saveViewWidth, {}, [&](std::size_t index, std::stop_token) {
+        const std::string& url = pages[index].url;
+        StoredPageViews pageViews{views.indexability->at(url), views.indexingStatuses->at(url),
+                                  std::nullopt};
         if (*views.linkPlaces)
-            pageViews.linkPlace = (*views.linkPlaces)->at(page.url);
-        result.pageTexts.push_back(pageViews.jsonText());
+            pageViews.linkPlace = (*views.linkPlaces)->at(url);
+        result.pageTexts[index] = pageViews.jsonText();
         if (graph)
-            result.inboundTexts.push_back(
-                StoredInboundLinks::jsonText(graph->inbound(page.url).origins()));
-    }
+            result.inboundTexts[index] =
+                StoredInboundLinks::jsonText(graph->inbound(url).origins());
+    });
     const StoredScanViews stored =
         StoredScanViews::make(pages, std::move(findings.counts), graph, *views.indexingStatuses);
     views.statusCodeCounts = std::make_shared<const StatusCodeCounts>(stored.statusCodeCounts);

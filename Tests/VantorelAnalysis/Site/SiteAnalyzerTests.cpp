@@ -167,8 +167,8 @@ TEST(SiteAnalyzer, SiteChecksOnWorkersReportAsOnOneThread) {
 }
 
 // The save stores the link graph's views from the graph the checks built:
-// the report's, detached from the pages, answers as one built for the save,
-// whatever the width; without link-graph heuristics there is none.
+// the report's, quoted from the pages, answers as one built detached for the
+// save, whatever the width; without link-graph heuristics there is none.
 TEST(SiteAnalyzer, TheReportKeepsTheLinkGraphItsChecksBuilt) {
     std::vector<PageSnapshot> pages = linkedByMany(12);
     pages.push_back(htmlPage(site + "orphan"));
@@ -179,10 +179,9 @@ TEST(SiteAnalyzer, TheReportKeepsTheLinkGraphItsChecksBuilt) {
                                                       facts.sitemaps, true);
     for (const std::size_t width : {1u, 4u}) {
         SCOPED_TRACE(width);
-        const auto report =
-            analyzer().analyze(pages, testing::url(site), CrawlScope::host, facts, width);
+        auto report = analyzer().analyze(pages, testing::url(site), CrawlScope::host, facts, width);
         ASSERT_TRUE(report.linkGraph);
-        const InternalLinkGraph& graph = *report.linkGraph;
+        const InternalLinkGraph graph = std::move(*report.linkGraph).quoting(pages);
         EXPECT_EQ(graph.linkTotals(), expected.linkTotals());
         EXPECT_EQ(graph.clickDepths(), expected.clickDepths());
         EXPECT_EQ(graph.source(site), nullptr);

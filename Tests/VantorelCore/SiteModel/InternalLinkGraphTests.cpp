@@ -279,7 +279,7 @@ TEST(InternalLinkGraph, ABorrowingGraphReadsTheCallersPages) {
 
 // Every answer of a detached graph is the graph over the pages', long after
 // the pages are gone, whether it was built detached or first used beside the
-// pages and then let them go.
+// pages, let them go and quoted them later from where they were moved.
 TEST(InternalLinkGraph, ADetachedGraphAnswersAsTheGraphOverItsPages) {
     const URL start = *URL::parse("https://Example.com");
     const std::vector<SitemapFact> sitemaps{
@@ -319,10 +319,13 @@ TEST(InternalLinkGraph, ADetachedGraphAnswersAsTheGraphOverItsPages) {
         }
         detached = InternalLinkGraph::detached(pages, start, CrawlScope::host, sitemaps, false);
         overPages = InternalLinkGraph(pages, start, CrawlScope::host, sitemaps, false);
+        std::vector<PageSnapshot> borrowed = pages;
         auto used =
-            InternalLinkGraph::borrowingToDetach(pages, start, CrawlScope::host, sitemaps, false);
-        EXPECT_EQ(used.source(at("/a")), &pages[3]);
-        letGo = std::move(used).withoutPages();
+            InternalLinkGraph::borrowing(borrowed, start, CrawlScope::host, sitemaps, false);
+        EXPECT_EQ(used.source(at("/a")), &borrowed[3]);
+        auto unquoted = std::move(used).withoutPages();
+        const std::vector<PageSnapshot> moved = std::move(borrowed);
+        letGo = std::move(unquoted).quoting(moved);
     }
     for (const auto& [name, graph] :
          {std::pair<std::string, const InternalLinkGraph&>{"built detached", *detached},
@@ -362,16 +365,23 @@ TEST(InternalLinkGraph, ADetachedGraphAnswersAsTheGraphOverItsPages) {
 }
 
 // A graph lets its pages go only when nothing else could still read them
-// through it, and only when it quoted its links, which it answers with after.
-TEST(InternalLinkGraph, OnlyAQuotingGraphHeldOnceLetsItsPagesGo) {
+// through it, and quotes the links of its own pages only.
+TEST(InternalLinkGraph, LetsItsPagesGoOnlyAloneAndQuotesOnlyItsOwnPages) {
     const std::vector<PageSnapshot> pages{pageLinkingTo("/", {"/a"}), pageLinkingTo("/a", {"/"})};
     const URL start = *URL::parse("https://example.com");
-    auto shared = InternalLinkGraph::borrowingToDetach(pages, start, CrawlScope::host, {}, false);
+    auto shared = InternalLinkGraph::borrowing(pages, start, CrawlScope::host, {}, false);
     const auto inbound = shared.inbound(at("/a"));
     EXPECT_THROW((void)std::move(shared).withoutPages(), std::logic_error);
     EXPECT_EQ(inbound.occurrences().size(), 1u);
-    auto plain = InternalLinkGraph::borrowing(pages, start, CrawlScope::host, {}, false);
-    EXPECT_THROW((void)std::move(plain).withoutPages(), std::logic_error);
+
+    const std::vector<std::vector<PageSnapshot>> others{
+        {pages[0]}, {pages[1], pages[0]}, {pages[0], pageLinkingTo("/b", {"/"})}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.size());
+        auto unquoted =
+            InternalLinkGraph::borrowing(pages, start, CrawlScope::host, {}, false).withoutPages();
+        EXPECT_THROW((void)std::move(unquoted).quoting(other), std::logic_error);
+    }
 }
 
 TEST(InternalLinkGraph, StartPages) {

@@ -271,7 +271,9 @@ struct ViewsSite {
         const ScanRecord scan = fixture.runningScan();
         fixture.store().saveResults(
             scan.id, ScanStatus::completed, "completed", pages, facts, findings, std::nullopt,
-            handingGraph ? detachedLinkGraph(scan, pages, facts) : std::nullopt);
+            handingGraph
+                ? std::optional(std::move(*internalLinkGraph(scan, pages, facts)).withoutPages())
+                : std::nullopt);
         return scan;
     }
 };
