@@ -8,6 +8,7 @@
 #include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace vantorel {
@@ -18,6 +19,9 @@ constexpr std::string_view cursorPrefix = "f:";
 // Totals of URL and page filters kept per scan; an agent trying one URL
 // text after another must not grow the store without bound.
 constexpr std::size_t keptFilterTotals = 256;
+// Finding rows are some hundreds of bytes: several hundred to a worker's
+// task, so that handing tasks over costs little beside the copying.
+constexpr std::size_t findingBatchBytes = 512 * 1024;
 
 // The SQL text is made only of fixed fragments and placeholders; every value
 // an agent or a page supplies travels as a bound parameter.
@@ -190,14 +194,22 @@ std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
 StoredFindings ScanStore::allStoredFindings(const std::string& scanID) {
     return read([&](Reading& reading) {
         SQLiteStatement rows = allFindingRows(reading.db, scanID);
-        // On this thread: with nothing to decode, handing rows to workers
-        // cost more than it saved, and the row's texts become the record's.
+        // With nothing to decode, making a finding is allocating its texts:
+        // this thread only steps and copies the rows' bytes, a few hundred
+        // rows to a buffer, and workers make the findings.
+        auto batches = convertedRowBatches(rows, findingBatchBytes, StoredRows::storedFindings);
+        std::size_t count = 0;
+        for (const auto& batch : batches)
+            count += batch.findings.size();
         StoredFindings stored;
-        while (rows.step()) {
-            if (auto finding = StoredRows::storedFinding(rows.row())) {
-                stored.findings.push_back(std::move(finding->finding));
-                stored.evidenceTexts.push_back(std::move(finding->evidenceText));
-            }
+        stored.findings.reserve(count);
+        stored.evidenceTexts.reserve(count);
+        for (auto& batch : batches) {
+            std::move(batch.findings.begin(), batch.findings.end(),
+                      std::back_inserter(stored.findings));
+            std::move(batch.evidenceTexts.begin(), batch.evidenceTexts.end(),
+                      std::back_inserter(stored.evidenceTexts));
+            batch = {};
         }
         return stored;
     });
