@@ -8,6 +8,7 @@
 #include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
+#include <future>
 #include <iterator>
 #include <limits>
 
@@ -22,6 +23,10 @@ constexpr std::size_t keptFilterTotals = 256;
 // Finding rows are some hundreds of bytes: several hundred to a worker's
 // task, so that handing tasks over costs little beside the copying.
 constexpr std::size_t findingBatchBytes = 512 * 1024;
+// A read of all of a scan's findings is split into parts of at least this
+// many row ids, and into no more parts than this.
+constexpr std::int64_t findingIDsPerPart = 4096;
+constexpr std::size_t findingReadParts = 2;
 
 // The SQL text is made only of fixed fragments and placeholders; every value
 // an agent or a page supplies travels as a bound parameter.
@@ -76,6 +81,15 @@ private:
     std::string m_text;
     std::vector<SQLiteValue> m_parameters;
 };
+
+// A finished scan's finding rows with ids in the range, in row id order.
+SQLiteStatement findingRowsBetween(SQLiteConnection& db, const std::string& scanID,
+                                   std::pair<std::int64_t, std::int64_t> ids) {
+    return db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                          " FROM findings WHERE scan_id = ? AND id BETWEEN ? AND ? ORDER BY id",
+                      {SQLiteValue::text(scanID), SQLiteValue::integer(ids.first),
+                       SQLiteValue::integer(ids.second)});
+}
 
 } // namespace
 
@@ -192,27 +206,73 @@ std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
 }
 
 StoredFindings ScanStore::allStoredFindings(const std::string& scanID) {
-    return read([&](Reading& reading) {
-        SQLiteStatement rows = allFindingRows(reading.db, scanID);
-        // With nothing to decode, making a finding is allocating its texts:
-        // this thread only steps and copies the rows' bytes, a few hundred
-        // rows to a buffer, and workers make the findings.
-        auto batches = convertedRowBatches(rows, findingBatchBytes, StoredRows::storedFindings);
-        std::size_t count = 0;
-        for (const auto& batch : batches)
+    // A finished scan's findings are split by row id into parts, each read
+    // on a connection of its own, for one thread steps through the rows no
+    // faster than it copies them out. A part finds the scan first in its own
+    // reading, so a scan deleted in between fails the read as a deleted
+    // scan does; a finished scan's findings never change otherwise.
+    const auto parts = read([&](Reading& reading) {
+        std::vector<std::optional<std::pair<std::int64_t, std::int64_t>>> ranges;
+        if (scanRow(reading.db, scanID).status != ScanStatus::running) {
+            const auto rows =
+                reading.db.query("SELECT (SELECT min(id) FROM findings WHERE scan_id = ?1), "
+                                 "(SELECT max(id) FROM findings WHERE scan_id = ?1)",
+                                 {SQLiteValue::text(scanID)});
+            const auto* first = rows.at(0).values.at(0).asInteger();
+            const auto* last = rows.at(0).values.at(1).asInteger();
+            if (first && last) {
+                const std::int64_t span = *last - *first + 1;
+                const std::int64_t count = std::clamp<std::int64_t>(
+                    span / findingIDsPerPart, 1, static_cast<std::int64_t>(findingReadParts));
+                for (std::int64_t part = 0; part < count; ++part)
+                    ranges.emplace_back(std::pair(*first + span * part / count,
+                                                  *first + span * (part + 1) / count - 1));
+            }
+        }
+        if (ranges.empty())
+            ranges.emplace_back(); // every row, as they are when the read begins
+        return ranges;
+    });
+    const auto readPart = [&](const std::optional<std::pair<std::int64_t, std::int64_t>>& ids) {
+        return read([&](Reading& reading) {
+            const auto rowsOf = [&] {
+                if (!ids)
+                    return allFindingRows(reading.db, scanID);
+                scanRow(reading.db, scanID); // as allFindingRows finds it
+                return findingRowsBetween(reading.db, scanID, *ids);
+            };
+            SQLiteStatement rows = rowsOf();
+            // With nothing to decode, making a finding is allocating its
+            // texts: this thread only steps and copies the rows' bytes, a few
+            // hundred rows to a buffer, and workers make the findings.
+            return convertedRowBatches(rows, findingBatchBytes, StoredRows::storedFindings);
+        });
+    };
+    std::vector<std::future<std::vector<StoredFindings>>> later;
+    for (std::size_t part = 1; part < parts.size(); ++part)
+        later.push_back(std::async(std::launch::async, readPart, parts[part]));
+    std::vector<std::vector<StoredFindings>> batches;
+    batches.push_back(readPart(parts.front()));
+    for (auto& part : later)
+        batches.push_back(part.get());
+
+    std::size_t count = 0;
+    for (const auto& part : batches)
+        for (const auto& batch : part)
             count += batch.findings.size();
-        StoredFindings stored;
-        stored.findings.reserve(count);
-        stored.evidenceTexts.reserve(count);
-        for (auto& batch : batches) {
+    StoredFindings stored;
+    stored.findings.reserve(count);
+    stored.evidenceTexts.reserve(count);
+    for (auto& part : batches) {
+        for (auto& batch : part) {
             std::move(batch.findings.begin(), batch.findings.end(),
                       std::back_inserter(stored.findings));
             std::move(batch.evidenceTexts.begin(), batch.evidenceTexts.end(),
                       std::back_inserter(stored.evidenceTexts));
             batch = {};
         }
-        return stored;
-    });
+    }
+    return stored;
 }
 
 SQLiteStatement ScanStore::allFindingRows(SQLiteConnection& db, const std::string& scanID) {

@@ -356,13 +356,14 @@ TEST_F(FindingQuery, TheFindingsOfOneURLAreThoseOfItsExactText) {
 
 // The window lists every finding and decodes the evidence of the one shown:
 // the stored findings are allFindings with the evidence left in its column's
-// text, whatever that text holds, however many rows are read.
+// text, whatever that text holds, however many rows are read (in batches,
+// and in parts on connections of their own).
 TEST(FindingQueryStoredFindings, AreAllFindingsWithTheEvidenceLeftAsStored) {
     struct Case {
         int count;
         std::size_t detailBytes; // long details spread the rows over many batches
     };
-    for (const Case c : {Case{40, 10}, Case{600, 5000}}) {
+    for (const Case c : {Case{40, 10}, Case{600, 5000}, Case{9000, 10}}) {
         SCOPED_TRACE(c.count);
         StoreFixture fixture;
         const ScanRecord scan = fixture.runningScan();
