@@ -120,7 +120,10 @@ auto convertedRowBatches(SQLiteStatement& rows, std::size_t bytesPerBatch, Conve
         std::optional<Value> value;
         std::exception_ptr error;
     };
-    const std::size_t width = row_conversion::width();
+    // Making a batch's records costs about what copying its rows out did, so
+    // half the threads keep up with the stepping and leave the rest to the
+    // readers beside this one.
+    const std::size_t width = std::max<std::size_t>(row_conversion::width() / 2, 1);
     std::deque<Slot> slots; // element addresses stay put as it grows
     const auto convertOne = [&convert](Slot& slot) {
         try {

@@ -23,9 +23,7 @@ constexpr std::size_t keptFilterTotals = 256;
 // Finding rows are some hundreds of bytes: several hundred to a worker's
 // task, so that handing tasks over costs little beside the copying.
 constexpr std::size_t findingBatchBytes = 512 * 1024;
-// A read of all of a scan's findings is split into parts of at least this
-// many row ids, and into no more parts than this.
-constexpr std::int64_t findingIDsPerPart = 4096;
+// No more parts than this, beside the pages' read.
 constexpr std::size_t findingReadParts = 2;
 
 // The SQL text is made only of fixed fragments and placeholders; every value
@@ -222,8 +220,10 @@ StoredFindings ScanStore::allStoredFindings(const std::string& scanID) {
             const auto* last = rows.at(0).values.at(1).asInteger();
             if (first && last) {
                 const std::int64_t span = *last - *first + 1;
-                const std::int64_t count = std::clamp<std::int64_t>(
-                    span / findingIDsPerPart, 1, static_cast<std::int64_t>(findingReadParts));
+                const std::int64_t count =
+                    std::clamp<std::int64_t>((span + StoredRows::findingIDsPerReadPart - 1) /
+                                                 StoredRows::findingIDsPerReadPart,
+                                             1, static_cast<std::int64_t>(findingReadParts));
                 for (std::int64_t part = 0; part < count; ++part)
                     ranges.emplace_back(std::pair(*first + span * part / count,
                                                   *first + span * (part + 1) / count - 1));

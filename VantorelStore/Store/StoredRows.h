@@ -34,6 +34,10 @@ inline constexpr const char* scanColumns =
     "javascript_dependency, high";
 inline constexpr const char* findingColumns =
     "id, code, url, subject, detail, source, evidence, severity";
+// A read of every finding of a finished scan for the window is split by row
+// id into parts of at most this many ids, as far as it may be split, each
+// read on a connection of its own (ScanStore::allStoredFindings).
+inline constexpr std::int64_t findingIDsPerReadPart = 100000;
 
 std::string textField(const SQLiteValue& value);
 std::optional<std::string> optionalTextField(const SQLiteValue& value);

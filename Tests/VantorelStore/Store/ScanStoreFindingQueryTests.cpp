@@ -1,5 +1,6 @@
 #include <Tests/VantorelStore/Store/StoreTesting.h>
 #include <VantorelCore/Text/Base64.h>
+#include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -363,7 +364,8 @@ TEST(FindingQueryStoredFindings, AreAllFindingsWithTheEvidenceLeftAsStored) {
         int count;
         std::size_t detailBytes; // long details spread the rows over many batches
     };
-    for (const Case c : {Case{40, 10}, Case{600, 5000}, Case{9000, 10}}) {
+    const int parted = static_cast<int>(StoredRows::findingIDsPerReadPart) + 10;
+    for (const Case c : {Case{40, 10}, Case{600, 5000}, Case{parted, 10}}) {
         SCOPED_TRACE(c.count);
         StoreFixture fixture;
         const ScanRecord scan = fixture.runningScan();
@@ -397,13 +399,14 @@ TEST(FindingQueryStoredFindings, AreAllFindingsWithTheEvidenceLeftAsStored) {
         ASSERT_EQ(stored.findings.size(), all.size());
         ASSERT_EQ(stored.evidenceTexts.size(), all.size());
         EXPECT_EQ(all.size(), findings.size() - 2);
+        const auto texts = side->query("SELECT evidence FROM findings WHERE scan_id = ? AND "
+                                       "code != 'retired_code' ORDER BY id",
+                                       {SQLiteValue::text(scan.id)});
+        ASSERT_EQ(texts.size(), all.size());
         for (std::size_t i = 0; i < all.size(); ++i) {
             SCOPED_TRACE(all[i].url);
             EXPECT_EQ(stored.findings[i].evidence, std::nullopt);
-            const auto rows =
-                side->query("SELECT evidence FROM findings WHERE scan_id = ? AND url = ?",
-                            {SQLiteValue::text(scan.id), SQLiteValue::text(all[i].url)});
-            const std::string* text = rows.at(0).values.at(0).asText();
+            const std::string* text = texts[i].values.at(0).asText();
             EXPECT_EQ(stored.evidenceTexts[i], text ? std::optional(*text) : std::nullopt);
             Finding whole = stored.findings[i];
             whole.evidence = FindingEvidence::fromJSONText(stored.evidenceTexts[i]);
