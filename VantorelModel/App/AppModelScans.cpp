@@ -231,23 +231,19 @@ void AppModel::loadContent(const std::string& scanID, Done done) {
             if (record.status == ScanStatus::running)
                 return nullptr;
             auto content = std::make_shared<ScanContent>();
-            // The pages and the findings are read on threads of their own
-            // while this one reads the views, each read on a connection of
-            // its own; a failure is reported in the order of a read one at
-            // a time: views, findings, pages.
+            // The pages decode on workers of their own while this thread
+            // reads the findings, each read on a connection of its own.
             auto pages =
                 std::async(std::launch::async, [&store, &scanID] { return store.pages(scanID); });
-            auto stored = std::async(std::launch::async,
-                                     [&store, &scanID] { return store.allStoredFindings(scanID); });
             // The store's views of the finished scan, kept at its save, are
-            // asked for at once, so the pages' reader need not work them out
+            // asked for first, so the pages' reader need not work them out
             // again from the pages and every finding.
             content->facts = store.facts(scanID);
             content->indexability = *store.indexability(scanID);
             content->javaScriptDependency = record.javaScriptDependency;
             content->linkMetrics = PageLinkMetrics::byURL(*store.linkPlaces(scanID));
             content->indexingStatus = *store.indexingStatuses(scanID);
-            StoredFindings findings = stored.get();
+            StoredFindings findings = store.allStoredFindings(scanID);
             content->findings = std::move(findings.findings);
             content->evidenceTexts = std::move(findings.evidenceTexts);
             content->pages = pages.get();
