@@ -204,11 +204,12 @@ std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
 }
 
 StoredFindings ScanStore::allStoredFindings(const std::string& scanID) {
-    // A finished scan's findings are split by row id into parts, each read
-    // on a connection of its own, for one thread steps through the rows no
-    // faster than it copies them out. A part finds the scan first in its own
-    // reading, so a scan deleted in between fails the read as a deleted
-    // scan does; a finished scan's findings never change otherwise.
+    // A finished scan's many findings are split by row id into parts, each
+    // read on a connection of its own: once workers make the findings,
+    // stepping through the rows on one thread is what the read costs. Each
+    // part finds the scan in its own reading, so a scan deleted in between
+    // fails the read as it fails one read; a finished scan's findings never
+    // change otherwise.
     const auto parts = read([&](Reading& reading) {
         std::vector<std::optional<std::pair<std::int64_t, std::int64_t>>> ranges;
         if (scanRow(reading.db, scanID).status != ScanStatus::running) {
