@@ -1,3 +1,4 @@
+#include <VantorelCore/Text/UTF8.h>
 #include <VantorelStore/SQLite/SQLiteRow.h>
 
 namespace vantorel {
@@ -10,6 +11,10 @@ std::optional<Bytes> SQLiteRow::data(std::size_t index) const {
     if (const auto* text = values[index].asText())
         return *text;
     return std::nullopt;
+}
+
+std::string columnText(std::string_view bytes) {
+    return Text::isValidUTF8(bytes) ? std::string(bytes) : Text::decodeUTF8Replacing(bytes);
 }
 
 } // namespace vantorel

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantorel {
@@ -20,5 +22,9 @@ struct SQLiteRow {
 
     bool operator==(const SQLiteRow&) const = default;
 };
+
+// A text column's bytes as a row gives them: repaired where they are not
+// UTF-8, so every text read from the store is.
+std::string columnText(std::string_view bytes);
 
 } // namespace vantorel

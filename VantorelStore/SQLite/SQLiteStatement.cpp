@@ -52,13 +52,10 @@ SQLiteRow SQLiteStatement::row() const {
             const auto* text =
                 reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
             const int size = sqlite3_column_bytes(m_statement, column);
-            std::string value;
-            if (text && size > 0) {
-                const std::string_view bytes(text, static_cast<std::size_t>(size));
-                value = Text::isValidUTF8(bytes) ? std::string(bytes)
-                                                 : Text::decodeUTF8Replacing(bytes);
-            }
-            row.values.push_back(SQLiteValue::text(std::move(value)));
+            row.values.push_back(SQLiteValue::text(
+                text && size > 0
+                    ? columnText(std::string_view(text, static_cast<std::size_t>(size)))
+                    : std::string()));
             break;
         }
         case SQLITE_BLOB: {

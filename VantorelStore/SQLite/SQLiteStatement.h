@@ -48,6 +48,7 @@ public:
 
 private:
     friend class SQLiteConnection;
+    friend class SQLiteRowBatch;
     SQLiteStatement(sqlite3* connection, sqlite3_stmt* statement)
         : m_connection(connection)
         , m_statement(statement) {}

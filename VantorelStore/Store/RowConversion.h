@@ -5,6 +5,7 @@
 // a hundred thousand findings' evidence, as a list or handed on one at a time.
 
 #include <VantorelCore/Support/BoundedTaskGroup.h>
+#include <VantorelStore/SQLite/SQLiteRowBatch.h>
 #include <VantorelStore/SQLite/SQLiteStatement.h>
 
 #include <algorithm>
@@ -28,6 +29,19 @@ inline constexpr std::size_t rowsPerTask = 16;
 
 inline std::size_t width() {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+// The slots' values in order, or the error of the first slot that has one.
+template <typename Value, typename Slots>
+std::vector<Value> valuesOf(Slots& slots) {
+    std::vector<Value> values;
+    values.reserve(slots.size());
+    for (auto& slot : slots) {
+        if (slot.error)
+            std::rethrow_exception(slot.error);
+        values.push_back(std::move(*slot.value));
+    }
+    return values;
 }
 
 } // namespace row_conversion
@@ -86,14 +100,67 @@ auto convertedRows(SQLiteStatement& rows, Convert&& convert)
     if (group)
         group->wait();
 
-    std::vector<Value> values;
-    values.reserve(slots.size());
-    for (Slot& slot : slots) {
-        if (slot.error)
-            std::rethrow_exception(slot.error);
-        values.push_back(std::move(*slot.value));
+    return row_conversion::valuesOf<Value>(slots);
+}
+
+// As convertedRows, for a conversion that only reads its rows' columns and
+// costs little beside copying them out (a finding's texts): the rows are
+// copied on the calling thread into batches, one buffer a batch rather than
+// a string a column, and `convert` turns a whole batch into one value on a
+// worker. A batch is handed on once its texts reach `bytesPerBatch`. The
+// batches' values in row order; when conversions throw, the one of the
+// earliest batch is thrown.
+template <typename Convert>
+auto convertedRowBatches(SQLiteStatement& rows, std::size_t bytesPerBatch, Convert&& convert)
+    -> std::vector<std::invoke_result_t<Convert&, const SQLiteRowBatch&>> {
+    using Value = std::invoke_result_t<Convert&, const SQLiteRowBatch&>;
+    struct Slot {
+        // Given up once converted (an assignment would keep a text's buffer).
+        std::optional<SQLiteRowBatch> rows;
+        std::optional<Value> value;
+        std::exception_ptr error;
+    };
+    // Making a batch's records costs about what copying its rows out did, so
+    // half the threads keep up with the stepping and leave the rest to the
+    // readers beside this one.
+    const std::size_t width = std::max<std::size_t>(row_conversion::width() / 2, 1);
+    std::deque<Slot> slots; // element addresses stay put as it grows
+    const auto convertOne = [&convert](Slot& slot) {
+        try {
+            slot.value.emplace(convert(std::as_const(*slot.rows)));
+        } catch (...) {
+            slot.error = std::current_exception();
+        }
+        slot.rows.reset();
+    };
+    // Declared after what its tasks use, so that on a failure it is gone
+    // (its tasks finished) before they are.
+    std::optional<BoundedTaskGroup> group;
+    std::size_t lastRows = 0;
+    while (rows.step()) {
+        if (slots.empty() || slots.back().rows->byteCount() >= bytesPerBatch) {
+            if (!slots.empty()) {
+                Slot& full = slots.back();
+                lastRows = full.rows->size();
+                if (width == 1) {
+                    convertOne(full);
+                } else {
+                    if (!group)
+                        group.emplace(width, std::stop_token());
+                    group->add([&full, &convertOne](std::stop_token) { convertOne(full); });
+                }
+            }
+            // About as many rows as the batch before, with some to spare.
+            slots.emplace_back().rows.emplace().reserve(lastRows + lastRows / 8);
+        }
+        slots.back().rows->append(rows);
     }
-    return values;
+    if (!slots.empty())
+        convertOne(slots.back()); // here: the workers have the batches before it
+    if (group)
+        group->wait();
+
+    return row_conversion::valuesOf<Value>(slots);
 }
 
 // Every row of the statement turned into a value by `convert` on several

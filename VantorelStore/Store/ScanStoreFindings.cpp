@@ -8,6 +8,8 @@
 #include <VantorelStore/Store/StoredRows.h>
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <limits>
 
 namespace vantorel {
@@ -18,6 +20,11 @@ constexpr std::string_view cursorPrefix = "f:";
 // Totals of URL and page filters kept per scan; an agent trying one URL
 // text after another must not grow the store without bound.
 constexpr std::size_t keptFilterTotals = 256;
+// Finding rows are some hundreds of bytes: several hundred to a worker's
+// task, so that handing tasks over costs little beside the copying.
+constexpr std::size_t findingBatchBytes = 512 * 1024;
+// No more parts than this, beside the pages' read.
+constexpr std::size_t findingReadParts = 2;
 
 // The SQL text is made only of fixed fragments and placeholders; every value
 // an agent or a page supplies travels as a bound parameter.
@@ -72,6 +79,15 @@ private:
     std::string m_text;
     std::vector<SQLiteValue> m_parameters;
 };
+
+// A finished scan's finding rows with ids in the range, in row id order.
+SQLiteStatement findingRowsBetween(SQLiteConnection& db, const std::string& scanID,
+                                   std::pair<std::int64_t, std::int64_t> ids) {
+    return db.prepare(std::string("SELECT ") + StoredRows::findingColumns +
+                          " FROM findings WHERE scan_id = ? AND id BETWEEN ? AND ? ORDER BY id",
+                      {SQLiteValue::text(scanID), SQLiteValue::integer(ids.first),
+                       SQLiteValue::integer(ids.second)});
+}
 
 } // namespace
 
@@ -188,19 +204,76 @@ std::vector<Finding> ScanStore::readFindings(SQLiteStatement& rows) {
 }
 
 StoredFindings ScanStore::allStoredFindings(const std::string& scanID) {
-    return read([&](Reading& reading) {
-        SQLiteStatement rows = allFindingRows(reading.db, scanID);
-        // On this thread: with nothing to decode, handing rows to workers
-        // cost more than it saved, and the row's texts become the record's.
-        StoredFindings stored;
-        while (rows.step()) {
-            if (auto finding = StoredRows::storedFinding(rows.row())) {
-                stored.findings.push_back(std::move(finding->finding));
-                stored.evidenceTexts.push_back(std::move(finding->evidenceText));
+    // A finished scan's many findings are split by row id into parts, each
+    // read on a connection of its own: once workers make the findings,
+    // stepping through the rows on one thread is what the read costs. Each
+    // part finds the scan in its own reading, so a scan deleted in between
+    // fails the read as it fails one read; a finished scan's findings never
+    // change otherwise.
+    const auto parts = read([&](Reading& reading) {
+        std::vector<std::optional<std::pair<std::int64_t, std::int64_t>>> ranges;
+        if (scanRow(reading.db, scanID).status != ScanStatus::running) {
+            const auto rows =
+                reading.db.query("SELECT (SELECT min(id) FROM findings WHERE scan_id = ?1), "
+                                 "(SELECT max(id) FROM findings WHERE scan_id = ?1)",
+                                 {SQLiteValue::text(scanID)});
+            const auto* first = rows.at(0).values.at(0).asInteger();
+            const auto* last = rows.at(0).values.at(1).asInteger();
+            if (first && last) {
+                const std::int64_t span = *last - *first + 1;
+                const std::int64_t count =
+                    std::clamp<std::int64_t>((span + StoredRows::findingIDsPerReadPart - 1) /
+                                                 StoredRows::findingIDsPerReadPart,
+                                             1, static_cast<std::int64_t>(findingReadParts));
+                for (std::int64_t part = 0; part < count; ++part)
+                    ranges.emplace_back(std::pair(*first + span * part / count,
+                                                  *first + span * (part + 1) / count - 1));
             }
         }
-        return stored;
+        if (ranges.empty())
+            ranges.emplace_back(); // every row, as they are when the read begins
+        return ranges;
     });
+    const auto readPart = [&](const std::optional<std::pair<std::int64_t, std::int64_t>>& ids) {
+        return read([&](Reading& reading) {
+            const auto rowsOf = [&] {
+                if (!ids)
+                    return allFindingRows(reading.db, scanID);
+                scanRow(reading.db, scanID); // as allFindingRows finds it
+                return findingRowsBetween(reading.db, scanID, *ids);
+            };
+            SQLiteStatement rows = rowsOf();
+            // With nothing to decode, making a finding is allocating its
+            // texts: this thread only steps and copies the rows' bytes, a few
+            // hundred rows to a buffer, and workers make the findings.
+            return convertedRowBatches(rows, findingBatchBytes, StoredRows::storedFindings);
+        });
+    };
+    std::vector<std::future<std::vector<StoredFindings>>> later;
+    for (std::size_t part = 1; part < parts.size(); ++part)
+        later.push_back(std::async(std::launch::async, readPart, parts[part]));
+    std::vector<std::vector<StoredFindings>> batches;
+    batches.push_back(readPart(parts.front()));
+    for (auto& part : later)
+        batches.push_back(part.get());
+
+    std::size_t count = 0;
+    for (const auto& part : batches)
+        for (const auto& batch : part)
+            count += batch.findings.size();
+    StoredFindings stored;
+    stored.findings.reserve(count);
+    stored.evidenceTexts.reserve(count);
+    for (auto& part : batches) {
+        for (auto& batch : part) {
+            std::move(batch.findings.begin(), batch.findings.end(),
+                      std::back_inserter(stored.findings));
+            std::move(batch.evidenceTexts.begin(), batch.evidenceTexts.end(),
+                      std::back_inserter(stored.evidenceTexts));
+            batch = {};
+        }
+    }
+    return stored;
 }
 
 SQLiteStatement ScanStore::allFindingRows(SQLiteConnection& db, const std::string& scanID) {

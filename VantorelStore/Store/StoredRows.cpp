@@ -147,29 +147,55 @@ ScanRecord scan(const SQLiteRow& row) {
 
 namespace {
 
-// A column's text moved out of a row the reader owns, else copied.
-std::string takeText(const SQLiteValue& value) {
-    return textField(value);
+// A finding row's columns as the finding reader takes them: from a row it
+// only reads, from one it owns (its texts moved out), or from a batch. Codes
+// and other fixed names are matched against their raw bytes.
+class RowColumns {
+public:
+    explicit RowColumns(const SQLiteRow& row)
+        : m_row(row) {}
+    std::optional<std::string_view> raw(std::size_t column) const {
+        const auto* text = m_row.values.at(column).asText();
+        return text ? std::optional<std::string_view>(*text) : std::nullopt;
+    }
+    std::string text(std::size_t column) const { return textField(m_row.values.at(column)); }
+    std::optional<std::string> optionalText(std::size_t column) const {
+        return optionalTextField(m_row.values.at(column));
+    }
+
+private:
+    const SQLiteRow& m_row;
+};
+
+class BatchColumns {
+public:
+    BatchColumns(const SQLiteRowBatch& rows, std::size_t row)
+        : m_rows(rows)
+        , m_row(row) {}
+    std::optional<std::string_view> raw(std::size_t column) const {
+        return m_rows.rawText(m_row, column);
+    }
+    std::string text(std::size_t column) const {
+        return m_rows.text(m_row, column).value_or(std::string());
+    }
+    std::optional<std::string> optionalText(std::size_t column) const {
+        return m_rows.text(m_row, column);
+    }
+
+private:
+    const SQLiteRowBatch& m_rows;
+    std::size_t m_row;
+};
+
+template <RawValueEnum E>
+std::optional<E> enumOf(const std::optional<std::string_view>& text) {
+    return text ? fromRawValue<E>(*text) : std::nullopt;
 }
 
-std::string takeText(SQLiteValue& value) {
-    auto* text = value.asText();
-    return text ? std::move(*text) : std::string();
-}
-
-std::optional<std::string> takeOptionalText(const SQLiteValue& value) {
-    return optionalTextField(value);
-}
-
-std::optional<std::string> takeOptionalText(SQLiteValue& value) {
-    auto* text = value.asText();
-    return text ? std::optional<std::string>(std::move(*text)) : std::nullopt;
-}
-
-template <typename Row>
-std::optional<StoredFinding> findingOf(Row& row) {
-    auto& v = row.values;
-    const auto* codeText = v.at(1).asText();
+// The columns are those of findingColumns.
+template <typename Columns>
+std::optional<StoredFinding> findingOf(const Columns& columns) {
+    const auto codeText = columns.raw(1);
     const auto code = codeText ? issueCodeFromRawValue(*codeText) : std::nullopt;
     if (!code)
         return std::nullopt;
@@ -177,21 +203,30 @@ std::optional<StoredFinding> findingOf(Row& row) {
     // the catalog's severity holds, whatever the row says.
     std::optional<Severity> severity;
     if (allowedSeverities(*code).size() >= 2)
-        severity = enumField<Severity>(v.at(7));
-    return StoredFinding{Finding::make(*code, takeText(v.at(2)), takeText(v.at(3)),
-                                       takeText(v.at(4)), enumField<EvidenceSource>(v.at(5)),
-                                       std::nullopt, severity),
-                         takeOptionalText(v.at(6))};
+        severity = enumOf<Severity>(columns.raw(7));
+    return StoredFinding{Finding::make(*code, columns.text(2), columns.text(3), columns.text(4),
+                                       enumOf<EvidenceSource>(columns.raw(5)), std::nullopt,
+                                       severity),
+                         columns.optionalText(6)};
 }
 
 } // namespace
 
-std::optional<StoredFinding> storedFinding(SQLiteRow&& row) {
-    return findingOf(row);
+StoredFindings storedFindings(const SQLiteRowBatch& rows) {
+    StoredFindings stored;
+    stored.findings.reserve(rows.size());
+    stored.evidenceTexts.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (auto finding = findingOf(BatchColumns(rows, row))) {
+            stored.findings.push_back(std::move(finding->finding));
+            stored.evidenceTexts.push_back(std::move(finding->evidenceText));
+        }
+    }
+    return stored;
 }
 
 std::optional<Finding> finding(const SQLiteRow& row) {
-    auto stored = findingOf(row);
+    auto stored = findingOf(RowColumns(row));
     if (!stored)
         return std::nullopt;
     stored->finding.evidence = FindingEvidence::fromJSONText(stored->evidenceText);

@@ -11,11 +11,13 @@
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Support/Date.h>
 #include <VantorelStore/SQLite/SQLiteRow.h>
+#include <VantorelStore/SQLite/SQLiteRowBatch.h>
 #include <VantorelStore/SQLite/SQLiteValue.h>
 #include <VantorelStore/Store/Project.h>
 #include <VantorelStore/Store/RowTexts.h>
 #include <VantorelStore/Store/ScanRecord.h>
 #include <VantorelStore/Store/StoredFinding.h>
+#include <VantorelStore/Store/StoredFindings.h>
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +34,10 @@ inline constexpr const char* scanColumns =
     "javascript_dependency, high";
 inline constexpr const char* findingColumns =
     "id, code, url, subject, detail, source, evidence, severity";
+// A read of every finding of a finished scan for the window is split by row
+// id into parts of at most this many ids, as far as it may be split, each
+// read on a connection of its own (ScanStore::allStoredFindings).
+inline constexpr std::int64_t findingIDsPerReadPart = 100000;
 
 std::string textField(const SQLiteValue& value);
 std::optional<std::string> optionalTextField(const SQLiteValue& value);
@@ -69,8 +75,8 @@ Project project(const SQLiteRow& row);
 ScanRecord scan(const SQLiteRow& row);
 // Nothing for a code the catalog does not know.
 std::optional<Finding> finding(const SQLiteRow& row);
-// The same finding with its evidence column as it is stored, its texts
-// moved out of the row.
-std::optional<StoredFinding> storedFinding(SQLiteRow&& row);
+// The findings of a batch of finding rows with their evidence columns as
+// they are stored, rows with a code the catalog does not know left out.
+StoredFindings storedFindings(const SQLiteRowBatch& rows);
 
 } // namespace vantorel::StoredRows

@@ -2,9 +2,11 @@
 #include <VantorelStore/Store/RowConversion.h>
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantorel {
@@ -19,6 +21,25 @@ SQLiteStatement numbers(SQLiteConnection& db, std::int64_t count) {
 
 std::int64_t numberOf(const SQLiteRow& row) {
     return *row.values.at(0).asInteger();
+}
+
+// The numbers 1 to `count`, each beside a text of its own length, so that
+// rows fill batches unevenly.
+SQLiteStatement numbersWithTexts(SQLiteConnection& db, std::int64_t count) {
+    return db.prepare(
+        "WITH RECURSIVE n(i) AS (SELECT 1 WHERE ?1 > 0 UNION ALL "
+        "SELECT i + 1 FROM n WHERE i < ?1) SELECT i, substr(hex(zeroblob(i % 97 + 1)), "
+        "1, i % 193) FROM n",
+        {SQLiteValue::integer(count)});
+}
+
+using Numbered = std::pair<std::int64_t, std::string>;
+
+std::vector<Numbered> numberedOf(const SQLiteRowBatch& rows) {
+    std::vector<Numbered> numbered;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        numbered.emplace_back(*rows.integer(row, 0), rows.text(row, 1).value_or("-"));
+    return numbered;
 }
 
 // Around the share of one task and of every thread at once, so that rows
@@ -37,21 +58,69 @@ TEST(RowConversion, KeepsTheRowOrderWhateverThreadConvertedARow) {
     }
 }
 
+// Row by row and in batches (of a row or a few), the failure of the
+// earliest failing row is the one thrown.
 TEST(RowConversion, ThrowsTheFailureOfTheEarliestFailingRow) {
     SQLiteConnection db(":memory:");
-    for (const std::int64_t first : {1, 20, 1999}) {
-        SCOPED_TRACE(first);
-        auto rows = numbers(db, 2000);
-        try {
-            convertedRows(rows, [first](const SQLiteRow& row) {
-                const std::int64_t n = numberOf(row);
-                if (n >= first && n % 7 == first % 7)
-                    throw std::runtime_error("row " + std::to_string(n));
-                return n;
+    const auto failAt = [](std::int64_t n, std::int64_t first) {
+        if (n >= first && n % 7 == first % 7)
+            throw std::runtime_error("row " + std::to_string(n));
+        return n;
+    };
+    const auto inBatches = [&](std::size_t bytes) {
+        return [&failAt, bytes](SQLiteStatement& rows, std::int64_t first) {
+            convertedRowBatches(rows, bytes, [&](const SQLiteRowBatch& batch) {
+                for (std::size_t row = 0; row < batch.size(); ++row)
+                    failAt(*batch.integer(row, 0), first);
+                return batch.size();
             });
-            FAIL() << "no failure";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), "row " + std::to_string(first));
+        };
+    };
+    const std::vector<std::pair<const char*, std::function<void(SQLiteStatement&, std::int64_t)>>>
+        conversions = {
+            {"rows",
+             [&](SQLiteStatement& rows, std::int64_t first) {
+                 convertedRows(rows,
+                               [&](const SQLiteRow& row) { return failAt(numberOf(row), first); });
+             }},
+            {"batches of a row", inBatches(1)},
+            {"batches of a few rows", inBatches(100)},
+        };
+    for (const auto& [name, convert] : conversions) {
+        for (const std::int64_t first : {1, 20, 1999}) {
+            SCOPED_TRACE(std::string(name) + ", failing from " + std::to_string(first));
+            auto rows = numbersWithTexts(db, 2000);
+            try {
+                convert(rows, first);
+                FAIL() << "no failure";
+            } catch (const std::runtime_error& error) {
+                EXPECT_EQ(std::string(error.what()), "row " + std::to_string(first));
+            }
+        }
+    }
+}
+
+// Batches of one row, of a few and of every row, on the calling thread and
+// on workers: together the rows in order, each as the statement's row gives it.
+TEST(RowConversion, BatchesKeepTheRowOrderAndReadAsTheRowsDo) {
+    SQLiteConnection db(":memory:");
+    for (const std::int64_t count : {0, 1, 17, 3000}) {
+        auto expectedRows = numbersWithTexts(db, count);
+        const auto expected = convertedRows(expectedRows, [](const SQLiteRow& row) {
+            return Numbered(numberOf(row), *row.values.at(1).asText());
+        });
+        ASSERT_EQ(expected.size(), static_cast<std::size_t>(count));
+        for (const std::size_t bytes : {std::size_t{1}, std::size_t{500}, std::size_t{1} << 30}) {
+            SCOPED_TRACE(std::to_string(count) + " rows, " + std::to_string(bytes) +
+                         " bytes a batch");
+            auto rows = numbersWithTexts(db, count);
+            const auto batches = convertedRowBatches(rows, bytes, numberedOf);
+            std::vector<Numbered> joined;
+            for (const auto& batch : batches) {
+                EXPECT_FALSE(batch.empty());
+                joined.insert(joined.end(), batch.begin(), batch.end());
+            }
+            EXPECT_EQ(joined, expected);
         }
     }
 }

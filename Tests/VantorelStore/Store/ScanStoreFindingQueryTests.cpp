@@ -1,6 +1,8 @@
 #include <Tests/VantorelStore/Store/StoreTesting.h>
 #include <VantorelCore/Text/Base64.h>
+#include <VantorelStore/Store/StoredRows.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -355,44 +357,68 @@ TEST_F(FindingQuery, TheFindingsOfOneURLAreThoseOfItsExactText) {
 
 // The window lists every finding and decodes the evidence of the one shown:
 // the stored findings are allFindings with the evidence left in its column's
-// text, whatever that text holds.
+// text, whatever that text holds, however many rows are read (in batches,
+// and in parts on connections of their own).
 TEST(FindingQueryStoredFindings, AreAllFindingsWithTheEvidenceLeftAsStored) {
-    StoreFixture fixture;
-    const ScanRecord scan = fixture.runningScan();
-    std::vector<Finding> findings;
-    for (int i = 0; i < 40; ++i) {
-        Finding each = finding(i % 2 ? IssueCode::titleTooLong : IssueCode::h1Missing,
-                               root + "p" + std::to_string(i));
-        if (i % 3 == 0)
-            each.evidence = FindingEvidence{{EvidenceItem::make(
-                "length", "Length", EvidenceRole::measured, EvidenceOrigin::rawHTML,
-                EvidenceValue::integer(i), EvidenceUnit::characters)}};
-        findings.push_back(std::move(each));
-    }
-    fixture.store().saveResults(scan.id, ScanStatus::completed, "completed", {}, {}, findings,
-                                std::nullopt);
-    // Evidence that does not read, and a code the catalog does not know.
-    const auto side = fixture.sideConnection();
-    side->execute("UPDATE findings SET evidence = '{\"items\":1}' WHERE url = '" + root + "p3'");
-    side->execute("UPDATE findings SET code = 'retired_code' WHERE url = '" + root + "p4'");
+    struct Case {
+        int count;
+        std::size_t detailBytes; // long details spread the rows over many batches
+    };
+    const int parted = static_cast<int>(StoredRows::findingIDsPerReadPart) + 10;
+    for (const Case c : {Case{40, 10}, Case{600, 5000}, Case{parted, 10}}) {
+        SCOPED_TRACE(c.count);
+        StoreFixture fixture;
+        const ScanRecord scan = fixture.runningScan();
+        std::vector<Finding> findings;
+        for (int i = 0; i < c.count; ++i) {
+            Finding each = finding(i % 2 ? IssueCode::titleTooLong : IssueCode::h1Missing,
+                                   root + "p" + std::to_string(i));
+            each.detail = std::string(c.detailBytes, static_cast<char>('a' + i % 26));
+            if (i % 3 == 0)
+                each.evidence = FindingEvidence{{EvidenceItem::make(
+                    "length", "Length", EvidenceRole::measured, EvidenceOrigin::rawHTML,
+                    EvidenceValue::integer(i), EvidenceUnit::characters)}};
+            findings.push_back(std::move(each));
+        }
+        fixture.store().saveResults(scan.id, ScanStatus::completed, "completed", {}, {}, findings,
+                                    std::nullopt);
+        // Evidence that does not read, codes the catalog does not know (one
+        // near the end), and texts that are not UTF-8.
+        const auto side = fixture.sideConnection();
+        const auto at = [&](int i) { return "'" + root + "p" + std::to_string(i) + "'"; };
+        side->execute("UPDATE findings SET evidence = '{\"items\":1}' WHERE url = " + at(3));
+        for (const int unknown : {4, c.count - 2})
+            side->execute("UPDATE findings SET code = 'retired_code' WHERE url = " + at(unknown));
+        side->execute("UPDATE findings SET subject = CAST(x'61ff62' AS TEXT), "
+                      "evidence = CAST(x'7bff7d' AS TEXT) WHERE url = " +
+                      at(6));
+        side->execute("UPDATE findings SET severity = CAST(x'ff' AS TEXT) WHERE url = " + at(7));
 
-    const std::vector<Finding> all = fixture.store().allFindings(scan.id);
-    const StoredFindings stored = fixture.store().allStoredFindings(scan.id);
-    ASSERT_EQ(stored.findings.size(), all.size());
-    ASSERT_EQ(stored.evidenceTexts.size(), all.size());
-    EXPECT_EQ(all.size(), findings.size() - 1);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        SCOPED_TRACE(all[i].url);
-        EXPECT_EQ(stored.findings[i].evidence, std::nullopt);
-        const auto rows = side->query("SELECT evidence FROM findings WHERE scan_id = ? AND url = ?",
-                                      {SQLiteValue::text(scan.id), SQLiteValue::text(all[i].url)});
-        const std::string* text = rows.at(0).values.at(0).asText();
-        EXPECT_EQ(stored.evidenceTexts[i], text ? std::optional(*text) : std::nullopt);
-        Finding whole = stored.findings[i];
-        whole.evidence = FindingEvidence::fromJSONText(stored.evidenceTexts[i]);
-        EXPECT_EQ(whole, all[i]);
+        const std::vector<Finding> all = fixture.store().allFindings(scan.id);
+        const StoredFindings stored = fixture.store().allStoredFindings(scan.id);
+        ASSERT_EQ(stored.findings.size(), all.size());
+        ASSERT_EQ(stored.evidenceTexts.size(), all.size());
+        EXPECT_EQ(all.size(), findings.size() - 2);
+        const auto texts = side->query("SELECT evidence FROM findings WHERE scan_id = ? AND "
+                                       "code != 'retired_code' ORDER BY id",
+                                       {SQLiteValue::text(scan.id)});
+        ASSERT_EQ(texts.size(), all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            SCOPED_TRACE(all[i].url);
+            EXPECT_EQ(stored.findings[i].evidence, std::nullopt);
+            const std::string* text = texts[i].values.at(0).asText();
+            EXPECT_EQ(stored.evidenceTexts[i], text ? std::optional(*text) : std::nullopt);
+            Finding whole = stored.findings[i];
+            whole.evidence = FindingEvidence::fromJSONText(stored.evidenceTexts[i]);
+            EXPECT_EQ(whole, all[i]);
+        }
+        const auto repaired = std::find_if(all.begin(), all.end(),
+                                           [&](const Finding& f) { return f.url == root + "p6"; });
+        ASSERT_NE(repaired, all.end());
+        EXPECT_EQ(repaired->subject, "a\xef\xbf\xbd"
+                                     "b");
+        EXPECT_THROW(fixture.store().allStoredFindings("nope"), ScanStoreError);
     }
-    EXPECT_THROW(fixture.store().allStoredFindings("nope"), ScanStoreError);
 }
 
 // Many findings share their whole sort key (severity, URL, code, subject)
