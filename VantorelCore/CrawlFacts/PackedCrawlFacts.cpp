@@ -10,24 +10,24 @@ namespace {
 // Every part of the facts but the sitemaps' listed URLs, which are packed.
 class ListedURLs final : public JSONTextSelection {
 public:
-    explicit ListedURLs(std::vector<PackedCrawlFacts::Listed>& lists)
-        : m_lists(lists) {}
+    ListedURLs(std::string& texts, std::vector<PackedCrawlFacts::Listed>& lists)
+        : m_texts(texts)
+        , m_lists(lists) {}
 
     Choice value(Place place) override {
         // A list given again counts with its last value, as a key given twice does.
         if (place.size() == 1 && place[0].key == "sitemaps") {
             m_lists.clear();
         } else if (isList(place)) {
-            list(place[1].index) = {};
+            list(place[1].index) = {m_texts.size(), {}};
         }
         return Choice::keep;
     }
     Choice text(Place place, std::string_view text) override {
         if (place.size() != 4 || !isList(place.first(3)) || !place[3].inArray)
             return Choice::keep;
-        auto& listed = list(place[1].index);
-        listed.texts += text;
-        listed.ends.push_back(listed.texts.size());
+        m_texts += text;
+        list(place[1].index).ends.push_back(m_texts.size());
         return Choice::drop;
     }
 
@@ -43,6 +43,7 @@ private:
         return m_lists[sitemap];
     }
 
+    std::string& m_texts;
     std::vector<PackedCrawlFacts::Listed>& m_lists;
 };
 
@@ -50,11 +51,17 @@ private:
 
 std::optional<PackedCrawlFacts> PackedCrawlFacts::fromStoredText(std::string_view text) {
     PackedCrawlFacts packed;
-    ListedURLs selection(packed.m_lists);
+    // The lists are most of the text: room for them at once, so that half a
+    // megabyte is not copied over and over as it grows.
+    packed.m_texts.reserve(text.size());
+    ListedURLs selection(packed.m_texts, packed.m_lists);
     auto facts = json::readSelectedText(text, selection,
                                         [](JSONReader& in) { return json::read<CrawlFacts>(in); });
     if (!facts)
         return std::nullopt;
+    // Kept for the scan's life, the room is given back where little was listed.
+    if (packed.m_texts.size() < packed.m_texts.capacity() / 2)
+        packed.m_texts.shrink_to_fit();
     packed.m_facts = std::move(*facts);
     return packed;
 }
@@ -64,9 +71,9 @@ CrawlFacts PackedCrawlFacts::about(std::string_view url) const {
     const std::size_t lists = std::min(m_lists.size(), facts.sitemaps.size());
     for (std::size_t i = 0; i < lists; ++i) {
         const Listed& listed = m_lists[i];
-        std::size_t begin = 0;
+        std::size_t begin = listed.begin;
         for (const std::size_t end : listed.ends) {
-            if (std::string_view(listed.texts).substr(begin, end - begin) == url)
+            if (std::string_view(m_texts).substr(begin, end - begin) == url)
                 facts.sitemaps[i].urls.emplace_back(url);
             begin = end;
         }

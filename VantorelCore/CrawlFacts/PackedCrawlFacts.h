@@ -2,8 +2,8 @@
 
 // A scan's crawl facts read once for answers about one URL at a time: the
 // facts with every sitemap's list of URLs left out, and those lists packed
-// beside them, one text a sitemap. The lists are most of the stored text;
-// kept one string a URL they cost what decoding them does.
+// beside them into one text. The lists are most of the stored text; kept
+// one string a URL they cost what decoding them does.
 
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 
@@ -17,9 +17,10 @@ namespace vantorel {
 
 class PackedCrawlFacts {
 public:
-    // One sitemap's listed URLs: their texts one after another, and where each ends.
+    // One sitemap's listed URLs: where their texts begin among every
+    // sitemap's, one after another, and where each ends.
     struct Listed {
-        std::string texts;
+        std::size_t begin = 0;
         std::vector<std::size_t> ends;
     };
 
@@ -32,6 +33,7 @@ public:
 
 private:
     CrawlFacts m_facts;          // every sitemap's list empty
+    std::string m_texts;         // the listed URLs' texts
     std::vector<Listed> m_lists; // by sitemap, as far as one lists a URL
 };
 

@@ -65,14 +65,21 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
 
     const std::string& key = url.absoluteString();
     auto& store = engine().store();
+    // The facts take longest to read (the sitemaps' lists of URLs), so they
+    // are read from the start on a thread of their own, beside the scan's
+    // row and the page's, and what they answer is added last; only this
+    // URL's answers are read from them. Their error is reported after the
+    // scan's and before any other.
+    auto pendingFacts =
+        std::async(std::launch::async, [&] { return store.factsAbout(*scanID, key); });
     const ScanRecord record = store.scan(*scanID);
     if (record.status == ScanStatus::running)
         throw ScanEngineError::scanStillRunning(*scanID);
-    // Read the longest (the sitemaps' lists of URLs), the facts are read
-    // beside the page's rows; only this URL's answers are read from them.
-    // They come first, so theirs is the error reported.
-    auto pendingFacts =
-        std::async(std::launch::async, [&] { return store.factsAbout(*scanID, key); });
+    // The links pointing to the page, quoted from the pages linking to it,
+    // are read beside the rest too, and taken after the page's findings and
+    // indexing status, so their error comes where it came when read there.
+    auto pendingInbound = std::async(
+        std::launch::async, [&] { return store.inboundLinks(*scanID, key, offset, limit); });
     std::optional<CrawlFacts> readFacts;
     const auto facts = [&]() -> const CrawlFacts& {
         if (!readFacts)
@@ -108,41 +115,36 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
             {"scan_id", *scanID},
             {"page", pageJSON(*page)},
             {"page_indexing", indexingJSON(store.indexingStatus(*scanID, key))},
-            {"robots_txt", robotsTxtJSON(key, facts())},
-            {"agent_access", agentAccessJSON(key, facts())},
+            {"findings", findingsJSON(findings, {{page->url, PageIndexability::forPage(*page)}})},
         };
         // From the rows of this page and of the pages linking to it where the
         // scan keeps them: building the graph reads every page.
-        if (const auto inbound = store.inboundLinks(*scanID, key, offset, limit)) {
+        std::optional<InternalLinkGraph> graph;
+        if (const auto inbound = pendingInbound.get()) {
             answer["internal_links"] =
                 inbound->place
                     ? internalLinksJSON(LinkGraphExport::from(*inbound->place), inbound->total,
                                         inbound->occurrences, offset, limit)
                     : JSONValue(nullptr);
-            answer["listed_in_sitemaps"] =
-                texts(SitemapMembership::sitemapsListing(facts().sitemaps, key));
+        } else if ((graph = linkGraph(record))) {
+            const auto pointing = graph->inbound(page->url);
+            const auto total = pointing.linkCount();
+            const auto first = std::min(offset, total);
+            const auto end = std::min(first + limit, total);
+            // Only up to the window: a page linked from every page has as many.
+            const auto occurrences = pointing.occurrences(static_cast<std::size_t>(end));
+            answer["internal_links"] = internalLinksJSON(
+                LinkGraphExport::make(*page, *graph), total,
+                {occurrences.begin() + first, occurrences.begin() + end}, offset, limit);
         } else {
-            const auto graph = linkGraph(record);
-            if (graph) {
-                const auto pointing = graph->inbound(page->url);
-                const auto total = pointing.linkCount();
-                const auto first = std::min(offset, total);
-                const auto end = std::min(first + limit, total);
-                // Only up to the window: a page linked from every page has as many.
-                const auto occurrences = pointing.occurrences(static_cast<std::size_t>(end));
-                answer["internal_links"] = internalLinksJSON(
-                    LinkGraphExport::make(*page, *graph), total,
-                    {occurrences.begin() + first, occurrences.begin() + end}, offset, limit);
-            } else {
-                answer["internal_links"] = nullptr;
-            }
-            // The graph holds the sitemaps' membership already.
-            answer["listed_in_sitemaps"] =
-                texts(graph ? graph->sitemapsListing(key)
-                            : SitemapMembership::sitemapsListing(facts().sitemaps, key));
+            answer["internal_links"] = nullptr;
         }
-        answer["findings"] =
-            findingsJSON(findings, {{page->url, PageIndexability::forPage(*page)}});
+        answer["robots_txt"] = robotsTxtJSON(key, facts());
+        answer["agent_access"] = agentAccessJSON(key, facts());
+        // A graph holds the sitemaps' membership already.
+        answer["listed_in_sitemaps"] =
+            texts(graph ? graph->sitemapsListing(key)
+                        : SitemapMembership::sitemapsListing(facts().sitemaps, key));
         return answer;
     };
     try {

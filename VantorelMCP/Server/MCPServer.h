@@ -39,13 +39,23 @@ public:
         bool operator==(const LegacySession&) const = default;
     };
 
-    // What a tool call gives: the JSON-RPC result object, or an error.
+    // What a tool call gives: the tool's result, or an error. The result's
+    // output is written once: it goes out as the text content and, when an
+    // object, as the structured content itself.
+    struct ToolCallResult {
+        Bytes output; // as JSON text
+        bool isError = false;
+        bool structured = false;
+        // The JSON-RPC result object's text, with `members` beside its own.
+        Bytes data(JSONValue::MemberData members = {}) const;
+        bool operator==(const ToolCallResult&) const = default;
+    };
     struct ToolCallError {
         std::int64_t code = 0;
         std::string message;
         bool operator==(const ToolCallError&) const = default;
     };
-    using ToolCallOutcome = std::variant<JSONValue, ToolCallError>;
+    using ToolCallOutcome = std::variant<ToolCallResult, ToolCallError>;
 
     using SessionIDMaker = std::function<std::string()>;
 

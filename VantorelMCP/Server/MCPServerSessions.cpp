@@ -80,8 +80,8 @@ MCPHTTPResponse MCPServer::handleLegacy(const Message& message, const std::strin
         return resultResponse(message.id, JSONValue::Object{});
     if (message.method == "tools/call") {
         auto outcome = callTool(message.params);
-        if (auto* result = std::get_if<JSONValue>(&outcome))
-            return resultResponse(message.id, std::move(*result));
+        if (const auto* result = std::get_if<ToolCallResult>(&outcome))
+            return resultDataResponse(message.id, result->data());
         const auto& error = std::get<ToolCallError>(outcome);
         return rpcErrorResponse(200, message.id, error.code, error.message);
     }

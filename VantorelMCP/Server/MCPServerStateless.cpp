@@ -130,11 +130,11 @@ MCPHTTPResponse MCPServer::handleStateless(const Message& message, const MCPHTTP
             message.id, JSONValue::object({{"resultType", "complete"}, {"_meta", resultMeta}}));
     if (message.method == "tools/call") {
         auto outcome = callTool(message.params);
-        if (auto* result = std::get_if<JSONValue>(&outcome)) {
-            auto& object = *result->objectValue();
-            object["resultType"] = "complete";
-            object["_meta"] = resultMeta;
-            return resultResponse(message.id, std::move(*result));
+        if (const auto* result = std::get_if<ToolCallResult>(&outcome)) {
+            const Bytes resultType = JSONValue("complete").jsonData();
+            const Bytes metaData = resultMeta.jsonData();
+            return resultDataResponse(
+                message.id, result->data({{"resultType", resultType}, {"_meta", metaData}}));
         }
         const auto& error = std::get<ToolCallError>(outcome);
         return fail(error.code, error.message);

@@ -12,21 +12,24 @@ namespace {
 constexpr std::string_view busyMessage =
     "Vantorel is busy with other requests. Retry in a few seconds.";
 
-// The output goes in twice, as text and as itself; it is moved, not copied.
-JSONValue resultObject(MCPToolResult result) {
-    JSONValue::Object object{
-        {"content", JSONValue::array({JSONValue::object({
-                        {"type", "text"},
-                        {"text", result.structured.jsonText()},
-                    })})},
-        {"isError", result.isError},
-    };
-    if (result.structured.objectValue())
-        object.emplace("structuredContent", std::move(result.structured));
-    return object;
+MCPServer::ToolCallResult resultOf(const MCPToolResult& result) {
+    return {result.structured.jsonText(), result.isError,
+            result.structured.objectValue() != nullptr};
 }
 
 } // namespace
+
+Bytes MCPServer::ToolCallResult::data(JSONValue::MemberData members) const {
+    const Bytes text = JSONValue(output).jsonData();
+    const Bytes type = JSONValue("text").jsonData();
+    const Bytes content = "[" + JSONValue::objectData({{"text", text}, {"type", type}}) + "]";
+    const Bytes error = JSONValue(isError).jsonData();
+    members.emplace("content", content);
+    members.emplace("isError", error);
+    if (structured)
+        members.emplace("structuredContent", output);
+    return JSONValue::objectData(members);
+}
 
 MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) {
     // A catalog tool, by exact name.
@@ -58,7 +61,7 @@ MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) 
     {
         std::lock_guard lock(m_mutex);
         if (m_activeToolCalls >= m_configuration.maxConcurrentToolCalls)
-            return resultObject(MCPToolResult::error(std::string(busyMessage)));
+            return resultOf(MCPToolResult::error(std::string(busyMessage)));
         ++m_activeToolCalls;
     }
     struct Release {
@@ -69,7 +72,7 @@ MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) 
         }
     } release{*this};
     // The handler runs without the lock, so other requests go on.
-    return resultObject(m_tools->callTool(*nameText, arguments));
+    return resultOf(m_tools->callTool(*nameText, arguments));
 }
 
 } // namespace vantorel

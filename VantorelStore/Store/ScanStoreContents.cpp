@@ -23,9 +23,18 @@ namespace vantorel {
 
 namespace {
 
+// A column's bytes where they are, as SQLiteRow::data reads them: the
+// stored texts run to half a megabyte, not worth a copy.
+const Bytes* bytesOf(const SQLiteValue& value) {
+    if (const auto* text = value.asText())
+        return text;
+    return value.asBlob();
+}
+
 PageSnapshot decodedSnapshot(const SQLiteRow& row) {
     // A column without bytes reads as empty input, which does not decode.
-    return decodeStoredJSON<PageSnapshot>(row.data(0).value_or(Bytes()));
+    const Bytes* text = bytesOf(row.values.at(0));
+    return decodeStoredJSON<PageSnapshot>(text ? std::string_view(*text) : std::string_view());
 }
 
 // A list of URLs bound as one JSON array, for "url IN (SELECT value FROM json_each(?))".
@@ -288,7 +297,7 @@ CrawlFacts ScanStore::factsAbout(const std::string& scanID, const std::string& u
                                            {SQLiteValue::text(scanID)});
         if (rows.empty())
             throw ScanStoreError::scanNotFound(scanID);
-        const auto document = rows.front().data(0);
+        const Bytes* document = bytesOf(rows.front().values.at(0));
         if (!document)
             return strictFacts(reading, scanID);
         auto packed = PackedCrawlFacts::fromStoredText(*document);
@@ -602,7 +611,9 @@ std::optional<ScanStore::InboundLinks> ScanStore::inboundLinks(const std::string
                 const auto ordinal =
                     static_cast<std::size_t>(StoredRows::integerField(row.values.at(0)));
                 const auto found = linksNeeded.find(ordinal);
-                const Bytes text = row.data(1).value_or(Bytes());
+                const Bytes* column = bytesOf(row.values.at(1));
+                const std::string_view text =
+                    column ? std::string_view(*column) : std::string_view();
                 if (found != linksNeeded.end()) {
                     if (auto links = SnapshotLinks::fromStoredText(text, found->second))
                         return Source{ordinal, std::move(*links)};

@@ -123,6 +123,9 @@ TEST(InspectPageTool, RefusesBeforeLookingAnythingUp) {
     InspectedScan stored;
     auto& fixture = stored.fixture;
     const ScanRecord running = fixture.runningScan("https://running.test/");
+    // Read beside the scan's row, facts that do not read do not come before its refusal.
+    SQLiteConnection(fixture.databasePath())
+        .execute("UPDATE scans SET facts = '{' WHERE id = '" + running.id + "'");
     struct Row {
         JSONValue::Object arguments;
         std::string message;

@@ -110,6 +110,49 @@ TEST_F(MCPServerToolCalls, ResultShapes) {
               JSONValue("[1,\"\xEF\xBF\xBD\"]"));
 }
 
+// The output is written once and set into the answer as text and as itself:
+// the answer's bytes are those of the whole result written as one tree, on a
+// session and without one.
+TEST_F(MCPServerToolCalls, AnswersAreWrittenAsTheirWholeTree) {
+    const MCPToolResult results[] = {
+        {JSONValue::object(
+             {{"url", "https://a.example/x?q=\"1\"\\"},
+              {"text", "caf\xC3\xA9 \x01\t</script> \xFF"},
+              {"list", JSONValue::array({1, -2.5, nullptr, true})},
+              {"nested", JSONValue::object({{"z", ""}, {"a", JSONValue::Object{}}})}}),
+         false},
+        {JSONValue::object({{"error", "Something went wrong. Try again."}}), true},
+        {JSONValue::array({"only", "text"}), false},
+        {JSONValue("a string"), true},
+    };
+    const auto treeOf = [](const MCPToolResult& result, JSONValue::Object extra) {
+        extra.emplace("content", JSONValue::array({JSONValue::object({
+                                     {"type", "text"},
+                                     {"text", result.structured.jsonText()},
+                                 })}));
+        extra.emplace("isError", result.isError);
+        if (result.structured.objectValue())
+            extra.emplace("structuredContent", result.structured);
+        return JSONValue::object({{"jsonrpc", "2.0"}, {"id", 1}, {"result", JSONValue(extra)}})
+            .jsonData();
+    };
+    const auto params = JSONValue::object({{"name", "list_scans"}});
+    auto statelessHeaders = testing::statelessHeaders("tools/call");
+    statelessHeaders["mcp-name"] = "list_scans";
+    for (const auto& result : results) {
+        SCOPED_TRACE(result.structured.jsonText());
+        m_tools->setResult(result);
+        EXPECT_EQ(call(params).body, treeOf(result, {}));
+        const auto stateless = m_server->handle(mcpPost(
+            rpcRequest("tools/call", testing::withStatelessMeta(params)), statelessHeaders));
+        EXPECT_EQ(
+            stateless.body,
+            treeOf(result, {{"resultType", "complete"},
+                            {"_meta", JSONValue::object({{"io.modelcontextprotocol/serverInfo",
+                                                          m_server->serverInfo()}})}}));
+    }
+}
+
 TEST_F(MCPServerToolCalls, TheFifthConcurrentCallIsBusyAtOnce) {
     m_tools->hold();
     std::vector<std::future<JSONValue>> running;
