@@ -4,6 +4,11 @@
 namespace vantorel {
 
 std::optional<Bytes> SQLiteRow::data(std::size_t index) const {
+    const auto bytes = dataView(index);
+    return bytes ? std::optional<Bytes>(*bytes) : std::nullopt;
+}
+
+std::optional<std::string_view> SQLiteRow::dataView(std::size_t index) const {
     if (index >= values.size())
         return std::nullopt;
     if (const auto* blob = values[index].asBlob())

@@ -19,6 +19,9 @@ struct SQLiteRow {
     // nothing for any other case or an index past the last column. JSON
     // columns are read through it, so a document may be kept either way.
     std::optional<Bytes> data(std::size_t index) const;
+    // The same bytes where the row holds them, for a reader that only reads
+    // them (stored documents run to half a megabyte).
+    std::optional<std::string_view> dataView(std::size_t index) const;
 
     bool operator==(const SQLiteRow&) const = default;
 };

@@ -23,18 +23,9 @@ namespace vantorel {
 
 namespace {
 
-// A column's bytes where they are, as SQLiteRow::data reads them: the
-// stored texts run to half a megabyte, not worth a copy.
-const Bytes* bytesOf(const SQLiteValue& value) {
-    if (const auto* text = value.asText())
-        return text;
-    return value.asBlob();
-}
-
 PageSnapshot decodedSnapshot(const SQLiteRow& row) {
     // A column without bytes reads as empty input, which does not decode.
-    const Bytes* text = bytesOf(row.values.at(0));
-    return decodeStoredJSON<PageSnapshot>(text ? std::string_view(*text) : std::string_view());
+    return decodeStoredJSON<PageSnapshot>(row.dataView(0).value_or(std::string_view()));
 }
 
 // A list of URLs bound as one JSON array, for "url IN (SELECT value FROM json_each(?))".
@@ -297,7 +288,7 @@ CrawlFacts ScanStore::factsAbout(const std::string& scanID, const std::string& u
                                            {SQLiteValue::text(scanID)});
         if (rows.empty())
             throw ScanStoreError::scanNotFound(scanID);
-        const Bytes* document = bytesOf(rows.front().values.at(0));
+        const auto document = rows.front().dataView(0);
         if (!document)
             return strictFacts(reading, scanID);
         auto packed = PackedCrawlFacts::fromStoredText(*document);
@@ -611,9 +602,7 @@ std::optional<ScanStore::InboundLinks> ScanStore::inboundLinks(const std::string
                 const auto ordinal =
                     static_cast<std::size_t>(StoredRows::integerField(row.values.at(0)));
                 const auto found = linksNeeded.find(ordinal);
-                const Bytes* column = bytesOf(row.values.at(1));
-                const std::string_view text =
-                    column ? std::string_view(*column) : std::string_view();
+                const std::string_view text = row.dataView(1).value_or(std::string_view());
                 if (found != linksNeeded.end()) {
                     if (auto links = SnapshotLinks::fromStoredText(text, found->second))
                         return Source{ordinal, std::move(*links)};

@@ -147,9 +147,9 @@ ScanRecord scan(const SQLiteRow& row) {
 
 namespace {
 
-// A finding row's columns as the finding reader takes them: from a row it
-// only reads, from one it owns (its texts moved out), or from a batch. Codes
-// and other fixed names are matched against their raw bytes.
+// A finding row's columns as the finding reader takes them: from a row or
+// from a batch. Codes and other fixed names are matched against their raw
+// bytes.
 class RowColumns {
 public:
     explicit RowColumns(const SQLiteRow& row)
