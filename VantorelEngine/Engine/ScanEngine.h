@@ -133,7 +133,10 @@ public:
     // answered into its pages, checks the resources behind their resource
     // findings again, runs the whole analysis with the settings that scan
     // used and compares the findings with its stored ones; without a wish,
-    // pages are rendered as that scan rendered them. Nothing is stored.
+    // pages are rendered as that scan rendered them. A URL that gave no HTTP
+    // answer, or that no browser could render where that scan rendered it,
+    // keeps its stored page, and its findings are not checked. Nothing is
+    // stored.
     VerificationReport verify(const std::vector<URL>& urls,
                               const std::optional<std::string>& scanID,
                               std::optional<bool> renderJavaScript, std::stop_token stop = {});
@@ -209,9 +212,9 @@ private:
     std::vector<URLCheck::Outcome> fetchWith(const std::vector<URL>& urls,
                                              CrawlConfiguration configuration,
                                              std::stop_token stop) const;
-    // The fresh page of each URL that answered in place of its stored page.
+    // Each fresh page (null: none) in place of the stored page of its URL.
     static std::vector<PageSnapshot> mergedPages(std::vector<PageSnapshot> stored,
-                                                 const std::vector<URLCheck::Outcome>& outcomes,
+                                                 const std::vector<const PageSnapshot*>& fresh,
                                                  const CrawlFacts& facts);
     // The configured analyzer with the thresholds and switches a stored scan used.
     static SiteAnalyzer analyzerMatching(SiteAnalyzer analyzer, const CrawlFacts& facts);
