@@ -98,6 +98,8 @@ public:
     static constexpr const char* onboardingCompleteKey = "onboarding.complete";
     // The folder the last export was saved in, as an absolute path.
     static constexpr const char* exportFolderKey = "export.lastFolder";
+    // The model's two keys and the kind of value each holds.
+    static SettingsStore::Kinds settingKinds();
     static constexpr std::chrono::milliseconds pollInterval{400};
     static constexpr std::int64_t scansPerWebsite = 200;
     static constexpr const char* interruptedScansFailedText =

@@ -33,6 +33,15 @@ ChromiumRenderer::Options rendererOptions() {
     return options;
 }
 
+// Every key the application keeps, so that a value of another kind in
+// the file is told from one never stored.
+SettingsStore::Kinds knownSettings() {
+    SettingsStore::Kinds known = CrawlerSettings::settingKinds();
+    for (const auto& kinds : {MCPController::settingKinds(), AppModel::settingKinds()})
+        known.insert(known.end(), kinds.begin(), kinds.end());
+    return known;
+}
+
 } // namespace
 
 std::shared_ptr<AppModel> AppModel::live(std::shared_ptr<MainExecutor> main,
@@ -44,7 +53,8 @@ std::shared_ptr<AppModel> AppModel::live(std::shared_ptr<MainExecutor> main,
     auto store = std::make_shared<ScanStore>((folder / "Scans.sqlite").string(),
                                              std::make_shared<SystemClock>(), randomUUIDText);
 
-    auto settings = std::make_shared<SettingsFile>(settingsFolder() / SettingsFile::fileName);
+    auto settings =
+        std::make_shared<SettingsFile>(settingsFolder() / SettingsFile::fileName, knownSettings());
     auto crawler = std::make_shared<CrawlerSettings>(settings);
     auto transport = std::make_shared<CurlTransport>(resourceTimeoutSeconds);
     // One renderer for the process: at most two pages render at a time

@@ -1,6 +1,7 @@
 // The model factory in a temporary data and config folder: what it builds
-// and wires, the lock that keeps a second instance out, the failures that
-// stop the start, and the tool-call hook over a real MCP connection.
+// and wires, settings it cannot read, the lock that keeps a second instance
+// out, the failures that stop the start, and the tool-call hook over a real
+// MCP connection.
 
 #include <Tests/Support/ManualExecutor.h>
 #include <Tests/Support/TemporaryDirectory.h>
@@ -94,6 +95,64 @@ TEST_F(AppModelFactory, ASettingsFileThatCannotBeReadKeepsTheServerOffAtLaunch) 
     EXPECT_EQ(model->mcp()->settingsLostNote(), MCPController::settingsLostText);
     EXPECT_EQ(settingsFile().boolValue("mcp.enabled"), false);
     EXPECT_EQ(contentsOf(folder / "settings.json.corrupt-1"), "{\"mcp.enabled\": false, \"mcp.po");
+}
+
+TEST_F(AppModelFactory, ASettingOfAnotherKindKeepsTheServerOffAndIsNamed) {
+    const auto lostKeys = [](const std::string& keys) {
+        return "Vantorel could not read " + keys +
+               " in its settings file and set the file aside, so the MCP server stays off until "
+               "you turn it on.";
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::string note;
+        bool onboardingComplete;
+    } cases[] = {
+        // Each key the server is started from, beside a file that would
+        // start it with the token.
+        {"the switch",
+         R"({"mcp.enabled": 1, "mcp.requireAuth": true, "onboarding.complete": true})",
+         lostKeys("the setting \"mcp.enabled\""), true},
+        {"the port",
+         R"({"mcp.enabled": true, "mcp.port": "19133", "mcp.requireAuth": true, "onboarding.complete": true})",
+         lostKeys("the setting \"mcp.port\""), true},
+        {"the token requirement",
+         R"({"mcp.enabled": true, "mcp.requireAuth": "true", "onboarding.complete": true})",
+         lostKeys("the setting \"mcp.requireAuth\""), true},
+        {"network access",
+         R"({"mcp.enabled": true, "mcp.listenOnNetwork": "no", "onboarding.complete": true})",
+         lostKeys("the setting \"mcp.listenOnNetwork\""), true},
+        {"onboarding", R"({"mcp.requireAuth": true, "onboarding.complete": 1})",
+         lostKeys("the setting \"onboarding.complete\""), false},
+        // Any other key the application keeps.
+        {"a crawler setting",
+         R"({"mcp.enabled": true, "crawler.maxPages": "40", "onboarding.complete": true})",
+         lostKeys("the setting \"crawler.maxPages\""), true},
+        {"every value of another kind",
+         R"({"mcp.enabled":"yes","mcp.port":"19133","onboarding.complete":1})",
+         lostKeys("the settings \"mcp.enabled\", \"mcp.port\" and \"onboarding.complete\""), false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto folder = home.path() / "config" / "vantorel";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / SettingsFile::fileName) << row.file;
+
+        const std::shared_ptr<AppModel> model = live();
+        bool launched = false;
+        model->launch([&] { launched = true; });
+        ASSERT_TRUE(pumpUntil(*main, [&] { return launched; }));
+
+        EXPECT_EQ(model->onboardingComplete(), row.onboardingComplete);
+        EXPECT_FALSE(model->mcp()->isEnabled());
+        EXPECT_FALSE(model->mcp()->hasListener());
+        EXPECT_EQ(model->mcp()->state(), MCPServerPhase{MCPServerPhase::Stopped{}});
+        EXPECT_EQ(model->mcp()->settingsLostNote(), row.note);
+        EXPECT_EQ(settingsFile().boolValue("mcp.enabled"), false);
+        EXPECT_EQ(contentsOf(folder / "settings.json.corrupt-1"), row.file);
+    }
 }
 
 TEST_F(AppModelFactory, ASecondInstanceIsKeptOutOfTheDataFolder) {
