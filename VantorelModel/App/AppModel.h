@@ -120,9 +120,9 @@ public:
     // settings, both transports, the renderer, the analyzer, the engine,
     // the update channel, the tool handler and the MCP controller. Starts
     // nothing. Throws DataFolderLockError when another instance holds the
-    // data folder, and the error of creating the folder or of opening or
-    // migrating the database; nothing of what it built outlives the call
-    // then.
+    // data folder, and ScanDatabaseOpenError (its reason and file) when the
+    // folder cannot be made or locked or the database cannot be opened or
+    // migrated; nothing of what it built outlives the call then.
     static std::shared_ptr<AppModel> live(std::shared_ptr<MainExecutor> main,
                                           std::shared_ptr<FileSaver> fileSaver);
 
