@@ -94,6 +94,8 @@ std::string VantorelToolHandler::storeErrorMessage(const ScanStoreError& error) 
     case ScanStoreError::Case::invalidCursor:
         return "cursor is invalid. Use next_cursor from the previous response, or omit it to "
                "start over.";
+    case ScanStoreError::Case::notAScanDatabase:
+        return "The scan database is not a Vantorel database.";
     }
     return Error::unexpectedText;
 }

@@ -36,6 +36,7 @@ std::string storeErrorMessage(const ScanStoreError& error) {
         return "Your scans were saved by a newer version of Vantorel. Update the app to open them.";
     case Case::scanNotRunning:
     case Case::invalidCursor:
+    case Case::notAScanDatabase:
         return "Vantorel could not read its scan database.";
     }
     return Error::unexpectedText;
