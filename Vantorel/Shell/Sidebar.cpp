@@ -17,6 +17,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 
 namespace vantorel {
 
@@ -143,10 +145,14 @@ void Sidebar::render() {
         m_listedIDs = ids;
     }
     const std::optional<std::string>& selected = model.selectedProjectID();
+    std::optional<Date> change;
     for (int index = 0; index < m_list->count(); ++index) {
         const Project& project = model.projects()[static_cast<std::size_t>(index)];
         ProjectRow* projectRow = row(index);
-        projectRow->setState(ProjectRowState::make(model, project, *m_services.locale));
+        const ProjectRowState state = ProjectRowState::make(model, project, *m_services.locale);
+        if (state.subtitleChangesAt && (!change || *state.subtitleChangesAt < *change))
+            change = state.subtitleChangesAt;
+        projectRow->setState(state);
         m_list->item(index)->setSizeHint(projectRow->sizeHint());
         m_list->item(index)->setSelected(selected == project.id);
         projectRow->setSelected(selected == project.id);
@@ -154,6 +160,28 @@ void Sidebar::render() {
     if (!selected)
         m_list->clearSelection();
     markFocus();
+    refreshAt(change);
+}
+
+void Sidebar::refreshAt(std::optional<Date> change) {
+    if (!change || (m_refreshDue && *m_refreshDue <= *change))
+        return;
+    m_refreshDue = change;
+    const std::uint64_t generation = ++m_refreshGeneration;
+    // An hour at most: timers do not reach months ahead, and the redraw
+    // waits again from there.
+    const auto wait =
+        std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*change - m_services.locale->now()),
+                   std::chrono::milliseconds(0), std::chrono::milliseconds(std::chrono::hours(1)));
+    // Through the model's main thread, whose clock tests move; the sidebar may
+    // be gone by then, and a later wait replaces this one.
+    m_services.model->mainExecutor().postAfter(
+        wait, [sidebar = QPointer<Sidebar>(this), generation] {
+            if (!sidebar || sidebar->m_refreshGeneration != generation)
+                return;
+            sidebar->m_refreshDue.reset();
+            sidebar->render();
+        });
 }
 
 std::optional<Project> Sidebar::listedProject(const std::string& projectID) const {

@@ -4,12 +4,14 @@
 #include <VantorelModel/Screens/SidebarState.h>
 #include <VantorelModel/Screens/WebsiteName.h>
 
+#include <algorithm>
+
 namespace vantorel {
 
 ProjectRowState ProjectRowState::make(const Project& project,
                                       const std::optional<ScanRecord>& runningScan,
                                       const std::optional<ScanRecord>& shownScan,
-                                      const LocaleServices& locale) {
+                                      const LocaleServices& locale, bool olderScan) {
     ProjectRowState row;
     row.name = project.name;
     row.toolTip = project.startURL;
@@ -23,7 +25,8 @@ ProjectRowState ProjectRowState::make(const Project& project,
         row.subtitle = noScansText;
         return row;
     }
-    row.subtitle = locale.relativeDate(shownScan->startedAt);
+    row.subtitle = (olderScan ? olderScanText : "") + locale.relativeDate(shownScan->startedAt);
+    row.subtitleChangesAt = locale.relativeDateChange(shownScan->startedAt);
     if (shownScan->summary && shownScan->summary->critical >= 1) {
         row.indicator = Indicator::criticalBadge;
         row.badgeText = locale.groupedInteger(shownScan->summary->critical);
@@ -37,8 +40,18 @@ ProjectRowState ProjectRowState::make(const Project& project,
 
 ProjectRowState ProjectRowState::make(const AppModel& model, const Project& project,
                                       const LocaleServices& locale) {
-    ProjectRowState row =
-        make(project, model.runningScan(project.id), model.displayedScan(project.id), locale);
+    const std::optional<ScanRecord> shown = model.displayedScan(project.id);
+    // Pinned from the history screen while a newer finished scan is listed.
+    bool olderScan = false;
+    if (const auto scans = model.scansByProject().find(project.id);
+        shown && model.pinnedScanID().contains(project.id) &&
+        scans != model.scansByProject().end()) {
+        const auto newest =
+            std::find_if(scans->second.begin(), scans->second.end(),
+                         [](const ScanRecord& scan) { return scan.status != ScanStatus::running; });
+        olderScan = newest != scans->second.end() && newest->id != shown->id;
+    }
+    ProjectRowState row = make(project, model.runningScan(project.id), shown, locale, olderScan);
     row.name = websiteName(project, model.projects());
     return row;
 }

@@ -35,6 +35,8 @@ public:
     ScanStore& store() { return *m_store; }
     ScriptedTransport& transport() { return *m_transport; }
     ManualExecutor& main() { return *m_main; }
+    // The store's clock: scans start at its time.
+    const std::shared_ptr<ManualClock>& clock() const { return m_clock; }
     ScreenServices services() const { return desktop.services(m_model); }
 
     // Runs the model's main-thread work and Qt's events until both are idle.

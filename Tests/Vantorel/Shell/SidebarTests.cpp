@@ -103,6 +103,47 @@ TEST(Sidebar, RowsFollowTheScansAndTheSelectionGoesBothWays) {
     EXPECT_EQ(shell.desktop.opener->requested, std::vector<std::string>{first});
 }
 
+// A row's "4 seconds ago" stays true while it shows: the row is drawn again
+// when its text changes (each second, then each minute, each hour), with
+// nothing else happening, by the model's clock and main thread.
+TEST(Sidebar, RelativeDatesStayTrueWhileShown) {
+    using namespace std::chrono_literals;
+    ShellFixture shell;
+    shell.serve(first);
+    const ScanRecord scan = shell.store().scan(shell.startScan(first));
+    shell.finishScans();
+    shell.launch();
+    ScreenServices services = shell.services();
+    services.locale = std::make_shared<const LocaleServices>("en_US", shell.clock(), "UTC");
+    shell.clock()->set(scan.startedAt + 4s);
+    Sidebar sidebar(services);
+    shell.run();
+    const auto subtitle = [&] {
+        return sidebar.row(0)->findChild<QLabel*>(QStringLiteral("projectSubtitle"))->text();
+    };
+    // Time passes for the clock and the main thread alike.
+    const auto elapse = [&](std::chrono::seconds total, std::chrono::seconds step) {
+        for (std::chrono::seconds passed{0}; passed < total; passed += step) {
+            shell.clock()->advance(step);
+            shell.main().advance(step);
+            shell.run();
+        }
+    };
+    EXPECT_EQ(subtitle(), QStringLiteral("4 seconds ago"));
+    elapse(1s, 1s);
+    EXPECT_EQ(subtitle(), QStringLiteral("5 seconds ago"));
+    elapse(6min - 5s, 1s);
+    EXPECT_EQ(subtitle(), QStringLiteral("6 minutes ago"));
+    elapse(59s, 1s);
+    EXPECT_EQ(subtitle(), QStringLiteral("6 minutes ago"));
+    elapse(1s, 1s);
+    EXPECT_EQ(subtitle(), QStringLiteral("7 minutes ago"));
+    elapse(2h, 1min);
+    EXPECT_EQ(subtitle(), QStringLiteral("2 hours ago"));
+    // One redraw waits at a time, however often the rows were drawn.
+    EXPECT_EQ(shell.main().queuedCount(), 1u);
+}
+
 TEST(Sidebar, TheBadgeShowsTheGroupedCriticalCount) {
     ShellFixture shell;
     ProjectRow row;
