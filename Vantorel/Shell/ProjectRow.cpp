@@ -1,4 +1,5 @@
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/ElidedLabel.h>
 #include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
@@ -18,11 +19,12 @@ ProjectRow::ProjectRow(QWidget* parent)
     layout->setSpacing(8);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    m_name = plainLabel(QString(), this);
-    m_name->setObjectName(QStringLiteral("projectName"));
+    // Cut with an ellipsis where the column is narrow, so that the spinner
+    // and the badge beside them always keep their room: in the middle for
+    // the name, whose end tells websites on one host apart.
+    m_name = rowText(QStringLiteral("projectName"), Qt::ElideMiddle);
     lines->addWidget(m_name);
-    m_subtitle = plainLabel(QString(), this);
-    m_subtitle->setObjectName(QStringLiteral("projectSubtitle"));
+    m_subtitle = rowText(QStringLiteral("projectSubtitle"), Qt::ElideRight);
     const QFont caption = Theme::font(Theme::TextStyle::caption);
     m_subtitle->setFont(caption);
     lines->addWidget(m_subtitle);
@@ -42,6 +44,17 @@ ProjectRow::ProjectRow(QWidget* parent)
         return m_selected ? FocusRing::Ground::accent : FocusRing::Ground::window;
     });
     applyColours();
+}
+
+ElidedLabel* ProjectRow::rowText(const QString& name, Qt::TextElideMode mode) {
+    auto* text = new ElidedLabel(this);
+    text->setObjectName(name);
+    text->setElideMode(mode);
+    // Part of the row: a click selects the row and leaves the focus on the
+    // list, whose menu is the row's.
+    text->setFocusPolicy(Qt::NoFocus);
+    text->setContextMenuPolicy(Qt::NoContextMenu);
+    return text;
 }
 
 void ProjectRow::setFocusMarked(bool marked) {
@@ -90,6 +103,9 @@ void ProjectRow::setState(const ProjectRowState& state) {
     m_state = state;
     m_name->setText(qtText(state.name));
     m_subtitle->setText(qtText(state.subtitle));
+    // The row's tooltip, the whole start address, over the texts too.
+    m_name->setToolTip(QString());
+    m_subtitle->setToolTip(QString());
     setToolTip(state.toolTip.empty() ? QString() : Qt::convertFromPlainText(qtText(state.toolTip)));
     m_spinner->setVisible(state.indicator == ProjectRowState::Indicator::spinner);
     m_badge->setVisible(state.indicator == ProjectRowState::Indicator::criticalBadge);

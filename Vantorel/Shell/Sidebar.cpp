@@ -43,6 +43,10 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The rows take the list's width, whatever it is, and cut their texts:
+    // scrolled sideways, the badges would go out of view.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     layout->addWidget(m_list, 1);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &Sidebar::selectionChanged);
     connect(m_list, &QListWidget::currentRowChanged, this, &Sidebar::markFocus);
@@ -153,7 +157,8 @@ void Sidebar::render() {
         if (state.subtitleChangesAt && (!change || *state.subtitleChangesAt < *change))
             change = state.subtitleChangesAt;
         projectRow->setState(state);
-        m_list->item(index)->setSizeHint(projectRow->sizeHint());
+        m_list->item(index)->setSizeHint(
+            {projectRow->minimumSizeHint().width(), projectRow->sizeHint().height()});
         m_list->item(index)->setSelected(selected == project.id);
         projectRow->setSelected(selected == project.id);
     }
