@@ -18,6 +18,8 @@ namespace {
 // test processes hold a browser at a time, each for the rest of its life.
 constexpr int browserSlots = 4;
 
+} // namespace
+
 void holdBrowserSlot() {
     static const bool held = [] {
         const auto folder = std::filesystem::temp_directory_path();
@@ -37,8 +39,6 @@ void holdBrowserSlot() {
     }();
     (void)held;
 }
-
-} // namespace
 
 std::vector<std::string> offlineBrowserFlags() {
     return {"--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE localhost , EXCLUDE 127.0.0.1"};

@@ -13,13 +13,11 @@
 #include <Vantorel/Shell/ScanAddressForm.h>
 #include <VantorelModel/Screens/StartHereCardViewModel.h>
 
-#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace vantorel {
@@ -43,24 +41,12 @@ QPushButton* prominent(const QString& text, QWidget* parent) {
     return button;
 }
 
-// Waits for the scan's end on a pool thread and hands the end to the
-// main thread; the onboarding drops it if it has gone meanwhile.
-OnboardingModel::ScanWaiter poolWaiter(std::shared_ptr<ScanEngine> engine) {
-    return [engine](const std::string& scanID, std::function<void()> ended) {
-        QThreadPool::globalInstance()->start([engine, scanID, ended = std::move(ended)] {
-            engine->waitForScan(scanID);
-            QMetaObject::invokeMethod(qApp, ended, Qt::QueuedConnection);
-        });
-    };
-}
-
 } // namespace
 
 OnboardingView::OnboardingView(ScreenServices services, QWidget* parent)
     : QScrollArea(parent)
     , m_services(std::move(services))
-    , m_rules(std::make_unique<OnboardingModel>(m_services.model,
-                                                poolWaiter(m_services.model->sharedEngine()))) {
+    , m_rules(std::make_unique<OnboardingModel>(m_services.model)) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
