@@ -5,6 +5,7 @@
 #include <VantorelCrawler/Render/ChromiumRenderer.h>
 #include <VantorelCrawler/Render/HTMLRenderFailure.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -425,9 +426,14 @@ TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
     EXPECT_NE(render("<p>after</p>").html.find("<p>after</p>"), std::string::npos);
 }
 
-// The browsers this test process started: its own child processes.
-std::vector<pid_t> childProcesses() {
-    std::vector<pid_t> children;
+struct ProcessEntry {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+};
+
+std::vector<ProcessEntry> processTable() {
+    std::vector<ProcessEntry> table;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
@@ -435,18 +441,180 @@ std::vector<pid_t> childProcesses() {
         std::ifstream stat(entry.path() / "stat");
         std::string line;
         std::getline(stat, line);
-        // pid (comm) state ppid ...: the command may hold spaces, so read after ")".
+        // pid (comm) state ppid pgrp ...: the command may hold spaces, so read after ")".
         const auto close = line.rfind(')');
         if (close == std::string::npos)
             continue;
         std::istringstream rest(line.substr(close + 2));
         char state;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == getpid())
-            children.push_back(static_cast<pid_t>(std::stoi(name)));
+        ProcessEntry process{.pid = static_cast<pid_t>(std::stoi(name))};
+        if (rest >> state >> process.parent >> process.group)
+            table.push_back(process);
     }
+    return table;
+}
+
+// The browsers this test process started: its own child processes.
+std::vector<pid_t> childProcesses() {
+    std::vector<pid_t> children;
+    for (const ProcessEntry& process : processTable())
+        if (process.parent == getpid())
+            children.push_back(process.pid);
     return children;
+}
+
+// A browser runs in a process group of its own, helpers included.
+bool processGroupIsGone(pid_t group) {
+    if (std::filesystem::exists("/proc/" + std::to_string(group)))
+        return false;
+    for (const ProcessEntry& process : processTable())
+        if (process.group == group)
+            return false;
+    return true;
+}
+
+// Polls `condition` until it holds or a deadline meant never to be reached.
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + 60s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= giveUpAt)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// The folder a browser keeps its profile in, read from its command line.
+std::filesystem::path profileFolderOf(pid_t browser) {
+    std::ifstream file("/proc/" + std::to_string(browser) + "/cmdline");
+    const std::string flag = "--user-data-dir=";
+    for (std::string argument; std::getline(file, argument, '\0');)
+        if (argument.starts_with(flag))
+            return argument.substr(flag.size());
+    return {};
+}
+
+// A render of a page that keeps changing until the test lets its fetch of
+// /hold answer, so that it runs for as long as the test needs.
+class HeldRender {
+public:
+    // Returns once the page waits for the answer.
+    HeldRender(LocalHTTPServer& server, ChromiumRenderer& renderer) {
+        server.route("/hold", [released = m_released](const testing::ServedRequest&) {
+            released.wait();
+            return Reply::text("released", "text/plain");
+        });
+        const std::size_t seen = server.requests().size();
+        m_render = std::async(std::launch::async, [&renderer, url = server.url("/page")] {
+            return renderer.renderDocument(R"(<body><script>
+  let ticks = 0;
+  const ticker = setInterval(() => document.body.dataset.ticks = ++ticks, 20);
+  fetch('/hold').then(r => r.text()).then(t => {
+    clearInterval(ticker);
+    document.body.dataset.result = t;
+  });
+</script></body>)",
+                                           *URL::parse(url), {});
+        });
+        EXPECT_TRUE(server.waitForRequests(seen + 1, 60s));
+    }
+    // Released first, so that the render can end.
+    ~HeldRender() { release(); }
+
+    RenderedDocument finish() {
+        release();
+        return m_render.get();
+    }
+
+private:
+    void release() {
+        if (!m_done)
+            m_release.set_value();
+        m_done = true;
+    }
+
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    bool m_done = false;
+    std::future<RenderedDocument> m_render;
+};
+
+// The browsers started since `before` that are still there.
+std::vector<pid_t> browsersStartedSince(const std::vector<pid_t>& before) {
+    std::vector<pid_t> started;
+    for (const pid_t pid : childProcesses())
+        if (std::find(before.begin(), before.end(), pid) == before.end())
+            started.push_back(pid);
+    return started;
+}
+
+TEST_F(ChromiumRendererTest, TheBrowserEndsOnceIdleAndTheNextRenderStartsANewOne) {
+    const auto renderer = testing::offlineRenderer({.timeout = 60s, .idleLimit = 200ms});
+    const auto before = childProcesses();
+    std::filesystem::path profile;
+    pid_t browser = 0;
+    {
+        HeldRender held(server, *renderer);
+        const auto started = browsersStartedSince(before);
+        ASSERT_EQ(started.size(), 1u);
+        browser = started.front();
+        profile = profileFolderOf(browser);
+        ASSERT_FALSE(profile.empty());
+        ASSERT_TRUE(std::filesystem::exists(profile));
+        EXPECT_NE(held.finish().html.find(R"(data-result="released")"), std::string::npos);
+    }
+
+    // Process, helpers and profile go once the browser has been idle.
+    EXPECT_TRUE(eventually([&] { return processGroupIsGone(browser); }));
+    EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
+
+    EXPECT_EQ(renderer->render("<p>again</p>", publicPage, {}),
+              "<html><head></head><body><p>again</p></body></html>");
+    EXPECT_TRUE(eventually([&] { return browsersStartedSince(before).empty(); }));
+}
+
+TEST_F(ChromiumRendererTest, ARenderWithinTheIdleLimitKeepsTheBrowser) {
+    auto renderer = testing::offlineRenderer({.idleLimit = std::chrono::hours(1)});
+    const auto before = childProcesses();
+    ASSERT_NE(renderer->render("<p>first</p>", publicPage, {}).find("first"), std::string::npos);
+    const auto started = browsersStartedSince(before);
+    ASSERT_EQ(started.size(), 1u);
+    const pid_t browser = started.front();
+    ASSERT_NE(renderer->render("<p>second</p>", publicPage, {}).find("second"), std::string::npos);
+    EXPECT_EQ(browsersStartedSince(before), started);
+
+    // A renderer that goes while its browser waits out the limit takes the
+    // browser with it at once.
+    const std::filesystem::path profile = profileFolderOf(browser);
+    const auto destroyedAt = std::chrono::steady_clock::now();
+    renderer.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyedAt, 30s);
+    EXPECT_TRUE(eventually([&] { return processGroupIsGone(browser); }));
+    EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
+}
+
+TEST_F(ChromiumRendererTest, RendersBeginningAsTheIdleBrowserEndsGetAWorkingOne) {
+    // Every moment without a render ends the browser, so renders on several
+    // threads keep meeting a browser that is ending or gone.
+    const auto renderer = testing::offlineRenderer({.timeout = 60s, .idleLimit = 0s});
+    std::vector<std::future<std::vector<std::string>>> threads;
+    for (int thread = 0; thread < 3; ++thread) {
+        threads.push_back(std::async(std::launch::async, [&renderer, thread] {
+            std::vector<std::string> results;
+            for (int page = 0; page < 3; ++page)
+                results.push_back(renderer->render("<p>" + std::to_string(thread) + "." +
+                                                       std::to_string(page) + "</p>",
+                                                   publicPage, {}));
+            return results;
+        }));
+    }
+    for (int thread = 0; thread < 3; ++thread) {
+        const auto results = threads[thread].get();
+        for (int page = 0; page < 3; ++page)
+            EXPECT_EQ(results[page], "<html><head></head><body><p>" + std::to_string(thread) + "." +
+                                         std::to_string(page) + "</p></body></html>");
+    }
 }
 
 TEST_F(ChromiumRendererTest, StartsTheBrowserAgainAfterItDied) {
