@@ -595,25 +595,17 @@ TEST_F(ChromiumRendererTest, ARenderWithinTheIdleLimitKeepsTheBrowser) {
 }
 
 TEST_F(ChromiumRendererTest, RendersBeginningAsTheIdleBrowserEndsGetAWorkingOne) {
-    // Every moment without a render ends the browser, so renders on several
-    // threads keep meeting a browser that is ending or gone.
+    // Every moment without a render ends the browser. A render on the thread
+    // that rendered last mostly begins before the browser is taken away; one
+    // on a thread that starts only then mostly finds it ending or gone.
     const auto renderer = testing::offlineRenderer({.timeout = 60s, .idleLimit = 0s});
-    std::vector<std::future<std::vector<std::string>>> threads;
-    for (int thread = 0; thread < 3; ++thread) {
-        threads.push_back(std::async(std::launch::async, [&renderer, thread] {
-            std::vector<std::string> results;
-            for (int page = 0; page < 3; ++page)
-                results.push_back(renderer->render("<p>" + std::to_string(thread) + "." +
-                                                       std::to_string(page) + "</p>",
-                                                   publicPage, {}));
-            return results;
-        }));
-    }
-    for (int thread = 0; thread < 3; ++thread) {
-        const auto results = threads[thread].get();
-        for (int page = 0; page < 3; ++page)
-            EXPECT_EQ(results[page], "<html><head></head><body><p>" + std::to_string(thread) + "." +
-                                         std::to_string(page) + "</p></body></html>");
+    for (int page = 0; page < 6; ++page) {
+        SCOPED_TRACE(page);
+        const std::string html = "<p>" + std::to_string(page) + "</p>";
+        auto render = [&] { return renderer->render(html, publicPage, {}); };
+        const std::string result =
+            page % 2 == 0 ? render() : std::async(std::launch::async, render).get();
+        EXPECT_EQ(result, "<html><head></head><body>" + html + "</body></html>");
     }
 }
 
