@@ -5,7 +5,6 @@
 #include <VantorelCrawler/Render/ChromiumRenderer.h>
 #include <VantorelCrawler/Render/HTMLRenderFailure.h>
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -16,7 +15,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
-#include <sstream>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -426,65 +424,6 @@ TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
     EXPECT_NE(render("<p>after</p>").html.find("<p>after</p>"), std::string::npos);
 }
 
-struct ProcessEntry {
-    pid_t pid = 0;
-    pid_t parent = 0;
-    pid_t group = 0;
-};
-
-std::vector<ProcessEntry> processTable() {
-    std::vector<ProcessEntry> table;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid pgrp ...: the command may hold spaces, so read after ")".
-        const auto close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state;
-        ProcessEntry process{.pid = static_cast<pid_t>(std::stoi(name))};
-        if (rest >> state >> process.parent >> process.group)
-            table.push_back(process);
-    }
-    return table;
-}
-
-// The browsers this test process started: its own child processes.
-std::vector<pid_t> childProcesses() {
-    std::vector<pid_t> children;
-    for (const ProcessEntry& process : processTable())
-        if (process.parent == getpid())
-            children.push_back(process.pid);
-    return children;
-}
-
-// A browser runs in a process group of its own, helpers included.
-bool processGroupIsGone(pid_t group) {
-    if (std::filesystem::exists("/proc/" + std::to_string(group)))
-        return false;
-    for (const ProcessEntry& process : processTable())
-        if (process.group == group)
-            return false;
-    return true;
-}
-
-// Polls `condition` until it holds or a deadline meant never to be reached.
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto giveUpAt = std::chrono::steady_clock::now() + 60s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= giveUpAt)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // The folder a browser keeps its profile in, read from its command line.
 std::filesystem::path profileFolderOf(pid_t browser) {
     std::ifstream file("/proc/" + std::to_string(browser) + "/cmdline");
@@ -540,23 +479,14 @@ private:
     std::future<RenderedDocument> m_render;
 };
 
-// The browsers started since `before` that are still there.
-std::vector<pid_t> browsersStartedSince(const std::vector<pid_t>& before) {
-    std::vector<pid_t> started;
-    for (const pid_t pid : childProcesses())
-        if (std::find(before.begin(), before.end(), pid) == before.end())
-            started.push_back(pid);
-    return started;
-}
-
 TEST_F(ChromiumRendererTest, TheBrowserEndsOnceIdleAndTheNextRenderStartsANewOne) {
     const auto renderer = testing::offlineRenderer({.timeout = 60s, .idleLimit = 200ms});
-    const auto before = childProcesses();
+    const auto before = testing::childProcesses();
     std::filesystem::path profile;
     pid_t browser = 0;
     {
         HeldRender held(server, *renderer);
-        const auto started = browsersStartedSince(before);
+        const auto started = testing::childProcessesSince(before);
         ASSERT_EQ(started.size(), 1u);
         browser = started.front();
         profile = profileFolderOf(browser);
@@ -566,23 +496,23 @@ TEST_F(ChromiumRendererTest, TheBrowserEndsOnceIdleAndTheNextRenderStartsANewOne
     }
 
     // Process, helpers and profile go once the browser has been idle.
-    EXPECT_TRUE(eventually([&] { return processGroupIsGone(browser); }));
+    EXPECT_TRUE(testing::eventually([&] { return testing::processGroupIsGone(browser); }));
     EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
 
     EXPECT_EQ(renderer->render("<p>again</p>", publicPage, {}),
               "<html><head></head><body><p>again</p></body></html>");
-    EXPECT_TRUE(eventually([&] { return browsersStartedSince(before).empty(); }));
+    EXPECT_TRUE(testing::eventually([&] { return testing::childProcessesSince(before).empty(); }));
 }
 
 TEST_F(ChromiumRendererTest, ARenderWithinTheIdleLimitKeepsTheBrowser) {
     auto renderer = testing::offlineRenderer({.idleLimit = std::chrono::hours(1)});
-    const auto before = childProcesses();
+    const auto before = testing::childProcesses();
     ASSERT_NE(renderer->render("<p>first</p>", publicPage, {}).find("first"), std::string::npos);
-    const auto started = browsersStartedSince(before);
+    const auto started = testing::childProcessesSince(before);
     ASSERT_EQ(started.size(), 1u);
     const pid_t browser = started.front();
     ASSERT_NE(renderer->render("<p>second</p>", publicPage, {}).find("second"), std::string::npos);
-    EXPECT_EQ(browsersStartedSince(before), started);
+    EXPECT_EQ(testing::childProcessesSince(before), started);
 
     // A renderer that goes while its browser waits out the limit takes the
     // browser with it at once.
@@ -590,7 +520,7 @@ TEST_F(ChromiumRendererTest, ARenderWithinTheIdleLimitKeepsTheBrowser) {
     const auto destroyedAt = std::chrono::steady_clock::now();
     renderer.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - destroyedAt, 30s);
-    EXPECT_TRUE(eventually([&] { return processGroupIsGone(browser); }));
+    EXPECT_TRUE(testing::eventually([&] { return testing::processGroupIsGone(browser); }));
     EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
 }
 
@@ -612,7 +542,7 @@ TEST_F(ChromiumRendererTest, RendersBeginningAsTheIdleBrowserEndsGetAWorkingOne)
 TEST_F(ChromiumRendererTest, StartsTheBrowserAgainAfterItDied) {
     const auto renderer = testing::offlineRenderer();
     ASSERT_NE(renderer->render("<p>first</p>", publicPage, {}).find("first"), std::string::npos);
-    const auto browsers = childProcesses();
+    const auto browsers = testing::childProcesses();
     ASSERT_FALSE(browsers.empty());
     for (const pid_t pid : browsers)
         kill(pid, SIGKILL);

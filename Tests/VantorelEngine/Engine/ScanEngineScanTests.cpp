@@ -359,5 +359,31 @@ TEST(ScanEngineScan, RendersPagesInChromiumWhenTheDefaultsSaySo) {
     EXPECT_EQ(pages[0].raw->title, "Served");
 }
 
+TEST(ScanEngineScan, TheBrowserEndsAfterARenderedScanAndAnInspectionStartsItAgain) {
+    EngineFixture fixture;
+    fixture.server().route(
+        "/", Reply::html("<!DOCTYPE html><html><head><title>Served</title></head><body>"
+                         "<script>document.title = 'Rendered';</script></body></html>"));
+    ScanDefaults defaults = EngineFixture::quickDefaults();
+    defaults.renderJavaScript = true;
+    const auto before = testing::childProcesses();
+    fixture.makeEngine(defaults,
+                       testing::offlineRenderer({.idleLimit = std::chrono::milliseconds(200)}));
+
+    const ScanRecord record =
+        fixture.scanToEnd(ScanRequest{fixture.url("/"), std::nullopt, 1, std::nullopt});
+    const auto pages = fixture.store().pages(record.id);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(pages[0].wasRendered()) << pages[0].renderError.value_or("");
+    // No browser is left while nothing renders.
+    EXPECT_TRUE(testing::eventually([&] { return testing::childProcessesSince(before).empty(); }));
+
+    const URLCheck check = fixture.engine().inspect(fixture.url("/"), true);
+    const PageSnapshot* inspected = check.outcome.page();
+    ASSERT_NE(inspected, nullptr);
+    ASSERT_TRUE(inspected->wasRendered()) << inspected->renderError.value_or("");
+    EXPECT_EQ(inspected->title, "Rendered");
+}
+
 } // namespace
 } // namespace vantorel
