@@ -338,14 +338,19 @@ TEST(ScanEngineScan, RunsTwoSitesAtOnceAndListsThemInTextOrder) {
         EXPECT_EQ(fixture.store().scan(id).status, ScanStatus::completed);
 }
 
-TEST(ScanEngineScan, RendersPagesInChromiumWhenTheDefaultsSaySo) {
-    EngineFixture fixture;
+// A page whose script changes its title, and an engine that renders pages.
+void serveARenderedTitle(EngineFixture& fixture, std::shared_ptr<HTMLRenderer> renderer) {
     fixture.server().route(
         "/", Reply::html("<!DOCTYPE html><html><head><title>Served</title></head><body>"
                          "<script>document.title = 'Rendered';</script></body></html>"));
     ScanDefaults defaults = EngineFixture::quickDefaults();
     defaults.renderJavaScript = true;
-    fixture.makeEngine(defaults, testing::offlineRenderer());
+    fixture.makeEngine(defaults, std::move(renderer));
+}
+
+TEST(ScanEngineScan, RendersPagesInChromiumWhenTheDefaultsSaySo) {
+    EngineFixture fixture;
+    serveARenderedTitle(fixture, testing::offlineRenderer());
     ASSERT_TRUE(fixture.engine().supportsJavaScriptRendering());
 
     const ScanRecord record =
@@ -361,14 +366,9 @@ TEST(ScanEngineScan, RendersPagesInChromiumWhenTheDefaultsSaySo) {
 
 TEST(ScanEngineScan, TheBrowserEndsAfterARenderedScanAndAnInspectionStartsItAgain) {
     EngineFixture fixture;
-    fixture.server().route(
-        "/", Reply::html("<!DOCTYPE html><html><head><title>Served</title></head><body>"
-                         "<script>document.title = 'Rendered';</script></body></html>"));
-    ScanDefaults defaults = EngineFixture::quickDefaults();
-    defaults.renderJavaScript = true;
+    serveARenderedTitle(fixture,
+                        testing::offlineRenderer({.idleLimit = std::chrono::milliseconds(200)}));
     const auto before = testing::childProcesses();
-    fixture.makeEngine(defaults,
-                       testing::offlineRenderer({.idleLimit = std::chrono::milliseconds(200)}));
 
     const ScanRecord record =
         fixture.scanToEnd(ScanRequest{fixture.url("/"), std::nullopt, 1, std::nullopt});
