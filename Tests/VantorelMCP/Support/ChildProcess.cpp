@@ -11,6 +11,22 @@ extern char** environ;
 
 namespace vantorel::testing {
 
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& overrides) {
+    std::map<std::string, std::string> merged;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos)
+            merged[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [name, value] : overrides)
+        merged[name] = value;
+    std::vector<std::string> texts;
+    for (const auto& [name, value] : merged)
+        texts.push_back(name + "=" + value);
+    return texts;
+}
+
 ProcessResult runProcess(const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment,
                          std::chrono::seconds timeout) {
@@ -20,18 +36,7 @@ ProcessResult runProcess(const std::vector<std::string>& arguments,
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         return result;
 
-    std::map<std::string, std::string> merged;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const auto equals = text.find('=');
-        if (equals != std::string::npos)
-            merged[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    for (const auto& [name, value] : environment)
-        merged[name] = value;
-    std::vector<std::string> environmentTexts;
-    for (const auto& [name, value] : merged)
-        environmentTexts.push_back(name + "=" + value);
+    const std::vector<std::string> environmentTexts = environmentWith(environment);
     std::vector<char*> argv;
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));

@@ -17,6 +17,10 @@ struct ProcessResult {
     std::string standardError;
 };
 
+// This process's environment with `overrides` added or put in place, as
+// NAME=VALUE texts for execve.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& overrides);
+
 // `arguments` starts with the program's path. `environment` is added to
 // (or replaces in) this process's environment.
 ProcessResult runProcess(const std::vector<std::string>& arguments,
