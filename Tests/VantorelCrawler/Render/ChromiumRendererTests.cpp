@@ -497,7 +497,8 @@ TEST_F(ChromiumRendererTest, TheBrowserEndsOnceIdleAndTheNextRenderStartsANewOne
 
     // Process, helpers and profile go once the browser has been idle.
     EXPECT_TRUE(testing::eventually([&] { return testing::processGroupIsGone(browser); }));
-    EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
+    // The folder goes after the process is reaped, on the renderer's own thread.
+    EXPECT_TRUE(testing::eventually([&] { return !std::filesystem::exists(profile); })) << profile;
 
     EXPECT_EQ(renderer->render("<p>again</p>", publicPage, {}),
               "<html><head></head><body><p>again</p></body></html>");
