@@ -70,23 +70,13 @@ void MCPConnection::updateHeadDeadline() {
 }
 
 void MCPConnection::watchPeer() {
-    if (m_watching || m_reading || m_closed)
-        return;
-    m_watching = true;
-    m_socket.async_wait(asio::socket_base::wait_read,
-                        [self = shared_from_this()](const asio::error_code& error) {
-                            self->m_watching = false;
-                            self->peerStirred(error);
-                        });
-}
-
-void MCPConnection::peerStirred(const asio::error_code& error) {
     // Once the request is answered, the reads see for themselves.
-    if (error == asio::error::operation_aborted || m_closed || !m_busy || m_lingering)
+    if (m_watching || m_reading || m_closed || !m_busy || m_lingering)
         return;
+    // Looked at before waiting: the socket may have stirred already, and
+    // that would not wake a wait begun now.
     char byte = 0;
-    const auto peeked =
-        error ? -1 : ::recv(m_socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    const auto peeked = ::recv(m_socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     const int reason = errno;
     // A request behind this one: it waits its turn, unread.
     if (peeked > 0)
@@ -97,8 +87,16 @@ void MCPConnection::peerStirred(const asio::error_code& error) {
         m_requestStop.request_stop();
         return;
     }
-    if (!error && (reason == EAGAIN || reason == EWOULDBLOCK || reason == EINTR)) {
-        watchPeer();
+    if (reason == EAGAIN || reason == EWOULDBLOCK || reason == EINTR) {
+        m_watching = true;
+        m_socket.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](
+                                                              const asio::error_code& error) {
+            self->m_watching = false;
+            if (!error)
+                self->watchPeer();
+            else if (error != asio::error::operation_aborted && self->m_busy && !self->m_lingering)
+                self->close();
+        });
         return;
     }
     // Reset: nobody is left to answer.

@@ -78,9 +78,9 @@ private:
     void cancelIdleTimer();
     // Arms the head deadline when a head has begun, and drops it otherwise.
     void updateHeadDeadline();
-    // While a request is answered: waits for the socket to stir.
+    // While a request is answered: looks whether the peer has stopped
+    // sending or reset, else waits for the socket to stir and looks again.
     void watchPeer();
-    void peerStirred(const asio::error_code& error);
     void receive();
     void handleReceive(const asio::error_code& error, std::size_t count);
     void processParserEvents();

@@ -280,21 +280,21 @@ TEST(MCPListener, AHalfClosedPeerStillGetsItsResponse) {
     EXPECT_TRUE(waiting.closedByPeer());
 }
 
-// Clients that leave while their tool calls run, closing or with a reset,
-// give their places back: the calls are stopped, and four others get in.
+// Clients that leave while their tool calls run give their places back:
+// those that close right after sending, and those that close or reset while
+// the call is held. The calls are stopped, and four others get in.
 TEST(MCPListener, ToolCallsOfClientsThatLeftAreStoppedAndGiveTheirPlacesBack) {
     RunningListener running;
     RawHTTPClient opener(running.port());
     const auto session = openSession(opener);
     running.tools().hold();
-    auto leaving = startToolCalls(running, session, 4);
-    ASSERT_TRUE(running.tools().waitForHeldCalls(4));
-    for (std::size_t i = 0; i < leaving.size(); ++i) {
-        if (i % 2 == 0)
-            leaving[i]->abort();
-        else
-            leaving[i].reset();
-    }
+    // Closed as soon as sent: the clients go with the statement.
+    startToolCalls(running, session, 2);
+    ASSERT_TRUE(running.tools().waitForStoppedCalls(2));
+    auto leaving = startToolCalls(running, session, 2);
+    ASSERT_TRUE(running.tools().waitForHeldCalls(2));
+    leaving[0]->abort();
+    leaving[1].reset();
     ASSERT_TRUE(running.tools().waitForStoppedCalls(4));
     // A stopped call gives its place back as it returns.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
