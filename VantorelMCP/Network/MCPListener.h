@@ -112,8 +112,8 @@ private:
     void pauseAccepting();
     void accept(int descriptor, const sockaddr_storage& peer, socklen_t peerLength);
     bool isRefusedPeer(int descriptor, const sockaddr_storage& peer);
-    // Closes the connection idle longest to make room; false when every
-    // connection is busy with a request.
+    // Closes the connection idle longest (else one lingering after its
+    // final answer) to make room; false when every one has a request out.
     bool makeRoom();
     void dispatch(const std::shared_ptr<MCPConnection>& connection, MCPHTTPRequest request,
                   bool keepAlive, std::stop_token stop);
