@@ -489,8 +489,11 @@ TEST_F(ChromiumRendererTest, TheBrowserEndsOnceIdleAndTheNextRenderStartsANewOne
         const auto started = testing::childProcessesSince(before);
         ASSERT_EQ(started.size(), 1u);
         browser = started.front();
-        profile = profileFolderOf(browser);
-        ASSERT_FALSE(profile.empty());
+        // Read again while the process table still shows the browser mid-start.
+        ASSERT_TRUE(testing::eventually([&] {
+            profile = profileFolderOf(browser);
+            return !profile.empty();
+        }));
         ASSERT_TRUE(std::filesystem::exists(profile));
         EXPECT_NE(held.finish().html.find(R"(data-result="released")"), std::string::npos);
     }
