@@ -60,6 +60,7 @@
 #include <VantorelStore/Store/ScanStore.h>
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -119,6 +120,11 @@ public:
     bool cancel(const std::string& scanID);
     // Returns once the scan's thread is done; at once when it is not running.
     void waitForScan(const std::string& scanID);
+    // Calls `ended` once the scan's thread is done with it, on that thread,
+    // or at once on the caller's when the scan is not running. Nothing is
+    // held meanwhile, so a caller waiting this way does not keep the engine,
+    // and with it the scan, alive past the application's end.
+    void whenScanEnds(const std::string& scanID, std::function<void()> ended);
 
     // The base analyzer with the defaults' heuristics, clamped.
     SiteAnalyzer configuredAnalyzer() const;
@@ -166,6 +172,8 @@ private:
         bool cancelled = false;
         // Ready once the scan's thread has left the running table.
         std::shared_future<void> ended;
+        // Called by the scan's thread after that.
+        std::vector<std::function<void()>> endWatchers;
     };
 
     struct ResolvedStart {
@@ -196,8 +204,9 @@ private:
     void runScan(const std::string& scanID, const Crawler& crawler, SiteAnalyzer analyzer,
                  const URL& startURL, CrawlScope scope, ProgressBox& progress, std::stop_token stop,
                  ScanResults& results);
-    // Removes the scan from the running table and keeps its thread for joining.
-    void scanEnded(const std::string& scanID);
+    // Removes the scan from the running table and keeps its thread for
+    // joining; gives the scan's end watchers.
+    std::vector<std::function<void()>> scanEnded(const std::string& scanID);
     // Whether cancel() stopped the running scan.
     bool wasCancelled(const std::string& scanID) const;
     // The crawl's facts with the analysis settings the scan used: its

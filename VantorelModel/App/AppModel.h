@@ -211,6 +211,11 @@ public:
     void deleteProject(const Project& project, Done done = {});
     // Does nothing for a running scan.
     void deleteScan(const ScanRecord& scan, Done done = {});
+    // Runs `done` on the main thread once the scan has ended (soon, when it
+    // is not running), unless the model has gone first. Neither the model
+    // nor the engine is held meanwhile: quitting stops and saves the scan as
+    // it does every other.
+    void whenScanEnds(const std::string& scanID, Done done);
     // Starts polling while a listed scan runs, stops it otherwise.
     void updatePolling();
     // One polling pass.

@@ -21,6 +21,7 @@ namespace {
 
 constexpr double resourceTimeoutSeconds = 120;
 constexpr std::int64_t concurrentScans = 2;
+constexpr double browserIdleSeconds = 30;
 // Scan starts and the waits for a scan's end hold a worker each.
 constexpr std::size_t backgroundThreads = 4;
 
@@ -31,6 +32,9 @@ ChromiumRenderer::Options rendererOptions() {
     options.pollInterval = std::chrono::duration<double>(0.25);
     options.maxConcurrent = 2;
     options.viewport = ChromiumRenderer::Viewport{1280, 900};
+    // Long enough to keep the browser through a scan's pauses between
+    // renders, short enough that an idle application gives its memory back.
+    options.idleLimit = std::chrono::duration<double>(browserIdleSeconds);
     return options;
 }
 
