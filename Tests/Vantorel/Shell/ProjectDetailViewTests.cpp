@@ -143,8 +143,8 @@ TEST(ProjectDetailView, ScanAgainWaitsWhileTheRescanRuns) {
     shell.store().failScan(failed, "The site could not be reached.");
     shell.launch();
     QWidget window;
-    auto* view = new ProjectDetailView(shell.services(), shell.model().projects().front(),
-                                       nullptr, {}, &window);
+    auto* view = new ProjectDetailView(shell.services(), shell.model().projects().front(), nullptr,
+                                       {}, &window);
     window.show();
     view->render();
     shell.run();
