@@ -15,4 +15,11 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+QString withPortsKeptOn(QString text) {
+    for (qsizetype index = text.size() - 1; index > 0; --index)
+        if (text[index].isDigit() && text[index - 1] == QLatin1Char(':'))
+            text.insert(index, QChar(0x2060));
+    return text;
+}
+
 } // namespace vantorel

@@ -13,5 +13,9 @@ namespace vantorel {
 
 QString qtText(std::string_view text);
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+// `text` with a word joiner after each colon that stands before a digit, so
+// that a wrapping label never ends a line between a host and its port
+// ("localhost:3000"), where Qt would break.
+QString withPortsKeptOn(QString text);
 
 } // namespace vantorel

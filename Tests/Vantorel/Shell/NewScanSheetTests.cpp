@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -262,6 +264,47 @@ TEST(NewScanSheet, CancelClearsTheMessageAndASheetOpenedAgainStartsAfresh) {
     EXPECT_EQ(fixture.presenter.sheet(), second);
     EXPECT_TRUE(shell.model().isShowingNewScan());
     EXPECT_FALSE(second->state().isStarting);
+}
+
+// The lines a wrapping label breaks `text` into at `width`, as Qt lays it out.
+QStringList wrappedLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The help under the address wraps at the sheet's width without cutting
+// its example server between host and port.
+TEST(NewScanSheet, TheHelpTextKeepsTheLocalServerWhole) {
+    ShellFixture shell;
+    SheetFixture fixture(shell);
+    NewScanSheet* sheet = fixture.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));
+    QLabel* help = nullptr;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("A domain such as")))
+            help = label;
+    ASSERT_NE(help, nullptr);
+    EXPECT_GT(wrappedLines(help->text(), help->font(), help->contentsRect().width()).size(), 1)
+        << "the sheet is narrower than the help";
+    // Whatever the width (another font, another window), no line ends between host and port.
+    for (int width = 120; width <= 640; ++width) {
+        const QStringList lines = wrappedLines(help->text(), help->font(), width);
+        const bool whole = std::any_of(lines.begin(), lines.end(), [](QString line) {
+            return line.remove(QChar(0x2060)).contains(QStringLiteral("localhost:3000"));
+        });
+        if (!whole) {
+            ADD_FAILURE() << width << ": " << lines.join(QStringLiteral(" | ")).toStdString();
+            break;
+        }
+    }
 }
 
 } // namespace
