@@ -81,22 +81,28 @@ void ProjectRow::applyColours() {
         Theme::setTextColor(*m_name, colours.color(QPalette::WindowText));
         Theme::setTextColor(*m_subtitle, Theme::secondaryText(colours));
         Theme::setTextColor(*m_spinner, colours.color(QPalette::WindowText));
-        // A capsule of the system red at 15 %, the number in red.
-        m_badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 38);"
-                                              " border-radius: 7px;")
-                                   .arg(red.name(), QString::number(red.red()),
-                                        QString::number(red.green()), QString::number(red.blue())));
+        // A capsule of the system red at 15 %, the number in a red that
+        // reads on it.
+        QColor capsule = red;
+        capsule.setAlpha(38);
+        const QColor number =
+            Theme::standingOut(red, Theme::over(capsule, colours.color(QPalette::Base)), 4.5);
+        m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 7px;")
+                                   .arg(number.name(), Theme::cssColor(capsule)));
         return;
     }
-    // Red on the selection colour cannot be read: on the highlight the
-    // capsule turns solid red and the texts and the spinner take the
-    // highlighted colour, the subtitle too (dimmed, it falls below 3:1).
+    // Red on the selection colour cannot be read, nor a red capsule be told
+    // from it: on the highlight the capsule takes the highlighted text's
+    // colour with the number in a red that reads on it, and the texts and
+    // the spinner take the highlighted colour, the subtitle too (dimmed, it
+    // falls below 4.5:1).
     const QColor highlighted = colours.color(QPalette::HighlightedText);
     Theme::setTextColor(*m_name, highlighted);
     Theme::setTextColor(*m_subtitle, highlighted);
     Theme::setTextColor(*m_spinner, highlighted);
-    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 7px;")
-                               .arg(highlighted.name(), red.name()));
+    m_badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 7px;")
+            .arg(Theme::standingOut(red, highlighted, 4.5).name(), highlighted.name()));
 }
 
 void ProjectRow::setState(const ProjectRowState& state) {

@@ -47,6 +47,9 @@ public:
     // A page of the site at `url` the crawl reads, or one that hangs until the scan stops.
     void serve(const std::string& url);
     void hang(const std::string& url);
+    // A completed scan of `site`, stored as an audit leaves it, with
+    // `critical` critical findings (each a page that answers 404).
+    void storeCriticalScan(const std::string& site, int critical);
     // Starts a scan the way the sheet does, a minute after the last, and gives its id.
     std::string startScan(const std::string& address);
     // Waits for the engine's scans to end and lets the model's polling see it.

@@ -153,22 +153,6 @@ TEST(Sidebar, RelativeDatesStayTrueWhileShown) {
     EXPECT_EQ(shell.main().queuedCount(), 1u);
 }
 
-// A completed scan of `site` with `critical` critical findings, stored as an
-// audit leaves it.
-void storeCriticalScan(ScanStore& store, const std::string& site, int critical) {
-    const Project project = store.project(site);
-    const ScanRecord scan = store.createScan(project.id, site, CrawlScope::host, 100, false);
-    std::vector<Finding> findings;
-    const IssueCode code = IssueCode::httpClientError;
-    for (int index = 0; index < critical; ++index)
-        findings.push_back(Finding{.code = code,
-                                   .severity = Severity::critical,
-                                   .url = site + "page-" + std::to_string(index),
-                                   .detail = "Missing."});
-    store.saveResults(scan.id, ScanStatus::completed, std::nullopt, {}, CrawlFacts{}, findings,
-                      std::nullopt);
-}
-
 // Whether all of `part` lies inside the list's viewport.
 bool inViewport(const QListWidget& list, const QWidget& part) {
     const QRect area(part.mapTo(list.viewport(), QPoint(0, 0)), part.size());
@@ -181,10 +165,10 @@ bool inViewport(const QListWidget& list, const QWidget& part) {
 TEST(Sidebar, NamesEllipsizeAndBadgesAndSpinnersStayInView) {
     ShellFixture shell;
     const std::string longHost = "https://a-shop-with-a-rather-long-name-for-its-host.example.com/";
-    storeCriticalScan(shell.store(), longHost, 12);
+    shell.storeCriticalScan(longHost, 12);
     // On one host, named with port and path: "127.0.0.1:19303/index.html".
-    storeCriticalScan(shell.store(), "http://127.0.0.1:19303/index.html", 3);
-    storeCriticalScan(shell.store(), "http://127.0.0.1:19303/about.html", 1234);
+    shell.storeCriticalScan("http://127.0.0.1:19303/index.html", 3);
+    shell.storeCriticalScan("http://127.0.0.1:19303/about.html", 1234);
     shell.model().setOnboardingComplete(true);
     MainWindow window(shell.services());
     window.show();
@@ -406,7 +390,8 @@ TEST(Sidebar, TheSelectedRowStaysReadableOnTheHighlight) {
             const QPoint behind = row.part == std::string("criticalBadge")
                                       ? QPoint(area.left() + 2, area.center().y())
                                       : QPoint(area.right() - 1, area.center().y());
-            EXPECT_GE(bestContrast(image, area, behind), 3.0);
+            // Texts, the badge's number among them, at 4.5:1.
+            EXPECT_GE(bestContrast(image, area, behind), 4.5);
         }
 
         // A scan running for the selected website: its spinner on the highlight.
