@@ -228,9 +228,7 @@ TEST(AppModelComparison, ComparesTwoStoredScansOfAWebsite) {
     EXPECT_EQ(model.lastError(), "That scan no longer exists.");
 }
 
-TEST(AppModelComparison, AStoppedLaterScanResolvesOnlyWhatItReachedInTheSheetAndTheExport) {
-    ModelFixture fixture;
-    ScanStore& store = fixture.store();
+TEST(AppModelComparison, AScanStoppedOnEitherSideCountsOnlyWhatItReachedInTheSheetAndTheExport) {
     const std::string site = "https://example.com/";
     const auto page = [](const std::string& url) {
         PageSnapshot snapshot;
@@ -241,35 +239,53 @@ TEST(AppModelComparison, AStoppedLaterScanResolvesOnlyWhatItReachedInTheSheetAnd
     };
     const Finding home = Finding::make(IssueCode::titleMissing, site, "", "");
     const Finding about = Finding::make(IssueCode::titleMissing, site + "about", "", "");
-    const auto scanOf = [&](ScanStatus status, const std::vector<PageSnapshot>& pages,
-                            const std::vector<Finding>& findings) {
-        fixture.clock().advance(std::chrono::seconds(1));
-        const Project project = store.project(site);
-        const ScanRecord scan = store.createScan(project.id, site, CrawlScope::host, 10, false);
-        store.saveResults(scan.id, status, std::string(rawValue(status)), pages, CrawlFacts(),
-                          findings, std::nullopt);
-        return store.scan(scan.id);
+    const struct {
+        const char* name;
+        bool baseStopped; // else the head stopped
+    } rows[] = {
+        // Stopped after the home page, which it fixed; /about was never fetched again.
+        {"a stopped later scan", false},
+        // Stopped after the home page; the later scan found /about with its problem.
+        {"a stopped earlier scan", true},
     };
-    const ScanRecord base =
-        scanOf(ScanStatus::completed, {page(site), page(site + "about")}, {home, about});
-    // Stopped after the home page, which it fixed; /about was never fetched again.
-    const ScanRecord stopped = scanOf(ScanStatus::cancelled, {page(site)}, {});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelFixture fixture;
+        ScanStore& store = fixture.store();
+        const auto scanOf = [&](ScanStatus status, const std::vector<PageSnapshot>& pages,
+                                const std::vector<Finding>& findings) {
+            fixture.clock().advance(std::chrono::seconds(1));
+            const Project project = store.project(site);
+            const ScanRecord scan = store.createScan(project.id, site, CrawlScope::host, 10, false);
+            store.saveResults(scan.id, status, std::string(rawValue(status)), pages, CrawlFacts(),
+                              findings, std::nullopt);
+            return store.scan(scan.id);
+        };
+        const auto stopped = [&] { return scanOf(ScanStatus::cancelled, {page(site)}, {}); };
+        const auto whole = [&] {
+            return scanOf(ScanStatus::completed, {page(site), page(site + "about")}, {home, about});
+        };
+        const ScanRecord base = row.baseStopped ? stopped() : whole();
+        const ScanRecord head = row.baseStopped ? whole() : stopped();
 
-    AppModel& model = fixture.model();
-    std::shared_ptr<const ComparisonContent> content;
-    model.comparison(base, stopped, [&](std::shared_ptr<const ComparisonContent> result) {
-        content = std::move(result);
-    });
-    fixture.run();
-    ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->comparison.resolved, std::vector<Finding>{home});
-    EXPECT_EQ(content->comparison.notChecked, std::vector<Finding>{about});
+        AppModel& model = fixture.model();
+        std::shared_ptr<const ComparisonContent> content;
+        model.comparison(base, head, [&](std::shared_ptr<const ComparisonContent> result) {
+            content = std::move(result);
+        });
+        fixture.run();
+        ASSERT_NE(content, nullptr);
+        // The home page's finding is new, or gone; /about's is neither.
+        EXPECT_EQ(row.baseStopped ? content->comparison.introduced : content->comparison.resolved,
+                  std::vector<Finding>{home});
+        EXPECT_EQ(content->comparison.notChecked, std::vector<Finding>{about});
 
-    // The export of the sheet holds the same lists.
-    EXPECT_EQ(model.comparisonExportData(base, stopped),
-              ScanExporter::comparisonJSON(
-                  base, stopped, content->comparison, *store.indexability(base.id),
-                  *store.indexability(stopped.id), store.valueChanges(base.id, stopped.id, 1)));
+        // The export of the sheet holds the same lists.
+        EXPECT_EQ(model.comparisonExportData(base, head),
+                  ScanExporter::comparisonJSON(
+                      base, head, content->comparison, *store.indexability(base.id),
+                      *store.indexability(head.id), store.valueChanges(base.id, head.id, 1)));
+    }
 }
 
 } // namespace
