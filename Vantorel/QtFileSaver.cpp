@@ -38,9 +38,8 @@ protected:
         auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), qtText(question->text),
                                     QMessageBox::NoButton, this);
         box->setInformativeText(qtText(question->informativeText));
-        // After both texts, so that it reaches the informative label too: a
-        // file's name may look like markup.
-        box->setTextFormat(Qt::PlainText);
+        // A file's name may look like markup.
+        makePlainText(*box);
         box->setWindowModality(Qt::WindowModal);
         box->setAttribute(Qt::WA_DeleteOnClose);
         QPushButton* replace =

@@ -194,8 +194,9 @@ TEST(QtFileSaver, AsksBeforeReplacingAndNamesALink) {
             EXPECT_EQ(box->text(), row.question);
             EXPECT_EQ(box->informativeText(), row.informativeText);
             for (const QLabel* label : box->findChildren<QLabel*>()) {
-                if (!label->text().isEmpty())
+                if (!label->text().isEmpty()) {
                     EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+                }
             }
             answer(box, "cancelAction");
             ASSERT_TRUE(testing::processEventsUntil([&] { return box.isNull(); }));
