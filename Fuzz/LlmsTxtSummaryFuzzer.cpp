@@ -7,10 +7,9 @@
 // CR LF give the same summary, and its stored form reads back as the same
 // value.
 //
-// The first byte picks the media type (low bits) and whether the body is
-// repeated past the evidence limit (the five high bits all set), so that
-// first lines are cut; the rest is the body. A repeated body, slow to read
-// many times over, is read once.
+// The first byte picks the media type; the rest is the body. (Bodies long
+// enough to have their first line cut would fill the corpus with slow
+// inputs that differ only in length; the tests cut one.)
 
 #include <VantorelCore/Agents/LlmsTxtSummary.h>
 #include <VantorelCore/Findings/EvidenceItem.h>
@@ -71,22 +70,14 @@ std::string withCRLF(std::string_view body) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    const auto mediaType = mediaTypes[(data[0] & 0x07) % mediaTypes.size()];
-    std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
-    const bool repeated = (data[0] & 0xF8) == 0xF8 && !body.empty();
-    if (repeated) {
-        const std::string once = body;
-        while (body.size() <= vantorel::EvidenceItem::maxStringBytes)
-            body += once;
-    }
+    const auto mediaType = mediaTypes[data[0] % mediaTypes.size()];
+    const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const LlmsTxtSummary summary = LlmsTxtSummary::summarize(body, mediaType);
+    check(LlmsTxtSummary::summarize(body, mediaType) == summary);
     check(LlmsTxtSummary::fromJSON(vantorel::parseStoredJSON(
               vantorel::writeJSON(summary.toJSON(), {.escapeSlashes = true}))) == summary);
-    if (!repeated) {
-        check(LlmsTxtSummary::summarize(body, mediaType) == summary);
-        check(LlmsTxtSummary::summarize(withCRLF(body), mediaType) == summary);
-    }
+    check(LlmsTxtSummary::summarize(withCRLF(body), mediaType) == summary);
 
     if (mediaType && (*mediaType == "text/html" || *mediaType == "application/xhtml+xml"))
         check(summary.servedAsHTML);
