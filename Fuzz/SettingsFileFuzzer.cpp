@@ -1,8 +1,9 @@
 // libFuzzer target for the settings file: any file contents read at start,
 // the crawler settings taken from them (each within its range, whatever was
 // stored), then everything written back and read again, which must give the
-// same values under the same keys. A file that could not be used is moved
-// aside before the write, never overwritten.
+// same values under the same keys. A file that could not be used, or one
+// where a crawler key holds a value of another kind, is moved aside before
+// the write, never overwritten.
 //
 // The files live in a folder of their own under /dev/shm (else TMPDIR), so
 // the writes' flushes cost nothing.
@@ -79,14 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             keys.push_back(key);
     }
 
-    auto store = std::make_shared<SettingsFile>(path);
+    auto store = std::make_shared<SettingsFile>(path, CrawlerSettings::settingKinds());
     {
         const CrawlerSettings settings(store);
         checkRanges(settings);
     }
     store->write({});
     // An unusable file went aside first, as it was.
-    if (!usable) {
+    if (!usable || !store->unreadableSettings().empty()) {
         std::ifstream aside(path.string() + ".corrupt-1", std::ios::binary);
         const std::string kept((std::istreambuf_iterator<char>(aside)), {});
         check(kept == contents);

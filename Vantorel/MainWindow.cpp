@@ -1,5 +1,6 @@
 #include <Vantorel/AppMenus.h>
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/DefaultAction.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/Onboarding/OnboardingView.h>
@@ -75,6 +76,8 @@ MainWindow::MainWindow(ScreenServices services, std::optional<std::string> start
         return;
     }
     m_menus = new AppMenus(m_services.model, menuBar(), this);
+    // Return presses the focused button on every screen of the window.
+    new DefaultAction(this, nullptr);
     setOpenSettings([services = m_services] { showSettingsWindow(services); });
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("windowToolBar"));

@@ -2,6 +2,7 @@
 
 #include <Vantorel/Kit/ScreenServices.h>
 #include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/App/ScanDatabaseOpenError.h>
 #include <VantorelModel/Observation/Signal.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
@@ -34,8 +35,8 @@ class MainWindow : public QMainWindow {
 
 public:
     static constexpr const char* failureTitle = "Vantorel can't start";
-    static constexpr const char* failureMessage =
-        "Vantorel could not open its scan database in its data folder.";
+    // What anything but a reasoned ScanDatabaseOpenError shows.
+    static constexpr const char* failureMessage = ScanDatabaseOpenError::otherText;
 
     // Without a model in `services`, the failure screen (or nothing).
     explicit MainWindow(ScreenServices services,

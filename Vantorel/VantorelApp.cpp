@@ -3,6 +3,7 @@
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/Settings/SettingsWindow.h>
 #include <Vantorel/VantorelApp.h>
+#include <VantorelModel/App/ScanDatabaseOpenError.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
 #include <VantorelModel/Platform/DataFolderLock.h>
 #include <VantorelModel/Updates/AppUpdater.h>
@@ -20,8 +21,10 @@ VantorelApp::VantorelApp()
         m_model = AppModel::live(m_main, m_fileSaver);
     } catch (const DataFolderLockError&) {
         m_alreadyRunning = true;
+    } catch (const ScanDatabaseOpenError& error) {
+        // Which file, and what the user can do about it.
+        m_startupError = error.description();
     } catch (...) {
-        // Whatever failed (the folder, the database), the screen says one thing.
         m_startupError = MainWindow::failureMessage;
     }
 }

@@ -1,4 +1,5 @@
 #include <Vantorel/MainWindow.h>
+#include <Vantorel/TerminationSignals.h>
 #include <Vantorel/VantorelApp.h>
 #include <VantorelCore/Support/AllocatorSettings.h>
 #include <VantorelModel/Platform/DataFolderLock.h>
@@ -19,6 +20,16 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setOrganizationDomain(QStringLiteral("vantorel.org"));
     QApplication::setDesktopFileName(QStringLiteral("org.vantorel.Vantorel"));
+
+    // Made before the application's objects and gone after them, so the
+    // shutdown that saves a running scan is covered as well.
+    vantorel::TerminationSignals termination;
+    QObject::connect(&termination, &vantorel::TerminationSignals::requested, &application, [] {
+        // As the Quit command; a window that kept itself open must not keep
+        // a termination waiting.
+        QApplication::quit();
+        QApplication::exit(0);
+    });
 
     vantorel::VantorelApp app;
     if (app.isAlreadyRunning()) {

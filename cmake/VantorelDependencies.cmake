@@ -28,3 +28,8 @@ endif()
 if(VANTOREL_BUILD_APP)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg)
 endif()
+if(VANTOREL_BUILD_APP AND VANTOREL_BUILD_TESTS)
+    # The widget tests on a real display ask the X server whether its window
+    # manager has come up.
+    pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+endif()

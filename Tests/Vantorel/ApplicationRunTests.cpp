@@ -6,14 +6,14 @@
 // after a fix is compared with it, and every state is written as a
 // screenshot (app-*.png).
 //
-// The suite runs offscreen; this test starts its own binary again under
-// xvfb-run with the xcb platform, and that run does the work.
+// The suite runs offscreen; this test runs on a real display with a window
+// manager, as RealDisplayTest sets it up.
 
-#include <Tests/Support/CommandOutput.h>
 #include <Tests/Support/LocalHTTPServer.h>
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/Vantorel/History/HistoryFixture.h>
 #include <Tests/Vantorel/QtTesting.h>
+#include <Tests/Vantorel/RealDisplayTest.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/VantorelModel/Support/ScopedEnvironment.h>
 #include <Vantorel/AppMenus.h>
@@ -53,7 +53,6 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -387,25 +386,12 @@ void runTheApplication() {
     ASSERT_TRUE(processEventsUntil([] { return SettingsWindow::current() == nullptr; }));
 }
 
-// This binary again, under xvfb-run, with only the given test.
-void runUnderXvfb(const std::string& testName) {
-    testing::ScopedEnvironment environment;
-    environment.set("QT_QPA_PLATFORM", "xcb");
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string output =
-        testing::commandOutput({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1400x900x24", self,
-                                "--gtest_filter=" + testName});
-    std::cout << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos);
-}
+class ApplicationRun : public testing::RealDisplayTest {};
 
-TEST(ApplicationRun, AWebsiteFromTheNewScanSheetThroughEveryScreenToItsExports) {
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
-        runTheApplication();
+TEST_F(ApplicationRun, AWebsiteFromTheNewScanSheetThroughEveryScreenToItsExports) {
+    if (reportedFromRealDisplay())
         return;
-    }
-    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
-    runUnderXvfb(std::string(test.test_suite_name()) + "." + test.name());
+    runTheApplication();
 }
 
 } // namespace

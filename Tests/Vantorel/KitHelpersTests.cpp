@@ -228,6 +228,7 @@ TEST(DefaultAction, ReturnMatrixGivesOneActionPerPress) {
         bool buttonEnabled;
         int submits;
         int clicks;
+        int cancels = 0;
     };
     for (const Case& c : {
              Case{"address", true, 1, 0},
@@ -236,6 +237,9 @@ TEST(DefaultAction, ReturnMatrixGivesOneActionPerPress) {
              Case{"other field", false, 0, 0},
              Case{"check box", true, 0, 1},
              Case{"check box", false, 0, 0},
+             // A focused button takes the press, not the default one.
+             Case{"Cancel", true, 0, 0, 1},
+             Case{"Cancel", false, 0, 0, 1},
          }) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
             SCOPED_TRACE(std::string(c.focus) + (c.buttonEnabled ? ", enabled" : ", disabled") +
@@ -245,12 +249,16 @@ TEST(DefaultAction, ReturnMatrixGivesOneActionPerPress) {
             auto* address = new QLineEdit;
             auto* other = new QLineEdit;
             auto* check = new QCheckBox(QStringLiteral("Render JavaScript"));
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"));
             auto* start = new QPushButton(QStringLiteral("Start SEO Audit"));
-            for (QWidget* widget : std::initializer_list<QWidget*>{address, other, check, start})
+            for (QWidget* widget :
+                 std::initializer_list<QWidget*>{address, other, check, cancel, start})
                 layout->addWidget(widget);
             int submits = 0;
             int clicks = 0;
+            int cancels = 0;
             QObject::connect(start, &QPushButton::clicked, [&] { ++clicks; });
+            QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
             DefaultAction defaultAction(&window, start);
             defaultAction.addSubmitField(address, [&] { ++submits; });
             start->setEnabled(c.buttonEnabled);
@@ -261,10 +269,13 @@ TEST(DefaultAction, ReturnMatrixGivesOneActionPerPress) {
                 focus = address;
             else if (std::string_view(c.focus) == "other field")
                 focus = other;
+            else if (std::string_view(c.focus) == "Cancel")
+                focus = cancel;
             focus->setFocus();
             QTest::keyClick(focus, key);
             EXPECT_EQ(submits, c.submits);
             EXPECT_EQ(clicks, c.clicks);
+            EXPECT_EQ(cancels, c.cancels);
         }
     }
 }
@@ -301,6 +312,44 @@ TEST(DefaultAction, ReturnInAWindowWhereNothingHasFocusReachesTheShownScope) {
     scope->hide();
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(DefaultAction, AScopeWithoutADefaultButtonPressesOnlyItsFocusedButtons) {
+    application();
+    // As a window is its own scope, with a screen's scope inside it.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    auto* apply = new QPushButton(QStringLiteral("Apply"));
+    auto* row = new RowButton;
+    auto* screen = new QWidget;
+    auto* screenLayout = new QVBoxLayout(screen);
+    auto* skip = new QPushButton(QStringLiteral("Skip for Now"));
+    auto* copy = new QPushButton(QStringLiteral("Copy Command"));
+    screenLayout->addWidget(skip);
+    screenLayout->addWidget(copy);
+    for (QWidget* widget : std::initializer_list<QWidget*>{field, apply, row, screen})
+        layout->addWidget(widget);
+    DefaultAction windowScope(&window, nullptr);
+    DefaultAction screenScope(screen, copy);
+    QSignalSpy applied(apply, &QPushButton::clicked);
+    QSignalSpy opened(row, &RowButton::clicked);
+    QSignalSpy skipped(skip, &QPushButton::clicked);
+    QSignalSpy copied(copy, &QPushButton::clicked);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    for (QWidget* focus : std::initializer_list<QWidget*>{apply, row, skip}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(skipped.count(), 1);
+    EXPECT_EQ(copied.count(), 0)
+        << "the screen's default button answered a focused button's Return";
 }
 
 TEST(RowButton, APressAnywhereOnTheRowClicksIt) {

@@ -1,4 +1,4 @@
-// The application's start-up and main window: the failure screen, a start
+// The application's start-up and main window: the failure screens, a start
 // under a test harness, a second instance, and the menu commands.
 
 #include <Tests/Support/TemporaryDirectory.h>
@@ -54,17 +54,34 @@ TEST(VantorelApp, AFolderThatCannotBeMadeEndsOnTheFailureScreen) {
     std::ofstream(home.dataFolder()) << "a file where the folder belongs";
     VantorelApp app;
     EXPECT_EQ(app.model(), nullptr);
-    EXPECT_EQ(app.startupError(), MainWindow::failureMessage);
+    // Which folder it is.
+    const std::string message =
+        "Vantorel could not open its scan database in its data folder.\n\n" +
+        home.dataFolder().string();
+    EXPECT_EQ(app.startupError(), message);
     MainWindow& window = app.mainWindow();
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantorel"));
     EXPECT_EQ(labelText(window, "failureTitle"), QStringLiteral("Vantorel can't start"));
-    EXPECT_EQ(labelText(window, "failureMessage"),
-              QStringLiteral("Vantorel could not open its scan database in its data folder."));
+    EXPECT_EQ(labelText(window, "failureMessage"), QString::fromStdString(message));
     EXPECT_EQ(window.minimumSize(), QSize(860, 560));
     EXPECT_EQ(window.size(), QSize(1180, 760));
     // No commands of the application without a model.
     EXPECT_TRUE(window.menuBar()->actions().isEmpty());
+}
+
+TEST(VantorelApp, TheFailureScreenSaysWhatIsWrongWithTheDatabase) {
+    application();
+    TemporaryHome home;
+    std::filesystem::create_directories(home.dataFolder());
+    const auto database = home.dataFolder() / "Scans.sqlite";
+    std::ofstream(database, std::ios::binary) << std::string(4096, 'x');
+    VantorelApp app;
+    EXPECT_EQ(app.model(), nullptr);
+    MainWindow& window = app.mainWindow();
+    EXPECT_EQ(labelText(window, "failureMessage"),
+              QString::fromStdString(std::string(ScanDatabaseOpenError::notAScanDatabaseText) +
+                                     "\n\n" + database.string()));
 }
 
 TEST(VantorelApp, BuildsNothingUnderATestHarness) {

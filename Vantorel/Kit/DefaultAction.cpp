@@ -1,8 +1,10 @@
 #include <Vantorel/Kit/DefaultAction.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace vantorel {
@@ -16,6 +18,16 @@ bool isReturn(const QEvent* event) {
     const Qt::KeyboardModifiers others = key->modifiers() & ~Qt::KeypadModifier;
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
            others == Qt::NoModifier;
+}
+
+// The focused button of the scope that Return presses: any button but a
+// check box or a radio button, whose Return goes to the default button.
+QAbstractButton* focusedButton(const QWidget& scope) {
+    auto* button = qobject_cast<QAbstractButton*>(scope.window()->focusWidget());
+    if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        return nullptr;
+    return button->isEnabled() && (&scope == button || scope.isAncestorOf(button)) ? button
+                                                                                   : nullptr;
 }
 
 } // namespace
@@ -67,12 +79,21 @@ bool DefaultAction::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     const bool inScope = watched == m_scope;
+    // A press that climbed from a focused button, which does not take Return itself.
+    if (inScope) {
+        if (QAbstractButton* focused = focusedButton(*m_scope)) {
+            event->accept();
+            focused->click();
+            return true;
+        }
+    }
     // A press on the window itself: nothing there has focus.
     const bool unfocused = watched == m_window && m_scope && m_scope->isVisible() &&
                            (!m_window->focusWidget() || m_window->focusWidget() == m_window);
-    if (inScope || (unfocused && m_button)) {
+    // Without a default button the press goes on, to a scope around this one.
+    if (m_button && (inScope || unfocused)) {
         event->accept();
-        if (m_button && m_button->isEnabled() && m_button->isVisible())
+        if (m_button->isEnabled() && m_button->isVisible())
             m_button->click();
         return true;
     }

@@ -1,20 +1,24 @@
 #pragma once
 
-// Return (and Enter) inside a widget that is not a dialog: one press runs
-// one action. In a field registered with addSubmitField, Return runs that
-// field's submit whether or not the default button is enabled; anywhere
-// else in the scope it clicks the default button, and only while that
-// button is enabled and shown. Widgets that use Return themselves (an
-// editable text area, an open list) keep it. While nothing in the window
-// has focus (before the first Tab or click), the press goes to the window
-// itself; a shown scope answers it there as well.
+// Return and Enter (keypad Enter too) inside a widget that is not a
+// dialog, as desktop users expect them: one press runs one action. A
+// focused button is pressed itself, as Space presses it. In a field
+// registered with addSubmitField, Return runs that field's submit whether
+// or not the default button is enabled. Anywhere else in the scope (a field
+// without a submit of its own, a check box, a list) it clicks the default
+// button, and only while that button is enabled and shown. Widgets that
+// use Return themselves (an editable text area, an open list) keep it.
+// While nothing in the window has focus, the press goes to the window
+// itself; a shown scope with a default button answers it there as well. A
+// scope without a default button only presses focused buttons: the windows
+// make one of themselves, so that this holds on every screen.
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <vector>
 
-class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -24,7 +28,7 @@ class DefaultAction : public QObject {
     Q_OBJECT
 
 public:
-    // `button` may be null: then only the submit fields react.
+    // `button` may be null: then only focused buttons and the submit fields react.
     DefaultAction(QWidget* scope, QAbstractButton* button);
 
     void setButton(QAbstractButton* button);

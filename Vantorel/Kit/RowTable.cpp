@@ -103,6 +103,10 @@ void setUp(QTableView& table, int rowPadding, std::vector<ColumnBounds> columns)
     table.setSelectionBehavior(QAbstractItemView::SelectRows);
     table.setSelectionMode(QAbstractItemView::SingleSelection);
     table.setWordWrap(false);
+    // Tab and Shift+Tab go on to the next control, as in any other widget;
+    // the arrows move within the rows. Walking cell by cell, Tab would never
+    // leave a table of thousands of rows.
+    table.setTabKeyNavigation(false);
     table.setShowGrid(false);
     table.setAlternatingRowColors(true);
     table.verticalHeader()->hide();

@@ -1,10 +1,10 @@
 #pragma once
 
 // The result screens' tables of rows (findings, pages): whole-row single
-// selection, one line per row, a clickable header that shows the sort
-// order, a fixed row height, because measuring rows would touch every one
-// of ten thousand, and columns that share the table's width within their
-// bounds.
+// selection, one line per row, Tab that goes on to the next control, a
+// clickable header that shows the sort order, a fixed row height, because
+// measuring rows would touch every one of ten thousand, and columns that
+// share the table's width within their bounds.
 
 #include <optional>
 #include <vector>

@@ -191,7 +191,8 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     });
     connect(m_skip, &QPushButton::clicked, this, [this] { emit skipped(); });
     connect(m_continue, &QPushButton::clicked, this, [this] { emit agentConnected(); });
-    // Return runs the default button: Continue once connected, else the copy.
+    // Return runs the default button (Continue once connected, else the
+    // copy) unless another button has focus.
     m_defaultAction = new DefaultAction(this, m_copy);
 
     m_advance.setSingleShot(true);
@@ -214,6 +215,10 @@ void MCPConnectStep::setSite(const QString& site) {
     if (m_site->text() != site)
         m_site->setText(site);
     render();
+}
+
+QPushButton* MCPConnectStep::defaultButton() const {
+    return qobject_cast<QPushButton*>(m_defaultAction->button());
 }
 
 void MCPConnectStep::showEvent(QShowEvent* event) {

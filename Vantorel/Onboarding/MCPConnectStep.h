@@ -39,6 +39,9 @@ public:
     QString site() const;
     // The onboarding's address changed elsewhere.
     void setSite(const QString& site);
+    // What Return presses when no other button has focus: Continue once
+    // connected, else the copy.
+    QPushButton* defaultButton() const;
     void render();
 
 signals:

@@ -13,13 +13,11 @@
 #include <Vantorel/Shell/ScanAddressForm.h>
 #include <VantorelModel/Screens/StartHereCardViewModel.h>
 
-#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace vantorel {
@@ -43,25 +41,12 @@ QPushButton* prominent(const QString& text, QWidget* parent) {
     return button;
 }
 
-// Waits for the scan's end on a pool thread and hands the end to the
-// main thread; the onboarding drops it if it has gone meanwhile.
-OnboardingModel::ScanWaiter poolWaiter(std::shared_ptr<ScanEngine> engine) {
-    return [engine](const std::string& scanID, std::function<void()> ended) {
-        QThreadPool::globalInstance()->start([engine, scanID, ended = std::move(ended)] {
-            engine->waitForScan(scanID);
-            QMetaObject::invokeMethod(qApp, ended, Qt::QueuedConnection);
-        });
-    };
-}
-
 } // namespace
 
 OnboardingView::OnboardingView(ScreenServices services, QWidget* parent)
-    : QScrollArea(parent)
+    : ContainerScrollArea(parent)
     , m_services(std::move(services))
-    , m_rules(std::make_unique<OnboardingModel>(m_services.model,
-                                                poolWaiter(m_services.model->sharedEngine()))) {
-    setWidgetResizable(true);
+    , m_rules(std::make_unique<OnboardingModel>(m_services.model)) {
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* page = new QWidget(this);
@@ -114,7 +99,7 @@ void OnboardingView::stepChanged() {
 }
 
 void OnboardingView::dropContent() {
-    m_firstField = nullptr;
+    m_initialFocus = nullptr;
     // Later: the press that changed the step may come from a button inside it.
     if (m_content) {
         m_content->hide();
@@ -149,8 +134,8 @@ void OnboardingView::build() {
     // Shown now rather than on the next turn, so that what is typed at once
     // lands in the first field.
     content->show();
-    if (m_firstField)
-        m_firstField->setFocus();
+    if (m_initialFocus && m_initialFocus->isEnabled())
+        m_initialFocus->setFocus();
     // Each step fades in.
     if (m_services.timing.fade.count() > 0) {
         auto* effect = new QGraphicsOpacityEffect(content);
@@ -206,6 +191,7 @@ QWidget* OnboardingView::makeWelcome() {
     layout->addWidget(connectAgent, 0, Qt::AlignHCenter);
     layout->addWidget(scanHere, 0, Qt::AlignHCenter);
     new DefaultAction(box, connectAgent);
+    m_initialFocus = connectAgent;
     connect(connectAgent, &QPushButton::clicked, this, [this] {
         m_rules->connectAgent();
         stepChanged();
@@ -234,6 +220,7 @@ QWidget* OnboardingView::makeConnect() {
         m_rules->skipConnect();
         stepChanged();
     });
+    m_initialFocus = step->defaultButton();
     return step;
 }
 
@@ -292,7 +279,7 @@ QWidget* OnboardingView::makeAddWebsite() {
     // the button is disabled; elsewhere it presses the button.
     auto* defaultAction = new DefaultAction(box, start);
     defaultAction->addSubmitField(form->addressField(), startAudit);
-    m_firstField = form->addressField();
+    m_initialFocus = form->addressField();
 
     start->setEnabled(m_rules->canStartAudit());
     modelChanged(AppModel::Property::lastError);
@@ -340,6 +327,7 @@ QWidget* OnboardingView::makeCompletion(const std::string& scanID) {
             stepChanged();
         });
         layout->addWidget(again, 0, Qt::AlignLeft);
+        m_initialFocus = again;
         return box;
     }
     const auto& result = std::get<OnboardingModel::Result>(completion);
@@ -361,14 +349,16 @@ QWidget* OnboardingView::makeCompletion(const std::string& scanID) {
         layout->addWidget(new JavaScriptDependencyBanner(*result.javaScriptDependency, {}, box));
     if (result.startHere) {
         const IssueCode code = result.startHere->code;
-        layout->addWidget(new StartHereCard(
+        auto* card = new StartHereCard(
             *result.startHere, result.sameIssueCount,
             qtText(StartHereCardViewModel::exploreIssuesTitle),
             [this, code] {
                 m_rules->exploreIssues(code);
                 stepChanged();
             },
-            box));
+            box);
+        layout->addWidget(card);
+        m_initialFocus = card->actionButton();
     } else {
         auto* clean = new QHBoxLayout;
         auto* seal = new QLabel(box);
@@ -385,6 +375,7 @@ QWidget* OnboardingView::makeCompletion(const std::string& scanID) {
             stepChanged();
         });
         layout->addWidget(explore, 0, Qt::AlignLeft);
+        m_initialFocus = explore;
     }
     return box;
 }

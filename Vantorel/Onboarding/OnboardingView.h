@@ -6,12 +6,12 @@
 // stores that onboarding is complete. The rules are OnboardingModel's;
 // this builds the current step's content and forwards the buttons.
 
+#include <Vantorel/Kit/ContainerScrollArea.h>
 #include <Vantorel/Kit/ScreenServices.h>
 #include <VantorelModel/Observation/Signal.h>
 #include <VantorelModel/Screens/OnboardingModel.h>
 
 #include <QPointer>
-#include <QScrollArea>
 #include <memory>
 
 class QLabel;
@@ -23,7 +23,7 @@ class MCPConnectStep;
 class ScanAddressForm;
 class ScanProgressPanel;
 
-class OnboardingView : public QScrollArea {
+class OnboardingView : public ContainerScrollArea {
     Q_OBJECT
 public:
     explicit OnboardingView(ScreenServices services, QWidget* parent = nullptr);
@@ -51,8 +51,9 @@ private:
     OnboardingFlow::Step m_shown;
     QWidget* m_column = nullptr;
     QPointer<QWidget> m_content;
-    // The step's first field, which has focus when the step appears.
-    QPointer<QWidget> m_firstField;
+    // What has focus when the step appears, so that Return and typing act
+    // at once: its primary action, or the field where typing is expected.
+    QPointer<QWidget> m_initialFocus;
     QPointer<QLabel> m_errorText;
     QPointer<QWidget> m_errorRow;
     QPointer<QPushButton> m_start;

@@ -28,10 +28,9 @@ QString propertyName(Property property) {
 CrawlerSettingsView::CrawlerSettingsView(CrawlerSettings& settings,
                                          std::shared_ptr<const LocaleServices> locale,
                                          QWidget* parent)
-    : QScrollArea(parent)
+    : ContainerScrollArea(parent)
     , m_settings(settings)
     , m_locale(std::move(locale)) {
-    setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);

@@ -5,10 +5,10 @@
 // clamp and store it, and the whole form is drawn again from them on each
 // change (also one made elsewhere, such as Restore Defaults).
 
+#include <Vantorel/Kit/ContainerScrollArea.h>
 #include <VantorelModel/Observation/Signal.h>
 #include <VantorelModel/Screens/CrawlerSettingsForm.h>
 
-#include <QScrollArea>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,7 +20,7 @@ namespace vantorel {
 
 class LocaleServices;
 
-class CrawlerSettingsView : public QScrollArea {
+class CrawlerSettingsView : public ContainerScrollArea {
     Q_OBJECT
 public:
     CrawlerSettingsView(CrawlerSettings& settings, std::shared_ptr<const LocaleServices> locale,

@@ -324,7 +324,7 @@ void MCPSetupPanel::render() {
         const QSignalBlocker blocker(m_enabled);
         m_enabled->setChecked(mcp.isEnabled());
     }
-    const std::optional<std::string_view> settingsLost = mcp.settingsLostNote();
+    const std::optional<std::string> settingsLost = mcp.settingsLostNote();
     m_settingsLost->setText(settingsLost ? qtText(*settingsLost) : QString());
     m_serverForm->setRowVisible(m_settingsLost, settingsLost.has_value());
     m_endpoint->setText(qtText(m_model.endpointText()));

@@ -1,3 +1,5 @@
+#include <Vantorel/Kit/ContainerScrollArea.h>
+#include <Vantorel/Kit/DefaultAction.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Settings/AboutView.h>
 #include <Vantorel/Settings/CrawlerSettingsView.h>
@@ -5,8 +7,9 @@
 #include <Vantorel/Settings/MCPSetupPanel.h>
 #include <Vantorel/Settings/SettingsWindow.h>
 
+#include <QAction>
+#include <QKeyEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vantorel {
@@ -35,8 +38,7 @@ SettingsWindow::SettingsWindow(ScreenServices services, QWidget* parent)
     layout->addWidget(m_tabs);
 
     AppModel& model = *m_services.model;
-    auto* mcpScroll = new QScrollArea(m_tabs);
-    mcpScroll->setWidgetResizable(true);
+    auto* mcpScroll = new ContainerScrollArea(m_tabs);
     mcpScroll->setFrameShape(QFrame::NoFrame);
     if (MCPController* mcp = model.mcp()) {
         m_mcpPanel = new MCPSetupPanel(mcp->shared_from_this(), m_services.clipboard,
@@ -50,6 +52,24 @@ SettingsWindow::SettingsWindow(ScreenServices services, QWidget* parent)
     m_tabs->addTab(new AboutView(model.updates(), m_services.opener, m_tabs),
                    tabIcon("info.circle"), tr("About"));
     m_tabs->setCurrentIndex(0);
+
+    // Return presses the focused button (Apply, say) on every tab.
+    new DefaultAction(this, nullptr);
+    // Ctrl+W closes the window as its close button does, from any control.
+    auto* closeWindow = new QAction(this);
+    closeWindow->setShortcuts(QKeySequence::Close);
+    connect(closeWindow, &QAction::triggered, this, &QWidget::close);
+    addAction(closeWindow);
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    // An Escape that no control took (an open list keeps its own) closes the window.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 SettingsWindow& SettingsWindow::open(ScreenServices services) {

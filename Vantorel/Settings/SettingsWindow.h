@@ -3,7 +3,7 @@
 // The settings window: one top-level window of fixed size with the tabs
 // MCP, Crawler, Exports and About. Opening it again raises the open one;
 // closing it drops its content, so the MCP panel's view state starts
-// afresh the next time.
+// afresh the next time. Escape and Ctrl+W close it too.
 
 #include <Vantorel/Kit/ScreenServices.h>
 
@@ -28,6 +28,9 @@ public:
 
     QTabWidget* tabs() const { return m_tabs; }
     MCPSetupPanel* mcpPanel() const { return m_mcpPanel; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ScreenServices m_services;

@@ -76,13 +76,15 @@ NewScanSheet::NewScanSheet(ScreenServices services, QWidget* parent)
     buttons->addWidget(m_cancel);
     m_start = new QPushButton(QString::fromUtf8(NewScanSheetState::startTitle), this);
     m_start->setObjectName(QStringLiteral("newScanStart"));
-    // Return is handled once, in keyPressEvent, not by a default button as well.
+    // Return is handled once, by the DefaultAction below, not by the dialog's
+    // default button as well.
     m_start->setAutoDefault(false);
     connect(m_start, &QPushButton::clicked, this, &NewScanSheet::startRequested);
     buttons->addWidget(m_start);
     layout->addLayout(buttons);
     // One path per Return press: in the address field it starts whatever the
-    // field holds (the model answers an empty one); elsewhere it presses
+    // field holds (the model answers an empty one); on a focused button
+    // (Cancel, Advanced) it presses that one; elsewhere it presses
     // "Start SEO Audit" only while that is enabled.
     auto* returnKey = new DefaultAction(this, m_start);
     returnKey->addSubmitField(m_form->addressField(), [this] { emit startRequested(); });

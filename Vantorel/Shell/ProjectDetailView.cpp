@@ -239,6 +239,10 @@ void ProjectDetailView::placeSearchField(QLineEdit* field) {
         m_searchSlot->addWidget(field);
         field->setFixedWidth(searchFieldWidth);
         field->show();
+        // Tab reaches the field where it stands, at the end of the toolbar
+        // and before the screen below; put in the toolbar after its screen
+        // was made, it would otherwise come last in the window.
+        QWidget::setTabOrder(m_export, field);
     }
 }
 

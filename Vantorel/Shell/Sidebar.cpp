@@ -7,8 +7,10 @@
 #include <Vantorel/Shell/Sidebar.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -46,12 +48,8 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
     connect(m_list, &QListWidget::currentRowChanged, this, &Sidebar::markFocus);
     m_list->installEventFilter(this);
     connect(m_list, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QListWidgetItem* item = m_list->itemAt(at);
-        if (!item)
-            return;
-        QMenu* menu = contextMenu(item->data(Qt::UserRole).toString().toStdString());
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_list->viewport()->mapToGlobal(at));
+        if (const QListWidgetItem* item = m_list->itemAt(at))
+            popUpContextMenu(*item, at);
     });
 
     auto* bar = new QWidget(this);
@@ -105,9 +103,48 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
             markFocus();
         } else if (event->type() == QEvent::FocusOut) {
             markFocus();
+        } else if (event->type() == QEvent::KeyPress) {
+            if (keyPressed(*static_cast<QKeyEvent*>(event)))
+                return true;
+        } else if (event->type() == QEvent::ContextMenu &&
+                   static_cast<QContextMenuEvent*>(event)->reason() ==
+                       QContextMenuEvent::Keyboard) {
+            // The menu key: the selected website's menu, wherever the pointer is.
+            if (const QListWidgetItem* item = selectedItem())
+                popUpContextMenu(*item, m_list->visualItemRect(item).center());
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Sidebar::keyPressed(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const QListWidgetItem* item = selectedItem();
+    if (!item)
+        return false;
+    if (key.key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+        // As the menu's "Delete Website…": the confirmation first.
+        if (const auto found = listedProject(item->data(Qt::UserRole).toString().toStdString()))
+            confirmDeletion(*found);
+        return true;
+    }
+    if (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        popUpContextMenu(*item, m_list->visualItemRect(item).center());
+        return true;
+    }
+    return false;
+}
+
+QListWidgetItem* Sidebar::selectedItem() const {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+void Sidebar::popUpContextMenu(const QListWidgetItem& item, const QPoint& at) {
+    QMenu* menu = contextMenu(item.data(Qt::UserRole).toString().toStdString());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_list->viewport()->mapToGlobal(at));
 }
 
 void Sidebar::markFocus() {
@@ -150,6 +187,11 @@ void Sidebar::render() {
         m_list->item(index)->setSizeHint(projectRow->sizeHint());
         m_list->item(index)->setSelected(selected == project.id);
         projectRow->setSelected(selected == project.id);
+        // The keyboard's cursor stands on the selected website, so that the
+        // arrows go on from there and the focus shows on it.
+        if (selected == project.id)
+            m_list->selectionModel()->setCurrentIndex(m_list->model()->index(index, 0),
+                                                      QItemSelectionModel::NoUpdate);
     }
     if (!selected)
         m_list->clearSelection();

@@ -2,10 +2,12 @@
 
 // The left column: the websites under "Websites", their selection bound to
 // the model's in both directions, each row's context menu (Rescan, Open in
-// Browser, Delete Website… with its confirmation), and the bottom bar with
-// New Scan and the MCP indicator. A press on the list's empty space (or a
-// Ctrl+click on the selected row) leaves the selection as it is, so the
-// detail column and its toolbar stay where the pointer was aimed.
+// Browser, Delete Website… with its confirmation; the menu key and
+// Shift+F10 open the selected website's menu, Delete its confirmation), and
+// the bottom bar with New Scan and the MCP indicator. A press on the list's
+// empty space (or a Ctrl+click on the selected row) leaves the selection as
+// it is, so the detail column and its toolbar stay where the pointer was
+// aimed.
 
 #include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ScreenServices.h>
@@ -17,7 +19,9 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 #include <QMessageBox>
 class QToolButton;
@@ -53,6 +57,10 @@ protected:
 
 private:
     std::optional<Project> listedProject(const std::string& projectID) const;
+    QListWidgetItem* selectedItem() const;
+    // Delete asks to delete the selected website, Shift+F10 opens its menu.
+    bool keyPressed(const QKeyEvent& key);
+    void popUpContextMenu(const QListWidgetItem& item, const QPoint& at);
     void selectionChanged();
     // The ring on the selected (else the current) row while the list has
     // focus the keyboard gave it.

@@ -26,9 +26,56 @@ ChromiumRenderer::ChromiumRenderer(Options options,
     : m_options(options)
     , m_browserPath(std::move(browserPath))
     , m_extraBrowserFlags(std::move(extraBrowserFlags))
-    , m_slots(static_cast<std::size_t>(std::max<std::int64_t>(1, options.maxConcurrent))) {}
+    , m_slots(static_cast<std::size_t>(std::max<std::int64_t>(1, options.maxConcurrent)))
+    , m_idleWatch([this] { endIdleBrowsers(); }) {}
 
-ChromiumRenderer::~ChromiumRenderer() = default;
+ChromiumRenderer::~ChromiumRenderer() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    m_changed.notify_all();
+    m_idleWatch.join();
+    // A browser still running ends with m_browser.
+}
+
+void ChromiumRenderer::beginRender() {
+    std::lock_guard lock(m_mutex);
+    ++m_rendersRunning;
+}
+
+void ChromiumRenderer::endRender() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (--m_rendersRunning == 0)
+            m_idleSince = std::chrono::steady_clock::now();
+    }
+    m_changed.notify_all();
+}
+
+void ChromiumRenderer::endIdleBrowsers() {
+    const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.0, m_options.idleLimit.count())));
+    std::unique_lock lock(m_mutex);
+    while (!m_closing) {
+        if (!m_browser || m_rendersRunning > 0) {
+            m_changed.wait(lock);
+            continue;
+        }
+        const auto endAt = m_idleSince + limit;
+        if (std::chrono::steady_clock::now() < endAt) {
+            m_changed.wait_until(lock, endAt);
+            continue;
+        }
+        // Taken away under the lock, so that a render beginning now starts
+        // a new browser; ended outside it, since the process may take
+        // seconds to go.
+        std::shared_ptr<ChromiumBrowser> idle = std::move(m_browser);
+        lock.unlock();
+        idle.reset();
+        lock.lock();
+    }
+}
 
 std::shared_ptr<ChromiumBrowser>
 ChromiumRenderer::browser(std::chrono::steady_clock::time_point deadline, std::stop_token stop) {
@@ -63,6 +110,11 @@ std::string ChromiumRenderer::render(const std::string& html, const URL& baseURL
 
 RenderedDocument ChromiumRenderer::renderDocument(const std::string& html, const URL& baseURL,
                                                   std::stop_token stop) {
+    beginRender();
+    struct RenderEnd {
+        ChromiumRenderer& renderer;
+        ~RenderEnd() { renderer.endRender(); }
+    } ended{*this};
     m_slots.acquire();
     struct SlotRelease {
         RenderSlots& slots;

@@ -5,6 +5,9 @@
 //
 // - One browser process per renderer, started on the first render and again
 //   after it died; found as "chromium" on PATH unless a path is given.
+//   Once no render has run for `idleLimit`, the browser (hundreds of
+//   megabytes) ends with its profile folder, and the next render starts a
+//   new one; a render that begins meanwhile never gets the one that ends.
 //   When it is missing or cannot start, every render fails with
 //   unavailableText and the crawler goes on with the served HTML.
 // - At most `maxConcurrent` renders at once, first come first served; each
@@ -27,6 +30,8 @@
 #include <VantorelCrawler/Render/RenderSlots.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,6 +39,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantorel {
@@ -57,6 +63,8 @@ public:
         std::chrono::duration<double> pollInterval{0.25};
         std::int64_t maxConcurrent = 2;
         Viewport viewport;
+        // How long the browser stays after the last render ended.
+        std::chrono::duration<double> idleLimit{30.0};
         bool operator==(const Options&) const = default;
     };
 
@@ -87,6 +95,11 @@ private:
     // unless `stop` is requested first.
     std::shared_ptr<ChromiumBrowser> browser(std::chrono::steady_clock::time_point deadline,
                                              std::stop_token stop);
+    // A render needs the browser from begin to end; none ends it meanwhile.
+    void beginRender();
+    void endRender();
+    // The idle watch's thread: ends the browser each time it was left idle.
+    void endIdleBrowsers();
 
     const Options m_options;
     const std::optional<std::filesystem::path> m_browserPath;
@@ -95,7 +108,13 @@ private:
 
     std::mutex m_launchMutex; // one launch at a time
     std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::shared_ptr<ChromiumBrowser> m_browser;
+    std::size_t m_rendersRunning = 0;
+    std::chrono::steady_clock::time_point m_idleSince;
+    bool m_closing = false;
+    // Last, so that it has ended before the state it reads goes.
+    std::thread m_idleWatch;
 };
 
 } // namespace vantorel

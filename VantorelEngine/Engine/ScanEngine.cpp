@@ -153,7 +153,7 @@ StartedScan ScanEngine::runStart(const ResolvedStart& start) {
         // The entries come first, so that nothing can throw once the thread runs.
         std::jthread& thread = m_threads[record.id];
         RunningScan& running = m_running[record.id];
-        running = RunningScan{start.normalizedURL, progress, {}, false, endedFuture};
+        running = RunningScan{start.normalizedURL, progress, {}, false, endedFuture, {}};
         try {
             thread =
                 std::jthread([this, scanID = record.id, scanCrawler, analyzer = std::move(analyzer),
@@ -162,8 +162,15 @@ StartedScan ScanEngine::runStart(const ResolvedStart& start) {
                     ScanResults results;
                     runScan(scanID, *scanCrawler, std::move(analyzer), url, scope, *progress, stop,
                             results);
-                    scanEnded(scanID);
+                    std::vector<std::function<void()>> watchers = scanEnded(scanID);
                     ended.set_value();
+                    for (auto& watcher : watchers) {
+                        try {
+                            watcher();
+                        } catch (...) {
+                            // A watcher's fault must not end the process.
+                        }
+                    }
                     // The results are freed only now, after the scan has ended.
                 });
         } catch (...) {
@@ -191,13 +198,18 @@ StartedScan ScanEngine::runStart(const ResolvedStart& start) {
     return StartedScan{std::move(record), false};
 }
 
-void ScanEngine::scanEnded(const std::string& scanID) {
+std::vector<std::function<void()>> ScanEngine::scanEnded(const std::string& scanID) {
     std::lock_guard lock(m_mutex);
-    m_running.erase(scanID);
+    std::vector<std::function<void()>> watchers;
+    if (const auto scan = m_running.find(scanID); scan != m_running.end()) {
+        watchers = std::move(scan->second.endWatchers);
+        m_running.erase(scan);
+    }
     if (auto thread = m_threads.find(scanID); thread != m_threads.end()) {
         m_endedThreads.push_back(std::move(thread->second));
         m_threads.erase(thread);
     }
+    return watchers;
 }
 
 bool ScanEngine::wasCancelled(const std::string& scanID) const {
@@ -252,6 +264,17 @@ void ScanEngine::waitForScan(const std::string& scanID) {
         ended = scan->second.ended;
     }
     ended.wait();
+}
+
+void ScanEngine::whenScanEnds(const std::string& scanID, std::function<void()> ended) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto scan = m_running.find(scanID); scan != m_running.end()) {
+            scan->second.endWatchers.push_back(std::move(ended));
+            return;
+        }
+    }
+    ended();
 }
 
 Crawler ScanEngine::crawler(CrawlConfiguration configuration, bool withRenderer) const {

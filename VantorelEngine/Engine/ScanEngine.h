@@ -60,6 +60,7 @@
 #include <VantorelStore/Store/ScanStore.h>
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -119,6 +120,11 @@ public:
     bool cancel(const std::string& scanID);
     // Returns once the scan's thread is done; at once when it is not running.
     void waitForScan(const std::string& scanID);
+    // Calls `ended` once the scan's thread is done with it, on that thread,
+    // or at once on the caller's when the scan is not running. Nothing is
+    // held meanwhile, so a caller waiting this way does not keep the engine,
+    // and with it the scan, alive past the application's end.
+    void whenScanEnds(const std::string& scanID, std::function<void()> ended);
 
     // The base analyzer with the defaults' heuristics, clamped.
     SiteAnalyzer configuredAnalyzer() const;
@@ -133,7 +139,10 @@ public:
     // answered into its pages, checks the resources behind their resource
     // findings again, runs the whole analysis with the settings that scan
     // used and compares the findings with its stored ones; without a wish,
-    // pages are rendered as that scan rendered them. Nothing is stored.
+    // pages are rendered as that scan rendered them. A URL that gave no HTTP
+    // answer, or that no browser could render where that scan rendered it,
+    // keeps its stored page, and its findings are not checked. Nothing is
+    // stored.
     VerificationReport verify(const std::vector<URL>& urls,
                               const std::optional<std::string>& scanID,
                               std::optional<bool> renderJavaScript, std::stop_token stop = {});
@@ -163,6 +172,8 @@ private:
         bool cancelled = false;
         // Ready once the scan's thread has left the running table.
         std::shared_future<void> ended;
+        // Called by the scan's thread after that.
+        std::vector<std::function<void()>> endWatchers;
     };
 
     struct ResolvedStart {
@@ -193,8 +204,9 @@ private:
     void runScan(const std::string& scanID, const Crawler& crawler, SiteAnalyzer analyzer,
                  const URL& startURL, CrawlScope scope, ProgressBox& progress, std::stop_token stop,
                  ScanResults& results);
-    // Removes the scan from the running table and keeps its thread for joining.
-    void scanEnded(const std::string& scanID);
+    // Removes the scan from the running table and keeps its thread for
+    // joining; gives the scan's end watchers.
+    std::vector<std::function<void()>> scanEnded(const std::string& scanID);
     // Whether cancel() stopped the running scan.
     bool wasCancelled(const std::string& scanID) const;
     // The crawl's facts with the analysis settings the scan used: its
@@ -209,9 +221,9 @@ private:
     std::vector<URLCheck::Outcome> fetchWith(const std::vector<URL>& urls,
                                              CrawlConfiguration configuration,
                                              std::stop_token stop) const;
-    // The fresh page of each URL that answered in place of its stored page.
+    // Each fresh page (null: none) in place of the stored page of its URL.
     static std::vector<PageSnapshot> mergedPages(std::vector<PageSnapshot> stored,
-                                                 const std::vector<URLCheck::Outcome>& outcomes,
+                                                 const std::vector<const PageSnapshot*>& fresh,
                                                  const CrawlFacts& facts);
     // The configured analyzer with the thresholds and switches a stored scan used.
     static SiteAnalyzer analyzerMatching(SiteAnalyzer analyzer, const CrawlFacts& facts);

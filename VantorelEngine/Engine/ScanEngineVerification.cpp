@@ -3,6 +3,7 @@
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCrawler/Crawl/CrawlerResourceServices.h>
+#include <VantorelCrawler/Render/ChromiumRenderer.h>
 #include <VantorelEngine/Engine/ScanEngine.h>
 
 #include <algorithm>
@@ -14,12 +15,16 @@ namespace vantorel {
 
 namespace {
 
-// A fetch that got no HTTP response says nothing about the page: compared
-// with a stored scan, its URL keeps the stored page, as a blocked or
-// cancelled one does, and no stored finding reads as resolved.
-const PageSnapshot* answeredPage(const URLCheck::Outcome& outcome) {
-    const PageSnapshot* page = outcome.page();
-    return page && page->statusCode != 0 ? page : nullptr;
+// Whether a fresh page can stand for the stored page of its URL. A fetch
+// that got no HTTP response says nothing about the page; nor does a page
+// read as served because no browser could run, where the stored one was
+// rendered: the gap between served and rendered HTML would read as changes
+// of the site. A stored page that failed to render was read as served too.
+bool comparable(const PageSnapshot& fresh, const PageSnapshot* stored) {
+    if (fresh.statusCode == 0)
+        return false;
+    return fresh.renderError != ChromiumRenderer::unavailableText ||
+           (stored && stored->renderError);
 }
 
 URLCheck::Outcome checkOutcome(const PageOutcome& outcome) {
@@ -150,7 +155,17 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const std::vector<ResourceCandidate> candidates =
         resourceCandidates(texts, oldFindings, storedPages, facts, *startURL, record.scope);
     const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), stop);
-    const std::vector<PageSnapshot> pages = mergedPages(storedPages, outcomes, facts);
+    // The fresh page of each URL where it can stand for the stored one, else null.
+    std::vector<const PageSnapshot*> fresh(outcomes.size(), nullptr);
+    for (std::size_t index = 0; index < outcomes.size(); ++index) {
+        const PageSnapshot* page = outcomes[index].page();
+        if (!page)
+            continue;
+        const auto stored = std::ranges::find(storedPages, texts[index], &PageSnapshot::url);
+        if (comparable(*page, stored == storedPages.end() ? nullptr : &*stored))
+            fresh[index] = page;
+    }
+    const std::vector<PageSnapshot> pages = mergedPages(storedPages, fresh, facts);
 
     if (facts.resourceChecks && !candidates.empty() && current.crawl.resourceChecks.enabled) {
         CrawlConfiguration configuration = current.crawl;
@@ -185,7 +200,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     for (std::size_t index = 0; index < addresses.size(); ++index) {
         URLCheck check{.url = texts[index], .outcome = outcomes[index]};
         std::vector<Finding> old = ofURL(oldFindings, texts[index]);
-        if (answeredPage(check.outcome)) {
+        if (fresh[index]) {
             check.findings = ofURL(newFindings, texts[index]);
             for (const Finding& finding : old) {
                 if (!newKeys.contains(finding.identityKey()))
@@ -195,9 +210,13 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
                 (oldKeys.contains(finding.identityKey()) ? check.remaining : check.introduced)
                     .push_back(finding);
             }
+        } else if (check.outcome.page()) {
+            // Fetched, but the fetch says nothing about the fix: the stored
+            // page stands, and its findings were not checked again.
+            check.findings = old;
+            check.notChecked = std::move(old);
         } else {
-            // Not fetched again, or without an answer: the stored page
-            // stands, and so do its findings.
+            // Not fetched again: the stored page stands, and so do its findings.
             check.findings = old;
             check.remaining = std::move(old);
         }
@@ -219,10 +238,9 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
 }
 
 std::vector<PageSnapshot> ScanEngine::mergedPages(std::vector<PageSnapshot> pages,
-                                                  const std::vector<URLCheck::Outcome>& outcomes,
+                                                  const std::vector<const PageSnapshot*>& fresh,
                                                   const CrawlFacts& facts) {
-    for (const URLCheck::Outcome& outcome : outcomes) {
-        const PageSnapshot* fetched = answeredPage(outcome);
+    for (const PageSnapshot* fetched : fresh) {
         if (!fetched)
             continue;
         PageSnapshot page = *fetched;

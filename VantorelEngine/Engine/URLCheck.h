@@ -3,6 +3,7 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -50,6 +51,10 @@ struct URLCheck {
     std::vector<Finding> resolved;
     std::vector<Finding> remaining;
     std::vector<Finding> introduced;
+    // Compared with a stored scan, set when the fetch said nothing about the
+    // fix (no HTTP answer, or no browser to render the page as that scan
+    // did): its findings of the URL, neither resolved nor remaining.
+    std::optional<std::vector<Finding>> notChecked;
 
     bool operator==(const URLCheck&) const = default;
 };

@@ -5,23 +5,28 @@
 
 namespace vantorel {
 
-JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments) const {
+JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments, std::stop_token stop) const {
     const std::vector<URL> urls = urlList("urls", arguments, maximumVerifiedURLs);
     const auto scanID = optionalString("scan_id", arguments);
     const auto renderJavaScript = boolean("render_javascript", arguments);
 
-    const VerificationReport report = engine().verify(urls, scanID, renderJavaScript);
+    const VerificationReport report =
+        engine().verify(urls, scanID, renderJavaScript, std::move(stop));
     IndexabilityByURL stored;
     if (scanID)
         stored = *engine().store().indexability(*scanID);
-    // Findings as the fetch found their page; elsewhere as the scan stored it.
+    // Findings as the fetch found their page; elsewhere, and where the fetch
+    // said nothing about the page, as the scan stored it.
     IndexabilityByURL fresh = stored;
     for (const auto& check : report.checks) {
-        if (const PageSnapshot* page = check.outcome.page())
+        const PageSnapshot* page = check.outcome.page();
+        if (page && !check.notChecked)
             fresh.insert_or_assign(page->url, PageIndexability::forPage(*page));
     }
 
     std::int64_t resolved = 0, remaining = 0, introduced = 0;
+    // Only where some URL could not be checked, so other answers keep their form.
+    std::optional<std::int64_t> notChecked;
     JSONValue::Array results;
     for (const auto& check : report.checks) {
         JSONValue result = fetchOutcomeJSON(check.outcome);
@@ -36,6 +41,11 @@ JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments) const {
             resolved += static_cast<std::int64_t>(check.resolved.size());
             remaining += static_cast<std::int64_t>(check.remaining.size());
             introduced += static_cast<std::int64_t>(check.introduced.size());
+            if (check.notChecked) {
+                object["not_checked"] = findingListJSON(*check.notChecked, stored);
+                notChecked =
+                    notChecked.value_or(0) + static_cast<std::int64_t>(check.notChecked->size());
+            }
         }
         results.push_back(std::move(result));
     }
@@ -46,12 +56,14 @@ JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments) const {
     const std::size_t listed = std::min(report.resourceRechecks.size(), listedEntriesLimit);
     for (std::size_t i = 0; i < listed; ++i)
         rechecks.push_back(jsonValue(ResourceCheckExport::toJSON(report.resourceRechecks[i])));
+    JSONValue totals = JSONValue::object(
+        {{"resolved", resolved}, {"remaining", remaining}, {"introduced", introduced}});
+    if (notChecked)
+        (*totals.objectValue())["not_checked"] = *notChecked;
     return JSONValue::object({
         {"results", std::move(results)},
         {"scan_id", *scanID},
-        {"totals",
-         JSONValue::object(
-             {{"resolved", resolved}, {"remaining", remaining}, {"introduced", introduced}})},
+        {"totals", std::move(totals)},
         {"resolved_elsewhere", findingListJSON(report.resolvedElsewhere, stored)},
         {"introduced_elsewhere", findingListJSON(report.introducedElsewhere, fresh)},
         {"resource_rechecks", std::move(rechecks)},

@@ -25,6 +25,11 @@ AppModel::AppModel(std::shared_ptr<ScanEngine> engine, std::shared_ptr<CrawlerSe
     , m_services(std::move(services))
     , m_onboardingComplete(m_services.settings->boolValue(onboardingCompleteKey).value_or(false)) {}
 
+SettingsStore::Kinds AppModel::settingKinds() {
+    return {{onboardingCompleteKey, SettingsStore::Kind::boolean},
+            {exportFolderKey, SettingsStore::Kind::text}};
+}
+
 AppModel::~AppModel() {
     if (m_pollTask)
         m_pollTask->cancelled = true;

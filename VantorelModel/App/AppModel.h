@@ -98,6 +98,8 @@ public:
     static constexpr const char* onboardingCompleteKey = "onboarding.complete";
     // The folder the last export was saved in, as an absolute path.
     static constexpr const char* exportFolderKey = "export.lastFolder";
+    // The model's two keys and the kind of value each holds.
+    static SettingsStore::Kinds settingKinds();
     static constexpr std::chrono::milliseconds pollInterval{400};
     static constexpr std::int64_t scansPerWebsite = 200;
     static constexpr const char* interruptedScansFailedText =
@@ -118,9 +120,9 @@ public:
     // settings, both transports, the renderer, the analyzer, the engine,
     // the update channel, the tool handler and the MCP controller. Starts
     // nothing. Throws DataFolderLockError when another instance holds the
-    // data folder, and the error of creating the folder or of opening or
-    // migrating the database; nothing of what it built outlives the call
-    // then.
+    // data folder, and ScanDatabaseOpenError (its reason and file) when the
+    // folder cannot be made or locked or the database cannot be opened or
+    // migrated; nothing of what it built outlives the call then.
     static std::shared_ptr<AppModel> live(std::shared_ptr<MainExecutor> main,
                                           std::shared_ptr<FileSaver> fileSaver);
 
@@ -206,6 +208,11 @@ public:
     void deleteProject(const Project& project, Done done = {});
     // Does nothing for a running scan.
     void deleteScan(const ScanRecord& scan, Done done = {});
+    // Runs `done` on the main thread once the scan has ended (soon, when it
+    // is not running), unless the model has gone first. Neither the model
+    // nor the engine is held meanwhile: quitting stops and saves the scan as
+    // it does every other.
+    void whenScanEnds(const std::string& scanID, Done done);
     // Starts polling while a listed scan runs, stops it otherwise.
     void updatePolling();
     // One polling pass.

@@ -7,6 +7,7 @@
 #include <VantorelCrawler/Transport/CurlTransport.h>
 #include <VantorelEngine/Tools/VantorelToolHandler.h>
 #include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/App/ScanDatabaseOpenError.h>
 #include <VantorelModel/MCP/ObservedToolHandler.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
 #include <VantorelModel/Platform/DataFolderLock.h>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr double resourceTimeoutSeconds = 120;
 constexpr std::int64_t concurrentScans = 2;
+constexpr double browserIdleSeconds = 30;
 // Scan starts and the waits for a scan's end hold a worker each.
 constexpr std::size_t backgroundThreads = 4;
 
@@ -30,7 +32,19 @@ ChromiumRenderer::Options rendererOptions() {
     options.pollInterval = std::chrono::duration<double>(0.25);
     options.maxConcurrent = 2;
     options.viewport = ChromiumRenderer::Viewport{1280, 900};
+    // Long enough to keep the browser through a scan's pauses between
+    // renders, short enough that an idle application gives its memory back.
+    options.idleLimit = std::chrono::duration<double>(browserIdleSeconds);
     return options;
+}
+
+// Every key the application keeps, so that a value of another kind in
+// the file is told from one never stored.
+SettingsStore::Kinds knownSettings() {
+    SettingsStore::Kinds known = CrawlerSettings::settingKinds();
+    for (const auto& kinds : {MCPController::settingKinds(), AppModel::settingKinds()})
+        known.insert(known.end(), kinds.begin(), kinds.end());
+    return known;
 }
 
 } // namespace
@@ -38,13 +52,24 @@ ChromiumRenderer::Options rendererOptions() {
 std::shared_ptr<AppModel> AppModel::live(std::shared_ptr<MainExecutor> main,
                                          std::shared_ptr<FileSaver> fileSaver) {
     // The folder, and the lock on it before the store opens: a second
-    // instance must not mark this one's running scans as interrupted.
-    const std::filesystem::path folder = applicationSupportFolder();
-    std::shared_ptr<DataFolderLock> lock = DataFolderLock::acquire(folder);
-    auto store = std::make_shared<ScanStore>((folder / "Scans.sqlite").string(),
-                                             std::make_shared<SystemClock>(), randomUUIDText);
+    // instance must not mark this one's running scans as interrupted. What
+    // keeps either or the store from opening is told by its reason.
+    std::filesystem::path database;
+    std::shared_ptr<DataFolderLock> lock;
+    std::shared_ptr<ScanStore> store;
+    try {
+        database = applicationSupportFolder() / "Scans.sqlite";
+        lock = DataFolderLock::acquire(database.parent_path());
+        store = std::make_shared<ScanStore>(database.string(), std::make_shared<SystemClock>(),
+                                            randomUUIDText);
+    } catch (const DataFolderLockError&) {
+        throw;
+    } catch (...) {
+        throw ScanDatabaseOpenError::diagnosed(std::current_exception(), database);
+    }
 
-    auto settings = std::make_shared<SettingsFile>(settingsFolder() / SettingsFile::fileName);
+    auto settings =
+        std::make_shared<SettingsFile>(settingsFolder() / SettingsFile::fileName, knownSettings());
     auto crawler = std::make_shared<CrawlerSettings>(settings);
     auto transport = std::make_shared<CurlTransport>(resourceTimeoutSeconds);
     // One renderer for the process: at most two pages render at a time

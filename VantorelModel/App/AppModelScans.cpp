@@ -121,6 +121,16 @@ void AppModel::deleteScan(const ScanRecord& scan, Done done) {
         });
 }
 
+void AppModel::whenScanEnds(const std::string& scanID, Done done) {
+    m_engine->whenScanEnds(scanID, [weak = weak_from_this(), main = m_services.main,
+                                    done = std::move(done)]() mutable {
+        main->post([weak, done = std::move(done)] {
+            if (weak.lock() && done)
+                done();
+        });
+    });
+}
+
 namespace {
 
 std::set<std::string> listedRunning(const std::map<std::string, std::vector<ScanRecord>>& scans) {

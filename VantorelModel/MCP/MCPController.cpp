@@ -1,5 +1,6 @@
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Support/SecureRandom.h>
+#include <VantorelCore/Text/JoinedText.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelMCP/Network/LoopbackPortProbe.h>
 #include <VantorelMCP/Setup/MCPServerDefaults.h>
@@ -8,6 +9,7 @@
 #include <VantorelModel/Platform/AppEnvironment.h>
 #include <VantorelModel/Platform/WorkerPool.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace vantorel {
@@ -40,21 +42,41 @@ MCPController::MCPController(std::shared_ptr<MCPToolHandler> tools,
     , m_keychain(std::move(keychain))
     , m_defaults(std::move(defaults))
     , m_services(std::move(services)) {
+    m_unreadableSettings = m_defaults->unreadableSettings();
+    const auto unreadable = [&](std::string_view key) {
+        return std::find(m_unreadableSettings.begin(), m_unreadableSettings.end(), key) !=
+               m_unreadableSettings.end();
+    };
     const std::optional<std::int64_t> port = m_defaults->integerValue(portKey);
     m_policy.port = port && MCPAccessPolicy::validPorts.contains(*port)
                         ? static_cast<std::uint16_t>(*port)
                         : MCPServerDefaults::port;
-    m_policy.authRequested = m_defaults->boolValue(requireAuthKey).value_or(false);
+    // Whatever was written there, the user meant to choose: the strict side.
+    const bool authUnreadable = unreadable(requireAuthKey);
+    m_policy.authRequested = m_defaults->boolValue(requireAuthKey).value_or(authUnreadable);
     m_policy.listensOnNetwork = m_defaults->boolValue(listenOnNetworkKey).value_or(false);
 
     const std::optional<bool> enabled = m_defaults->boolValue(enabledKey);
-    // A user who had switched the server off must not find it listening
-    // because the file that said so could not be read.
-    m_offAfterSettingsLoss = !enabled && m_defaults->lostStoredSettings();
+    // A user who had switched the server off, or asked for a token, must
+    // not find it listening because the file that said so could not be
+    // read; nor may what was read beside an unreadable value start it.
+    m_offAfterSettingsLoss = m_defaults->lostStoredSettings();
     m_isEnabled =
         !m_offAfterSettingsLoss && MCPServerDefaults::isEnabled(enabled, onboardingComplete);
-    if (!enabled)
-        m_defaults->setBool(enabledKey, m_isEnabled);
+    if (!enabled || m_offAfterSettingsLoss) {
+        SettingsStore::Entries entries{{enabledKey, m_isEnabled}};
+        // Kept for the next launch too, when the file set aside is gone.
+        if (authUnreadable)
+            entries.emplace_back(requireAuthKey, true);
+        m_defaults->write(entries);
+    }
+}
+
+SettingsStore::Kinds MCPController::settingKinds() {
+    return {{enabledKey, SettingsStore::Kind::boolean},
+            {portKey, SettingsStore::Kind::integer},
+            {requireAuthKey, SettingsStore::Kind::boolean},
+            {listenOnNetworkKey, SettingsStore::Kind::boolean}};
 }
 
 MCPController::~MCPController() {
@@ -89,10 +111,22 @@ MCPListener::Limits MCPController::listenerLimits() {
     return limits;
 }
 
-std::optional<std::string_view> MCPController::settingsLostNote() const {
+std::optional<std::string> MCPController::settingsLostNote() const {
     if (!m_offAfterSettingsLoss)
         return std::nullopt;
-    return settingsLostText;
+    if (m_unreadableSettings.empty())
+        return std::string(settingsLostText);
+    std::vector<std::string> keys;
+    for (const std::string& key : m_unreadableSettings)
+        keys.push_back("\"" + key + "\"");
+    const std::string last = keys.back();
+    keys.pop_back();
+    const std::string named = keys.empty()
+                                  ? "the setting " + last
+                                  : "the settings " + joinedText(keys, ", ") + " and " + last;
+    return "Vantorel could not read " + named +
+           " in its settings file and set the file aside, so the MCP server stays off until you "
+           "turn it on.";
 }
 
 void MCPController::setEnabled(bool enabled) {

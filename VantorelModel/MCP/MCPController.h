@@ -24,8 +24,11 @@
 // it is there. Destroying the controller (the application quits) cancels a
 // keyring call still waiting.
 //
-// A settings file that had to be set aside keeps the server off, with a
-// note for the screens, until the user turns it on.
+// Settings that could not be read (a settings file that had to be set
+// aside, or a known key of it holding a value of another kind) keep the
+// server off, with a note for the screens naming what was lost, until the
+// user turns it on; a token requirement written in a form we cannot read
+// counts as asked for.
 
 #include <VantorelCore/Support/Clock.h>
 #include <VantorelCore/Support/Date.h>
@@ -115,12 +118,16 @@ public:
         "Vantorel could not read its settings file and set it aside, so the MCP server stays off "
         "until you turn it on.";
 
+    // The four keys and the kind of value each holds.
+    static SettingsStore::Kinds settingKinds();
+
     // With the token, or with nothing when the keyring failed.
     using TokenCompletion = std::function<void(const std::optional<MCPAccessToken>&)>;
 
     // Reads the settings; stores "mcp.enabled" when it had to derive it (on
-    // exactly while onboarding is not complete, but off when the stored
-    // settings were lost). Starts nothing.
+    // exactly while onboarding is not complete) and off when stored
+    // settings were lost, with the token requirement when its value was the
+    // one lost. Starts nothing.
     static std::shared_ptr<MCPController> create(std::shared_ptr<MCPToolHandler> tools,
                                                  std::shared_ptr<SecretStore> keychain,
                                                  std::shared_ptr<SettingsStore> defaults,
@@ -140,9 +147,10 @@ public:
     const std::shared_ptr<MCPServer>& server() const { return m_server; }
     bool hasListener() const { return m_listener != nullptr; }
     std::int64_t generation() const { return m_generation; }
-    // Why the server is off, while the settings file was found unreadable
-    // at this launch and the user has not turned the server on since.
-    std::optional<std::string_view> settingsLostNote() const;
+    // Why the server is off, while settings were found unreadable at this
+    // launch and the user has not turned the server on since:
+    // settingsLostText for the whole file, else a note naming the keys.
+    std::optional<std::string> settingsLostNote() const;
 
     // Stores "mcp.enabled" (also an unchanged value), then starts or stops.
     void setEnabled(bool enabled);
@@ -225,6 +233,8 @@ private:
     std::shared_ptr<MCPListenerControl> m_listener;
     std::int64_t m_generation = 0;
     bool m_offAfterSettingsLoss = false;
+    // The keys whose values could not be read; empty when the whole file was lost.
+    std::vector<std::string> m_unreadableSettings;
 
     // A token read is with the keyring; those waiting for its answer.
     bool m_askingKeyring = false;

@@ -35,7 +35,12 @@ const ScanRecord* findRecord(const AppModel& model, const std::string& scanID) {
 OnboardingModel::OnboardingModel(std::shared_ptr<AppModel> model, ScanWaiter waitForScan)
     : m_model(std::move(model))
     , m_waitForScan(std::move(waitForScan))
-    , m_self(std::make_shared<OnboardingModel*>(this)) {}
+    , m_self(std::make_shared<OnboardingModel*>(this)) {
+    if (!m_waitForScan)
+        m_waitForScan = [model = m_model](const std::string& scanID, std::function<void()> ended) {
+            model->whenScanEnds(scanID, std::move(ended));
+        };
+}
 
 AppModel::ScanOptions OnboardingModel::scanOptions() const {
     return m_options ? *m_options : m_model->defaultScanOptions();
@@ -52,8 +57,10 @@ bool OnboardingModel::canStartAudit() const {
 OnboardingModel::Completion OnboardingModel::completion(const std::string& scanID,
                                                         const LocaleServices& locale) const {
     const ScanRecord* record = findRecord(*m_model, scanID);
-    const bool finished = record && (record->status == ScanStatus::completed ||
-                                     record->status == ScanStatus::cancelled);
+    // A scan the application's end interrupted kept what it had, as a stopped one does.
+    const bool stopped = record && (record->status == ScanStatus::cancelled ||
+                                    record->status == ScanStatus::interrupted);
+    const bool finished = record && (record->status == ScanStatus::completed || stopped);
     if (!record || !record->summary || !finished) {
         if (record && record->error)
             return Failure{*record->error};
@@ -62,7 +69,7 @@ OnboardingModel::Completion OnboardingModel::completion(const std::string& scanI
     const ScanSummary& summary = *record->summary;
     Result result;
     // A stopped audit shows what it found so far, and says that it is not all.
-    result.title = record->status == ScanStatus::cancelled ? stoppedTitle : completeTitle;
+    result.title = stopped ? stoppedTitle : completeTitle;
     result.pagesAnalyzed = pagesAnalyzedText(summary.pagesAnalyzed, locale);
     result.tiles = {{
         {"Critical", summary.critical, {"xmark.octagon.fill", Tint::red}},

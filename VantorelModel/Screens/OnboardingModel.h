@@ -38,7 +38,8 @@ public:
     };
 
     struct Result {
-        // Complete, or stopped with what it found so far.
+        // Complete, or stopped (by the user, or by a quit) with what it
+        // found so far.
         std::string_view title;
         std::string pagesAnalyzed;
         std::array<Tile, 4> tiles;
@@ -57,7 +58,7 @@ public:
 
     using Completion = std::variant<Result, Failure>;
 
-    // Waits for the scan's end off the main thread, then calls back on it.
+    // Calls back on the main thread once the scan has ended.
     using ScanWaiter = std::function<void(const std::string& scanID, std::function<void()> ended)>;
 
     static constexpr std::string_view failureFallback =
@@ -66,7 +67,8 @@ public:
     static constexpr std::string_view completeTitle = "Your website audit is complete";
     static constexpr std::string_view stoppedTitle = "Your website audit was stopped";
 
-    OnboardingModel(std::shared_ptr<AppModel> model, ScanWaiter waitForScan);
+    // Without a waiter, the model's `whenScanEnds`.
+    explicit OnboardingModel(std::shared_ptr<AppModel> model, ScanWaiter waitForScan = {});
 
     const OnboardingFlow& flow() const { return m_flow; }
     const std::string& address() const { return m_address; }

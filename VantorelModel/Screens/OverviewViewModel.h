@@ -116,7 +116,11 @@ struct OverviewViewModel {
     static std::vector<CrawlRow> crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
                                            const LocaleServices& locale);
     static std::string robotsTxtSummary(const CrawlFacts& facts);
-    static std::string sitemapsSummary(const CrawlFacts& facts, const LocaleServices& locale);
+    // What was read, or why no sitemap was requested.
+    static std::string sitemapsSummary(const ScanRecord& scan, const CrawlFacts& facts,
+                                       const LocaleServices& locale);
+    // The rendering setting, and what it rendered; "Not checked" when the
+    // scan crawled no page.
     static std::string renderingSummary(const ScanRecord& scan, const LocaleServices& locale);
     static std::string scopeSummary(const ScanRecord& scan, const LocaleServices& locale);
 

@@ -1,8 +1,8 @@
 #include <VantorelCore/Text/Wording.h>
 #include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/App/WebsiteName.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/SidebarState.h>
-#include <VantorelModel/Screens/WebsiteName.h>
 
 namespace vantorel {
 

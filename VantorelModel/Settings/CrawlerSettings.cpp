@@ -113,6 +113,16 @@ CrawlerSettings::Range CrawlerSettings::range(Property property) {
     return integerSetting(property).range;
 }
 
+SettingsStore::Kinds CrawlerSettings::settingKinds() {
+    SettingsStore::Kinds kinds;
+    for (const IntegerSetting& row : IntegerSetting::all())
+        kinds.emplace_back(row.key, SettingsStore::Kind::integer);
+    for (const BoolSetting& row : BoolSetting::all())
+        kinds.emplace_back(row.key, SettingsStore::Kind::boolean);
+    kinds.emplace_back(scopeKey, SettingsStore::Kind::text);
+    return kinds;
+}
+
 CrawlerSettings::CrawlerSettings(std::shared_ptr<SettingsStore> defaults)
     : m_defaults(std::move(defaults)) {
     // Values out of range read as the default, not clamped: a stored 20000

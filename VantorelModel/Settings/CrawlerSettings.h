@@ -104,6 +104,8 @@ public:
 
     // The accepted values of the integer settings.
     static Range range(Property property);
+    // The thirteen keys and the kind of value each holds.
+    static SettingsStore::Kinds settingKinds();
 
     const std::shared_ptr<SettingsStore>& defaults() const { return m_defaults; }
 

@@ -3,6 +3,7 @@
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelModel/Settings/SettingsFile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -35,6 +36,18 @@ std::optional<SettingsStore::Value> settingsValue(const Json& json) {
     }
 }
 
+bool holdsKind(const SettingsStore::Value& value, SettingsStore::Kind kind) {
+    switch (kind) {
+    case SettingsStore::Kind::boolean:
+        return std::holds_alternative<bool>(value);
+    case SettingsStore::Kind::integer:
+        return std::holds_alternative<std::int64_t>(value);
+    case SettingsStore::Kind::text:
+        return std::holds_alternative<std::string>(value);
+    }
+    return false;
+}
+
 // The folder for the user alone, with any missing folders above it.
 void makeFolder(const std::filesystem::path& folder) {
     if (folder.has_parent_path())
@@ -46,12 +59,12 @@ void makeFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
-SettingsFile::SettingsFile(std::filesystem::path path)
+SettingsFile::SettingsFile(std::filesystem::path path, const Kinds& known)
     : m_path(std::move(path)) {
-    load();
+    load(known);
 }
 
-void SettingsFile::load() {
+void SettingsFile::load(const Kinds& known) {
     std::ifstream file(m_path, std::ios::binary);
     if (!file) {
         // A missing file is a first launch; anything else is a file we
@@ -69,7 +82,16 @@ void SettingsFile::load() {
         return;
     }
     for (const auto& [key, value] : json->items()) {
-        if (auto read = settingsValue(value))
+        std::optional<Value> read = settingsValue(value);
+        const auto kind = std::find_if(known.begin(), known.end(),
+                                       [&](const auto& entry) { return entry.first == key; });
+        if (kind != known.end() && !(read && holdsKind(*read, kind->second))) {
+            // Kept aside with the rest of the file, never written back changed.
+            m_unreadableKeys.push_back(key);
+            m_mustMoveAside = true;
+            continue;
+        }
+        if (read)
             m_values.emplace(key, std::move(*read));
     }
 }

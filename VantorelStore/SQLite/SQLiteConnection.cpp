@@ -24,8 +24,16 @@ SQLiteConnection::SQLiteConnection(const std::string& path, Access access) {
         path.c_str(), &handle, access == Access::readOnly ? readOnlyFlags : openFlags, nullptr);
     if (result != SQLITE_OK) {
         std::string message = handle ? sqlite3_errmsg(handle) : "cannot open database";
+        const int systemError = handle ? sqlite3_system_errno(handle) : 0;
         sqlite3_close_v2(handle);
-        throw SQLiteError(result, std::move(message));
+        throw SQLiteError(result, std::move(message), systemError);
+    }
+    // SQLite falls back to reading alone when the file may not be written;
+    // a writing connection that cannot write is refused at once, not at
+    // its first write.
+    if (access == Access::readWrite && sqlite3_db_readonly(handle, "main") == 1) {
+        sqlite3_close_v2(handle);
+        throw SQLiteError(SQLITE_READONLY, sqlite3_errstr(SQLITE_READONLY));
     }
     m_handle = handle;
     sqlite3_busy_timeout(m_handle, busyTimeoutMilliseconds);
@@ -58,7 +66,7 @@ void SQLiteConnection::execute(const std::string& sql) {
         return;
     std::string message = errorText ? errorText : sqlite3_errmsg(m_handle);
     sqlite3_free(errorText);
-    throw SQLiteError(result, std::move(message));
+    throw SQLiteError(result, std::move(message), sqlite3_system_errno(m_handle));
 }
 
 SQLiteStatement SQLiteConnection::prepare(const std::string& sql,

@@ -6,7 +6,8 @@
 // threads at once; its owner, the scan store, guarantees that. Busy timeout
 // 5000 ms, foreign keys on, and write-ahead logging for every database but
 // ":memory:", so that readers need not wait for a writer. A database file
-// it creates has pages of 16 KiB; an existing one keeps its own.
+// it creates has pages of 16 KiB; an existing one keeps its own. A file
+// the process may only read is refused for writing (SQLiteError 8).
 //
 // Every call blocks and throws SQLiteError on failure; the connection stays
 // usable afterwards. No statement outlives the call that made it (prepare

@@ -3,9 +3,10 @@
 
 namespace vantorel {
 
-SQLiteError::SQLiteError(std::int32_t code, std::string message)
+SQLiteError::SQLiteError(std::int32_t code, std::string message, int systemError)
     : Error("SQLite error " + Text::integerText(code) + ": " + message)
     , m_code(code)
-    , m_message(std::move(message)) {}
+    , m_message(std::move(message))
+    , m_systemError(systemError) {}
 
 } // namespace vantorel

@@ -9,13 +9,18 @@ namespace vantorel {
 
 // A failed SQLite call: its primary result code (extended codes are never
 // switched on: 5 is busy, 19 a constraint violation, 25 a parameter index out
-// of range) and SQLite's own text. Reads "SQLite error 19: …".
+// of range) and SQLite's own text. Reads "SQLite error 19: …". Where the
+// connection could not open or set up its file, also the errno of the
+// system call that failed (13 when the user may not open it), so that the
+// application can tell a permission from other faults.
 class SQLiteError : public Error {
 public:
-    SQLiteError(std::int32_t code, std::string message);
+    SQLiteError(std::int32_t code, std::string message, int systemError = 0);
 
     std::int32_t code() const { return m_code; }
     const std::string& message() const { return m_message; }
+    // 0 when none is known.
+    int systemError() const { return m_systemError; }
 
     bool operator==(const SQLiteError& other) const {
         return m_code == other.m_code && m_message == other.m_message;
@@ -24,6 +29,7 @@ public:
 private:
     std::int32_t m_code;
     std::string m_message;
+    int m_systemError = 0;
 };
 
 } // namespace vantorel

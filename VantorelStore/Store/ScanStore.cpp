@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -27,20 +28,6 @@ namespace {
 constexpr int constraintViolation = 19; // SQLITE_CONSTRAINT
 
 const std::string scanSelection = std::string("SELECT ") + StoredRows::scanColumns + " FROM scans";
-
-// Scan data is the user's alone: a new database file is made readable by
-// its owner only (SQLite gives the -wal and -shm files the same mode). An
-// existing file, even one that turns out not to be a database, is left as
-// it is; a path SQLite cannot open is left to SQLite's own error.
-const std::string& withPrivateDatabaseFile(const std::string& path) {
-    if (path == ":memory:")
-        return path;
-    const int file =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (file >= 0)
-        ::close(file);
-    return path;
-}
 
 // The writing connection set for a save's one transaction of up to hundreds
 // of megabytes, and back to its own settings after it. The rows go in in
@@ -188,6 +175,34 @@ std::string comparableHost(std::string_view host) {
 }
 
 } // namespace
+
+// Scan data is the user's alone: a new database file is made readable by
+// its owner only (SQLite gives the -wal and -shm files the same mode). An
+// existing file, even one that turns out not to be a database, is left as
+// it is; a folder the user may not write fails with the file system's
+// error, and any other path SQLite cannot open is left to SQLite's own.
+//
+// The writing connection switches a file to the write-ahead log as it
+// opens it; a file still in the rollback journal (a foreign one, or one of
+// a release to come) is therefore first read through a connection that only
+// reads, and refused as it is unless it is ours. A file already in the log
+// is checked on the writing connection, before any script runs.
+const std::string& ScanStore::withPrivateDatabaseFile(const std::string& path) {
+    if (path == ":memory:")
+        return path;
+    const int file =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file >= 0)
+        ::close(file);
+    else if (errno == EACCES || errno == EPERM || errno == EROFS)
+        throw std::filesystem::filesystem_error("cannot create the scan database", path,
+                                                std::error_code(errno, std::generic_category()));
+    if (inRollbackJournal(path)) {
+        SQLiteConnection reader(path, SQLiteConnection::Access::readOnly);
+        refuseUnlessOurs(reader);
+    }
+    return path;
+}
 
 ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
                      IdentifierFunction makeID)

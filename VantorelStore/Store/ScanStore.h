@@ -88,8 +88,10 @@ public:
     // Opens (creating it when missing, readable by the user alone) and
     // migrates the database at the path; ":memory:" opens a private
     // in-memory one. A database from a newer release (or with a negative
-    // schema version) is refused with databaseFromNewerVersion and a file
-    // that is not a database with SQLiteError; either is left untouched.
+    // schema version) is refused with databaseFromNewerVersion, another
+    // program's SQLite database with notAScanDatabase, and a file that is
+    // not a database, a damaged one or one this user may not write with
+    // SQLiteError; each is left untouched.
     ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
               IdentifierFunction makeID);
 
@@ -266,6 +268,14 @@ private:
     template <typename Body>
     auto read(Body&& body);
 
+    // The path, its file made for the user alone when missing, and read
+    // first when it is still in the rollback journal: refused unless ours.
+    static const std::string& withPrivateDatabaseFile(const std::string& path);
+    // Whether the file's header says it is in the rollback journal.
+    static bool inRollbackJournal(const std::string& path);
+    // Throws databaseFromNewerVersion or notAScanDatabase for a database
+    // that is not ours to change.
+    static void refuseUnlessOurs(SQLiteConnection& db);
     void migrate();
     static bool isRunning(SQLiteConnection& db, const std::string& scanID);
     static ScanRecord scanRow(SQLiteConnection& db, const std::string& id);

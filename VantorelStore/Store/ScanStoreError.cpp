@@ -31,4 +31,8 @@ ScanStoreError ScanStoreError::invalidCursor() {
     return ScanStoreError(Case::invalidCursor, {}, 0, 0);
 }
 
+ScanStoreError ScanStoreError::notAScanDatabase() {
+    return ScanStoreError(Case::notAScanDatabase, {}, 0, 0);
+}
+
 } // namespace vantorel

@@ -17,7 +17,8 @@ public:
         projectNotFound,
         scanNotRunning,
         databaseFromNewerVersion,
-        invalidCursor
+        invalidCursor,
+        notAScanDatabase
     };
 
     static ScanStoreError scanNotFound(std::string scanID);
@@ -27,6 +28,9 @@ public:
     static ScanStoreError databaseFromNewerVersion(std::int64_t schemaVersion,
                                                    std::int64_t supported);
     static ScanStoreError invalidCursor();
+    // An SQLite database that Vantorel did not make (another program's),
+    // which the store must not write into.
+    static ScanStoreError notAScanDatabase();
 
     Case errorCase() const { return m_case; }
     // The scan or project id of the first three cases; empty otherwise.

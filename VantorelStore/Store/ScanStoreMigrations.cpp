@@ -1,6 +1,10 @@
 #include <VantorelStore/SQLite/SQLiteError.h>
 #include <VantorelStore/Store/ScanStore.h>
 
+#include <array>
+#include <fstream>
+#include <string_view>
+
 namespace vantorel {
 
 // Never edit a script once released: a database records only how many ran.
@@ -69,13 +73,37 @@ CREATE INDEX findings_scan_url ON findings(scan_id, url);
 static_assert(std::tuple_size_v<decltype(ScanStore::migrations)> ==
               ScanStore::supportedSchemaVersion);
 
-void ScanStore::migrate() {
-    const std::int64_t version = m_db.userVersion();
-    if (version == supportedSchemaVersion)
-        return;
+bool ScanStore::inRollbackJournal(const std::string& path) {
+    // The header's "file format write version": 1 for the rollback journal,
+    // 2 for the write-ahead log.
+    static constexpr std::string_view magic{"SQLite format 3\0", 16};
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 19> header{};
+    file.read(header.data(), header.size());
+    return file.gcount() == static_cast<std::streamsize>(header.size()) &&
+           std::string_view(header.data(), magic.size()) == magic && header[18] == 1;
+}
+
+void ScanStore::refuseUnlessOurs(SQLiteConnection& db) {
+    const std::int64_t version = db.userVersion();
     // No release writes a negative version; such a file is not ours to change.
     if (version > supportedSchemaVersion || version < 0)
         throw ScanStoreError::databaseFromNewerVersion(version, supportedSchemaVersion);
+    const auto counts = db.query(
+        "SELECT count(*), coalesce(sum(name IN ('projects', 'scans', 'pages', 'findings')), 0) "
+        "FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    const std::int64_t* tables = counts.at(0).values.at(0).asInteger();
+    const std::int64_t* ours = counts.at(0).values.at(1).asInteger();
+    // A new file has no tables; every version of ours has these four.
+    if (version == 0 ? !tables || *tables != 0 : !ours || *ours != 4)
+        throw ScanStoreError::notAScanDatabase();
+}
+
+void ScanStore::migrate() {
+    refuseUnlessOurs(m_db);
+    const std::int64_t version = m_db.userVersion();
+    if (version == supportedSchemaVersion)
+        return;
     // DDL is transactional in SQLite: a failing script takes the earlier
     // ones of this run back with it, and the version moves only at the end.
     m_db.execute("BEGIN IMMEDIATE");

@@ -44,6 +44,24 @@ protected:
         return found;
     }
 
+    // Starts the first audit of a site whose one link never answers, and
+    // waits until the scan has asked for it.
+    void startAuditThatHangs(testing::LocalHTTPServer& server) {
+        server.route("/",
+                     testing::Reply::html("<!DOCTYPE html><html><head><title>Home</title></head>"
+                                          "<body><a href=\"/slow\">Slow</a></body></html>"));
+        testing::Reply hanging;
+        hanging.neverAnswer = true;
+        server.route("/slow", hanging);
+        inStep("scanHere")->click();
+        auto* form = view->stepContent()->findChild<ScanAddressForm*>();
+        form->addressField()->setText(QString::fromStdString(server.url("/")));
+        emit form->addressField()->textEdited(form->addressField()->text());
+        inStep("startAudit")->click();
+        ASSERT_TRUE(processEventsUntil([&] { return server.requestCount("/slow") > 0; }, 30000))
+            << model->lastError().value_or("");
+    }
+
     testing::SettingsModelFixture fixture;
     testing::FakeDesktop desktop;
     std::shared_ptr<AppModel> model;
@@ -167,18 +185,8 @@ TEST_F(OnboardingViewTest, AFirstAuditEndsOnTheConnectStepAndThenTheResults) {
 
 TEST_F(OnboardingViewTest, AStoppedFirstAuditSaysItWasStopped) {
     testing::LocalHTTPServer server;
-    server.route("/", testing::Reply::html("<!DOCTYPE html><html><head><title>Home</title></head>"
-                                           "<body><a href=\"/slow\">Slow</a></body></html>"));
-    testing::Reply hanging;
-    hanging.neverAnswer = true;
-    server.route("/slow", hanging);
-    inStep("scanHere")->click();
-    auto* form = view->stepContent()->findChild<ScanAddressForm*>();
-    form->addressField()->setText(QString::fromStdString(server.url("/")));
-    emit form->addressField()->textEdited(form->addressField()->text());
-    inStep("startAudit")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return server.requestCount("/slow") > 0; }, 30000))
-        << model->lastError().value_or("");
+    startAuditThatHangs(server);
+    ASSERT_FALSE(HasFatalFailure());
 
     inStep("stopScanButton")->click();
     ASSERT_TRUE(processEventsUntil(
@@ -187,6 +195,25 @@ TEST_F(OnboardingViewTest, AStoppedFirstAuditSaysItWasStopped) {
     auto* title = inStep<QLabel>("resultTitle");
     ASSERT_NE(title, nullptr) << "the stopped audit did not show its partial result";
     EXPECT_EQ(title->text(), QStringLiteral("Your website audit was stopped"));
+}
+
+TEST_F(OnboardingViewTest, QuittingDuringTheFirstAuditLeavesNothingHoldingItsScan) {
+    testing::LocalHTTPServer server;
+    startAuditThatHangs(server);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(std::holds_alternative<Step::Audit>(view->rules().flow().step.value));
+
+    // As the application's end: the window, then the model. The engine must
+    // go with the model, so that it stops the scan and saves what it has.
+    const std::weak_ptr<ScanEngine> engine = model->sharedEngine();
+    view.reset();
+    model.reset();
+    const std::shared_ptr<ScanEngine> kept = engine.lock();
+    EXPECT_EQ(kept, nullptr) << "the audit's wait kept the engine and its scan running";
+    if (kept) {
+        for (const std::string& scanID : kept->runningScanIDs())
+            kept->cancel(scanID);
+    }
 }
 
 TEST_F(OnboardingViewTest, AnAgentThatConnectsBeforeAnyWebsiteFinishesOnTheOverview) {

@@ -15,7 +15,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
-#include <sstream>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -425,34 +424,129 @@ TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
     EXPECT_NE(render("<p>after</p>").html.find("<p>after</p>"), std::string::npos);
 }
 
-// The browsers this test process started: its own child processes.
-std::vector<pid_t> childProcesses() {
-    std::vector<pid_t> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid ...: the command may hold spaces, so read after ")".
-        const auto close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == getpid())
-            children.push_back(static_cast<pid_t>(std::stoi(name)));
+// The folder a browser keeps its profile in, read from its command line.
+std::filesystem::path profileFolderOf(pid_t browser) {
+    std::ifstream file("/proc/" + std::to_string(browser) + "/cmdline");
+    const std::string flag = "--user-data-dir=";
+    for (std::string argument; std::getline(file, argument, '\0');)
+        if (argument.starts_with(flag))
+            return argument.substr(flag.size());
+    return {};
+}
+
+// A render of a page that keeps changing until the test lets its fetch of
+// /hold answer, so that it runs for as long as the test needs.
+class HeldRender {
+public:
+    // Returns once the page waits for the answer.
+    HeldRender(LocalHTTPServer& server, ChromiumRenderer& renderer) {
+        server.route("/hold", [released = m_released](const testing::ServedRequest&) {
+            released.wait();
+            return Reply::text("released", "text/plain");
+        });
+        const std::size_t seen = server.requests().size();
+        m_render = std::async(std::launch::async, [&renderer, url = server.url("/page")] {
+            return renderer.renderDocument(R"(<body><script>
+  let ticks = 0;
+  const ticker = setInterval(() => document.body.dataset.ticks = ++ticks, 20);
+  fetch('/hold').then(r => r.text()).then(t => {
+    clearInterval(ticker);
+    document.body.dataset.result = t;
+  });
+</script></body>)",
+                                           *URL::parse(url), {});
+        });
+        EXPECT_TRUE(server.waitForRequests(seen + 1, 60s));
     }
-    return children;
+    // Released first, so that the render can end.
+    ~HeldRender() { release(); }
+
+    RenderedDocument finish() {
+        release();
+        return m_render.get();
+    }
+
+private:
+    void release() {
+        if (!m_done)
+            m_release.set_value();
+        m_done = true;
+    }
+
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    bool m_done = false;
+    std::future<RenderedDocument> m_render;
+};
+
+TEST_F(ChromiumRendererTest, TheBrowserEndsOnceIdleAndTheNextRenderStartsANewOne) {
+    const auto renderer = testing::offlineRenderer({.timeout = 60s, .idleLimit = 200ms});
+    const auto before = testing::childProcesses();
+    std::filesystem::path profile;
+    pid_t browser = 0;
+    {
+        HeldRender held(server, *renderer);
+        const auto started = testing::childProcessesSince(before);
+        ASSERT_EQ(started.size(), 1u);
+        browser = started.front();
+        // Read again while the process table still shows the browser mid-start.
+        ASSERT_TRUE(testing::eventually([&] {
+            profile = profileFolderOf(browser);
+            return !profile.empty();
+        }));
+        ASSERT_TRUE(std::filesystem::exists(profile));
+        EXPECT_NE(held.finish().html.find(R"(data-result="released")"), std::string::npos);
+    }
+
+    // Process, helpers and profile go once the browser has been idle.
+    EXPECT_TRUE(testing::eventually([&] { return testing::processGroupIsGone(browser); }));
+    // The folder goes after the process is reaped, on the renderer's own thread.
+    EXPECT_TRUE(testing::eventually([&] { return !std::filesystem::exists(profile); })) << profile;
+
+    EXPECT_EQ(renderer->render("<p>again</p>", publicPage, {}),
+              "<html><head></head><body><p>again</p></body></html>");
+    EXPECT_TRUE(testing::eventually([&] { return testing::childProcessesSince(before).empty(); }));
+}
+
+TEST_F(ChromiumRendererTest, ARenderWithinTheIdleLimitKeepsTheBrowser) {
+    auto renderer = testing::offlineRenderer({.idleLimit = std::chrono::hours(1)});
+    const auto before = testing::childProcesses();
+    ASSERT_NE(renderer->render("<p>first</p>", publicPage, {}).find("first"), std::string::npos);
+    const auto started = testing::childProcessesSince(before);
+    ASSERT_EQ(started.size(), 1u);
+    const pid_t browser = started.front();
+    ASSERT_NE(renderer->render("<p>second</p>", publicPage, {}).find("second"), std::string::npos);
+    EXPECT_EQ(testing::childProcessesSince(before), started);
+
+    // A renderer that goes while its browser waits out the limit takes the
+    // browser with it at once.
+    const std::filesystem::path profile = profileFolderOf(browser);
+    const auto destroyedAt = std::chrono::steady_clock::now();
+    renderer.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyedAt, 30s);
+    EXPECT_TRUE(testing::eventually([&] { return testing::processGroupIsGone(browser); }));
+    EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
+}
+
+TEST_F(ChromiumRendererTest, RendersBeginningAsTheIdleBrowserEndsGetAWorkingOne) {
+    // Every moment without a render ends the browser. A render on the thread
+    // that rendered last mostly begins before the browser is taken away; one
+    // on a thread that starts only then mostly finds it ending or gone.
+    const auto renderer = testing::offlineRenderer({.timeout = 60s, .idleLimit = 0s});
+    for (int page = 0; page < 6; ++page) {
+        SCOPED_TRACE(page);
+        const std::string html = "<p>" + std::to_string(page) + "</p>";
+        auto render = [&] { return renderer->render(html, publicPage, {}); };
+        const std::string result =
+            page % 2 == 0 ? render() : std::async(std::launch::async, render).get();
+        EXPECT_EQ(result, "<html><head></head><body>" + html + "</body></html>");
+    }
 }
 
 TEST_F(ChromiumRendererTest, StartsTheBrowserAgainAfterItDied) {
     const auto renderer = testing::offlineRenderer();
     ASSERT_NE(renderer->render("<p>first</p>", publicPage, {}).find("first"), std::string::npos);
-    const auto browsers = childProcesses();
+    const auto browsers = testing::childProcesses();
     ASSERT_FALSE(browsers.empty());
     for (const pid_t pid : browsers)
         kill(pid, SIGKILL);

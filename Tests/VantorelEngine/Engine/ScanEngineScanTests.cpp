@@ -338,14 +338,19 @@ TEST(ScanEngineScan, RunsTwoSitesAtOnceAndListsThemInTextOrder) {
         EXPECT_EQ(fixture.store().scan(id).status, ScanStatus::completed);
 }
 
-TEST(ScanEngineScan, RendersPagesInChromiumWhenTheDefaultsSaySo) {
-    EngineFixture fixture;
+// A page whose script changes its title, and an engine that renders pages.
+void serveARenderedTitle(EngineFixture& fixture, std::shared_ptr<HTMLRenderer> renderer) {
     fixture.server().route(
         "/", Reply::html("<!DOCTYPE html><html><head><title>Served</title></head><body>"
                          "<script>document.title = 'Rendered';</script></body></html>"));
     ScanDefaults defaults = EngineFixture::quickDefaults();
     defaults.renderJavaScript = true;
-    fixture.makeEngine(defaults, testing::offlineRenderer());
+    fixture.makeEngine(defaults, std::move(renderer));
+}
+
+TEST(ScanEngineScan, RendersPagesInChromiumWhenTheDefaultsSaySo) {
+    EngineFixture fixture;
+    serveARenderedTitle(fixture, testing::offlineRenderer());
     ASSERT_TRUE(fixture.engine().supportsJavaScriptRendering());
 
     const ScanRecord record =
@@ -357,6 +362,27 @@ TEST(ScanEngineScan, RendersPagesInChromiumWhenTheDefaultsSaySo) {
     ASSERT_TRUE(pages[0].wasRendered()) << pages[0].renderError.value_or("");
     EXPECT_EQ(pages[0].title, "Rendered");
     EXPECT_EQ(pages[0].raw->title, "Served");
+}
+
+TEST(ScanEngineScan, TheBrowserEndsAfterARenderedScanAndAnInspectionStartsItAgain) {
+    EngineFixture fixture;
+    serveARenderedTitle(fixture,
+                        testing::offlineRenderer({.idleLimit = std::chrono::milliseconds(200)}));
+    const auto before = testing::childProcesses();
+
+    const ScanRecord record =
+        fixture.scanToEnd(ScanRequest{fixture.url("/"), std::nullopt, 1, std::nullopt});
+    const auto pages = fixture.store().pages(record.id);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(pages[0].wasRendered()) << pages[0].renderError.value_or("");
+    // No browser is left while nothing renders.
+    EXPECT_TRUE(testing::eventually([&] { return testing::childProcessesSince(before).empty(); }));
+
+    const URLCheck check = fixture.engine().inspect(fixture.url("/"), true);
+    const PageSnapshot* inspected = check.outcome.page();
+    ASSERT_NE(inspected, nullptr);
+    ASSERT_TRUE(inspected->wasRendered()) << inspected->renderError.value_or("");
+    EXPECT_EQ(inspected->title, "Rendered");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <Tests/Support/ScriptedRenderer.h>
 #include <Tests/VantorelEngine/Engine/EngineTesting.h>
 #include <Tests/VantorelMCP/Support/ListenerFixture.h>
+#include <VantorelCrawler/Render/ChromiumRenderer.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,11 +39,12 @@ std::string key(IssueCode code, const std::string& url) {
 // A finished scan of the fixture's site as the store keeps it.
 ScanRecord storedScan(EngineFixture& fixture, const std::vector<PageSnapshot>& pages,
                       const std::vector<Finding>& findings, CrawlFacts facts = {},
-                      const std::string& startPath = "/", CrawlScope scope = CrawlScope::host) {
+                      const std::string& startPath = "/", CrawlScope scope = CrawlScope::host,
+                      bool rendered = false) {
     ScanStore& store = fixture.store();
     const std::string startURL = fixture.server().url(startPath);
     const ScanRecord record =
-        store.createScan(store.project(startURL).id, startURL, scope, 100, false);
+        store.createScan(store.project(startURL).id, startURL, scope, 100, rendered);
     store.saveResults(record.id, ScanStatus::completed, "completed", pages, facts, findings,
                       std::nullopt);
     return store.scan(record.id);
@@ -121,29 +123,112 @@ TEST(ScanEngineInspect, ARobotsTxtThatAnswersWithAnErrorStillBlocks) {
     EXPECT_EQ(fixture.server().requestCount("/a"), 0u);
 }
 
-// A fetch without an answer says nothing about the fix: the stored page and
-// its findings stand, and nothing reads as resolved or new.
-TEST(ScanEngineVerify, AHostThatGivesNoAnswerKeepsTheStoredPage) {
-    EngineFixture fixture;
-    const DownHost down;
-    ScanStore& store = fixture.store();
-    const ScanRecord record =
-        store.createScan(store.project(down.home).id, down.home, CrawlScope::host, 10, false);
-    const Finding untitled = Finding::make(IssueCode::titleMissing, down.home, "", "No title.");
-    store.saveResults(record.id, ScanStatus::completed, "completed",
-                      {storedPage(down.home, std::nullopt)}, {}, {untitled}, std::nullopt);
-
-    const VerificationReport report =
-        fixture.engine().verify({*URL::parse(down.home)}, record.id, false);
+// The one URL's stored findings stand, not checked again, and nothing
+// reads as found again, resolved or new, on it or elsewhere.
+void expectNotChecked(const VerificationReport& report, const std::vector<Finding>& stored) {
     ASSERT_EQ(report.checks.size(), 1u);
     const URLCheck& check = report.checks[0];
-    down.expectRefused(check);
-    EXPECT_EQ(check.findings, std::vector<Finding>{untitled});
-    EXPECT_EQ(check.remaining, std::vector<Finding>{untitled});
+    EXPECT_EQ(check.notChecked, stored);
+    EXPECT_EQ(check.findings, stored);
     EXPECT_THAT(check.resolved, IsEmpty());
+    EXPECT_THAT(check.remaining, IsEmpty());
     EXPECT_THAT(check.introduced, IsEmpty());
     EXPECT_THAT(report.resolvedElsewhere, IsEmpty());
     EXPECT_THAT(report.introducedElsewhere, IsEmpty());
+}
+
+// A fetch without an answer says nothing about the fix.
+TEST(ScanEngineVerify, AHostThatGivesNoAnswerLeavesTheStoredFindingsNotChecked) {
+    EngineFixture fixture;
+    // robots.txt is missing; the page's request is read, then closed without a word.
+    Reply silent;
+    silent.closeWithoutAnswer = true;
+    fixture.server().route("/", silent);
+    const struct {
+        const char* name;
+        std::string home;
+    } cases[] = {
+        {"nothing listens", DownHost().home},
+        {"the server closes without answering", fixture.server().url("/")},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScanStore& store = fixture.store();
+        const ScanRecord record =
+            store.createScan(store.project(row.home).id, row.home, CrawlScope::host, 10, false);
+        const std::vector<Finding> stored{
+            Finding::make(IssueCode::titleMissing, row.home, "", "No title."),
+            Finding::make(IssueCode::h1Missing, row.home, "", "No h1."),
+        };
+        store.saveResults(record.id, ScanStatus::completed, "completed",
+                          {storedPage(row.home, std::nullopt)}, {}, stored, std::nullopt);
+
+        const VerificationReport report =
+            fixture.engine().verify({*URL::parse(row.home)}, record.id, false);
+        ASSERT_EQ(report.checks.size(), 1u);
+        const PageSnapshot* page = report.checks[0].outcome.page();
+        ASSERT_NE(page, nullptr) << "not the failed fetch";
+        EXPECT_EQ(page->statusCode, 0);
+        EXPECT_TRUE(page->fetchError);
+        expectNotChecked(report, stored);
+    }
+    EXPECT_EQ(fixture.server().requestCount("/"), 1u);
+}
+
+// No browser could start, so the page is read as served only: compared with
+// a page the stored scan rendered, the gap between served and rendered HTML
+// would read as changes of the site. Like is still compared with like.
+TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage) {
+    EngineFixture fixture;
+    // The script gives the page its title; the served HTML has none.
+    fixture.server().route("/a",
+                           Reply::html("<!DOCTYPE html><html lang=en><head></head><body><h1>A</h1>"
+                                       "<script>document.title = 'A'</script></body></html>"));
+    const std::string a = fixture.server().url("/a");
+    const auto noBrowser = std::make_shared<ChromiumRenderer>(
+        ChromiumRenderer::Options{}, std::filesystem::path("/nonexistent/chromium"));
+    const auto timingOut = std::make_shared<testing::ScriptedRenderer>();
+    timingOut->answer(a, testing::RenderFailureMessage{"Rendering timed out after 15 seconds."});
+
+    PageSnapshot rendered = storedPage(a, "A");
+    rendered.raw = PageSnapshot::RawHTML{};
+    PageSnapshot unrendered = storedPage(a, std::nullopt);
+    unrendered.renderError = ChromiumRenderer::unavailableText;
+    const Finding noHeading = Finding::make(IssueCode::h1Missing, a, "", "No h1 then.");
+
+    const struct {
+        const char* name;
+        std::shared_ptr<HTMLRenderer> renderer;
+        PageSnapshot stored;
+        std::optional<std::string> renderError;
+        bool compared;
+    } cases[] = {
+        {"no browser, a rendered page", noBrowser, rendered, ChromiumRenderer::unavailableText,
+         false},
+        {"no browser then either", noBrowser, unrendered, ChromiumRenderer::unavailableText, true},
+        {"the page itself failed to render", timingOut, rendered,
+         "Rendering timed out after 15 seconds.", true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        fixture.makeEngine(EngineFixture::quickDefaults(), row.renderer);
+        const ScanRecord scan =
+            storedScan(fixture, {row.stored}, {noHeading}, {}, "/", CrawlScope::host, true);
+        const VerificationReport report =
+            fixture.engine().verify({*URL::parse(a)}, scan.id, std::nullopt);
+        ASSERT_EQ(report.checks.size(), 1u);
+        const URLCheck& check = report.checks[0];
+        ASSERT_NE(check.outcome.page(), nullptr);
+        EXPECT_EQ(check.outcome.page()->renderError, row.renderError);
+        EXPECT_FALSE(check.outcome.page()->wasRendered());
+        if (row.compared) {
+            EXPECT_EQ(check.notChecked, std::nullopt);
+            EXPECT_EQ(check.resolved, std::vector<Finding>{noHeading});
+            EXPECT_THAT(keysOf(check.introduced), Contains(key(IssueCode::jsRenderFailed, a)));
+            continue;
+        }
+        expectNotChecked(report, {noHeading});
+    }
 }
 
 // Reading a page rendered now and served-only then (or the other way round)

@@ -1,6 +1,7 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <Tests/VantorelMCP/Support/ListenerFixture.h>
+#include <VantorelCrawler/Render/ChromiumRenderer.h>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -51,7 +52,10 @@ TEST(VerifyURLsTool, ComparesTheFreshPageWithTheStoredScan) {
     EXPECT_EQ(*answer["resource_rechecks"], JSONValue(JSONValue::Array{}));
     const JSONValue& result = answer["results"]->arrayValue()->front();
     EXPECT_EQ(*result["status"], JSONValue("fetched"));
-    EXPECT_EQ(result["findings"], nullptr);
+    EXPECT_EQ(testing::keysOf(result), (std::vector<std::string>{"introduced", "page", "remaining",
+                                                                 "resolved", "status", "url"}));
+    EXPECT_EQ(testing::keysOf(*answer["totals"]),
+              (std::vector<std::string>{"introduced", "remaining", "resolved"}));
     const auto resolved = codesIn(*result["resolved"]);
     EXPECT_NE(std::find(resolved.begin(), resolved.end(), "title_missing"), resolved.end());
     // Resolved findings describe the page as stored (noindex); the others as fetched now.
@@ -86,7 +90,8 @@ TEST(VerifyURLsTool, WithoutAScanItReportsTheFindingsNow) {
 }
 
 // Nothing listens where the stored scan was made: each result says the
-// connection was refused, and no stored finding reads as resolved.
+// connection was refused, and no stored finding reads as resolved or as
+// found again; they were not checked, and the totals say so.
 TEST(VerifyURLsTool, AHostThatGivesNoAnswerReportsTheFailure) {
     testing::ToolFixture fixture;
     const std::string down = "http://127.0.0.1:" + std::to_string(testing::unusedPort()) + "/";
@@ -103,14 +108,59 @@ TEST(VerifyURLsTool, AHostThatGivesNoAnswerReportsTheFailure) {
         ASSERT_NE(result["page"], nullptr);
         EXPECT_EQ(*(*result["page"])["status_code"], JSONValue(0));
         EXPECT_EQ(*(*result["page"])["fetch_error"], JSONValue("Connection refused."));
-        if (withScan) {
-            EXPECT_EQ(codesIn(*result["resolved"]), std::vector<std::string>{});
-            EXPECT_EQ(codesIn(*result["remaining"]), std::vector<std::string>{"title_missing"});
-            EXPECT_EQ(codesIn(*result["introduced"]), std::vector<std::string>{});
-        } else {
+        if (!withScan) {
             EXPECT_EQ(codesIn(*result["findings"]), std::vector<std::string>{"fetch_failed"});
+            EXPECT_EQ(result["not_checked"], nullptr);
+            continue;
         }
+        EXPECT_EQ(codesIn(*result["resolved"]), std::vector<std::string>{});
+        EXPECT_EQ(codesIn(*result["remaining"]), std::vector<std::string>{});
+        EXPECT_EQ(codesIn(*result["introduced"]), std::vector<std::string>{});
+        ASSERT_NE(result["not_checked"], nullptr);
+        EXPECT_EQ(codesIn(*result["not_checked"]), std::vector<std::string>{"title_missing"});
+        // Described with the page as stored, which stands.
+        EXPECT_EQ(*result["not_checked"]->arrayValue()->front()["page_indexable"], JSONValue(true));
+        EXPECT_EQ(*answer["totals"],
+                  JSONValue::object(
+                      {{"resolved", 0}, {"remaining", 0}, {"introduced", 0}, {"not_checked", 1}}));
     }
+}
+
+// The stored scan rendered its pages and no browser can start here: the
+// result carries the renderer's words, and nothing read as served is
+// compared with what that scan rendered.
+TEST(VerifyURLsTool, APageNoBrowserCouldRenderIsNotCompared) {
+    testing::ToolFixture fixture;
+    fixture.makeEngine(
+        testing::EngineFixture::quickDefaults(),
+        std::make_shared<ChromiumRenderer>(ChromiumRenderer::Options{},
+                                           std::filesystem::path("/nonexistent/chromium")));
+    fixture.server().route("/", testing::Reply::html("<title>Home</title><h1>Home</h1>"));
+    const std::string home = fixture.server().url("/");
+    ScanStore& store = fixture.store();
+    const ScanRecord scan =
+        store.createScan(store.project(home).id, home, CrawlScope::host, 10, true);
+    store.saveResults(scan.id, ScanStatus::completed, "completed",
+                      {testing::rendered(testing::htmlPage(home))}, {},
+                      {testing::finding(IssueCode::h1Missing, home)}, std::nullopt);
+
+    const JSONValue answer =
+        fixture.answer("verify_urls", {{"urls", JSONValue::array({home})}, {"scan_id", scan.id}});
+    const JSONValue& result = answer["results"]->arrayValue()->front();
+    ASSERT_EQ(*result["status"], JSONValue("fetched"));
+    ASSERT_NE(result["page"], nullptr);
+    EXPECT_EQ(*(*result["page"])["status_code"], JSONValue(200));
+    EXPECT_EQ(*(*result["page"])["javascript_rendered"], JSONValue(false));
+    EXPECT_EQ(*(*result["page"])["render_error"], JSONValue(ChromiumRenderer::unavailableText));
+    EXPECT_EQ(codesIn(*result["resolved"]), std::vector<std::string>{});
+    EXPECT_EQ(codesIn(*result["remaining"]), std::vector<std::string>{});
+    EXPECT_EQ(codesIn(*result["introduced"]), std::vector<std::string>{});
+    ASSERT_NE(result["not_checked"], nullptr);
+    EXPECT_EQ(codesIn(*result["not_checked"]), std::vector<std::string>{"h1_missing"});
+    EXPECT_EQ(*answer["totals"],
+              JSONValue::object(
+                  {{"resolved", 0}, {"remaining", 0}, {"introduced", 0}, {"not_checked", 1}}));
+    EXPECT_EQ(codesIn(*answer["introduced_elsewhere"]), std::vector<std::string>{});
 }
 
 TEST(VerifyURLsTool, RefusesBadListsBeforeFetching) {

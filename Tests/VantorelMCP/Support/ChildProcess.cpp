@@ -1,3 +1,4 @@
+#include <Tests/Support/RunningProcess.h>
 #include <Tests/VantorelMCP/Support/ChildProcess.h>
 
 #include <cerrno>
@@ -6,8 +7,6 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace vantorel::testing {
 
@@ -20,26 +19,9 @@ ProcessResult runProcess(const std::vector<std::string>& arguments,
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         return result;
 
-    std::map<std::string, std::string> merged;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const auto equals = text.find('=');
-        if (equals != std::string::npos)
-            merged[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    for (const auto& [name, value] : environment)
-        merged[name] = value;
-    std::vector<std::string> environmentTexts;
-    for (const auto& [name, value] : merged)
-        environmentTexts.push_back(name + "=" + value);
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const auto& text : environmentTexts)
-        envp.push_back(const_cast<char*>(text.c_str()));
-    envp.push_back(nullptr);
+    const std::vector<std::string> environmentTexts = environmentWith(environment);
+    const std::vector<char*> argv = nullTerminated(arguments);
+    const std::vector<char*> envp = nullTerminated(environmentTexts);
 
     const pid_t child = ::fork();
     if (child == 0) {

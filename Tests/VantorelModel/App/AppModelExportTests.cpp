@@ -39,6 +39,34 @@ TEST(AppModelExport, ProposesANamePerFormatAndWritesNothingWhenCancelled) {
     EXPECT_EQ(model.lastError(), "kept");
 }
 
+// Three websites on one host: each export proposes a file of its own, named
+// as the sidebar lists the website.
+TEST(AppModelExport, WebsitesOnOneHostProposeFilesOfTheirOwn) {
+    ModelFixture fixture;
+    const std::vector<std::string> startURLs{"http://127.0.0.1:19301/", "http://127.0.0.1:19303/",
+                                             "http://127.0.0.1:19302/blog/"};
+    std::vector<ScanRecord> scans;
+    for (const auto& startURL : startURLs)
+        scans.push_back(fixture.storedScan(startURL));
+    AppModel& model = fixture.model();
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    fixture.saver->answer = std::nullopt;
+    for (const auto& scan : scans)
+        fixture.complete(
+            [&](AppModel::Done done) { model.exportScan(scan, ExportFormat::json, done); });
+    fixture.complete(
+        [&](AppModel::Done done) { model.exportComparison(scans[2], scans[2], done); });
+
+    ASSERT_EQ(fixture.saver->requests.size(), 4u);
+    const std::string day = utcCalendarDate(scans[0].startedAt);
+    EXPECT_EQ(fixture.saver->requests[0].suggestedName, "127.0.0.1-19301-audit-" + day + ".json");
+    EXPECT_EQ(fixture.saver->requests[1].suggestedName, "127.0.0.1-19303-audit-" + day + ".json");
+    EXPECT_EQ(fixture.saver->requests[2].suggestedName,
+              "127.0.0.1-19302-blog-audit-" + day + ".json");
+    EXPECT_EQ(fixture.saver->requests[3].suggestedName,
+              "127.0.0.1-19302-blog-comparison-" + day + ".json");
+}
+
 TEST(AppModelExport, OpensTheDialogInTheDocumentsFolderThenWhereTheLastExportWent) {
     testing::TemporaryDirectory home;
     testing::ScopedEnvironment environment;

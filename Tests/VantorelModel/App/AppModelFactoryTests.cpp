@@ -1,6 +1,7 @@
 // The model factory in a temporary data and config folder: what it builds
-// and wires, the lock that keeps a second instance out, the failures that
-// stop the start, and the tool-call hook over a real MCP connection.
+// and wires, settings it cannot read, the lock that keeps a second instance
+// out, the failures that stop the start and what they say, and the
+// tool-call hook over a real MCP connection.
 
 #include <Tests/Support/ManualExecutor.h>
 #include <Tests/Support/TemporaryDirectory.h>
@@ -11,14 +12,20 @@
 #include <Tests/VantorelModel/Support/ModelDoubles.h>
 #include <Tests/VantorelModel/Support/ScopedEnvironment.h>
 #include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/App/ScanDatabaseOpenError.h>
 #include <VantorelModel/Platform/DataFolderLock.h>
 #include <VantorelModel/Settings/SettingsFile.h>
 #include <VantorelStore/SQLite/SQLiteConnection.h>
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vantorel {
 namespace {
@@ -96,6 +103,64 @@ TEST_F(AppModelFactory, ASettingsFileThatCannotBeReadKeepsTheServerOffAtLaunch) 
     EXPECT_EQ(contentsOf(folder / "settings.json.corrupt-1"), "{\"mcp.enabled\": false, \"mcp.po");
 }
 
+TEST_F(AppModelFactory, ASettingOfAnotherKindKeepsTheServerOffAndIsNamed) {
+    const auto lostKeys = [](const std::string& keys) {
+        return "Vantorel could not read " + keys +
+               " in its settings file and set the file aside, so the MCP server stays off until "
+               "you turn it on.";
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::string note;
+        bool onboardingComplete;
+    } cases[] = {
+        // Each key the server is started from, beside a file that would
+        // start it with the token.
+        {"the switch",
+         R"({"mcp.enabled": 1, "mcp.requireAuth": true, "onboarding.complete": true})",
+         lostKeys("the setting \"mcp.enabled\""), true},
+        {"the port",
+         R"({"mcp.enabled": true, "mcp.port": "19133", "mcp.requireAuth": true, "onboarding.complete": true})",
+         lostKeys("the setting \"mcp.port\""), true},
+        {"the token requirement",
+         R"({"mcp.enabled": true, "mcp.requireAuth": "true", "onboarding.complete": true})",
+         lostKeys("the setting \"mcp.requireAuth\""), true},
+        {"network access",
+         R"({"mcp.enabled": true, "mcp.listenOnNetwork": "no", "onboarding.complete": true})",
+         lostKeys("the setting \"mcp.listenOnNetwork\""), true},
+        {"onboarding", R"({"mcp.requireAuth": true, "onboarding.complete": 1})",
+         lostKeys("the setting \"onboarding.complete\""), false},
+        // Any other key the application keeps.
+        {"a crawler setting",
+         R"({"mcp.enabled": true, "crawler.maxPages": "40", "onboarding.complete": true})",
+         lostKeys("the setting \"crawler.maxPages\""), true},
+        {"every value of another kind",
+         R"({"mcp.enabled":"yes","mcp.port":"19133","onboarding.complete":1})",
+         lostKeys("the settings \"mcp.enabled\", \"mcp.port\" and \"onboarding.complete\""), false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto folder = home.path() / "config" / "vantorel";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / SettingsFile::fileName) << row.file;
+
+        const std::shared_ptr<AppModel> model = live();
+        bool launched = false;
+        model->launch([&] { launched = true; });
+        ASSERT_TRUE(pumpUntil(*main, [&] { return launched; }));
+
+        EXPECT_EQ(model->onboardingComplete(), row.onboardingComplete);
+        EXPECT_FALSE(model->mcp()->isEnabled());
+        EXPECT_FALSE(model->mcp()->hasListener());
+        EXPECT_EQ(model->mcp()->state(), MCPServerPhase{MCPServerPhase::Stopped{}});
+        EXPECT_EQ(model->mcp()->settingsLostNote(), row.note);
+        EXPECT_EQ(settingsFile().boolValue("mcp.enabled"), false);
+        EXPECT_EQ(contentsOf(folder / "settings.json.corrupt-1"), row.file);
+    }
+}
+
 TEST_F(AppModelFactory, ASecondInstanceIsKeptOutOfTheDataFolder) {
     std::shared_ptr<AppModel> first = live();
     first->engine().store().project("https://example.com/");
@@ -116,15 +181,155 @@ TEST_F(AppModelFactory, ADatabaseOfANewerVersionOrABlockedFolderStopsTheStart) {
     try {
         live();
         ADD_FAILURE() << "the factory built a model";
-    } catch (const ScanStoreError& error) {
-        EXPECT_EQ(error.errorCase(), ScanStoreError::Case::databaseFromNewerVersion);
+    } catch (const ScanDatabaseOpenError& error) {
+        EXPECT_EQ(error.reason(), ScanDatabaseOpenError::Reason::newerVersion);
+        EXPECT_EQ(error.file(), dataFolder() / "Scans.sqlite");
     }
     // Nothing it made outlived the failure: the lock is free again.
     EXPECT_NE(DataFolderLock::acquire(dataFolder()), nullptr);
 
     std::filesystem::remove_all(dataFolder());
     std::ofstream(dataFolder()) << "a file where the folder belongs";
-    EXPECT_THROW(live(), std::filesystem::filesystem_error);
+    try {
+        live();
+        ADD_FAILURE() << "the factory built a model";
+    } catch (const ScanDatabaseOpenError& error) {
+        EXPECT_EQ(error.reason(), ScanDatabaseOpenError::Reason::other);
+        EXPECT_EQ(error.description(),
+                  "Vantorel could not open its scan database in its data folder.\n\n" +
+                      dataFolder().string());
+    }
+}
+
+// What the factory says of the data folder, from a child process that file
+// permissions hold for as they do for any user (root's override of them
+// dropped): the reason's number and the text, or "built".
+std::string refusalAsAUser(const std::function<std::shared_ptr<AppModel>()>& live) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3]{};
+        if (::syscall(SYS_capget, &header, capabilities) != 0)
+            ::_exit(3);
+        for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            capabilities[0].effective &= ~(1u << capability);
+            capabilities[0].permitted &= ~(1u << capability);
+        }
+        if (::syscall(SYS_capset, &header, capabilities) != 0)
+            ::_exit(3);
+        std::string said = "built";
+        try {
+            live();
+        } catch (const ScanDatabaseOpenError& error) {
+            said = std::to_string(static_cast<int>(error.reason())) + " " + error.description();
+        } catch (const std::exception& error) {
+            said = std::string("another error: ") + error.what();
+        }
+        (void)!::write(channel[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the child failed";
+}
+
+TEST_F(AppModelFactory, ABrokenDatabaseIsNamedWithWhatTheUserCanDoAndLeftAsItWas) {
+    using Reason = ScanDatabaseOpenError::Reason;
+    const std::filesystem::path database = dataFolder() / "Scans.sqlite";
+    // A database of ours with a few hundred kilobytes of pages.
+    const auto writeScans = [&] {
+        ScanStore(database.string(), std::make_shared<SystemClock>(), [] {
+            return "p";
+        }).project("https://example.com/");
+        SQLiteConnection(database.string())
+            .execute(
+                "CREATE TABLE IF NOT EXISTS filler (body TEXT); "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                "INSERT INTO filler SELECT printf('%.*c', 4000, 'x') FROM n");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        Reason reason;
+        std::string text;
+    } cases[] = {
+        {"a database cut short",
+         [&] {
+             writeScans();
+             std::filesystem::resize_file(database, std::filesystem::file_size(database) / 2);
+         },
+         Reason::damaged,
+         "Vantorel could not open its scan database because the file is damaged or incomplete. "
+         "Restore it from a backup, or move it out of its folder to start with an empty "
+         "database."},
+        {"a file that is not a database",
+         [&] { std::ofstream(database, std::ios::binary) << std::string(8192, 'x'); },
+         Reason::notAScanDatabase,
+         "Vantorel could not open its scan database because the file in its place is not a "
+         "Vantorel scan database. Put your scan database back from a backup, or move the file "
+         "out of its folder to start with an empty database."},
+        {"another program's database",
+         [&] {
+             SQLiteConnection(database.string())
+                 .execute("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine'); "
+                          "PRAGMA journal_mode = DELETE");
+         },
+         Reason::notAScanDatabase, ScanDatabaseOpenError::notAScanDatabaseText},
+        {"a newer release's database",
+         [&] { SQLiteConnection(database.string()).execute("PRAGMA user_version = 99"); },
+         Reason::newerVersion,
+         "Your scans were saved by a newer version of Vantorel. Update the app to open them."},
+        {"a database the user may not open",
+         [&] {
+             writeScans();
+             ::chmod(database.c_str(), 0);
+         },
+         Reason::permissionDenied,
+         "Vantorel is not allowed to read and write its scan database. Give your user read and "
+         "write access to the file and its folder, then start Vantorel again."},
+        {"a database the user may only read",
+         [&] {
+             writeScans();
+             ::chmod(database.c_str(), 0400);
+         },
+         Reason::permissionDenied, ScanDatabaseOpenError::permissionDeniedText},
+        {"a folder the database cannot be made in",
+         [&] {
+             std::ofstream(dataFolder() / DataFolderLock::fileName);
+             ::chmod(dataFolder().c_str(), 0500);
+         },
+         Reason::permissionDenied, ScanDatabaseOpenError::permissionDeniedText},
+        {"a folder in the database's place", [&] { std::filesystem::create_directory(database); },
+         Reason::other, "Vantorel could not open its scan database in its data folder."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::create_directories(dataFolder());
+        row.write();
+        const std::string bytes = contentsOf(database);
+        const mode_t mode = modeOf(database);
+
+        EXPECT_EQ(refusalAsAUser([&] { return live(); }),
+                  std::to_string(static_cast<int>(row.reason)) + " " + row.text + "\n\n" +
+                      database.string());
+        EXPECT_EQ(modeOf(database), mode);
+        ::chmod(database.c_str(), 0600);
+        EXPECT_TRUE(contentsOf(database) == bytes) << "the database changed";
+        EXPECT_FALSE(std::filesystem::exists(database.string() + "-wal"));
+
+        ::chmod(dataFolder().c_str(), 0700);
+        std::filesystem::remove_all(dataFolder());
+    }
 }
 
 TEST_F(AppModelFactory, EveryToolCallIsCountedAndReloadsTheLists) {

@@ -1,13 +1,17 @@
 // The MCP controller with the real listener on 127.0.0.1: serving, a port
-// another program holds, a rotated token, stopping and restarting.
+// another program holds, a rotated token, stopping and restarting, and a
+// mistyped token requirement.
 
+#include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/VantorelMCP/Support/ListenerFixture.h>
 #include <Tests/VantorelMCP/Support/RawHTTPClient.h>
 #include <Tests/VantorelModel/Support/ControllerFixture.h>
 #include <Tests/VantorelModel/Support/MainThreadPump.h>
 #include <VantorelMCP/Network/LoopbackPortProbe.h>
+#include <VantorelModel/Settings/SettingsFile.h>
 
 #include <arpa/inet.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -115,6 +119,33 @@ TEST_F(MCPControllerNetwork, ARotatedTokenShutsTheOldOneOut) {
     EXPECT_EQ(statusOf(port, old), 401);
     EXPECT_EQ(statusOf(port, fresh), 200);
     EXPECT_EQ(controller->state(), listening(port));
+}
+
+// A token requirement written as text: the server does not start from that
+// file, and once the user turns it on it takes no request without the token.
+TEST_F(MCPControllerNetwork, ATokenRequirementAsTextNeverServesWithoutTheToken) {
+    const std::uint16_t port = testing::unusedPort();
+    const testing::TemporaryDirectory folder;
+    const auto path = folder.path() / SettingsFile::fileName;
+    std::ofstream(path) << R"({"mcp.enabled": true, "mcp.requireAuth": "true", "mcp.port": )"
+                        << port << "}";
+    MCPController::Services services = MCPController::Services::live(fixture.main);
+    services.localNetworkHosts = [] { return std::vector<std::string>{}; };
+    const auto controller =
+        MCPController::create(fixture.tools, fixture.keyring,
+                              std::make_shared<SettingsFile>(path, MCPController::settingKinds()),
+                              true, std::move(services));
+    // What the launch does.
+    if (controller->isEnabled())
+        controller->start();
+    fixture.main->runPending();
+    EXPECT_FALSE(controller->hasListener());
+    EXPECT_TRUE(LoopbackPortProbe::canBind(port, true));
+
+    controller->setEnabled(true);
+    ASSERT_TRUE(reaches(*controller, listening(port))) << controller->statusText();
+    EXPECT_EQ(statusOf(port), 401);
+    EXPECT_EQ(statusOf(port, controller->token()->rawValue()), 200);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/VantorelMCP/Support/MCPRequests.h>
 #include <Tests/VantorelModel/Support/ControllerFixture.h>
+#include <Tests/VantorelModel/Support/FileTesting.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
 #include <VantorelModel/Settings/SettingsFile.h>
 
@@ -66,57 +67,85 @@ TEST(MCPController, DerivesTheEnabledSettingOnceAndStoresIt) {
     }
 }
 
-TEST(MCPController, StaysOffAfterItsSettingsFileWasSetAsideUntilTheUserTurnsItOn) {
+TEST(MCPController, StaysOffAfterItsSettingsWereLostUntilTheUserTurnsItOn) {
+    const auto lostKeys = [](const std::string& keys) {
+        return "Vantorel could not read " + keys +
+               " in its settings file and set the file aside, so the MCP server stays off until "
+               "you turn it on.";
+    };
     struct Case {
         const char* name;
         std::optional<std::string> file;
         bool onboardingComplete;
         bool enabled;
+        std::optional<std::string> note;
+        // Once the user turns it on.
+        bool requiresToken;
     };
     const Case cases[] = {
         // A first launch: on while onboarding is not complete.
-        {"no settings file", std::nullopt, false, true},
-        {"switched on and readable", "{\"mcp.enabled\": true}", true, true},
+        {"no settings file", std::nullopt, false, true, std::nullopt, false},
+        {"switched on and readable", "{\"mcp.enabled\": true}", true, true, std::nullopt, false},
         // The file that said "off" may be the one that could not be read.
-        {"not JSON", "{\"mcp.enabled\": fal", false, false},
-        {"not an object", "[false]", false, false},
+        {"not JSON", "{\"mcp.enabled\": fal", false, false, MCPController::settingsLostText, false},
+        {"not an object", "[false]", false, false, MCPController::settingsLostText, false},
+        // Each key the server is started from, of another kind: nothing
+        // read beside it starts the server.
+        {"the switch as text", R"({"mcp.enabled": "yes"})", false, false,
+         lostKeys("the setting \"mcp.enabled\""), false},
+        {"the port as text", R"({"mcp.enabled": true, "mcp.port": "19133"})", true, false,
+         lostKeys("the setting \"mcp.port\""), false},
+        {"the token requirement as text",
+         R"({"mcp.enabled": true, "mcp.requireAuth": "true", "mcp.port": 19133})", true, false,
+         lostKeys("the setting \"mcp.requireAuth\""), true},
+        {"network access as an integer", R"({"mcp.enabled": true, "mcp.listenOnNetwork": 1})", true,
+         false, lostKeys("the setting \"mcp.listenOnNetwork\""), false},
+        {"every value of another kind",
+         R"({"mcp.enabled": "yes", "mcp.port": "19133", "mcp.requireAuth": 1})", false, false,
+         lostKeys("the settings \"mcp.enabled\", \"mcp.port\" and \"mcp.requireAuth\""), true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         testing::TemporaryDirectory folder;
         const auto path = folder.path() / SettingsFile::fileName;
+        const auto read = [&] {
+            return std::make_shared<SettingsFile>(path, MCPController::settingKinds());
+        };
         if (row.file)
             std::ofstream(path) << *row.file;
-        const bool lost = row.file && !row.enabled;
+        const bool lost = row.note.has_value();
         ControllerFixture fixture;
-        const auto controller =
-            fixture.make(row.onboardingComplete, std::make_shared<SettingsFile>(path));
+        const auto controller = fixture.make(row.onboardingComplete, read());
         EXPECT_EQ(controller->isEnabled(), row.enabled);
-        EXPECT_EQ(controller->settingsLostNote(),
-                  lost ? std::optional<std::string_view>(MCPController::settingsLostText)
-                       : std::nullopt);
-        // Stored at once, after the unreadable file was set aside.
-        EXPECT_EQ(SettingsFile(path).boolValue("mcp.enabled"), row.enabled);
-        EXPECT_EQ(std::filesystem::exists(folder.path() / "settings.json.corrupt-1"), lost);
+        EXPECT_EQ(controller->settingsLostNote(), row.note);
+        // Stored at once, after the file that could not be read was set aside as it was.
+        EXPECT_EQ(read()->boolValue("mcp.enabled"), row.enabled);
+        EXPECT_FALSE(read()->lostStoredSettings());
+        const auto aside = folder.path() / "settings.json.corrupt-1";
+        EXPECT_EQ(std::filesystem::exists(aside), lost);
         if (!lost)
             continue;
+        EXPECT_EQ(testing::contentsOf(aside), *row.file);
 
         // The next launch reads the stored "off", and has nothing to explain.
         ControllerFixture nextLaunch;
-        const auto next = nextLaunch.make(false, std::make_shared<SettingsFile>(path));
+        const auto next = nextLaunch.make(false, read());
         EXPECT_FALSE(next->isEnabled());
         EXPECT_EQ(next->settingsLostNote(), std::nullopt);
+        EXPECT_EQ(next->requiresToken(), row.requiresToken);
 
         // The user's own switch ends it.
         std::vector<MCPController::Property> told;
         const auto connection = controller->changed.connect(
             [&](MCPController::Property property) { told.push_back(property); });
         controller->setEnabled(true);
+        fixture.main->runPending();
         EXPECT_EQ(controller->settingsLostNote(), std::nullopt);
         EXPECT_NE(std::find(told.begin(), told.end(), MCPController::Property::settingsLostNote),
                   told.end());
         EXPECT_EQ(fixture.listeners.made.size(), 1u);
-        EXPECT_EQ(SettingsFile(path).boolValue("mcp.enabled"), true);
+        EXPECT_EQ(controller->requiresToken(), row.requiresToken);
+        EXPECT_EQ(read()->boolValue("mcp.enabled"), true);
     }
 }
 

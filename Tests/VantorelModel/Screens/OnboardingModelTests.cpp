@@ -7,7 +7,9 @@
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/OnboardingModel.h>
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace vantorel {
 namespace {
@@ -156,6 +158,8 @@ TEST_F(OnboardingTest, TheCompletionStepShowsTheResultOnlyForAFinishedScanWithAS
         {"completed", ScanStatus::completed, std::nullopt, "Your website audit is complete"},
         {"stopped with a summary", ScanStatus::cancelled, std::nullopt,
          "Your website audit was stopped"},
+        {"interrupted with a summary", ScanStatus::interrupted, std::nullopt,
+         "Your website audit was stopped"},
         {"failed, with its error", ScanStatus::failed, "Saving the scan failed: test"},
         {"still running", ScanStatus::running, fallback},
         {"no such scan", std::nullopt, fallback},
@@ -180,6 +184,55 @@ TEST_F(OnboardingTest, TheCompletionStepShowsTheResultOnlyForAFinishedScanWithAS
             EXPECT_EQ(std::get<OnboardingModel::Result>(completion).startHere, std::nullopt);
         }
     }
+}
+
+TEST_F(OnboardingTest, AFirstAuditTheApplicationsEndInterruptsKeepsItsPagesAndShowsThem) {
+    const auto page = [](const std::string& title, const std::string& links) {
+        return testing::Reply::html("<!DOCTYPE html><html lang=en><head><title>" + title +
+                                    " of the interrupted site</title></head><body>" + links +
+                                    "</body></html>");
+    };
+    fixture.server().route("/", page("Home", "<a href=\"/one\">One</a><a href=\"/two\">Two</a>"
+                                             "<a href=\"/slow\">Slow</a>"));
+    fixture.server().route("/one", page("One", ""));
+    fixture.server().route("/two", page("Two", ""));
+    testing::Reply hanging;
+    hanging.neverAnswer = true;
+    fixture.server().route("/slow", hanging);
+
+    // The onboarding's own wait, as the window makes it.
+    auto onboarding = std::make_unique<OnboardingModel>(fixture.sharedModel());
+    onboarding->scanHere();
+    onboarding->setAddress(fixture.siteURL());
+    onboarding->startFirstAudit();
+    fixture.run();
+    const auto* step = std::get_if<Step::Audit>(&onboarding->flow().step.value);
+    ASSERT_NE(step, nullptr) << fixture.model().lastError().value_or("");
+    const std::string scanID = step->scanID;
+    onboarding->waitForFirstAudit(scanID);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fixture.engine().progress(scanID).value_or(ScanProgress{}).fetched < 3 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(fixture.engine().progress(scanID).value_or(ScanProgress{}).fetched, 3);
+
+    // Quit while the audit waits for its last page: the window, then the model.
+    onboarding.reset();
+    ASSERT_TRUE(fixture.quit()) << "something kept the engine and its scan running";
+    const ScanRecord saved = fixture.store().scan(scanID);
+    EXPECT_EQ(saved.status, ScanStatus::interrupted);
+    ASSERT_TRUE(saved.summary);
+    EXPECT_EQ(saved.summary->pagesAnalyzed, 3);
+
+    // The completion step shows what the interrupted audit found.
+    fixture.relaunch();
+    fixture.complete([&](AppModel::Done done) { fixture.model().launch(std::move(done)); });
+    const OnboardingModel shown(fixture.sharedModel());
+    const auto completion = shown.completion(scanID, locale);
+    const auto* result = std::get_if<OnboardingModel::Result>(&completion);
+    ASSERT_NE(result, nullptr) << std::get<OnboardingModel::Failure>(completion).message;
+    EXPECT_EQ(result->title, OnboardingModel::stoppedTitle);
+    EXPECT_EQ(result->pagesAnalyzed, "3 pages analyzed.");
 }
 
 TEST_F(OnboardingTest, PagesAnalyzedUseTheSameWordsForEveryCount) {

@@ -69,7 +69,6 @@ TEST(OverviewTexts, SitemapsSummary) {
         std::vector<SitemapFact> sitemaps;
         const char* expected;
     } cases[] = {
-        {"none", {}, "None found"},
         {"one of two answered 404",
          {sitemap(200, 3), sitemap(404, 5)},
          "1 of 2 read, 3 URLs listed"},
@@ -86,7 +85,44 @@ TEST(OverviewTexts, SitemapsSummary) {
         SCOPED_TRACE(row.name);
         CrawlFacts facts;
         facts.sitemaps = row.sitemaps;
-        EXPECT_EQ(OverviewViewModel::sitemapsSummary(facts, locale), row.expected);
+        EXPECT_EQ(OverviewViewModel::sitemapsSummary(scanWith(), facts, locale), row.expected);
+    }
+}
+
+// A crawl that reads sitemaps always requests one, so an empty list says the
+// scan never asked for any; the row says why instead of "None found".
+TEST(OverviewTexts, SitemapsNobodyRequestedAreNotChecked) {
+    const RobotsTxtFact unreachable{.url = "https://example.com/robots.txt",
+                                    .outcome = RobotsTxtFact::Outcome::unreachable,
+                                    .statusCode = 0};
+    const RobotsTxtFact missing{.url = "https://example.com/robots.txt",
+                                .outcome = RobotsTxtFact::Outcome::unavailable,
+                                .statusCode = 404};
+    const struct {
+        const char* name;
+        std::optional<RobotsTxtFact> robotsTxt;
+        std::string stopReason;
+        std::int64_t pages;
+        const char* expected;
+    } cases[] = {
+        {"robots.txt unreachable", unreachable, "blocked_by_robots_txt", 0,
+         "Not checked (the crawl stopped at robots.txt)"},
+        {"stopped before any page", missing, "cancelled", 0,
+         "Not checked (the scan stopped first, or it was turned off)"},
+        {"stopped later: the sitemap phase had passed", missing, "cancelled", 3,
+         "Not checked (turned off)"},
+        {"completed without reading sitemaps", missing, "completed", 12,
+         "Not checked (turned off)"},
+        {"robots.txt not respected either", std::nullopt, "completed", 12,
+         "Not checked (turned off)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto scan = scanWith(ScanSummary{.pagesAnalyzed = row.pages});
+        scan.stopReason = row.stopReason;
+        CrawlFacts facts;
+        facts.robotsTxt = row.robotsTxt;
+        EXPECT_EQ(OverviewViewModel::sitemapsSummary(scan, facts, locale), row.expected);
     }
 }
 
@@ -98,19 +134,23 @@ TEST(OverviewTexts, RenderingSummary) {
     const struct {
         bool render;
         std::optional<JavaScriptDependency> dependency;
+        std::int64_t pages;
         const char* expected;
     } cases[] = {
-        {false, std::nullopt, "Served HTML only (JavaScript rendering was off)"},
-        {false, dependency, "Served HTML only (JavaScript rendering was off)"},
-        {true, std::nullopt, "JavaScript rendered with Chromium"},
-        {true, dependency,
+        {false, std::nullopt, 5, "Served HTML only (JavaScript rendering was off)"},
+        {false, dependency, 5, "Served HTML only (JavaScript rendering was off)"},
+        {false, std::nullopt, 0, "Served HTML only (JavaScript rendering was off)"},
+        {true, std::nullopt, 5, "JavaScript rendered with Chromium"},
+        {true, dependency, 5,
          "JavaScript rendered with Chromium and compared with the served HTML on 1,234 pages"},
-        {true, onePage,
+        {true, onePage, 5,
          "JavaScript rendered with Chromium and compared with the served HTML on 1 page"},
+        // Nothing was there to render.
+        {true, std::nullopt, 0, "Not checked (no page was crawled)"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.expected);
-        auto scan = scanWith();
+        auto scan = scanWith(ScanSummary{.pagesAnalyzed = row.pages});
         scan.renderJavaScript = row.render;
         scan.javaScriptDependency = row.dependency;
         EXPECT_EQ(OverviewViewModel::renderingSummary(scan, locale), row.expected);
@@ -278,6 +318,28 @@ TEST(OverviewCrawlRows, MissingPagesSaysWhyTheCheckDidNotRun) {
         ASSERT_EQ(rows[2].label, "Missing pages");
         EXPECT_EQ(rows[2].value, c.text);
     }
+}
+
+// robots.txt gave no answer, so the crawl requested nothing after it: every
+// row it never reached says so.
+TEST(OverviewCrawlRows, RowsTheScanNeverReachedAreNotChecked) {
+    auto scan = scanWith(ScanSummary{.pagesAnalyzed = 0});
+    scan.stopReason = "blocked_by_robots_txt";
+    scan.renderJavaScript = true;
+    CrawlFacts facts;
+    facts.robotsTxt = RobotsTxtFact{.url = "https://example.com/robots.txt",
+                                    .outcome = RobotsTxtFact::Outcome::unreachable,
+                                    .statusCode = 0};
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& row : OverviewViewModel::crawlRows(scan, facts, locale))
+        shown.emplace_back(row.label, row.value);
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                         {"robots.txt", "Unreachable; the crawl stopped to respect it"},
+                         {"Sitemaps", "Not checked (the crawl stopped at robots.txt)"},
+                         {"Missing pages", "Not checked (no page was crawled)"},
+                         {"Rendering", "Not checked (no page was crawled)"},
+                         {"Scope", "This domain, up to 500 pages"},
+                     }));
 }
 
 TEST(OverviewCrawlRows, OptionalRowsAppearOnlyWithSomethingToShow) {

@@ -1,11 +1,13 @@
 // The settings file: values keep their types across a restart, a file that
-// cannot be read never stops the application and is never overwritten
-// unseen, and the file is the user's alone.
+// cannot be read (or a known key's value of another kind) never stops the
+// application and is never overwritten unseen, and the file is the user's
+// alone.
 
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/VantorelModel/Support/FileTesting.h>
 #include <VantorelModel/Settings/SettingsFile.h>
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -91,6 +93,58 @@ TEST(SettingsFile, MovesAnUnreadableFileAsideBeforeTheFirstWrite) {
     // Each broken file kept under its own name; the second never replaced the first.
     EXPECT_EQ(contentsOf(aside1), "{\"crawler.maxPages\": 4");
     EXPECT_EQ(contentsOf(aside2), "[1, 2]");
+}
+
+TEST(SettingsFile, AKnownKeyOfAnotherKindIsLostAndTheFileKeptAside) {
+    using Kind = SettingsStore::Kind;
+    const SettingsStore::Kinds known{
+        {"flag", Kind::boolean}, {"count", Kind::integer}, {"name", Kind::text}};
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> unreadable;
+    } cases[] = {
+        {"every kind as written", R"({"flag": false, "count": 3, "name": "a", "other": "x"})", {}},
+        {"an unknown key may hold anything", R"({"other": [1], "more": null})", {}},
+        {"a Boolean as text", R"({"flag": "true", "count": 3})", {"flag"}},
+        {"an integer as a number, a text as an integer",
+         R"({"count": 3.0, "name": 5, "flag": true})",
+         {"count", "name"}},
+        {"null, a list and an object",
+         R"({"flag": null, "count": [3], "name": {}})",
+         {"count", "flag", "name"}},
+        {"an integer beyond the range of integers",
+         R"({"count": 18446744073709551615})",
+         {"count"}},
+        {"an integer for a Boolean", R"({"flag": 1})", {"flag"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TemporaryDirectory folder;
+        const auto path = folder.path() / SettingsFile::fileName;
+        writeText(path, row.file);
+        SettingsFile settings(path, known);
+        EXPECT_EQ(settings.unreadableSettings(), row.unreadable);
+        EXPECT_EQ(settings.lostStoredSettings(), !row.unreadable.empty());
+        // A lost key reads as never stored; the others as a file read
+        // without kinds gives them.
+        const SettingsFile unchecked(path);
+        for (const std::string key : {"flag", "count", "name", "other"}) {
+            const bool lost = std::find(row.unreadable.begin(), row.unreadable.end(), key) !=
+                              row.unreadable.end();
+            EXPECT_EQ(settings.object(key), lost ? std::nullopt : unchecked.object(key)) << key;
+        }
+
+        settings.setInteger("written", 1);
+        // What the user wrote goes aside as it was; the rest is written on.
+        EXPECT_EQ(contentsOf(folder.path() / "settings.json.corrupt-1"),
+                  row.unreadable.empty() ? "" : row.file);
+        SettingsFile reread(path, known);
+        EXPECT_EQ(reread.integerValue("written"), 1);
+        EXPECT_FALSE(reread.lostStoredSettings());
+        for (const auto& [key, kind] : known)
+            EXPECT_EQ(reread.object(key), settings.object(key)) << key;
+    }
 }
 
 TEST(SettingsFile, KeepsValuesInMemoryWhenTheFileCannotBeWritten) {

@@ -33,13 +33,29 @@ ModelFixture::ModelFixture()
     auto next = std::make_shared<std::atomic<int>>(0);
     m_store = std::make_shared<ScanStore>((m_folder.path() / "Scans.sqlite").string(), m_clock,
                                           [next] { return "id-" + Text::integerText(++*next); });
+    m_engine = makeEngine();
+}
+
+std::shared_ptr<ScanEngine> ModelFixture::makeEngine() const {
     ScanDefaults defaults;
     defaults.renderJavaScript = false;
     defaults.crawl.checkAgentDiscovery = false;
     defaults.crawl.probeMissingPages = false;
     defaults.crawl.checkHTTPS = false;
-    m_engine = std::make_shared<ScanEngine>(m_store, std::make_shared<CurlTransport>(120.0),
-                                            defaults, SiteAnalyzer(), nullptr, 2);
+    return std::make_shared<ScanEngine>(m_store, std::make_shared<CurlTransport>(120.0), defaults,
+                                        SiteAnalyzer(), nullptr, 2);
+}
+
+bool ModelFixture::quit() {
+    const std::weak_ptr<ScanEngine> engine = m_engine;
+    m_model.reset();
+    m_engine.reset();
+    return engine.expired();
+}
+
+void ModelFixture::relaunch() {
+    m_model.reset();
+    m_engine = makeEngine();
 }
 
 ModelFixture::~ModelFixture() {

@@ -42,6 +42,12 @@ public:
     // they ended: the lists reload and polling stops.
     void finishScans();
 
+    // Drops the model and the engine as the application's end does; true
+    // when nothing else kept the engine, so its scans were stopped and saved.
+    bool quit();
+    // A new engine and model on the same store, as the next launch makes them.
+    void relaunch();
+
     // A site of a few pages on the local server.
     void serveSite();
     std::string siteURL(std::string_view path = "/") const { return m_server.url(path); }
@@ -63,6 +69,8 @@ public:
     void releaseSite();
 
 private:
+    std::shared_ptr<ScanEngine> makeEngine() const;
+
     TemporaryDirectory m_folder;
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     LocalHTTPServer m_server;

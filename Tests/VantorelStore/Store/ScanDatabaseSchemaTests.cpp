@@ -1,9 +1,11 @@
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/VantorelStore/Store/StoreTesting.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
+#include <VantorelStore/Store/ScanStoreError.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -165,52 +167,87 @@ TEST(ScanDatabaseSchema, AFailingScriptTakesTheWholeStepBack) {
     EXPECT_EQ(std::count(scanColumns.begin(), scanColumns.end(), "javascript_dependency"), 0);
 }
 
+// Another program's database: a table of its own, in the rollback journal
+// SQLite starts with, at the schema version it chose.
+void writeForeignDatabase(const std::string& path, std::int64_t version) {
+    SQLiteConnection db(path);
+    db.execute("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); "
+               "INSERT INTO notes (body) VALUES ('kept as it is'); PRAGMA journal_mode = DELETE");
+    db.setUserVersion(version);
+}
+
+using Refusal = std::function<void(const std::function<void()>&)>;
+
+Refusal refusedWith(const ScanStoreError& expected) {
+    return [expected](const std::function<void()>& open) {
+        try {
+            open();
+            ADD_FAILURE() << "opened";
+        } catch (const ScanStoreError& error) {
+            EXPECT_EQ(error, expected);
+        }
+    };
+}
+
+Refusal refusedBySQLite(std::int32_t code, const std::string& message) {
+    return [code, message](const std::function<void()>& open) {
+        try {
+            open();
+            ADD_FAILURE() << "opened";
+        } catch (const SQLiteError& error) {
+            EXPECT_EQ(error.code(), code);
+            EXPECT_EQ(error.message(), message);
+        }
+    };
+}
+
 // The application shows its start-up failure for these, and the file must
-// still be whole for the release that wrote it.
-TEST(ScanDatabaseSchema, RefusesNewerAndForeignFilesAndLeavesThemUntouched) {
+// still be whole for the release (or the program) that wrote it.
+TEST(ScanDatabaseSchema, RefusesNewerForeignAndDamagedFilesAndLeavesThemUntouched) {
     const struct {
         const char* name;
         std::function<void(const std::string&)> write;
-        std::function<void(const std::function<void()>&)> expectRefusal;
+        Refusal expectRefusal;
     } cases[] = {
         {"a newer release's database",
          [](const std::string& path) {
              writeDatabaseAtVersion(path, 6), SQLiteConnection(path).setUserVersion(7);
          },
-         [](const std::function<void()>& open) {
-             try {
-                 open();
-                 ADD_FAILURE() << "opened";
-             } catch (const ScanStoreError& error) {
-                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(7, 6));
-             }
-         }},
+         refusedWith(ScanStoreError::databaseFromNewerVersion(7, 6))},
+        {"a newer release's database in the rollback journal",
+         [](const std::string& path) {
+             writeDatabaseAtVersion(path, 6);
+             SQLiteConnection(path).execute(
+                 "PRAGMA user_version = 7; PRAGMA journal_mode = DELETE");
+         },
+         refusedWith(ScanStoreError::databaseFromNewerVersion(7, 6))},
         {"a negative schema version",
          [](const std::string& path) {
              writeDatabaseAtVersion(path, 2), SQLiteConnection(path).setUserVersion(-1);
          },
-         [](const std::function<void()>& open) {
-             try {
-                 open();
-                 ADD_FAILURE() << "opened";
-             } catch (const ScanStoreError& error) {
-                 EXPECT_EQ(error, ScanStoreError::databaseFromNewerVersion(-1, 6));
-             }
-         }},
+         refusedWith(ScanStoreError::databaseFromNewerVersion(-1, 6))},
         {"a file that is not a database",
          [](const std::string& path) {
              std::ofstream(path, std::ios::binary) << std::string(8192, 'x');
              ::chmod(path.c_str(), 0644);
          },
-         [](const std::function<void()>& open) {
-             try {
-                 open();
-                 ADD_FAILURE() << "opened";
-             } catch (const SQLiteError& error) {
-                 EXPECT_EQ(error.code(), 26);
-                 EXPECT_EQ(error.message(), "file is not a database");
-             }
-         }},
+         refusedBySQLite(26, "file is not a database")},
+        {"another program's database",
+         [](const std::string& path) { writeForeignDatabase(path, 0); },
+         refusedWith(ScanStoreError::notAScanDatabase())},
+        {"another program's database at a version of ours",
+         [](const std::string& path) { writeForeignDatabase(path, 3); },
+         refusedWith(ScanStoreError::notAScanDatabase())},
+        {"a database cut short",
+         [](const std::string& path) {
+             writeDatabaseAtVersion(path, 6);
+             SQLiteConnection(path).execute(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                 "INSERT INTO pages (scan_id, url, status_code, snapshot) SELECT 's', "
+                 "'https://example.com/' || i, 200, printf('%.*c', 3000, 'x') FROM n");
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+         },
+         refusedBySQLite(11, "database disk image is malformed")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -71,7 +71,8 @@ HistoryScreen::HistoryScreen(ScreenServices services, const Project& project, co
     connect(m_showButton, &QPushButton::clicked, this,
             [this] { m_view.showSelectedScan(*m_services.model); });
     connect(m_compareButton, &QPushButton::clicked, this, &HistoryScreen::compare);
-    // Return presses Compare, from anywhere on the screen, while it is enabled.
+    // Return presses Compare while it is enabled, from anywhere on the
+    // screen but a focused button, which takes the press itself.
     new DefaultAction(this, m_compareButton);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &HistoryScreen::userChangedSelection);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &HistoryScreen::showRowMenu);

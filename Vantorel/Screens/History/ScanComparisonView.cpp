@@ -1,4 +1,5 @@
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/ContainerScrollArea.h>
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -27,9 +27,8 @@ int tabIndex(ComparisonView::Tab tab) {
 }
 
 QWidget* valueChangeList(const ComparisonContent& content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = new ContainerScrollArea(parent);
     scroll->setObjectName(QStringLiteral("valueChangeList"));
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* column = new QWidget;
     column->setBackgroundRole(QPalette::Base);

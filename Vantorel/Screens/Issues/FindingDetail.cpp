@@ -40,9 +40,8 @@ Widget* named(Widget* widget, const char* name) {
 } // namespace
 
 FindingDetail::FindingDetail(ScreenServices services, QWidget* parent)
-    : QScrollArea(parent)
+    : ContainerScrollArea(parent)
     , m_services(std::move(services)) {
-    setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

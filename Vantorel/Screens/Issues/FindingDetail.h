@@ -5,20 +5,20 @@
 // site assessment, the catalog's explanation and remediation, the
 // same-issue line and the issue code. Scrolls vertically.
 
+#include <Vantorel/Kit/ContainerScrollArea.h>
 #include <Vantorel/Kit/ScreenServices.h>
 #include <Vantorel/Screens/Issues/EvidenceSection.h>
 #include <Vantorel/Screens/Issues/SiteAssessmentSection.h>
 #include <VantorelModel/Screens/FindingDetailModel.h>
 
 #include <QPointer>
-#include <QScrollArea>
 #include <optional>
 
 class QVBoxLayout;
 
 namespace vantorel {
 
-class FindingDetail : public QScrollArea {
+class FindingDetail : public ContainerScrollArea {
     Q_OBJECT
 
 public:

@@ -1,4 +1,5 @@
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/ContainerScrollArea.h>
 #include <Vantorel/Kit/DetailSection.h>
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/LinkButton.h>
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vantorel {
@@ -36,8 +36,7 @@ OverviewScreen::OverviewScreen(ScreenServices services, const Project& project,
     , m_project(project)
     , m_scan(scan)
     , m_renderQueue(this, [this] { render(); }) {
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
+    m_scroll = new ContainerScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* page = new QWidget;

@@ -1,4 +1,5 @@
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/ContainerScrollArea.h>
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/FittingLabel.h>
 #include <Vantorel/Kit/Icons.h>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -158,8 +158,7 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     m_selectPage =
         new EmptyState(tr("Select a page"), QStringLiteral("sidebar.right"),
                        tr("See its metadata, headings and issues."), std::nullopt, {}, m_inspector);
-    m_inspectorScroll = new QScrollArea(m_inspector);
-    m_inspectorScroll->setWidgetResizable(true);
+    m_inspectorScroll = new ContainerScrollArea(m_inspector);
     m_inspectorScroll->setFrameShape(QFrame::NoFrame);
     m_inspectorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     inspectorLayout->addWidget(m_selectPage);

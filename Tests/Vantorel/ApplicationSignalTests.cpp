@@ -1,0 +1,281 @@
+// The built application asked to end by a signal, as logout, shutdown, a
+// service manager or Ctrl+C in its terminal do, while it scans a slow site
+// an agent asked for over MCP: it ends as Quit ends it, with the pages it
+// fetched analysed and saved; a second signal while that shutdown runs
+// ends it at once and leaves the database whole.
+
+#include <Tests/Support/ChromiumTesting.h>
+#include <Tests/Support/LocalHTTPServer.h>
+#include <Tests/Support/RunningProcess.h>
+#include <Tests/Support/TemporaryDirectory.h>
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
+#include <Tests/VantorelMCP/Support/RawHTTPClient.h>
+#include <VantorelCore/Support/Clock.h>
+#include <VantorelCore/Text/Numbers.h>
+#include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/MCP/MCPController.h>
+#include <VantorelModel/Settings/SettingsFile.h>
+#include <VantorelStore/SQLite/SQLiteConnection.h>
+#include <VantorelStore/Store/ScanStore.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vantorel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous: a loaded machine starts the application, Qt and libcurl slowly.
+constexpr auto startLimit = 120s;
+constexpr auto scanLimit = 120s;
+constexpr auto endLimit = 120s;
+// Between two looks at a condition; the wait itself is on the process's end.
+constexpr auto pollPause = 100ms;
+
+// A home page linking to `answered` pages that answer at once, each
+// without a description, and to as many that never answer: the scan keeps
+// fetching until it is stopped, after every quick page.
+void routeSlowSite(testing::LocalHTTPServer& site, int answered) {
+    std::string links;
+    for (int page = 1; page <= 2 * answered; ++page)
+        links += "<a href=\"/page?n=" + Text::integerText(page) + "\">Page</a> ";
+    site.route("/robots.txt", testing::Reply::text("User-agent: *\nAllow: /\n", "text/plain"));
+    site.route("/", testing::Reply::html("<!doctype html><html lang=\"en\"><head><title>The home "
+                                         "page of a slow site</title></head><body>" +
+                                         links + "</body></html>"));
+    site.route("/page", [answered](const testing::ServedRequest& request) {
+        const std::string number = request.target.substr(request.target.find('=') + 1);
+        if (Text::parseInteger(number).value_or(0) > answered) {
+            testing::Reply hanging;
+            hanging.neverAnswer = true;
+            return hanging;
+        }
+        return testing::Reply::html("<!doctype html><html lang=\"en\"><head><title>Page " + number +
+                                    " of the slow site</title></head><body><h1>Page " + number +
+                                    "</h1></body></html>");
+    });
+}
+
+bool acceptsConnections(std::uint16_t port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected =
+        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return connected;
+}
+
+// The built application on a home of its own, offscreen, with onboarding
+// done and the MCP server on a free loopback port without a token, so the
+// test drives it as an agent does.
+class LaunchedApplication {
+public:
+    LaunchedApplication()
+        : port(testing::unusedPort()) {
+        SettingsFile settings(m_home.path() / "config" / "vantorel" / SettingsFile::fileName);
+        settings.write({{AppModel::onboardingCompleteKey, true},
+                        {MCPController::enabledKey, true},
+                        {MCPController::portKey, std::int64_t{port}},
+                        {MCPController::requireAuthKey, false}});
+        process = std::make_unique<testing::RunningProcess>(
+            std::vector<std::string>{VANTOREL_APPLICATION},
+            std::map<std::string, std::string>{
+                {"HOME", m_home.path().string()},
+                {"XDG_CONFIG_HOME", (m_home.path() / "config").string()},
+                {"XDG_DATA_HOME", (m_home.path() / "data").string()},
+                {"XDG_RUNTIME_DIR", runtimeFolder()},
+                {"QT_QPA_PLATFORM", "offscreen"}});
+    }
+
+    // Qt wants one of the user's own.
+    std::string runtimeFolder() const {
+        const std::filesystem::path folder = m_home.path() / "runtime";
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        return folder.string();
+    }
+
+    std::string database() const {
+        return (m_home.path() / "data" / "Vantorel" / "Scans.sqlite").string();
+    }
+
+    // Waits until the condition holds, or the deadline passes, or the
+    // application ends; false unless it held.
+    bool waitWhileRunning(const std::function<bool()>& condition, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition())
+                return true;
+            if (process->waitForEnd(pollPause))
+                return false;
+        }
+        return false;
+    }
+
+    // The tool's structured answer, or null when none came.
+    nlohmann::json callTool(const std::string& tool, const nlohmann::json& arguments) {
+        if (m_session.empty()) {
+            testing::RawHTTPClient client(port);
+            client.send(testing::rawPost(
+                port, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
+            const auto answer = client.readResponse(30s);
+            if (!answer || !answer->headers.contains("mcp-session-id"))
+                return nullptr;
+            m_session = answer->headers.at("mcp-session-id");
+        }
+        const nlohmann::json request = {{"jsonrpc", "2.0"},
+                                        {"id", ++m_lastID},
+                                        {"method", "tools/call"},
+                                        {"params", {{"name", tool}, {"arguments", arguments}}}};
+        testing::RawHTTPClient client(port);
+        client.send(
+            testing::rawPost(port, request.dump(), "Mcp-Session-Id: " + m_session + "\r\n"));
+        const auto answer = client.readResponse(30s);
+        if (!answer)
+            return nullptr;
+        const auto body = nlohmann::json::parse(answer->body, nullptr, false);
+        if (!body.is_object() || !body.contains("result"))
+            return nullptr;
+        return body["result"].value("structuredContent", nlohmann::json());
+    }
+
+    // Starts a scan of the site and waits until it has fetched `pages`
+    // pages; gives its id, or nothing.
+    std::string scanUntilFetched(const std::string& url, std::int64_t pages, bool render = false) {
+        if (!waitWhileRunning([&] { return acceptsConnections(port); }, startLimit)) {
+            ADD_FAILURE() << "the MCP server never listened";
+            return {};
+        }
+        const nlohmann::json started =
+            callTool("scan_website", {{"url", url}, {"render_javascript", render}});
+        if (!started.is_object() || !started.contains("scan_id")) {
+            ADD_FAILURE() << "no scan started: " << started.dump();
+            return {};
+        }
+        const std::string scanID = started["scan_id"];
+        const bool fetched = waitWhileRunning(
+            [&] {
+                const nlohmann::json summary = callTool("get_scan_summary", {{"scan_id", scanID}});
+                return summary.is_object() && summary.contains("progress") &&
+                       summary["progress"].value("pages_fetched", 0) >= pages;
+            },
+            scanLimit);
+        if (!fetched) {
+            ADD_FAILURE() << "the scan never fetched " << pages << " pages";
+            return {};
+        }
+        return scanID;
+    }
+
+    const std::uint16_t port;
+    std::unique_ptr<testing::RunningProcess> process;
+
+private:
+    testing::TemporaryDirectory m_home;
+    std::string m_session;
+    std::int64_t m_lastID = 1;
+};
+
+std::unique_ptr<ScanStore> openStore(const std::string& path) {
+    return std::make_unique<ScanStore>(path, std::make_shared<SystemClock>(),
+                                       [] { return std::string("unused"); });
+}
+
+std::string describeEnd(const std::optional<int>& status) {
+    if (!status)
+        return "still running";
+    if (WIFSIGNALED(*status))
+        return "killed by signal " + Text::integerText(WTERMSIG(*status));
+    return "exited with " + Text::integerText(WEXITSTATUS(*status));
+}
+
+TEST(ApplicationSignals, EachEndsTheApplicationAsQuitDoesAndTheFetchedPagesAreSaved) {
+    constexpr int quickPages = 20;
+    struct Case {
+        int signalNumber;
+        // Chromium renders the pages, as a first audit does: the renders
+        // under way are stopped too.
+        bool render;
+    };
+    for (const Case& row :
+         {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
+        SCOPED_TRACE(std::string(strsignal(row.signalNumber)) + (row.render ? ", rendered" : ""));
+        testing::LocalHTTPServer site;
+        routeSlowSite(site, quickPages);
+        if (row.render)
+            testing::holdBrowserSlot();
+        LaunchedApplication app;
+        const std::string scanID = app.scanUntilFetched(site.url("/"), quickPages + 1, row.render);
+        ASSERT_FALSE(scanID.empty());
+
+        app.process->signal(row.signalNumber);
+        const std::optional<int> status = app.process->waitForEnd(endLimit);
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << describeEnd(status);
+
+        const auto store = openStore(app.database());
+        const ScanRecord scan = store->scan(scanID);
+        EXPECT_EQ(scan.status, ScanStatus::interrupted);
+        EXPECT_EQ(scan.stopReason, "cancelled");
+        ASSERT_TRUE(scan.summary) << "the fetched pages were not analysed";
+        EXPECT_GE(scan.summary->pagesAnalyzed, quickPages + 1);
+        const std::vector<PageSnapshot> pages = store->pages(scanID);
+        EXPECT_GE(pages.size(), static_cast<std::size_t>(quickPages + 1));
+        if (row.render) {
+            // Rendered for real: a missing browser fails the row.
+            const auto rendered =
+                std::count_if(pages.begin(), pages.end(),
+                              [](const PageSnapshot& page) { return page.wasRendered(); });
+            EXPECT_GE(rendered, quickPages + 1);
+        }
+        // Every quick page lacks a description, among other findings.
+        EXPECT_GE(scan.summary->totalFindings(), quickPages);
+        EXPECT_EQ(store->allFindings(scanID).size(),
+                  static_cast<std::size_t>(scan.summary->totalFindings()));
+    }
+}
+
+TEST(ApplicationSignals, ASecondSignalDuringTheShutdownSaveEndsItAtOnce) {
+    testing::LocalHTTPServer site;
+    routeSlowSite(site, 5);
+    LaunchedApplication app;
+    const std::string scanID = app.scanUntilFetched(site.url("/"), 6);
+    ASSERT_FALSE(scanID.empty());
+
+    {
+        // The save waits for this write lock, so the shutdown cannot finish
+        // before the second signal arrives.
+        SQLiteConnection holder(app.database());
+        holder.execute("BEGIN IMMEDIATE");
+        app.process->signal(SIGTERM);
+        // The MCP server goes with the model, just before the engine saves.
+        EXPECT_TRUE(app.waitWhileRunning([&] { return !acceptsConnections(app.port); }, endLimit));
+        app.process->signal(SIGINT);
+        const std::optional<int> status = app.process->waitForEnd(endLimit);
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGINT)
+            << describeEnd(status);
+        holder.execute("ROLLBACK");
+    }
+
+    SQLiteConnection check(app.database());
+    EXPECT_EQ(check.query("PRAGMA integrity_check").at(0).values.at(0), SQLiteValue::text("ok"));
+    // As the database held it: the next launch marks it interrupted.
+    const auto store = openStore(app.database());
+    EXPECT_EQ(store->scan(scanID).status, ScanStatus::running);
+    EXPECT_TRUE(store->pages(scanID).empty());
+}
+
+} // namespace
+} // namespace vantorel

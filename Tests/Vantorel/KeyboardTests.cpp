@@ -1,0 +1,707 @@
+// The keyboard as a Qt or GNOME user relies on it, in the application's
+// windows on a real X server with a window manager: Return and Enter press
+// the focused button or row, and the default button only where the focused
+// control does not act on Return itself; a screen opens with its primary
+// action focused; Tab leaves the tables and stops only where a focus mark
+// shows; Escape and Ctrl+W close the settings window; the sidebar's cursor
+// stands on the selected website, and Delete and the menu keys ask to
+// delete it.
+
+#include <Tests/Support/LocalHTTPServer.h>
+#include <Tests/Vantorel/QtTesting.h>
+#include <Tests/Vantorel/RealDisplayTest.h>
+#include <Tests/Vantorel/ScreenTesting.h>
+#include <Tests/Vantorel/Settings/SettingsModelFixture.h>
+#include <Vantorel/AppMenus.h>
+#include <Vantorel/Kit/Disclosure.h>
+#include <Vantorel/MainWindow.h>
+#include <Vantorel/Onboarding/OnboardingView.h>
+#include <Vantorel/Screens/Issues/IssuesScreen.h>
+#include <Vantorel/Screens/Overview/OverviewScreen.h>
+#include <Vantorel/Screens/Pages/PageDetail.h>
+#include <Vantorel/Screens/Pages/PagesScreen.h>
+#include <Vantorel/Settings/SettingsWindow.h>
+#include <Vantorel/Shell/MainView.h>
+#include <Vantorel/Shell/NewScanPresenter.h>
+#include <Vantorel/Shell/NewScanSheet.h>
+#include <Vantorel/Shell/ProjectDetailView.h>
+#include <Vantorel/Shell/ProjectRow.h>
+#include <Vantorel/Shell/ScanAddressForm.h>
+#include <Vantorel/Shell/ScreenHost.h>
+#include <Vantorel/Shell/Sidebar.h>
+#include <VantorelModel/Screens/SidebarState.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+namespace {
+
+using Step = OnboardingFlow::Step;
+using testing::processEventsUntil;
+
+class Keyboard : public testing::RealDisplayTest {};
+
+std::string name(const QWidget* widget) {
+    if (!widget)
+        return "nothing";
+    const QString object = widget->objectName();
+    return std::string(widget->metaObject()->className()) +
+           (object.isEmpty() ? std::string() : " \"" + object.toStdString() + "\"");
+}
+
+std::string page(const std::string& head, const std::string& body) {
+    return "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">" + head +
+           "</head><body>" + body + "</body></html>";
+}
+
+// A site with findings: a page without a title and a link to one that is
+// missing. With `hanging`, one page never answers, so its scan runs until
+// it is stopped.
+void routeSite(testing::LocalHTTPServer& site, bool hanging = false) {
+    site.route("/", testing::Reply::html(
+                        page("<title>The home page of a small test site</title>",
+                             "<h1>Home</h1><a href=\"/untitled\">Untitled</a> "
+                             "<a href=\"/missing\">Missing</a>" +
+                                 std::string(hanging ? " <a href=\"/slow\">Slow</a>" : ""))));
+    site.route("/untitled",
+               testing::Reply::html(page("", "<h1>No title</h1><a href=\"/\">Home</a>")));
+    if (hanging) {
+        testing::Reply never;
+        never.neverAnswer = true;
+        site.route("/slow", never);
+    }
+}
+
+// A key as the window system delivers it: to the window that has the
+// keyboard, and there to its focused widget (or to the window itself).
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWindow* window = QGuiApplication::focusWindow();
+    ASSERT_NE(window, nullptr) << "no window has the keyboard";
+    QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
+}
+
+// The window made active by the window manager, which may take a while on
+// a loaded machine.
+::testing::AssertionResult activate(QWidget& window) {
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window, 30000))
+        return ::testing::AssertionFailure() << name(&window) << " did not become active";
+    return ::testing::AssertionSuccess();
+}
+
+// Focus as Tab gives it, in a window the window manager made active.
+::testing::AssertionResult focusByTab(QWidget* control) {
+    if (!control)
+        return ::testing::AssertionFailure() << "no control to focus";
+    if (const auto active = activate(*control->window()); !active)
+        return active;
+    control->setFocus(Qt::TabFocusReason);
+    if (!processEventsUntil([&] { return QApplication::focusWidget() == control; }, 5000))
+        return ::testing::AssertionFailure() << name(control) << " did not take the focus; "
+                                             << name(QApplication::focusWidget()) << " has it";
+    return ::testing::AssertionSuccess();
+}
+
+// The main window over a model of local sites, shown and active, as a user
+// finds it after the start.
+class Desk {
+public:
+    explicit Desk(bool onboarded) {
+        testing::application();
+        // A caret that blinks would make a focused field look unfocused half the time.
+        QApplication::setCursorFlashTime(0);
+        routeSite(site);
+        model = fixture.make();
+        model->setOnboardingComplete(onboarded);
+        window = std::make_unique<MainWindow>(desktop.services(model));
+        window->show();
+        EXPECT_TRUE(activate(*window));
+        EXPECT_TRUE(processEventsUntil([&] { return window->hasLaunched(); }, 30000));
+    }
+    ~Desk() {
+        delete SettingsWindow::current();
+        window.reset();
+    }
+
+    // Scans the address to its end; gives its website's id, which is selected.
+    std::string scan(const std::string& address) {
+        std::optional<std::string> started;
+        model->startScan(address, std::nullopt,
+                         [&](std::optional<std::string> id) { started = id.value_or("none"); });
+        EXPECT_TRUE(processEventsUntil([&] { return started.has_value(); }, 30000));
+        EXPECT_TRUE(processEventsUntil(
+            [&] {
+                const std::optional<std::string>& selected = model->selectedProjectID();
+                const std::optional<ScanRecord> shown =
+                    selected ? model->displayedScan(*selected) : std::nullopt;
+                return shown && shown->id == started && shown->status == ScanStatus::completed;
+            },
+            60000))
+            << model->lastError().value_or("");
+        return model->selectedProjectID().value_or("");
+    }
+
+    // The window made active again with its screen on it, as the window
+    // manager does after the start or when the user comes back to it: it
+    // focuses whatever the window gives it.
+    ::testing::AssertionResult activatedAgain() {
+        QWidget elsewhere;
+        elsewhere.setWindowTitle(QStringLiteral("Another window"));
+        elsewhere.resize(200, 100);
+        elsewhere.show();
+        if (const auto active = activate(elsewhere); !active)
+            return active;
+        elsewhere.close();
+        return activate(*window);
+    }
+
+    OnboardingView& onboarding() const { return *window->onboarding(); }
+
+    // A control of the onboarding step on screen (by name, or the first of
+    // its type), once the step is built.
+    template <typename T = QPushButton>
+    T* inStep(const char* objectName = nullptr) const {
+        T* found = nullptr;
+        processEventsUntil(
+            [&] {
+                QWidget* content = window->onboarding() ? onboarding().stepContent() : nullptr;
+                if (content)
+                    found = objectName ? content->findChild<T*>(QString::fromUtf8(objectName))
+                                       : content->findChild<T*>();
+                return found != nullptr;
+            },
+            10000);
+        EXPECT_NE(found, nullptr) << (objectName ? objectName : "");
+        return found;
+    }
+
+    bool onStep(const Step& step) const {
+        return window->onboarding() && onboarding().rules().flow().step == step;
+    }
+
+    template <typename Screen>
+    Screen* shown() const {
+        ProjectDetailView* detail = window->mainView() ? window->mainView()->detail() : nullptr;
+        return detail ? qobject_cast<Screen*>(detail->screenHost()->screen()) : nullptr;
+    }
+
+    // The section's screen, once it shows rows.
+    template <typename Screen>
+    Screen* showSection(AppModel::Section section) {
+        model->setSection(section);
+        EXPECT_TRUE(processEventsUntil(
+            [&] { return shown<Screen>() && shown<Screen>()->table()->model()->rowCount() > 0; },
+            30000));
+        return shown<Screen>();
+    }
+
+    // The New Scan sheet, open and active, with the site's address typed.
+    NewScanSheet* newScanWithAddress() {
+        model->setShowingNewScan(true);
+        NewScanSheet* sheet = nullptr;
+        EXPECT_TRUE(processEventsUntil([&] {
+            sheet = window->newScan()->sheet();
+            return sheet && sheet->isVisible();
+        }));
+        if (!sheet || !activate(*sheet))
+            return nullptr;
+        QTest::keyClicks(sheet->form()->addressField(), QString::fromStdString(site.url("/")));
+        return sheet;
+    }
+
+    // Onboarding's first audit of the site, started on the Add Website step.
+    void startFirstAudit(const testing::LocalHTTPServer& audited) {
+        auto* form = inStep<ScanAddressForm>();
+        if (!form)
+            return;
+        QTest::keyClicks(form->addressField(), QString::fromStdString(audited.url("/")));
+        inStep("startAudit")->click();
+    }
+
+    SettingsWindow* openSettings() {
+        window->menus()->settingsAction()->trigger();
+        SettingsWindow* settings = nullptr;
+        EXPECT_TRUE(processEventsUntil([&] {
+            settings = SettingsWindow::current();
+            return settings && settings->isVisible();
+        }));
+        if (!settings || !activate(*settings))
+            return nullptr;
+        return settings;
+    }
+
+    testing::LocalHTTPServer site;
+    testing::SettingsModelFixture fixture;
+    testing::FakeDesktop desktop;
+    std::shared_ptr<AppModel> model;
+    std::unique_ptr<MainWindow> window;
+    // What a case expects, found while it opens its screen.
+    std::string expected;
+};
+
+// One press of Return or Enter: where, with what focused, and what it does.
+struct ReturnCase {
+    const char* screen;
+    const char* focus;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* outcome;
+    bool onboarded;
+    // Shows the screen and gives the control to focus, or nothing for the
+    // screen as it opens, before any Tab or click.
+    std::function<QWidget*(Desk&)> open;
+    std::function<bool(const Desk&)> done;
+};
+
+constexpr Qt::KeyboardModifiers none = Qt::NoModifier;
+
+bool sheetClosedWithoutAStart(const Desk& desk) {
+    return !desk.window->newScan()->sheet() && !desk.model->selectedProjectID() &&
+           desk.model->projects().empty();
+}
+
+bool scanStarted(const Desk& desk) {
+    return desk.model->selectedProjectID().has_value();
+}
+
+bool issuesOf(const Desk& desk, const std::string& code) {
+    return desk.model->section() == AppModel::Section::issues && desk.model->issueCodeFilter() &&
+           rawValue(*desk.model->issueCodeFilter()) == code;
+}
+
+std::vector<ReturnCase> returnCases() {
+    const auto cancel = [](Desk& desk) -> QWidget* {
+        NewScanSheet* sheet = desk.newScanWithAddress();
+        return sheet ? sheet->cancelButton() : nullptr;
+    };
+    const auto welcome = [](Desk& desk) -> QWidget* {
+        desk.inStep("connectAgent");
+        return nullptr;
+    };
+    const auto explore = [](Desk& desk) -> QWidget* {
+        desk.scan(desk.site.url("/"));
+        QPushButton* button = nullptr;
+        processEventsUntil(
+            [&] {
+                OverviewScreen* overview = desk.shown<OverviewScreen>();
+                button = overview
+                             ? overview->findChild<QPushButton*>(QStringLiteral("startHereAction"))
+                             : nullptr;
+                return button != nullptr;
+            },
+            30000);
+        return button;
+    };
+    const auto exploredIssues = [](const Desk& desk) {
+        return desk.model->section() == AppModel::Section::issues &&
+               desk.model->issueCodeFilter().has_value();
+    };
+    return {
+        {"New Scan", "Cancel", Qt::Key_Return, none, "closes the sheet and starts nothing", true,
+         cancel, sheetClosedWithoutAStart},
+        {"New Scan", "Cancel", Qt::Key_Enter, Qt::KeypadModifier,
+         "closes the sheet and starts nothing", true, cancel, sheetClosedWithoutAStart},
+        {"New Scan", "the address", Qt::Key_Return, none, "starts the scan", true,
+         [](Desk& desk) -> QWidget* {
+             NewScanSheet* sheet = desk.newScanWithAddress();
+             return sheet ? sheet->form()->addressField() : nullptr;
+         },
+         scanStarted},
+        {"New Scan", "the Render JavaScript check box", Qt::Key_Return, none,
+         "starts the scan (the default button)", true,
+         [](Desk& desk) -> QWidget* {
+             NewScanSheet* sheet = desk.newScanWithAddress();
+             if (!sheet)
+                 return nullptr;
+             sheet->form()->advancedDisclosure()->setExpanded(true);
+             return sheet->form()->renderSwitch();
+         },
+         scanStarted},
+        {"welcome", "Scan in Vantorel", Qt::Key_Return, none, "opens Add your first website", false,
+         [](Desk& desk) -> QWidget* { return desk.inStep("scanHere"); },
+         [](const Desk& desk) { return desk.onStep({Step::AddWebsite{}}); }},
+        {"welcome", "nothing yet", Qt::Key_Return, none, "connects an agent", false, welcome,
+         [](const Desk& desk) { return desk.onStep({Step::ConnectAgent{}}); }},
+        {"welcome", "nothing yet", Qt::Key_Enter, Qt::KeypadModifier, "connects an agent", false,
+         welcome, [](const Desk& desk) { return desk.onStep({Step::ConnectAgent{}}); }},
+        {"Connect your AI agent", "Skip and Scan in Vantorel", Qt::Key_Return, none,
+         "goes on without copying", false,
+         [](Desk& desk) -> QWidget* {
+             desk.inStep("connectAgent")->click();
+             return desk.inStep("skip");
+         },
+         [](const Desk& desk) {
+             return desk.onStep({Step::AddWebsite{}}) && desk.desktop.clipboard->copies.empty();
+         }},
+        {"the first audit's result", "nothing yet", Qt::Key_Return, none,
+         "explores the issues (to the agent step first)", false,
+         [](Desk& desk) -> QWidget* {
+             desk.inStep("scanHere")->click();
+             desk.startFirstAudit(desk.site);
+             processEventsUntil(
+                 [&] {
+                     return std::holds_alternative<Step::Complete>(
+                         desk.onboarding().rules().flow().step.value);
+                 },
+                 60000);
+             desk.inStep("startHereAction");
+             return nullptr;
+         },
+         [](const Desk& desk) { return desk.onStep({Step::ConnectAgent{}}); }},
+        {"Overview", "Explore Issues", Qt::Key_Return, none, "shows the issue in Issues", true,
+         explore, exploredIssues},
+        {"Overview", "Explore Issues", Qt::Key_Enter, Qt::KeypadModifier,
+         "shows the issue in Issues", true, explore, exploredIssues},
+        {"Overview", "an issue row", Qt::Key_Return, none, "shows the row's issue in Issues", true,
+         [](Desk& desk) -> QWidget* {
+             desk.scan(desk.site.url("/"));
+             QWidget* row = nullptr;
+             processEventsUntil(
+                 [&] {
+                     OverviewScreen* overview = desk.shown<OverviewScreen>();
+                     row = overview ? overview->findChild<QWidget*>(QStringLiteral("issueRow"))
+                                    : nullptr;
+                     return row != nullptr;
+                 },
+                 30000);
+             if (row)
+                 desk.expected = row->property("issueCode").toString().toStdString();
+             return row;
+         },
+         [](const Desk& desk) { return issuesOf(desk, desk.expected); }},
+        {"Settings, MCP", "Apply", Qt::Key_Return, none, "applies the port typed", true,
+         [](Desk& desk) -> QWidget* {
+             SettingsWindow* settings = desk.openSettings();
+             if (!settings)
+                 return nullptr;
+             auto* port = settings->findChild<QLineEdit*>(QStringLiteral("port"));
+             if (!focusByTab(port))
+                 return nullptr;
+             port->selectAll();
+             QTest::keyClicks(port, QStringLiteral("18555"));
+             return settings->findChild<QPushButton*>(QStringLiteral("applyPort"));
+         },
+         [](const Desk& desk) { return desk.fixture.controller->policy().port == 18555; }},
+    };
+}
+
+TEST_F(Keyboard, ReturnAndEnterPressTheFocusedControlElseTheDefaultButton) {
+    if (reportedFromRealDisplay())
+        return;
+    for (const ReturnCase& c : returnCases()) {
+        SCOPED_TRACE(std::string(c.screen) + ", " + c.focus + ", " +
+                     (c.key == Qt::Key_Return ? "Return" : "keypad Enter") + ": " + c.outcome);
+        Desk desk(c.onboarded);
+        QWidget* control = c.open(desk);
+        if (control) {
+            if (!focusByTab(control)) {
+                ADD_FAILURE() << name(control) << " could not be focused";
+                continue;
+            }
+        } else if (!desk.activatedAgain()) {
+            continue;
+        }
+        const std::string focused = name(QApplication::focusWidget());
+        press(c.key, c.modifiers);
+        EXPECT_TRUE(processEventsUntil([&] { return c.done(desk); }, 10000))
+            << "with " << focused << " focused";
+    }
+}
+
+// The widgets Tab stops at from where the focus is, once round the window
+// (or up to `limit` stops).
+std::vector<QWidget*> tabLap(int limit = 80) {
+    std::vector<QWidget*> stops;
+    for (int count = 0; count < limit; ++count) {
+        press(Qt::Key_Tab);
+        QWidget* stop = QApplication::focusWidget();
+        if (!stop || (!stops.empty() && stop == stops.front()))
+            break;
+        stops.push_back(stop);
+    }
+    return stops;
+}
+
+// Whether the control looks different with the focus that Tab gave it
+// than without: a stop the user can see.
+bool showsFocus(QWidget& control) {
+    const QImage focused = control.grab().toImage();
+    control.clearFocus();
+    QApplication::processEvents();
+    const QImage unfocused = control.grab().toImage();
+    control.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    return focused != unfocused;
+}
+
+// Once round the window from where the focus is: every stop, `control`
+// among them, shows that it has the focus.
+void expectEveryStopShowsFocus(const char* where, QWidget* control) {
+    SCOPED_TRACE(where);
+    const std::vector<QWidget*> stops = tabLap();
+    EXPECT_NE(std::find(stops.begin(), stops.end(), control), stops.end())
+        << "Tab never reaches " << name(control);
+    for (QWidget* stop : stops) {
+        stop->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(qobject_cast<QScrollArea*>(stop), nullptr)
+            << name(stop) << ": a scroll area that only holds the page is a stop";
+        EXPECT_TRUE(showsFocus(*stop)) << name(stop) << " shows no focus";
+    }
+}
+
+TEST_F(Keyboard, EveryTabStopOfOnboardingAndItsResultShowsItsFocus) {
+    if (reportedFromRealDisplay())
+        return;
+    testing::LocalHTTPServer slowSite;
+    routeSite(slowSite, true);
+    Desk desk(false);
+    expectEveryStopShowsFocus("welcome", desk.inStep("connectAgent"));
+    desk.inStep("connectAgent")->click();
+    expectEveryStopShowsFocus("connect your agent", desk.inStep("skip"));
+    desk.inStep("skip")->click();
+    expectEveryStopShowsFocus("add your first website",
+                              desk.inStep<ScanAddressForm>()->addressField());
+    desk.startFirstAudit(slowSite);
+    ASSERT_TRUE(processEventsUntil([&] { return slowSite.requestCount("/slow") > 0; }, 30000))
+        << desk.model->lastError().value_or("");
+    expectEveryStopShowsFocus("your first audit", desk.inStep("stopScanButton"));
+    desk.inStep("stopScanButton")->click();
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return std::holds_alternative<Step::Complete>(
+                desk.onboarding().rules().flow().step.value);
+        },
+        30000));
+    expectEveryStopShowsFocus("the audit's result", desk.inStep("startHereAction"));
+}
+
+// A table of rows and the search field of its screen.
+struct TableScreen {
+    const char* name;
+    std::function<QWidget*(Desk&)> open;
+    std::function<QTableView*(Desk&)> table;
+    std::function<QLineEdit*(Desk&)> search;
+};
+
+std::vector<TableScreen> tableScreens() {
+    return {
+        {"Issues",
+         [](Desk& desk) -> QWidget* {
+             return desk.showSection<IssuesScreen>(AppModel::Section::issues);
+         },
+         [](Desk& desk) { return desk.shown<IssuesScreen>()->table(); },
+         [](Desk& desk) { return desk.shown<IssuesScreen>()->searchField(); }},
+        {"Pages",
+         [](Desk& desk) -> QWidget* {
+             return desk.showSection<PagesScreen>(AppModel::Section::pages);
+         },
+         [](Desk& desk) { return desk.shown<PagesScreen>()->table(); },
+         [](Desk& desk) { return desk.shown<PagesScreen>()->searchField(); }},
+    };
+}
+
+TEST_F(Keyboard, TabLeavesTheTablesWhoseRowsTheArrowsWalk) {
+    if (reportedFromRealDisplay())
+        return;
+    Desk desk(true);
+    desk.scan(desk.site.url("/"));
+    for (const TableScreen& screen : tableScreens()) {
+        SCOPED_TRACE(screen.name);
+        [&] {
+            QWidget* shown = screen.open(desk);
+            ASSERT_NE(shown, nullptr);
+            QTableView* table = screen.table(desk);
+            ASSERT_GE(table->model()->rowCount(), 2);
+            table->setCurrentIndex(table->model()->index(0, 0));
+
+            ASSERT_TRUE(focusByTab(table));
+            press(Qt::Key_Down);
+            EXPECT_EQ(QApplication::focusWidget(), table);
+            EXPECT_EQ(table->currentIndex().row(), 1) << "Down moves to the next row";
+            for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier},
+                                                 std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+                ASSERT_TRUE(focusByTab(table));
+                press(key, modifiers);
+                QWidget* next = QApplication::focusWidget();
+                EXPECT_TRUE(next && next != table && !table->isAncestorOf(next))
+                    << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab") << " stays in the table";
+            }
+
+            // From the search field at the toolbar's end, Tab goes down into the
+            // screen and reaches the table before anything outside it.
+            ASSERT_TRUE(focusByTab(screen.search(desk)));
+            std::vector<std::string> outside;
+            bool reached = false;
+            for (int count = 0; count < 40 && !reached; ++count) {
+                press(Qt::Key_Tab);
+                QWidget* stop = QApplication::focusWidget();
+                reached = stop == table;
+                if (!reached && !shown->isAncestorOf(stop))
+                    outside.push_back(name(stop));
+            }
+            EXPECT_TRUE(reached);
+            EXPECT_EQ(outside, std::vector<std::string>{})
+                << "the field comes after the table in the Tab order";
+        }();
+    }
+}
+
+TEST_F(Keyboard, EscapeAndCtrlWCloseTheSettingsWindowAsItsCloseButtonDoes) {
+    if (reportedFromRealDisplay())
+        return;
+    struct Way {
+        const char* name;
+        std::function<void(SettingsWindow&)> close;
+    };
+    const std::vector<Way> ways = {
+        {"its close button", [](SettingsWindow& window) { window.windowHandle()->close(); }},
+        {"Escape", [](SettingsWindow&) { press(Qt::Key_Escape); }},
+        {"Ctrl+W", [](SettingsWindow&) { press(Qt::Key_W, Qt::ControlModifier); }},
+    };
+    // What the window shows when it opens again: the port and a crawler field.
+    std::optional<std::pair<QString, QString>> afterCloseButton;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // Each way to its end, whatever the one before it did.
+        [&] {
+            Desk desk(true);
+            SettingsWindow* settings = desk.openSettings();
+            ASSERT_NE(settings, nullptr);
+            // An edit on each of two tabs, neither applied.
+            auto* port = settings->findChild<QLineEdit*>(QStringLiteral("port"));
+            ASSERT_TRUE(focusByTab(port));
+            port->selectAll();
+            QTest::keyClicks(port, QStringLiteral("18555"));
+            settings->tabs()->setCurrentIndex(1);
+            auto* crawlerField = settings->tabs()->currentWidget()->findChild<QLineEdit*>();
+            ASSERT_TRUE(focusByTab(crawlerField));
+            crawlerField->selectAll();
+            QTest::keyClicks(crawlerField, QStringLiteral("7"));
+
+            way.close(*settings);
+            ASSERT_TRUE(processEventsUntil([] { return SettingsWindow::current() == nullptr; }))
+                << "the window stays open";
+            SettingsWindow* again = desk.openSettings();
+            ASSERT_NE(again, nullptr);
+            const std::pair<QString, QString> shown{
+                again->findChild<QLineEdit*>(QStringLiteral("port"))->text(),
+                again->tabs()->widget(1)->findChild<QLineEdit*>()->text()};
+            if (!afterCloseButton)
+                afterCloseButton = shown;
+            EXPECT_EQ(shown, *afterCloseButton);
+        }();
+    }
+}
+
+// Websites of three local sites, the middle one selected.
+struct ThreeWebsites {
+    ThreeWebsites()
+        : desk(true) {
+        for (testing::LocalHTTPServer* site : {&first, &second})
+            routeSite(*site);
+        for (const testing::LocalHTTPServer* site : {&desk.site, &first, &second})
+            desk.scan(site->url("/"));
+        sidebar = desk.window->mainView()->sidebar();
+        list = sidebar->list();
+        // The list follows the model on its next redraw.
+        EXPECT_TRUE(processEventsUntil([&] { return list->count() == 3; }));
+        // As New Scan, a command or another screen would select it.
+        middle = desk.model->projects()[1];
+        desk.model->setSelectedProjectID(middle.id);
+        EXPECT_TRUE(processEventsUntil([&] { return list->item(1)->isSelected(); }));
+    }
+
+    testing::LocalHTTPServer first;
+    testing::LocalHTTPServer second;
+    Desk desk;
+    Sidebar* sidebar = nullptr;
+    QListWidget* list = nullptr;
+    Project middle;
+};
+
+TEST_F(Keyboard, TheSidebarsCursorFollowsTheSelectedWebsite) {
+    if (reportedFromRealDisplay())
+        return;
+    ThreeWebsites websites;
+    QListWidget& list = *websites.list;
+    // Back into the list from the bar below it.
+    ASSERT_TRUE(focusByTab(websites.sidebar->newScanButton()));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_TRUE(websites.sidebar->row(1)->isFocusMarked());
+    EXPECT_FALSE(websites.sidebar->row(0)->isFocusMarked());
+    press(Qt::Key_Down);
+    EXPECT_EQ(websites.desk.model->selectedProjectID(), websites.desk.model->projects()[2].id)
+        << "Down goes on from the selected website";
+}
+
+TEST_F(Keyboard, DeleteAndTheMenuKeysAskToDeleteTheSelectedWebsite) {
+    if (reportedFromRealDisplay())
+        return;
+    struct Way {
+        const char* name;
+        std::function<void()> press;
+        bool throughMenu;
+    };
+    const std::vector<Way> ways = {
+        {"Delete", [] { press(Qt::Key_Delete); }, false},
+        {"the menu key", [] { testing::pressOnDisplay(QStringLiteral("Menu")); }, true},
+        {"Shift+F10", [] { press(Qt::Key_F10, Qt::ShiftModifier); }, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        [&] {
+            ThreeWebsites websites;
+            Sidebar& sidebar = *websites.sidebar;
+            ASSERT_TRUE(focusByTab(websites.list));
+            way.press();
+            if (way.throughMenu) {
+                QMenu* menu = nullptr;
+                ASSERT_TRUE(processEventsUntil([&] {
+                    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    return menu != nullptr;
+                })) << "no menu";
+                QAction* remove = menu->actions().last();
+                EXPECT_EQ(remove->text(), QString::fromUtf8(SidebarState::deleteTitle));
+                menu->setActiveAction(remove);
+                press(Qt::Key_Return);
+            }
+            ASSERT_TRUE(processEventsUntil([&] {
+                return sidebar.deletionDialog() && sidebar.deletionDialog()->isVisible();
+            })) << "no deletion dialog";
+            EXPECT_EQ(sidebar.pendingDelete().value_or(Project{}).id, websites.middle.id);
+            EXPECT_EQ(sidebar.deletionDialog()->text().toStdString(),
+                      SidebarState::deleteConfirmationTitle(websites.middle,
+                                                            websites.desk.model->projects()));
+            sidebar.deletionDialog()->reject();
+            ASSERT_TRUE(processEventsUntil([&] { return !sidebar.deletionDialog(); }));
+            EXPECT_EQ(websites.desk.model->projects().size(), 3u) << "cancelled, yet deleted";
+        }();
+    }
+}
+
+} // namespace
+} // namespace vantorel

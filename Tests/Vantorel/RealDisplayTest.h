@@ -1,0 +1,39 @@
+#pragma once
+
+// The fixture of widget tests whose outcome depends on a real X server with
+// a window manager: which widget an activated window focuses, where a key
+// press goes, what Return does. Offscreen, where the suite runs, none of
+// that is as a user meets it. A test suite on this fixture starts Xvfb on a
+// display it finds free, with openbox managing it, once for the tests of
+// the suite that this run includes; runs this binary there on the xcb
+// platform for just those tests; and each test then reports its own result
+// from that run. Each test begins with
+//
+//     if (reportedFromRealDisplay())
+//         return;
+//
+// and what follows runs on the real display. Started with
+// QT_QPA_PLATFORM=xcb (on a desktop, say), the tests run where they are.
+
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace vantorel::testing {
+
+class RealDisplayTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    // Offscreen: this test's result on the real display, failed here when
+    // it failed there; gives true. On the real display: false.
+    static bool reportedFromRealDisplay();
+};
+
+// A key as the X server delivers it, through the xcb platform, to the
+// window that has the input focus ("Menu", "shift+F10"; xdotool's names).
+// Only on the real display.
+void pressOnDisplay(const QString& keys);
+
+} // namespace vantorel::testing

@@ -1,0 +1,75 @@
+#include <Vantorel/TerminationSignals.h>
+
+#include <atomic>
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vantorel {
+
+namespace {
+
+// All the handler touches: async-signal-safe calls and lock-free values.
+std::atomic<int> handlerWriteEnd{-1};
+std::atomic<bool> handlerReceived{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+void onTerminationSignal(int number) {
+    // The shutdown the first one began may be stuck or slow; whoever sends
+    // another wants the process gone now.
+    if (handlerReceived.exchange(true))
+        ::_exit(128 + number);
+    const int savedErrno = errno;
+    const char byte = static_cast<char>(number);
+    // A full buffer already holds a request.
+    [[maybe_unused]] const ssize_t written = ::write(handlerWriteEnd.load(), &byte, 1);
+    errno = savedErrno;
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent)
+    : QObject(parent) {
+    int sockets[2];
+    // Without the pair the signals keep their default actions.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, sockets) != 0)
+        return;
+    m_sockets = {sockets[0], sockets[1]};
+    handlerWriteEnd = m_sockets[1];
+    handlerReceived = false;
+    m_notifier = new QSocketNotifier(m_sockets[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    // A second signal waits for the first one's handler, then ends the process.
+    sigemptyset(&action.sa_mask);
+    for (const int number : handledSignals)
+        sigaddset(&action.sa_mask, number);
+    // The threads' blocking calls (curl, SQLite, sockets) go on undisturbed.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t index = 0; index < handledSignals.size(); ++index)
+        ::sigaction(handledSignals[index], &action, &m_previous[index]);
+}
+
+TerminationSignals::~TerminationSignals() {
+    if (m_sockets[0] < 0)
+        return;
+    for (std::size_t index = 0; index < handledSignals.size(); ++index)
+        ::sigaction(handledSignals[index], &m_previous[index], nullptr);
+    handlerWriteEnd = -1;
+    delete m_notifier;
+    ::close(m_sockets[0]);
+    ::close(m_sockets[1]);
+}
+
+void TerminationSignals::readSignal() {
+    // The handler writes one byte: any later signal ends the process instead.
+    char number = 0;
+    if (::read(m_sockets[0], &number, 1) != 1)
+        return;
+    m_notifier->setEnabled(false);
+    emit requested(number);
+}
+
+} // namespace vantorel
