@@ -159,6 +159,30 @@ TEST(AppModelExport, SavesTheExportersDocumentOverAnOldFile) {
                   *store.indexability(scan.id), store.valueChanges(scan.id, scan.id, 1)));
 }
 
+// Exporting to a name that is a symbolic link replaces the link, never the
+// file it points to, and the new file is as private as that file.
+TEST(AppModelExport, SavesOverASymbolicLinkAsPrivateAsTheFileItPointsTo) {
+    ModelFixture fixture;
+    const ScanRecord scan = fixture.storedScan("https://example.com/");
+    AppModel& model = fixture.model();
+    testing::TemporaryDirectory folder;
+    const auto kept = folder.path() / "kept.csv";
+    const auto link = folder.path() / "link.csv";
+    std::ofstream(kept) << "the user's own file";
+    ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+    std::filesystem::create_symlink(kept, link);
+
+    fixture.saver->answer = link;
+    fixture.complete(
+        [&](AppModel::Done done) { model.exportScan(scan, ExportFormat::findingsCSV, done); });
+    EXPECT_EQ(model.lastError(), std::nullopt);
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testing::contentsOf(link), model.exportData(scan, ExportFormat::findingsCSV));
+    EXPECT_EQ(testing::modeOf(link), 0600u);
+    EXPECT_EQ(testing::contentsOf(kept), "the user's own file");
+    EXPECT_EQ(testing::modeOf(kept), 0600u);
+}
+
 TEST(AppModelExport, AScanThatIsGoneCannotBeSaved) {
     ModelFixture fixture;
     const ScanRecord scan = fixture.storedScan("https://example.com/");
