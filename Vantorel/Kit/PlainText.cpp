@@ -1,6 +1,7 @@
 #include <Vantorel/Kit/PlainText.h>
 
 #include <QLabel>
+#include <QMessageBox>
 
 namespace vantorel {
 
@@ -20,6 +21,12 @@ QString withPortsKeptOn(QString text) {
         if (text[index].isDigit() && text[index - 1] == QLatin1Char(':'))
             text.insert(index, QChar(0x2060));
     return text;
+}
+
+void makePlainText(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 } // namespace vantorel

@@ -7,6 +7,7 @@
 #include <string_view>
 
 class QLabel;
+class QMessageBox;
 class QWidget;
 
 namespace vantorel {
@@ -17,5 +18,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 // that a wrapping label never ends a line between a host and its port
 // ("localhost:3000"), where Qt would break.
 QString withPortsKeptOn(QString text);
+// Every text of the box as plain text, its informative text too, which
+// QMessageBox::setTextFormat does not reach; call it after setting the texts.
+void makePlainText(QMessageBox& box);
 
 } // namespace vantorel

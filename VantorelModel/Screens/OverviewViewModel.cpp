@@ -1,6 +1,8 @@
 #include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/Display/IssueScope.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/HTTPFacts/HTTPStatusText.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Wording.h>
 #include <VantorelCore/URL/URL.h>
@@ -100,6 +102,39 @@ OverviewViewModel::startHere(const std::vector<Finding>& findings) {
         return std::nullopt;
     const auto count = StartHereCardViewModel::sameIssueCount(findings, finding->code);
     return StartHere{.finding = std::move(*finding), .sameIssueCount = count};
+}
+
+std::optional<OverviewViewModel::NoAnswer>
+OverviewViewModel::noAnswer(const ScanRecord& scan, const CrawlFacts& facts,
+                            const std::vector<PageSnapshot>& pages) {
+    if (!scan.reachedNoPage())
+        return std::nullopt;
+    // The transport's words for the start address's robots.txt, else for
+    // the page itself; a status or a redirect is an answer.
+    std::optional<std::string> words;
+    if (const auto& robots = facts.robotsTxt;
+        robots && robots->statusCode == 0 &&
+        robots->outcome == RobotsTxtFact::Outcome::unreachable && !robots->redirects)
+        words = pageStatusSummary(0, robots->fetchError, robots->transportFailure);
+    const auto startURL = URL::parse(scan.startURL);
+    if (!words && startURL) {
+        const auto key = SiteURL::normalizedString(*startURL);
+        const auto start = std::find_if(pages.begin(), pages.end(),
+                                        [&](const PageSnapshot& page) { return page.url == key; });
+        if (start != pages.end() && start->statusCode == 0 && start->redirects.empty())
+            words = pageStatusSummary(0, start->fetchError, start->effectiveTransportFailure());
+    }
+    if (!words)
+        return std::nullopt;
+    if (!words->ends_with('.'))
+        *words += '.';
+    return NoAnswer{
+        .title = std::string(noAnswerTitle),
+        .message = "Vantorel got no HTTP response from " + scan.startURL + ". " + *words +
+                   " Check that the server is running and that this computer can reach it: the "
+                   "address and port, DNS, firewall rules and the TLS certificate. Then scan "
+                   "again.",
+    };
 }
 
 std::vector<OverviewViewModel::IssueCountRow>

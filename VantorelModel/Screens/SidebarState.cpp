@@ -11,6 +11,7 @@ namespace vantorel {
 ProjectRowState ProjectRowState::make(const Project& project,
                                       const std::optional<ScanRecord>& runningScan,
                                       const std::optional<ScanRecord>& shownScan,
+                                      const std::optional<ScanRecord>& earlierReached,
                                       const LocaleServices& locale, bool olderScan) {
     ProjectRowState row;
     row.name = project.name;
@@ -27,13 +28,17 @@ ProjectRowState ProjectRowState::make(const Project& project,
     }
     row.subtitle = (olderScan ? olderScanText : "") + locale.relativeDate(shownScan->startedAt);
     row.subtitleChangesAt = locale.relativeDateChange(shownScan->startedAt);
-    if (shownScan->summary && shownScan->summary->critical >= 1) {
+    if (!shownScan->summary)
+        return row;
+    std::int64_t critical = shownScan->summary->critical;
+    if (shownScan->reachedNoPage() && earlierReached && earlierReached->summary)
+        critical = std::max(critical, earlierReached->summary->critical);
+    if (critical >= 1) {
         row.indicator = Indicator::criticalBadge;
-        row.badgeText = locale.groupedInteger(shownScan->summary->critical);
+        row.badgeText = locale.groupedInteger(critical);
         row.badgeAccessibleName =
             row.badgeText + " " +
-            std::string(Text::pluralized(shownScan->summary->critical, "critical issue",
-                                         "critical issues"));
+            std::string(Text::pluralized(critical, "critical issue", "critical issues"));
     }
     return row;
 }
@@ -41,6 +46,12 @@ ProjectRowState ProjectRowState::make(const Project& project,
 ProjectRowState ProjectRowState::make(const AppModel& model, const Project& project,
                                       const LocaleServices& locale) {
     const std::optional<ScanRecord> shown = model.displayedScan(project.id);
+    std::optional<ScanRecord> earlierReached;
+    if (shown && shown->reachedNoPage()) {
+        earlierReached = model.previousScan(*shown);
+        while (earlierReached && earlierReached->reachedNoPage())
+            earlierReached = model.previousScan(*earlierReached);
+    }
     // Pinned from the history screen while a newer finished scan is listed.
     bool olderScan = false;
     if (const auto scans = model.scansByProject().find(project.id);
@@ -51,7 +62,8 @@ ProjectRowState ProjectRowState::make(const AppModel& model, const Project& proj
                          [](const ScanRecord& scan) { return scan.status != ScanStatus::running; });
         olderScan = newest != scans->second.end() && newest->id != shown->id;
     }
-    ProjectRowState row = make(project, model.runningScan(project.id), shown, locale, olderScan);
+    ProjectRowState row =
+        make(project, model.runningScan(project.id), shown, earlierReached, locale, olderScan);
     row.name = websiteName(project, model.projects());
     return row;
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
@@ -427,11 +428,16 @@ TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
 // The folder a browser keeps its profile in, read from its command line.
 std::filesystem::path profileFolderOf(pid_t browser) {
     std::ifstream file("/proc/" + std::to_string(browser) + "/cmdline");
+    const std::string commandLine((std::istreambuf_iterator<char>(file)), {});
+    // Chromium may set its process title, which joins its arguments with
+    // spaces; the folder is made without one.
     const std::string flag = "--user-data-dir=";
-    for (std::string argument; std::getline(file, argument, '\0');)
-        if (argument.starts_with(flag))
-            return argument.substr(flag.size());
-    return {};
+    const auto start = commandLine.find(flag);
+    if (start == std::string::npos)
+        return {};
+    const auto value = start + flag.size();
+    return commandLine.substr(value,
+                              commandLine.find_first_of(std::string(" \0", 2), value) - value);
 }
 
 // A render of a page that keeps changing until the test lets its fetch of
@@ -489,11 +495,8 @@ TEST_F(ChromiumRendererTest, TheBrowserEndsOnceIdleAndTheNextRenderStartsANewOne
         const auto started = testing::childProcessesSince(before);
         ASSERT_EQ(started.size(), 1u);
         browser = started.front();
-        // Read again while the process table still shows the browser mid-start.
-        ASSERT_TRUE(testing::eventually([&] {
-            profile = profileFolderOf(browser);
-            return !profile.empty();
-        }));
+        profile = profileFolderOf(browser);
+        ASSERT_FALSE(profile.empty());
         ASSERT_TRUE(std::filesystem::exists(profile));
         EXPECT_NE(held.finish().html.find(R"(data-result="released")"), std::string::npos);
     }

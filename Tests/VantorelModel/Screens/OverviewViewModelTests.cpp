@@ -376,6 +376,94 @@ TEST(OverviewCrawlRows, RobotsTxtRowUsesTheFactsStatusText) {
     EXPECT_NE(OverviewViewModel::robotsTxtSummary(facts), "Not checked (turned off)");
 }
 
+TEST(OverviewNoAnswer, LeadsWithTheTransportsWordsOnlyWhenNothingAnswered) {
+    const std::string checks =
+        " Check that the server is running and that this computer can reach it: the address "
+        "and port, DNS, firewall rules and the TLS certificate. Then scan again.";
+    const auto robots = [](RobotsTxtFact::Outcome outcome, std::int64_t status,
+                           std::optional<std::string> error) {
+        RobotsTxtFact fact{.url = "https://example.com/robots.txt",
+                           .outcome = outcome,
+                           .statusCode = status,
+                           .fetchError = std::move(error)};
+        return fact;
+    };
+    const auto failedPage = [](std::string url, std::optional<std::string> error) {
+        PageSnapshot page{.url = url, .finalURL = url};
+        page.fetchError = std::move(error);
+        return page;
+    };
+    const PageSnapshot answered{
+        .url = "https://example.com/a", .finalURL = "https://example.com/a", .statusCode = 200};
+    auto redirected = robots(RobotsTxtFact::Outcome::unreachable, 0, "Timed out.");
+    redirected.redirects = std::vector<RedirectHop>{{}};
+    struct Case {
+        const char* name;
+        std::int64_t pagesAnalyzed;
+        std::int64_t failedPages; // fetch_failed findings
+        std::optional<RobotsTxtFact> robotsTxt;
+        std::vector<PageSnapshot> pages;
+        std::optional<std::string> message; // none: no lead
+    };
+    const Case cases[] = {
+        {"robots.txt got no response",
+         0,
+         0,
+         robots(RobotsTxtFact::Outcome::unreachable, 0, "Connection refused."),
+         {},
+         "Vantorel got no HTTP response from https://example.com/. Connection refused." + checks},
+        {"robots.txt off, the start page got no response",
+         1,
+         1,
+         std::nullopt,
+         {failedPage("https://example.com/", "Host not found (DNS).")},
+         "Vantorel got no HTTP response from https://example.com/. Host not found (DNS)." + checks},
+        {"a failure without its words",
+         1,
+         1,
+         std::nullopt,
+         {failedPage("https://example.com/", std::nullopt)},
+         "Vantorel got no HTTP response from https://example.com/. No HTTP response." + checks},
+        {"robots.txt answered 503",
+         0,
+         0,
+         robots(RobotsTxtFact::Outcome::unreachable, 503, {}),
+         {},
+         std::nullopt},
+        {"robots.txt redirected, then nothing came", 0, 0, redirected, {}, std::nullopt},
+        {"robots.txt disallowed everything",
+         0,
+         0,
+         robots(RobotsTxtFact::Outcome::parsed, 200, {}),
+         {},
+         std::nullopt},
+        {"another page answered",
+         2,
+         1,
+         std::nullopt,
+         {failedPage("https://example.com/", "Timed out."), answered},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanSummary summary;
+        summary.pagesAnalyzed = c.pagesAnalyzed;
+        if (c.failedPages > 0)
+            summary.countsByCode["fetch_failed"] = c.failedPages;
+        const auto scan = scanWith(summary);
+        CrawlFacts facts;
+        facts.robotsTxt = c.robotsTxt;
+        const auto lead = OverviewViewModel::noAnswer(scan, facts, c.pages);
+        if (!c.message) {
+            EXPECT_EQ(lead, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(lead);
+        EXPECT_EQ(lead->title, "The site didn't answer");
+        EXPECT_EQ(lead->message, *c.message);
+    }
+}
+
 TEST(OverviewAgentReadiness, ReportNeedsAParsableStartAddressOfTheFactsOrigin) {
     CrawlFacts facts;
     facts.robotsTxt = RobotsTxtFact{.url = "https://example.com/robots.txt",
