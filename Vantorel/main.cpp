@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/LegibleStyle.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/TerminationSignals.h>
 #include <Vantorel/VantorelApp.h>
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setOrganizationDomain(QStringLiteral("vantorel.org"));
     QApplication::setDesktopFileName(QStringLiteral("org.vantorel.Vantorel"));
+    // Before any window: the desktop's scheme, with what falls short of being read mended.
+    vantorel::LegibleStyle::install();
 
     // Made before the application's objects and gone after them, so the
     // shutdown that saves a running scan is covered as well.

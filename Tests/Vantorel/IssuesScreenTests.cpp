@@ -316,7 +316,7 @@ TEST(IssuesScreen, HeaderClicksSortAndReverse) {
     header.resizeSection(0, 10);
     EXPECT_EQ(header.sectionSize(0), 80);
     header.resizeSection(1, 50);
-    EXPECT_EQ(header.sectionSize(1), 160);
+    EXPECT_EQ(header.sectionSize(1), findingColumns[1].minimumWidth);
     header.resizeSection(2, 1000);
     EXPECT_EQ(header.sectionSize(2), 1000);
     const auto titles = [&] { return screen.column(1); };
@@ -386,10 +386,17 @@ TEST(IssuesScreen, CopyAndBrowserActionsGoThroughTheSeams) {
 
     screen.selectRow(rowOf("file:///etc/passwd"));
     screen.child<QPushButton>("openInBrowser").click();
-    screen.child<QPushButton>("copyURL").click();
+    // A copy says so for a moment, in the room the button already had.
+    QPushButton& copyURL = screen.child<QPushButton>("copyURL");
+    const int width = copyURL.width();
+    copyURL.click();
     EXPECT_EQ(fixture.desktop.opener->requested, (std::vector<std::string>{"file:///etc/passwd"}));
     EXPECT_TRUE(fixture.desktop.opener->opened.empty());
     EXPECT_EQ(fixture.desktop.clipboard->lastText(), "file:///etc/passwd");
+    EXPECT_EQ(copyURL.text(), QStringLiteral("Copied"));
+    QApplication::processEvents();
+    EXPECT_EQ(copyURL.width(), width);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return copyURL.text() == "Copy URL"; }));
 
     // The finding with evidence: its value copies whole, even collapsed.
     const auto details = screen.column(3);
@@ -413,8 +420,11 @@ TEST(IssuesScreen, CopyAndBrowserActionsGoThroughTheSeams) {
     ASSERT_NE(listRow, nullptr);
     EXPECT_EQ(listRow->findChild<WrappingText*>("evidenceValue")->text().count(QLatin1Char('\n')),
               3);
-    listRow->findChild<QPushButton*>("evidenceCopy")->click();
+    QPushButton& copyValue = *listRow->findChild<QPushButton*>("evidenceCopy");
+    copyValue.click();
     EXPECT_NE(fixture.desktop.clipboard->lastText().find("https://site.test/f"), std::string::npos);
+    EXPECT_EQ(copyValue.text(), QStringLiteral("Copied"));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return copyValue.text() == "Copy value"; }));
 
     // Another finding collapses the evidence; the same one keeps it.
     QPushButton* toggle = detail.findChild<QPushButton*>("evidenceToggle");
@@ -532,7 +542,8 @@ TEST(IssuesScreen, InspectorToggleAndScreenshots) {
     EXPECT_EQ(toggle.toolTip(), QStringLiteral("Show details"));
     toggle.click();
     EXPECT_TRUE(screen.child("issuesInspector").isVisible());
-    // Dragged shut: closed as by the toggle, which brings it back at its ideal width.
+    // Dragged shut: closed as by the toggle, which brings it back at the
+    // width it wants: with nothing selected, its minimum.
     auto& splitter = screen.child<QSplitter>("issuesSplitter");
     splitter.setSizes({1200, 0});
     emit splitter.splitterMoved(1200, 1);
@@ -540,7 +551,7 @@ TEST(IssuesScreen, InspectorToggleAndScreenshots) {
     EXPECT_EQ(toggle.toolTip(), QStringLiteral("Show details"));
     toggle.click();
     EXPECT_TRUE(screen.widget.viewState().showsInspector);
-    EXPECT_EQ(splitter.sizes().value(1), 320);
+    EXPECT_EQ(splitter.sizes().value(1), 260);
 
     const auto urls = screen.column(1);
     for (std::size_t row = 0; row < urls.size(); ++row) {

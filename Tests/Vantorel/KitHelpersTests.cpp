@@ -453,6 +453,15 @@ TEST(RowTable, ColumnsShareTheWidthBetweenMinimumsAndIdealsAndTheFreeOneTakesThe
     // Status, URL, title and three numbers: no free column.
     const Bounds pages{{54, 64, 80}, {160, 280, {}}, {140, 260, {}},
                        {50, 60, 80}, {50, 60, 80},   {44, 54, 70}};
+    // A free detail column with an ideal of its own, beside columns whose
+    // texts need less than their ideals: short titles (130, under the
+    // minimum) and paths (100).
+    const Bounds detail{{80, 92, 110}, {140, 200, {}}, {120, 200, {}}, {60, 280, {}, {}, true}};
+    const Bounds shortTexts{
+        {80, 92, 110}, {140, 200, {}, 130}, {120, 200, {}, 100}, {60, 280, {}, {}, true}};
+    // The pages with short paths (150).
+    const Bounds shortPaths{{54, 64, 80}, {120, 240, {}, 150}, {140, 300, {}},
+                            {50, 60, 80}, {50, 60, 80},        {44, 54, 70}};
     struct Case {
         const char* name;
         const Bounds& columns;
@@ -476,6 +485,16 @@ TEST(RowTable, ColumnsShareTheWidthBetweenMinimumsAndIdealsAndTheFreeOneTakesThe
          pages,
          1318,
          {64, 560, 520, 60, 60, 54}},
+        {"a free column with an ideal narrows by its own range", detail, 597, {86, 171, 163, 177}},
+        {"short texts keep their columns at the minimum, the room goes to the detail",
+         shortTexts,
+         597,
+         {90, 140, 120, 247}},
+        {"beyond every ideal the free column takes the rest", shortTexts, 900, {92, 140, 120, 548}},
+        {"the paths have what they need, the titles the rest",
+         shortPaths,
+         900,
+         {64, 150, 512, 60, 60, 54}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -88,16 +88,7 @@ inline void saveAtWindowSizes(QWidget& window, const QString& name, const Look& 
 
 // WCAG contrast of two opaque colours: 1 for equal, 21 for black on white.
 inline double contrast(const QColor& one, const QColor& other) {
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-               0.0722 * linear(colour.blueF());
-    };
-    const double oneLight = luminance(one);
-    const double otherLight = luminance(other);
-    return (std::max(oneLight, otherLight) + 0.05) / (std::min(oneLight, otherLight) + 0.05);
+    return Theme::contrast(one, other);
 }
 
 // The pixels of `after` that stand out from the same pixel of `before` by

@@ -375,8 +375,15 @@ TEST_F(PagesScreenTest, PageDetailShowsTheRenderedPageAsPlainText) {
     EXPECT_EQ(facts["noindex"], "Yes in served HTML, no after rendering");
     EXPECT_EQ(facts["Title"], "Home (4 characters)");
 
-    detail->findChild<QPushButton*>("copyURL")->click();
+    // The copy says so for a moment, in the room the button already had.
+    QPushButton& copy = *detail->findChild<QPushButton*>("copyURL");
+    const int width = copy.width();
+    copy.click();
     EXPECT_EQ(desktop.clipboard->lastText(), "https://site.test/");
+    EXPECT_EQ(copy.text(), "Copied");
+    QApplication::processEvents();
+    EXPECT_EQ(copy.width(), width);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return copy.text() == "Copy URL"; }));
     detail->findChild<QPushButton*>("openInBrowser")->click();
     EXPECT_EQ(desktop.opener->opened, std::vector<std::string>{"https://site.test/"});
 
@@ -459,7 +466,8 @@ TEST_F(PagesScreenTest, DraggingTheInspectorShutHidesIt) {
     toggle->click();
     QWidget* inspector = screen->findChild<QWidget*>("pagesInspector");
     EXPECT_TRUE(inspector->isVisible());
-    EXPECT_EQ(inspector->width(), PagesScreen::inspectorIdealWidth) << "back at its ideal width";
+    // Back at the width it wants: with nothing selected, its minimum.
+    EXPECT_EQ(inspector->width(), PagesScreen::inspectorMinimumWidth);
 }
 
 TEST_F(PagesScreenTest, NoPages) {

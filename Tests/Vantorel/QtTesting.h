@@ -5,6 +5,7 @@
 // wait that runs its event loop until something happened, and screenshots
 // for review.
 
+#include <Vantorel/Kit/LegibleStyle.h>
 #include <Vantorel/Kit/Theme.h>
 
 #include <QApplication>
@@ -32,6 +33,11 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace vantorel::testing {
 
+inline QPalette& platformPaletteSlot() {
+    static QPalette palette;
+    return palette;
+}
+
 // Made on first use and never destroyed: a QApplication torn down among
 // the process's static objects would outlive the Qt state it needs.
 inline QApplication& application() {
@@ -53,7 +59,10 @@ inline QApplication& application() {
         auto* app = new QApplication(argc, argv);
         // QApplication takes the locale from the environment; C libraries read numbers in C.
         std::setlocale(LC_NUMERIC, "C");
+        platformPaletteSlot() = QApplication::palette();
         QApplication::setStyle(QStringLiteral("Fusion"));
+        // As the application does it.
+        LegibleStyle::install();
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
         // Sizes and screenshots depend on it (fonts-dejavu-core, scripts/bootstrap).
         if (QFontInfo(QApplication::font()).family() != QStringLiteral("DejaVu Sans"))
@@ -63,6 +72,14 @@ inline QApplication& application() {
         return app;
     }();
     return *instance;
+}
+
+// The palette the platform gave the application before the tests pinned
+// theirs: offscreen, Qt's own; under xcb, the desktop's (a KDE scheme read
+// from kdeglobals, say). Not yet mended.
+inline QPalette platformPalette() {
+    application();
+    return platformPaletteSlot();
 }
 
 // Processes events until `done` holds or the limit ran out.

@@ -35,7 +35,12 @@ void ElidedLabel::setText(const QString& text) {
 }
 
 QString ElidedLabel::displayedText() const {
-    return fontMetrics().elidedText(m_text, Qt::ElideMiddle, contentsRect().width());
+    return fontMetrics().elidedText(m_text, m_elideMode, contentsRect().width());
+}
+
+void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    m_elideMode = mode;
+    update();
 }
 
 void ElidedLabel::setClipboard(std::shared_ptr<Clipboard> clipboard) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// One line of text, shortened in the middle when it does not fit. What is
-// copied (Ctrl+C, the context menu's Copy) and the tooltip are always the
-// whole text, never the shortened one. The text is shown as written, never
-// as markup.
+// One line of text, shortened in the middle (or at the end, when asked)
+// when it does not fit. What is copied (Ctrl+C, the context menu's Copy)
+// and the tooltip are always the whole text, never the shortened one. The
+// text is shown as written, never as markup.
 
 #include <QWidget>
 #include <memory>
@@ -24,6 +24,7 @@ public:
     // What is drawn at the current width.
     QString displayedText() const;
     bool isElided() const { return displayedText() != m_text; }
+    void setElideMode(Qt::TextElideMode mode);
 
     // Copies go here; without one, to the application's clipboard.
     void setClipboard(std::shared_ptr<Clipboard> clipboard);
@@ -40,6 +41,7 @@ protected:
 
 private:
     QString m_text;
+    Qt::TextElideMode m_elideMode = Qt::ElideMiddle;
     std::shared_ptr<Clipboard> m_clipboard;
 };
 

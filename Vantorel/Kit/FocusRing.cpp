@@ -1,5 +1,6 @@
 #include <Vantorel/Kit/Accessibility.h>
 #include <Vantorel/Kit/FocusRing.h>
+#include <Vantorel/Kit/Theme.h>
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -50,7 +51,7 @@ void FocusRing::setShown(bool shown) {
 
 QColor FocusRing::color(const QPalette& palette, Ground ground) {
     return ground == Ground::accent ? palette.color(QPalette::HighlightedText)
-                                    : palette.color(QPalette::Highlight);
+                                    : Theme::accentMark(palette);
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
@@ -96,7 +97,10 @@ void FocusRing::paintEvent(QPaintEvent*) {
     QPen pen(color(m_control->palette(), ground), ringWidth);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    const qreal inset = ringWidth / 2;
+    // On an accent fill the ring keeps a band of the fill outside it, so
+    // that it stands out from the accent on both sides rather than from the
+    // window around the control, which a light ring does not.
+    const qreal inset = ringWidth / 2 + (ground == Ground::accent ? ringWidth : 0);
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius,
                             m_radius);
 }

@@ -4,8 +4,9 @@
 // accent-filled buttons, joined segments, a disclosure's title, list rows):
 // a rounded 2-px ring laid over the control, inside its edge, so that it
 // needs no room of its own and nothing moves when it comes and goes. On the
-// window's ground it takes the accent colour; on an accent fill, the
-// accent's text colour. Both stand out from their ground in light and dark.
+// window's ground it takes the accent colour (made to stand out from the
+// window); on an accent fill, the accent's text colour, with a band of the
+// fill kept outside it. Both stand out from their ground in light and dark.
 //
 // A following ring shows while its control has focus that the keyboard
 // gave it (Tab, Backtab, a shortcut, or any focus once Tab has been used in

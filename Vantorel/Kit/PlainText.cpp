@@ -16,6 +16,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+QString withPortsKeptOn(QString text) {
+    for (qsizetype index = text.size() - 1; index > 0; --index)
+        if (text[index].isDigit() && text[index - 1] == QLatin1Char(':'))
+            text.insert(index, QChar(0x2060));
+    return text;
+}
+
 void makePlainText(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
     for (QLabel* label : box.findChildren<QLabel*>())

@@ -14,6 +14,10 @@ namespace vantorel {
 
 QString qtText(std::string_view text);
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+// `text` with a word joiner after each colon that stands before a digit, so
+// that a wrapping label never ends a line between a host and its port
+// ("localhost:3000"), where Qt would break.
+QString withPortsKeptOn(QString text);
 // Every text of the box as plain text, its informative text too, which
 // QMessageBox::setTextFormat does not reach; call it after setting the texts.
 void makePlainText(QMessageBox& box);

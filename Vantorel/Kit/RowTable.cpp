@@ -1,7 +1,9 @@
 #include <Vantorel/Kit/RowTable.h>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +25,7 @@ public:
         header.setSectionResizeMode(QHeaderView::Interactive);
         // Every drag is held to the column's own bounds instead.
         header.setMinimumSectionSize(0);
+        setObjectName(QStringLiteral("columnFitter"));
         table.viewport()->installEventFilter(this);
         connect(&header, &QHeaderView::sectionResized, this,
                 [this](int column, int, int size) { resizedByUser(column, size); });
@@ -38,27 +41,37 @@ public:
         return false;
     }
 
+    void setNeeded(std::vector<std::optional<int>> needed) {
+        m_needed = std::move(needed);
+        fit();
+    }
+
 private:
     int count() const {
         return std::min(m_table.horizontalHeader()->count(), static_cast<int>(m_columns.size()));
     }
 
-    // The bounds with each free column's minimum raised to its title's width.
-    std::vector<ColumnBounds> effectiveBounds() const {
+    // The bounds with each free column's minimum raised to its title's
+    // width; for fitting, with what the texts need (and the title, with its
+    // sort mark, at least).
+    std::vector<ColumnBounds> effectiveBounds(bool withNeeded = false) const {
         std::vector<ColumnBounds> bounds(m_columns.begin(), m_columns.begin() + count());
         const QHeaderView& header = *m_table.horizontalHeader();
         for (int column = 0; column < count(); ++column) {
             ColumnBounds& columnBounds = bounds[static_cast<std::size_t>(column)];
-            if (columnBounds.ideal == 0)
+            if (columnBounds.free())
                 columnBounds.minimum =
                     std::max(columnBounds.minimum, header.sectionSizeHint(column));
+            const std::size_t index = static_cast<std::size_t>(column);
+            if (withNeeded && index < m_needed.size() && m_needed[index])
+                columnBounds.needed = std::max(*m_needed[index], header.sectionSizeHint(column));
         }
         return bounds;
     }
 
     void fit() {
         const std::vector<int> widths =
-            fittedWidths(effectiveBounds(), m_table.viewport()->width());
+            fittedWidths(effectiveBounds(true), m_table.viewport()->width());
         m_fitting = true;
         for (std::size_t column = 0; column < widths.size(); ++column)
             m_table.horizontalHeader()->resizeSection(static_cast<int>(column), widths[column]);
@@ -79,7 +92,7 @@ private:
         // table still fills its width while it can.
         for (int free = count() - 1; free >= 0; --free) {
             const ColumnBounds& freeBounds = bounds[static_cast<std::size_t>(free)];
-            if (free == column || freeBounds.ideal != 0)
+            if (free == column || !freeBounds.free())
                 continue;
             int others = 0;
             for (int other = 0; other < count(); ++other)
@@ -94,6 +107,7 @@ private:
 
     QTableView& m_table;
     std::vector<ColumnBounds> m_columns;
+    std::vector<std::optional<int>> m_needed;
     bool m_fitting = false;
 };
 
@@ -122,10 +136,43 @@ void setUp(QTableView& table, int rowPadding, std::vector<ColumnBounds> columns)
     new ColumnFitter(table, std::move(columns));
 }
 
-std::vector<int> fittedWidths(const std::vector<ColumnBounds>& columns, int available) {
+void setNeededWidths(QTableView& table, std::vector<std::optional<int>> needed) {
+    if (auto* fitter = table.findChild<ColumnFitter*>(QStringLiteral("columnFitter"),
+                                                      Qt::FindDirectChildrenOnly))
+        fitter->setNeeded(std::move(needed));
+}
+
+int neededWidth(const QTableView& table, const std::vector<QString>& texts) {
+    const QFontMetrics metrics = table.fontMetrics();
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // The margins the style draws a cell's text within, and a pixel of air.
+    const int margin =
+        table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    return widest + 2 * margin + 2;
+}
+
+std::vector<std::string_view> longestTexts(std::vector<std::string_view> texts, std::size_t count) {
+    std::sort(texts.begin(), texts.end(), [](std::string_view a, std::string_view b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    if (texts.size() > count)
+        texts.resize(count);
+    return texts;
+}
+
+std::vector<int> fittedWidths(std::vector<ColumnBounds> columns, int available) {
     std::int64_t widestIdeal = 0;
-    for (const ColumnBounds& column : columns)
+    for (ColumnBounds& column : columns) {
         widestIdeal = std::max<std::int64_t>(widestIdeal, column.ideal);
+        // What the texts need bounds the column like a maximum.
+        if (column.needed) {
+            const int needed = std::max(*column.needed, column.minimum);
+            column.maximum = std::min(column.maximum.value_or(needed), needed);
+        }
+    }
     // What each column grows to before the rest is handed out.
     std::vector<std::int64_t> minimums;
     std::vector<std::int64_t> targets;
@@ -170,7 +217,7 @@ std::vector<int> fittedWidths(const std::vector<ColumnBounds>& columns, int avai
     widths = targets;
     std::vector<std::size_t> growing;
     for (std::size_t index = 0; index < columns.size(); ++index)
-        if (columns[index].ideal == 0 && !columns[index].maximum)
+        if (columns[index].free() && !columns[index].maximum)
             growing.push_back(index);
     if (growing.empty()) {
         for (std::size_t index = 0; index < columns.size(); ++index)

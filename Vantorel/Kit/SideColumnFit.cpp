@@ -43,6 +43,13 @@ void SideColumnFit::fit() {
     m_fitting = false;
 }
 
+void SideColumnFit::setIdealWidth(int ideal) {
+    if (ideal == m_widths.ideal)
+        return;
+    m_widths.ideal = ideal;
+    fit();
+}
+
 bool SideColumnFit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_splitter && event->type() == QEvent::Resize)
         fit();

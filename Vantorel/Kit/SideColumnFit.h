@@ -29,6 +29,10 @@ public:
 
     // Fits now: after the side column is shown again, say.
     void fit();
+    // A new ideal width (an inspector with nothing to show wants only its
+    // minimum), fitted at once.
+    void setIdealWidth(int ideal);
+    const Widths& widths() const { return m_widths; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 namespace vantorel {
 
@@ -18,11 +20,13 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
+// In whole 8-bit channels, as a grab reads it back.
 QColor mixed(const QColor& from, const QColor& to, double amount) {
-    return QColor::fromRgbF(
-        static_cast<float>(from.redF() + (to.redF() - from.redF()) * amount),
-        static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * amount),
-        static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * amount));
+    const auto channel = [amount](int one, int other) {
+        return static_cast<int>(std::lround(one + (other - one) * amount));
+    };
+    return {channel(from.red(), to.red()), channel(from.green(), to.green()),
+            channel(from.blue(), to.blue())};
 }
 
 // One ring per button, whatever styles it goes through; it asks the
@@ -117,7 +121,13 @@ QColor Theme::primaryText(const QPalette& palette) {
 }
 
 QColor Theme::secondaryText(const QPalette& palette) {
-    return withAlpha(palette.color(QPalette::WindowText), 0.55);
+    // Dimmed, but never below 4.5:1 on the window.
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor window = palette.color(QPalette::Window);
+    double alpha = 0.55;
+    while (alpha < 1 && contrast(mixed(window, text, alpha), window) < 4.5)
+        alpha += 0.01;
+    return withAlpha(text, std::min(alpha, 1.0));
 }
 
 QColor Theme::tertiaryText(const QPalette& palette) {
@@ -205,6 +215,77 @@ QString Theme::cssColor(const QColor& color) {
              QString::number(color.blue()), QString::number(color.alphaF(), 'f', 3));
 }
 
+QColor Theme::over(const QColor& colour, const QColor& ground) {
+    return mixed(ground, colour, colour.alphaF());
+}
+
+double Theme::contrast(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double oneLight = luminance(one);
+    const double otherLight = luminance(other);
+    return (std::max(oneLight, otherLight) + 0.05) / (std::min(oneLight, otherLight) + 0.05);
+}
+
+QColor Theme::standingOut(const QColor& colour, const QColor& ground, double ratio) {
+    const QColor opaque = over(colour, ground);
+    // Towards black on a light ground, towards white on a dark one.
+    const QColor end = contrast(ground, Qt::black) >= contrast(ground, Qt::white)
+                           ? QColor(Qt::black)
+                           : QColor(Qt::white);
+    for (int step = 0; step <= 50; ++step) {
+        const QColor candidate = mixed(opaque, end, step / 50.0);
+        if (contrast(candidate, ground) >= ratio)
+            return candidate;
+    }
+    return end;
+}
+
+QColor Theme::frameColor(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::WindowText);
+    // A little above 3:1, for the grounds a shade off the window's (a
+    // toolbar's gradient, a panel).
+    for (int step = 0; step <= 50; ++step) {
+        const QColor candidate = mixed(window, text, step / 50.0);
+        if (contrast(candidate, window) >= 3.3 && contrast(candidate, base) >= 3.3)
+            return candidate;
+    }
+    return text;
+}
+
+QColor Theme::accentMark(const QPalette& palette) {
+    return standingOut(palette.color(QPalette::Highlight), palette.color(QPalette::Window), 3);
+}
+
+QPalette Theme::legible(QPalette palette) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const auto colour = [&](QPalette::ColorRole role) { return palette.color(group, role); };
+        const QColor base = colour(QPalette::Base);
+        const QColor window = colour(QPalette::Window);
+        // A placeholder of another scheme (dark on a dark field) is replaced
+        // by the field's text, dimmed only as far as it still reads.
+        if (contrast(over(colour(QPalette::PlaceholderText), base), base) < 4.5)
+            palette.setColor(group, QPalette::PlaceholderText,
+                             standingOut(mixed(base, colour(QPalette::Text), 0.5), base, 4.5));
+        const QColor selectedText = colour(QPalette::HighlightedText);
+        if (contrast(colour(QPalette::Highlight), selectedText) < 4.5)
+            palette.setColor(group, QPalette::Highlight,
+                             standingOut(colour(QPalette::Highlight), selectedText, 4.5));
+        QColor link = colour(QPalette::Link);
+        for (int round = 0; round < 2; ++round)
+            link = standingOut(standingOut(link, base, 4.5), window, 4.5);
+        palette.setColor(group, QPalette::Link, link);
+    }
+    return palette;
+}
+
 QPalette Theme::lightPalette() {
     QPalette palette;
     palette.setColor(QPalette::Window, QColor(0xF6, 0xF5, 0xF4));
@@ -223,7 +304,7 @@ QPalette Theme::lightPalette() {
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x24, 0x1F, 0x31, 0x70));
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x24, 0x1F, 0x31, 0x70));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x24, 0x1F, 0x31, 0x70));
-    return palette;
+    return legible(palette);
 }
 
 QPalette Theme::darkPalette() {
@@ -249,7 +330,7 @@ QPalette Theme::darkPalette() {
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0, 0x70));
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0xF0, 0xF0, 0xF0, 0x70));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0, 0x70));
-    return palette;
+    return legible(palette);
 }
 
 } // namespace vantorel

@@ -58,7 +58,27 @@ public:
     // The colour as a style sheet value, alpha kept.
     static QString cssColor(const QColor& color);
 
-    // Fixed palettes close to the desktop's, for tests and screenshots.
+    // The opaque colour `colour` gives drawn over `ground`.
+    static QColor over(const QColor& colour, const QColor& ground);
+    // WCAG contrast of two opaque colours: 1 for equal, 21 for black on white.
+    static double contrast(const QColor& one, const QColor& other);
+    // `colour` (opaque, or blended over `ground`) made darker on a light
+    // ground, lighter on a dark one, until it stands out from `ground` by
+    // `ratio`; as it is when it already does.
+    static QColor standingOut(const QColor& colour, const QColor& ground, double ratio);
+    // The platform's palette with what falls short of being read raised, in
+    // the active and the inactive group: placeholder text at 4.5:1 on the
+    // field's ground, the selection's text at 4.5:1 on the selection (the
+    // selection's colour darkened or lightened), links at 4.5:1 on the window
+    // and the fields. A desktop's scheme (a KDE colour scheme read under
+    // Fusion) may leave the placeholder in the other scheme's colour.
+    static QPalette legible(QPalette palette);
+    // Frames of fields and check boxes: 3:1 against the window and the field.
+    static QColor frameColor(const QPalette& palette);
+    // The accent as a mark on the window's ground: 3:1 against it.
+    static QColor accentMark(const QPalette& palette);
+
+    // Fixed palettes close to the desktop's, for tests and screenshots; legible.
     static QPalette lightPalette();
     static QPalette darkPalette();
 };

@@ -90,7 +90,9 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     statusLayout->addWidget(m_statusIcon, 0, Qt::AlignTop);
     statusLayout->addWidget(statusTexts, 1);
     boxLayout->addWidget(m_statusRow);
+    // The status above says what is wrong; the row offers only its fix.
     m_problems = new MCPProblemActions(mcp, box);
+    m_problems->setShowsMessage(false);
     boxLayout->addWidget(m_problems);
     layout->addWidget(box);
 
@@ -274,6 +276,7 @@ void MCPConnectStep::render() {
     }
     m_instruction->setText(qtText(MCPClientSetup::instructions(state.client)));
     m_configuration->setContent(m_model.displayedConfiguration(), m_model.requiresToken());
+    m_configuration->setEnabled(m_model.offersConfiguration());
     m_copy->setText(qtText(m_model.copyConfigurationTitle()));
     m_copy->setEnabled(m_model.canCopyConfiguration());
     const bool copyIsDefault = m_model.copyIsDefault();

@@ -48,7 +48,8 @@ OnboardingView::OnboardingView(ScreenServices services, QWidget* parent)
     , m_services(std::move(services))
     , m_rules(std::make_unique<OnboardingModel>(m_services.model)) {
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A bar only for a step taller than the window: the short ones show none.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* page = new QWidget(this);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(32, 32, 32, 32);

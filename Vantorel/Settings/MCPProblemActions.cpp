@@ -16,7 +16,7 @@ MCPProblemActions::MCPProblemActions(std::shared_ptr<MCPController> mcp, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_symbol, 0, Qt::AlignTop);
     layout->addWidget(m_message, 1);
-    layout->addWidget(m_button, 0, Qt::AlignTop);
+    layout->addWidget(m_button, 0, Qt::AlignTop | Qt::AlignLeft);
     m_message->setObjectName("problemMessage");
     m_button->setObjectName("problemButton");
     setSymbol(*m_symbol, {"exclamationmark.triangle", TintedSymbol::Tint::red}, 14);
@@ -29,13 +29,18 @@ MCPProblemActions::MCPProblemActions(std::shared_ptr<MCPController> mcp, QWidget
     render();
 }
 
+void MCPProblemActions::setShowsMessage(bool shows) {
+    m_showsMessage = shows;
+    render();
+}
+
 void MCPProblemActions::render() {
     m_row = MCPProblemRow::of(*m_mcp);
     setVisible(m_row.has_value());
     if (!m_row)
         return;
-    m_symbol->setVisible(m_row->isError);
-    m_message->setVisible(m_row->message.has_value());
+    m_symbol->setVisible(m_showsMessage && m_row->isError);
+    m_message->setVisible(m_showsMessage && m_row->message.has_value());
     m_message->setText(m_row->message ? qtText(*m_row->message) : QString());
     QPalette palette = m_message->parentWidget()->palette();
     palette.setColor(QPalette::WindowText, m_row->isError

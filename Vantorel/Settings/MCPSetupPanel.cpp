@@ -121,13 +121,27 @@ QWidget* MCPSetupPanel::makeAccessSection() {
     m_port->setFixedWidth(80);
     m_apply = new QPushButton(tr("Apply"), portRow);
     m_apply->setObjectName("applyPort");
+    // Its room kept too: the row is as tall with it as without it.
+    QSizePolicy applyKept = m_apply->sizePolicy();
+    applyKept.setRetainSizeWhenHidden(true);
+    m_apply->setSizePolicy(applyKept);
     portLayout->addWidget(m_port);
     portLayout->addWidget(m_apply);
     portLayout->addStretch(1);
     form->addRow(tr("Port"), portRow);
-    m_portError = makeErrorLine(m_portErrorText, section);
+    // The error line comes and goes in room kept for it, so that a mistyped
+    // port moves nothing below it (a form drops the rows it hides).
+    auto* portErrorRoom = new QWidget(section);
+    auto* roomLayout = new QVBoxLayout(portErrorRoom);
+    roomLayout->setContentsMargins(0, 0, 0, 0);
+    m_portError = makeErrorLine(m_portErrorText, portErrorRoom);
     m_portError->setObjectName("portError");
-    form->addRow(m_portError);
+    m_portErrorText->setText(qtText(MCPController::invalidPortText));
+    QSizePolicy kept = m_portError->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_portError->setSizePolicy(kept);
+    roomLayout->addWidget(m_portError);
+    form->addRow(portErrorRoom);
 
     m_requireToken = new QCheckBox(qtText(MCPSetupPanelModel::requireTokenTitle), section);
     m_requireToken->setObjectName("requireToken");

@@ -46,10 +46,8 @@ NewScanSheet::NewScanSheet(ScreenServices services, QWidget* parent)
                             this);
     layout->addWidget(m_form);
     // The width stays; the height follows the options shown or hidden.
-    connect(m_form->advancedDisclosure(), &Disclosure::expandedChanged, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { adjustSize(); }, Qt::QueuedConnection);
-    });
+    connect(m_form->advancedDisclosure(), &Disclosure::expandedChanged, this,
+            &NewScanSheet::fitHeight);
 
     m_errorRow = new QWidget(this);
     auto* errorLayout = new QHBoxLayout(m_errorRow);
@@ -64,6 +62,14 @@ NewScanSheet::NewScanSheet(ScreenServices services, QWidget* parent)
     m_error->setWordWrap(true);
     Theme::setTextColor(*m_error, red);
     errorLayout->addWidget(m_error, 1);
+    // A line is kept for a message, so that one that comes or goes moves
+    // nothing; a longer one takes what it needs.
+    m_error->setText(QStringLiteral("x"));
+    m_errorRow->setMinimumHeight(m_errorRow->sizeHint().height());
+    m_error->clear();
+    QSizePolicy kept = m_errorRow->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_errorRow->setSizePolicy(kept);
     layout->addWidget(m_errorRow);
 
     // In this order on every desktop, so not a QDialogButtonBox.
@@ -107,6 +113,20 @@ void NewScanSheet::render() {
     m_error->setText(qtText(message.value_or(std::string())));
     m_start->setEnabled(m_state.isStartEnabled());
     m_form->render();
+    fitHeight();
+}
+
+void NewScanSheet::fitHeight() {
+    // The form's new height reaches the sheet's layout only when the form
+    // says it changed.
+    m_form->updateGeometry();
+    m_errorRow->updateGeometry();
+    QLayout& content = *layout();
+    content.invalidate();
+    const int height = content.hasHeightForWidth() ? content.totalHeightForWidth(width())
+                                                   : content.totalSizeHint().height();
+    if (height > 0 && height != this->height())
+        setFixedHeight(height);
 }
 
 } // namespace vantorel

@@ -40,6 +40,10 @@ signals:
     void startRequested();
 
 private:
+    // As tall as what it shows, at once: its top (and title) stays where it
+    // is, and nothing inside is squeezed or spread in between.
+    void fitHeight();
+
     ScreenServices m_services;
     NewScanSheetState m_state;
     RenderQueue m_renderQueue;

@@ -1,4 +1,5 @@
 #include <Vantorel/Kit/BusySpinner.h>
+#include <Vantorel/Kit/ElidedLabel.h>
 #include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
@@ -18,11 +19,12 @@ ProjectRow::ProjectRow(QWidget* parent)
     layout->setSpacing(8);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    m_name = plainLabel(QString(), this);
-    m_name->setObjectName(QStringLiteral("projectName"));
+    // Cut with an ellipsis where the column is narrow, so that the spinner
+    // and the badge beside them always keep their room: in the middle for
+    // the name, whose end tells websites on one host apart.
+    m_name = rowText(QStringLiteral("projectName"), Qt::ElideMiddle);
     lines->addWidget(m_name);
-    m_subtitle = plainLabel(QString(), this);
-    m_subtitle->setObjectName(QStringLiteral("projectSubtitle"));
+    m_subtitle = rowText(QStringLiteral("projectSubtitle"), Qt::ElideRight);
     const QFont caption = Theme::font(Theme::TextStyle::caption);
     m_subtitle->setFont(caption);
     lines->addWidget(m_subtitle);
@@ -42,6 +44,17 @@ ProjectRow::ProjectRow(QWidget* parent)
         return m_selected ? FocusRing::Ground::accent : FocusRing::Ground::window;
     });
     applyColours();
+}
+
+ElidedLabel* ProjectRow::rowText(const QString& name, Qt::TextElideMode mode) {
+    auto* text = new ElidedLabel(this);
+    text->setObjectName(name);
+    text->setElideMode(mode);
+    // Part of the row: a click selects the row and leaves the focus on the
+    // list, whose menu is the row's.
+    text->setFocusPolicy(Qt::NoFocus);
+    text->setContextMenuPolicy(Qt::NoContextMenu);
+    return text;
 }
 
 void ProjectRow::setFocusMarked(bool marked) {
@@ -68,28 +81,37 @@ void ProjectRow::applyColours() {
         Theme::setTextColor(*m_name, colours.color(QPalette::WindowText));
         Theme::setTextColor(*m_subtitle, Theme::secondaryText(colours));
         Theme::setTextColor(*m_spinner, colours.color(QPalette::WindowText));
-        // A capsule of the system red at 15 %, the number in red.
-        m_badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 38);"
-                                              " border-radius: 7px;")
-                                   .arg(red.name(), QString::number(red.red()),
-                                        QString::number(red.green()), QString::number(red.blue())));
+        // A capsule of the system red at 15 %, the number in a red that
+        // reads on it.
+        QColor capsule = red;
+        capsule.setAlpha(38);
+        const QColor number =
+            Theme::standingOut(red, Theme::over(capsule, colours.color(QPalette::Base)), 4.5);
+        m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 7px;")
+                                   .arg(number.name(), Theme::cssColor(capsule)));
         return;
     }
-    // Red on the selection colour cannot be read: on the highlight the
-    // capsule turns solid red and the texts and the spinner take the
-    // highlighted colour, the subtitle too (dimmed, it falls below 3:1).
+    // Red on the selection colour cannot be read, nor a red capsule be told
+    // from it: on the highlight the capsule takes the highlighted text's
+    // colour with the number in a red that reads on it, and the texts and
+    // the spinner take the highlighted colour, the subtitle too (dimmed, it
+    // falls below 4.5:1).
     const QColor highlighted = colours.color(QPalette::HighlightedText);
     Theme::setTextColor(*m_name, highlighted);
     Theme::setTextColor(*m_subtitle, highlighted);
     Theme::setTextColor(*m_spinner, highlighted);
-    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 7px;")
-                               .arg(highlighted.name(), red.name()));
+    m_badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 7px;")
+            .arg(Theme::standingOut(red, highlighted, 4.5).name(), highlighted.name()));
 }
 
 void ProjectRow::setState(const ProjectRowState& state) {
     m_state = state;
     m_name->setText(qtText(state.name));
     m_subtitle->setText(qtText(state.subtitle));
+    // The row's tooltip, the whole start address, over the texts too.
+    m_name->setToolTip(QString());
+    m_subtitle->setToolTip(QString());
     setToolTip(state.toolTip.empty() ? QString() : Qt::convertFromPlainText(qtText(state.toolTip)));
     m_spinner->setVisible(state.indicator == ProjectRowState::Indicator::spinner);
     m_badge->setVisible(state.indicator == ProjectRowState::Indicator::criticalBadge);

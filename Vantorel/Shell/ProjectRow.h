@@ -11,6 +11,7 @@ class QLabel;
 
 namespace vantorel {
 
+class ElidedLabel;
 class FocusRing;
 
 class ProjectRow : public QWidget {
@@ -29,12 +30,13 @@ public:
     bool isFocusMarked() const;
 
 private:
+    ElidedLabel* rowText(const QString& name, Qt::TextElideMode mode);
     void applyColours();
 
     ProjectRowState m_state;
     bool m_selected = false;
-    QLabel* m_name;
-    QLabel* m_subtitle;
+    ElidedLabel* m_name;
+    ElidedLabel* m_subtitle;
     QWidget* m_spinner;
     QLabel* m_badge;
     FocusRing* m_focusRing;

@@ -62,7 +62,7 @@ ScanAddressForm::ScanAddressForm(std::shared_ptr<const LocaleServices> locale,
     connect(m_address, &QLineEdit::returnPressed, this, &ScanAddressForm::submitted);
     layout->addWidget(m_address);
     QLabel* help = helpLabel(Theme::TextStyle::callout, this);
-    help->setText(QString::fromUtf8(Form::addressHelp));
+    help->setText(withPortsKeptOn(QString::fromUtf8(Form::addressHelp)));
     layout->addWidget(help);
 
     m_advanced = new QWidget;

@@ -19,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 
 namespace vantorel {
 
@@ -43,6 +45,10 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The rows take the list's width, whatever it is, and cut their texts:
+    // scrolled sideways, the badges would go out of view.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     layout->addWidget(m_list, 1);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &Sidebar::selectionChanged);
     connect(m_list, &QListWidget::currentRowChanged, this, &Sidebar::markFocus);
@@ -180,11 +186,16 @@ void Sidebar::render() {
         m_listedIDs = ids;
     }
     const std::optional<std::string>& selected = model.selectedProjectID();
+    std::optional<Date> change;
     for (int index = 0; index < m_list->count(); ++index) {
         const Project& project = model.projects()[static_cast<std::size_t>(index)];
         ProjectRow* projectRow = row(index);
-        projectRow->setState(ProjectRowState::make(model, project, *m_services.locale));
-        m_list->item(index)->setSizeHint(projectRow->sizeHint());
+        const ProjectRowState state = ProjectRowState::make(model, project, *m_services.locale);
+        if (state.subtitleChangesAt && (!change || *state.subtitleChangesAt < *change))
+            change = state.subtitleChangesAt;
+        projectRow->setState(state);
+        m_list->item(index)->setSizeHint(
+            {projectRow->minimumSizeHint().width(), projectRow->sizeHint().height()});
         m_list->item(index)->setSelected(selected == project.id);
         projectRow->setSelected(selected == project.id);
         // The keyboard's cursor stands on the selected website, so that the
@@ -196,6 +207,28 @@ void Sidebar::render() {
     if (!selected)
         m_list->clearSelection();
     markFocus();
+    refreshAt(change);
+}
+
+void Sidebar::refreshAt(std::optional<Date> change) {
+    if (!change || (m_refreshDue && *m_refreshDue <= *change))
+        return;
+    m_refreshDue = change;
+    const std::uint64_t generation = ++m_refreshGeneration;
+    // An hour at most: timers do not reach months ahead, and the redraw
+    // waits again from there.
+    const auto wait =
+        std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*change - m_services.locale->now()),
+                   std::chrono::milliseconds(0), std::chrono::milliseconds(std::chrono::hours(1)));
+    // Through the model's main thread, whose clock tests move; the sidebar may
+    // be gone by then, and a later wait replaces this one.
+    m_services.model->mainExecutor().postAfter(
+        wait, [sidebar = QPointer<Sidebar>(this), generation] {
+            if (!sidebar || sidebar->m_refreshGeneration != generation)
+                return;
+            sidebar->m_refreshDue.reset();
+            sidebar->render();
+        });
 }
 
 std::optional<Project> Sidebar::listedProject(const std::string& projectID) const {

@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ private:
     // The ring on the selected (else the current) row while the list has
     // focus the keyboard gave it.
     void markFocus();
+    // Draws the rows again when the earliest of their relative dates changes.
+    void refreshAt(std::optional<Date> change);
 
     ScreenServices m_services;
     RenderQueue m_renderQueue;
@@ -75,6 +78,9 @@ private:
     std::vector<std::string> m_listedIDs;
     std::optional<Project> m_pendingDelete;
     bool m_keyboardFocus = false;
+    // The redraw waiting for a relative date to change; a newer one replaces it.
+    std::optional<Date> m_refreshDue;
+    std::uint64_t m_refreshGeneration = 0;
     QPointer<QMessageBox> m_deletionDialog;
 };
 

@@ -52,7 +52,12 @@ void AppModel::setLastError(std::optional<std::string> message) {
 }
 
 void AppModel::setSelectedProjectID(std::optional<std::string> projectID) {
+    // An issue filter narrows the findings of the website it was chosen on;
+    // carried to another website it would hide findings its counts still show.
+    const bool leaves = m_selectedProjectID && m_selectedProjectID != projectID;
     update(m_selectedProjectID, std::move(projectID), Property::selectedProjectID);
+    if (leaves && m_issueCodeFilter)
+        update(m_issueCodeFilter, std::optional<IssueCode>(), Property::issueCodeFilter);
 }
 
 void AppModel::setSection(Section section) {
@@ -166,6 +171,9 @@ void AppModel::reloadProjects(Done done) {
             if (read.error) {
                 self.setLastError(userMessage(read.error));
             } else {
+                std::set<std::string> listedBefore;
+                for (const Project& project : self.m_projects)
+                    listedBefore.insert(project.id);
                 self.setProjects(std::move(read.value->projects));
                 if (read.value->scansError) {
                     // The websites are new, their scans as before until the next reload.
@@ -179,6 +187,16 @@ void AppModel::reloadProjects(Done done) {
                         }))
                         self.setSelectedProjectID(
                             projects.empty() ? std::nullopt : std::optional(projects.front().id));
+                    // A website that came without the sidebar (an agent's scan) is
+                    // shown when nothing else is.
+                    if (!self.m_selectedProjectID) {
+                        const auto added = std::find_if(
+                            projects.begin(), projects.end(), [&](const Project& project) {
+                                return !listedBefore.contains(project.id);
+                            });
+                        if (added != projects.end())
+                            self.setSelectedProjectID(added->id);
+                    }
                 }
             }
             self.updatePolling();

@@ -138,6 +138,9 @@ public:
     // Set by the factory; absent only in a model built without one.
     MCPController* mcp() const { return m_mcp.get(); }
     UpdateChannel& updates() const { return *m_updates; }
+    // The main thread's executor, for what the screens wait on (the next
+    // change of a shown relative date): tests move its clock.
+    MainExecutor& mainExecutor() const { return *m_services.main; }
     void setMCP(std::shared_ptr<MCPController> controller) { m_mcp = std::move(controller); }
     // Something that must live as long as the model (the data folder's lock).
     void keepAlive(std::shared_ptr<void> object) { m_keptAlive.push_back(std::move(object)); }

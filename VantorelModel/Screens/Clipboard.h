@@ -7,6 +7,9 @@
 
 namespace vantorel {
 
+// What a copy button reads for a moment after it copied.
+inline constexpr const char* copiedTitle = "Copied";
+
 class Clipboard {
 public:
     virtual ~Clipboard() = default;

@@ -66,15 +66,18 @@ struct FindingRow {
 struct FindingColumn {
     std::string_view title;
     FindingSortKey key;
-    int minimumWidth;
-    int idealWidth;   // 0: the column takes the rest
+    int minimumWidth; // 0: its title's width
+    int idealWidth;
     int maximumWidth; // 0: no maximum
+    bool takesRest = false;
 };
+// The detail says most and is the longest: it has the widest ideal and the
+// rest of the width, so that it can be read at the window's default size.
 inline constexpr std::array<FindingColumn, 4> findingColumns{{
     {"Severity", FindingSortKey::severityRank, 80, 92, 110},
-    {"Issue", FindingSortKey::title, 160, 220, 0},
-    {"Page", FindingSortKey::url, 140, 240, 0},
-    {"Detail", FindingSortKey::detail, 0, 0, 0},
+    {"Issue", FindingSortKey::title, 140, 200, 0},
+    {"Page", FindingSortKey::url, 120, 200, 0},
+    {"Detail", FindingSortKey::detail, 0, 280, 0, true},
 }};
 
 // Sort keys of one scan's findings, made once per loaded content: each text

@@ -5,7 +5,9 @@
 #include <VantorelCore/Text/Wording.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <unicode/calendar.h>
@@ -45,6 +47,41 @@ std::string utf8(const icu::UnicodeString& text) {
 
 UDate icuDate(Date date) {
     return static_cast<UDate>(date.time_since_epoch().count()) / 1000.0;
+}
+
+Date dateOf(UDate date) {
+    return Date(std::chrono::microseconds(std::llround(date * 1000.0)));
+}
+
+// The units of relative dates, largest first.
+constexpr std::pair<UCalendarDateFields, URelativeDateTimeUnit> relativeUnits[] = {
+    {UCAL_YEAR, UDAT_REL_UNIT_YEAR},         {UCAL_MONTH, UDAT_REL_UNIT_MONTH},
+    {UCAL_WEEK_OF_YEAR, UDAT_REL_UNIT_WEEK}, {UCAL_DATE, UDAT_REL_UNIT_DAY},
+    {UCAL_HOUR, UDAT_REL_UNIT_HOUR},         {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
+    {UCAL_SECOND, UDAT_REL_UNIT_SECOND},
+};
+constexpr std::size_t secondsUnit = std::size(relativeUnits) - 1;
+
+struct RelativeOffset {
+    std::size_t unit = secondsUnit; // into relativeUnits
+    int32_t count = 0;              // negative for the past
+};
+
+// The largest unit of the calendar difference from `from` to `to` that is
+// not zero, and its count.
+RelativeOffset relativeOffset(icu::Calendar& calendar, UDate from, UDate to) {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(from, status);
+    check(status, "ICU's calendar refused a date");
+    // fieldDifference moves the calendar on by what it counted, so each
+    // smaller unit measures only the rest.
+    for (std::size_t unit = 0; unit < std::size(relativeUnits); ++unit) {
+        const int32_t difference = calendar.fieldDifference(to, relativeUnits[unit].first, status);
+        check(status, "ICU's calendar could not measure a difference");
+        if (difference != 0)
+            return {unit, difference};
+    }
+    return {};
 }
 
 // ICU's formatters and collators are not to be shared between threads, and
@@ -145,6 +182,12 @@ LocaleServices::LocaleServices(std::string localeID, std::optional<Date> fixedNo
     , m_timeZoneID(std::move(timeZoneID))
     , m_fixedNow(fixedNow) {}
 
+LocaleServices::LocaleServices(std::string localeID, std::shared_ptr<const Clock> clock,
+                               std::string timeZoneID)
+    : m_localeID(std::move(localeID))
+    , m_timeZoneID(std::move(timeZoneID))
+    , m_clock(std::move(clock)) {}
+
 std::string LocaleServices::groupedInteger(std::int64_t value) const {
     icu::UnicodeString text;
     formatters(m_localeID, m_timeZoneID).numbers().format(static_cast<int64_t>(value), text);
@@ -189,40 +232,71 @@ std::string LocaleServices::dateTime(Date date) const {
 
 std::string LocaleServices::relativeDate(Date date) const {
     auto& set = formatters(m_localeID, m_timeZoneID);
-    icu::Calendar& calendar = set.calendar();
-    const UDate from = icuDate(now());
-    const UDate to = icuDate(date);
+    const RelativeOffset offset = relativeOffset(set.calendar(), icuDate(now()), icuDate(date));
     UErrorCode status = U_ZERO_ERROR;
-    calendar.setTime(from, status);
-    check(status, "ICU's calendar refused a date");
-    // fieldDifference moves the calendar on by what it counted, so each
-    // smaller unit measures only the rest.
-    static constexpr std::pair<UCalendarDateFields, URelativeDateTimeUnit> units[] = {
-        {UCAL_YEAR, UDAT_REL_UNIT_YEAR},         {UCAL_MONTH, UDAT_REL_UNIT_MONTH},
-        {UCAL_WEEK_OF_YEAR, UDAT_REL_UNIT_WEEK}, {UCAL_DATE, UDAT_REL_UNIT_DAY},
-        {UCAL_HOUR, UDAT_REL_UNIT_HOUR},         {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
-        {UCAL_SECOND, UDAT_REL_UNIT_SECOND},
-    };
-    double offset = 0;
-    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-    for (const auto& [field, relativeUnit] : units) {
-        const int32_t difference = calendar.fieldDifference(to, field, status);
-        check(status, "ICU's calendar could not measure a difference");
-        if (difference != 0) {
-            offset = difference;
-            unit = relativeUnit;
-            break;
-        }
-    }
     icu::UnicodeString text;
-    set.relativeDates().format(offset, unit, text, status);
+    set.relativeDates().format(static_cast<double>(offset.count), relativeUnits[offset.unit].second,
+                               text, status);
     check(status, "ICU could not format a relative date");
     return utf8(text);
+}
+
+Date LocaleServices::relativeDateChange(Date date) const {
+    icu::Calendar& calendar = formatters(m_localeID, m_timeZoneID).calendar();
+    const Date current = now();
+    const auto offsetAt = [&](Date moment) {
+        return relativeOffset(calendar, icuDate(moment), icuDate(date));
+    };
+    const RelativeOffset shown = offsetAt(current);
+    const auto differs = [&](Date moment) {
+        const RelativeOffset offset = offsetAt(moment);
+        return offset.unit != shown.unit || offset.count != shown.count;
+    };
+    // `date` moved by `count` of the unit.
+    const auto moved = [&](std::size_t unit, int32_t count) {
+        UErrorCode status = U_ZERO_ERROR;
+        calendar.setTime(icuDate(date), status);
+        calendar.add(relativeUnits[unit].first, count, status);
+        const UDate at = calendar.getTime(status);
+        check(status, "ICU's calendar could not move a date");
+        return dateOf(at);
+    };
+    constexpr std::chrono::microseconds step{1};
+    // A moment by which the text has surely changed, and the likeliest
+    // first one: past, when another whole unit has passed or one of a
+    // larger unit has; future, just after the date is exactly that far ahead.
+    Date surely;
+    Date likely;
+    if (shown.count < 0) {
+        surely = moved(shown.unit, 1 - shown.count);
+        likely = surely;
+        for (std::size_t larger = 0; larger < shown.unit; ++larger)
+            likely = std::min(likely, moved(larger, 1));
+    } else if (shown.count > 0) {
+        surely = moved(shown.unit, -shown.count) + step;
+        likely = surely;
+    } else {
+        surely = std::max(date, current) + std::chrono::seconds(1);
+        likely = surely;
+    }
+    surely = std::max(surely, current + step);
+    if (likely > current && likely <= surely && differs(likely) && !differs(likely - step))
+        return likely;
+    // The calendar's units are not of one length (a month after January 31
+    // is not four weeks after it): the first moment, found by halving.
+    Date same = current;
+    while (surely - same > step) {
+        const Date middle = same + (surely - same) / 2;
+        (differs(middle) ? surely : same) = middle;
+    }
+    return surely;
 }
 
 Date LocaleServices::now() const {
     if (m_fixedNow)
         return *m_fixedNow;
+    if (m_clock)
+        return m_clock->now();
     return std::chrono::time_point_cast<std::chrono::microseconds>(
         std::chrono::system_clock::now());
 }

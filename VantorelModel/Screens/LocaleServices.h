@@ -8,9 +8,11 @@
 // may use one at once (each thread formats with ICU objects of its own).
 // Tests pin the locale, the time zone and "now".
 
+#include <VantorelCore/Support/Clock.h>
 #include <VantorelCore/Support/Date.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,9 @@ public:
     // the environment at start-up; later changes are not followed).
     explicit LocaleServices(std::string localeID = {}, std::optional<Date> fixedNow = std::nullopt,
                             std::string timeZoneID = {});
+    // "Now" read from `clock`: tests move it with the model's clock.
+    LocaleServices(std::string localeID, std::shared_ptr<const Clock> clock,
+                   std::string timeZoneID = {});
 
     const std::string& localeID() const { return m_localeID; }
 
@@ -46,6 +51,10 @@ public:
     // the calendar difference among years, months, weeks, days, hours,
     // minutes and seconds.
     std::string relativeDate(Date date) const;
+    // The first moment after now() at which relativeDate(date) reads
+    // otherwise ("5 minutes ago" becomes "6 minutes ago" a minute after it
+    // came), so that a shown relative date can be redrawn when it changes.
+    Date relativeDateChange(Date date) const;
     Date now() const;
 
     // The localized standard comparison: case-insensitive, digit runs by
@@ -62,6 +71,7 @@ private:
     std::string m_localeID;
     std::string m_timeZoneID;
     std::optional<Date> m_fixedNow;
+    std::shared_ptr<const Clock> m_clock;
 };
 
 } // namespace vantorel

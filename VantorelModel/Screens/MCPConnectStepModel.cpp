@@ -67,8 +67,13 @@ std::string_view MCPConnectStepModel::copyConfigurationTitle() const {
     return m_state.client == MCPClient::claudeCode ? "Copy Command" : "Copy Configuration";
 }
 
+bool MCPConnectStepModel::offersConfiguration() const {
+    // A client set up for a port another app holds would reach that app.
+    return !std::holds_alternative<MCPServerPhase::PortInUse>(m_mcp->state().value);
+}
+
 bool MCPConnectStepModel::canCopyConfiguration() const {
-    return !(requiresToken() && m_mcp->tokenError());
+    return offersConfiguration() && !(requiresToken() && m_mcp->tokenError());
 }
 
 std::string_view MCPConnectStepModel::copyPromptTitle() const {

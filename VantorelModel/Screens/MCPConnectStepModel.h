@@ -76,6 +76,9 @@ public:
     static std::optional<TintedSymbol> statusIcon(const MCPConnectionStatus& status);
     std::string displayedConfiguration() const;
     std::string_view copyConfigurationTitle() const;
+    // The configuration names the port Vantorel listens on: it is offered
+    // (shown as usable, copied) only while no other app holds that port.
+    bool offersConfiguration() const;
     bool canCopyConfiguration() const;
     // The copy button is the default one until the agent has connected.
     bool copyIsDefault() const { return !isConnected(); }

@@ -72,13 +72,15 @@ std::string OverviewViewModel::sincePreviousScanText(const ScanComparison& compa
            Text::integerText(static_cast<std::int64_t>(comparison.introduced.size())) + " new";
 }
 
-OverviewViewModel::EmptyStateContent OverviewViewModel::emptyState(const ScanRecord& scan) {
+OverviewViewModel::EmptyStateContent OverviewViewModel::emptyState(const ScanRecord& scan,
+                                                                   bool scanRunning) {
     const auto* error = errorText(scan);
     return EmptyStateContent{
         .title = scan.status == ScanStatus::failed ? "The scan failed" : "No results",
         .symbol = "exclamationmark.triangle",
         .message = error ? *error : "This scan ended before any page was analyzed.",
         .actionTitle = "Scan Again",
+        .isActionEnabled = !scanRunning,
     };
 }
 

@@ -61,6 +61,9 @@ struct OverviewViewModel {
         std::string symbol;
         std::string message;
         std::string actionTitle;
+        // "Scan Again" while no scan of the website runs: a rescan then
+        // would only find the running one.
+        bool isActionEnabled = true;
 
         bool operator==(const EmptyStateContent&) const = default;
     };
@@ -114,7 +117,7 @@ struct OverviewViewModel {
     static std::string statusLine(const ScanRecord& scan, const LocaleServices& locale);
     // "Since the previous scan: 2 resolved, 1 new"
     static std::string sincePreviousScanText(const ScanComparison& comparison);
-    static EmptyStateContent emptyState(const ScanRecord& scan);
+    static EmptyStateContent emptyState(const ScanRecord& scan, bool scanRunning);
     static std::vector<StatTileContent> statTiles(const ScanSummary& summary);
     // Nothing when the scan has no critical, high or warning finding outside
     // agent readiness.

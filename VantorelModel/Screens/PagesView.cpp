@@ -206,8 +206,10 @@ const PagesHeader& pagesHeader(PagesColumn column) {
          .minimumWidth = 54,
          .idealWidth = 64,
          .maximumWidth = 80},
-        {.title = "URL", .minimumWidth = 160, .idealWidth = 280},
-        {.title = "Title", .minimumWidth = 140, .idealWidth = 260},
+        // Paths share their start and are cut in the middle; the title is
+        // read whole, so it has the wider ideal.
+        {.title = "URL", .minimumWidth = 120, .idealWidth = 240},
+        {.title = "Title", .minimumWidth = 140, .idealWidth = 300},
         {.title = "Issues",
          .numeric = true,
          .minimumWidth = 50,

@@ -12,7 +12,7 @@ ProjectRowState ProjectRowState::make(const Project& project,
                                       const std::optional<ScanRecord>& runningScan,
                                       const std::optional<ScanRecord>& shownScan,
                                       const std::optional<ScanRecord>& earlierReached,
-                                      const LocaleServices& locale) {
+                                      const LocaleServices& locale, bool olderScan) {
     ProjectRowState row;
     row.name = project.name;
     row.toolTip = project.startURL;
@@ -26,7 +26,8 @@ ProjectRowState ProjectRowState::make(const Project& project,
         row.subtitle = noScansText;
         return row;
     }
-    row.subtitle = locale.relativeDate(shownScan->startedAt);
+    row.subtitle = (olderScan ? olderScanText : "") + locale.relativeDate(shownScan->startedAt);
+    row.subtitleChangesAt = locale.relativeDateChange(shownScan->startedAt);
     if (!shownScan->summary)
         return row;
     std::int64_t critical = shownScan->summary->critical;
@@ -44,15 +45,25 @@ ProjectRowState ProjectRowState::make(const Project& project,
 
 ProjectRowState ProjectRowState::make(const AppModel& model, const Project& project,
                                       const LocaleServices& locale) {
-    const auto shown = model.displayedScan(project.id);
+    const std::optional<ScanRecord> shown = model.displayedScan(project.id);
     std::optional<ScanRecord> earlierReached;
     if (shown && shown->reachedNoPage()) {
         earlierReached = model.previousScan(*shown);
         while (earlierReached && earlierReached->reachedNoPage())
             earlierReached = model.previousScan(*earlierReached);
     }
+    // Pinned from the history screen while a newer finished scan is listed.
+    bool olderScan = false;
+    if (const auto scans = model.scansByProject().find(project.id);
+        shown && model.pinnedScanID().contains(project.id) &&
+        scans != model.scansByProject().end()) {
+        const auto newest =
+            std::find_if(scans->second.begin(), scans->second.end(),
+                         [](const ScanRecord& scan) { return scan.status != ScanStatus::running; });
+        olderScan = newest != scans->second.end() && newest->id != shown->id;
+    }
     ProjectRowState row =
-        make(project, model.runningScan(project.id), shown, earlierReached, locale);
+        make(project, model.runningScan(project.id), shown, earlierReached, locale, olderScan);
     row.name = websiteName(project, model.projects());
     return row;
 }

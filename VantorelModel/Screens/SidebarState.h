@@ -20,6 +20,8 @@ class LocaleServices;
 struct ProjectRowState {
     static constexpr const char* scanningText = "Scanning\u2026";
     static constexpr const char* noScansText = "No scans yet";
+    // Before the date of a scan the history screen showed in place of a newer one.
+    static constexpr const char* olderScanText = "Older scan \u00b7 ";
 
     enum class Indicator { none, spinner, criticalBadge };
 
@@ -33,6 +35,8 @@ struct ProjectRowState {
     bool isRescanEnabled = true;
     // The whole start address, which the name may shorten.
     std::string toolTip;
+    // When a relative date in the subtitle next reads otherwise.
+    std::optional<Date> subtitleChangesAt;
 
     bool operator==(const ProjectRowState&) const = default;
 
@@ -40,12 +44,13 @@ struct ProjectRowState {
     // does. `earlierReached` is the latest completed scan before the shown
     // one that reached a page: a shown scan that reached none (the site did
     // not answer) checked none of its issues, so the badge counts no fewer
-    // critical issues than it had.
+    // critical issues than it had. `olderScan`: the shown scan was pinned in
+    // place of a newer one.
     static ProjectRowState make(const Project& project,
                                 const std::optional<ScanRecord>& runningScan,
                                 const std::optional<ScanRecord>& shownScan,
                                 const std::optional<ScanRecord>& earlierReached,
-                                const LocaleServices& locale);
+                                const LocaleServices& locale, bool olderScan = false);
     static ProjectRowState make(const AppModel& model, const Project& project,
                                 const LocaleServices& locale);
 };

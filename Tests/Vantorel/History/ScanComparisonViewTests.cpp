@@ -349,7 +349,7 @@ TEST(ScanComparisonView, ALongTabBuildsOnlyTheRowsInSight) {
     auto content = std::make_shared<ComparisonContent>();
     content->comparison.persisting.assign(
         50'000, pageFinding(IssueCode::titleTooLong, "https://shop.example/page"));
-    FindingListView list(content, Tab::persisting, nullptr);
+    FindingListView list(content, Tab::persisting, nullptr, std::chrono::milliseconds(0));
     list.resize(580, 360);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));

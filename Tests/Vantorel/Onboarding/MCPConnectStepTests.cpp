@@ -180,5 +180,38 @@ TEST_F(MCPConnectStepWidget, TheTokenStaysHiddenAndAKeyringFailureDisablesTheCop
     testing::saveScreenshot(step, "onboarding-connect-token-unavailable");
 }
 
+// A port another app holds: the status says so once, its fix is offered
+// beside it, and no command for that port is offered to copy until
+// Vantorel listens on the port the fix moved it to.
+TEST_F(MCPConnectStepWidget, APortConflictIsSaidOnceAndItsPortIsNotOffered) {
+    const auto step = makeStep(true);
+    fixture.takenPort = 18472;
+    fixture.report({MCPServerPhase::PortInUse{18472}});
+    ASSERT_TRUE(controller->suggestedPort());
+    const std::uint16_t suggestion = *controller->suggestedPort();
+    EXPECT_EQ(child<QLabel>(*step, "statusTitle")->text(), "Port 18472 is in use");
+    EXPECT_TRUE(child<QLabel>(*step, "statusDetail")->text().startsWith("Another app is using"));
+    const QString mentions = QStringLiteral("Another app is using port 18472");
+    int saying = 0;
+    for (const QLabel* label : step->findChildren<QLabel*>())
+        if (label->isVisibleTo(step.get()) && label->text().contains(mentions))
+            ++saying;
+    EXPECT_EQ(saying, 1);
+    auto* fix = child<QPushButton>(*step, "problemButton");
+    EXPECT_TRUE(fix->isVisibleTo(step.get()));
+    EXPECT_EQ(fix->text().toStdString(), "Use Port " + std::to_string(suggestion));
+    auto* copy = child<QPushButton>(*step, "copyConfiguration");
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(step->findChild<MCPConfigurationText*>()->isEnabled());
+    testing::saveScreenshot(*step, "onboarding-connect-port-in-use");
+
+    fix->click();
+    fixture.report({MCPServerPhase::Listening{suggestion}});
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_TRUE(step->findChild<MCPConfigurationText*>()->isEnabled());
+    EXPECT_TRUE(
+        step->findChild<MCPConfigurationText*>()->text().contains(QString::number(suggestion)));
+}
+
 } // namespace
 } // namespace vantorel

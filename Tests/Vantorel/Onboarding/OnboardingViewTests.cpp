@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -142,6 +143,37 @@ TEST(OnboardingLooks, TheWelcomesDefaultButtonShowsItsFocusMark) {
         EXPECT_GE(testing::pixelsStandingOut(before, connect->grab().toImage(), 3.0),
                   connect->width() + connect->height());
         testing::saveAtWindowSizes(view, "onboarding-welcome-focus", look);
+    });
+}
+
+// The welcome and the first website's step show a scroll bar only where
+// they do not fit the window, never an empty one.
+TEST(OnboardingLooks, AStepShowsAScrollBarOnlyWhereItDoesNotFit) {
+    application();
+    testing::inEachLook([&](const testing::Look& look) {
+        testing::SettingsModelFixture fixture;
+        testing::FakeDesktop desktop;
+        OnboardingView view(desktop.services(fixture.make()));
+        view.show();
+        const auto fitsOrScrolls = [&](const char* step) {
+            for (const QSize& size : testing::windowSizes) {
+                SCOPED_TRACE(std::string(step) + " " + testing::sizeName(size).toStdString());
+                view.resize(size);
+                processEventsUntil([&] { return view.size() == size; }, 2000);
+                QApplication::processEvents();
+                const QScrollBar& bar = *view.verticalScrollBar();
+                EXPECT_EQ(bar.isVisible(), bar.maximum() > 0);
+                if (size == testing::windowSizes[0]) {
+                    EXPECT_FALSE(bar.isVisible());
+                }
+            }
+        };
+        fitsOrScrolls("welcome");
+        testing::saveAtWindowSizes(view, "onboarding-welcome", look);
+        view.stepContent()->findChild<QPushButton*>("scanHere")->click();
+        processEventsUntil([&] { return view.stepContent() != nullptr; }, 1000);
+        fitsOrScrolls("first website");
+        testing::saveAtWindowSizes(view, "onboarding-add-website", look);
     });
 }
 

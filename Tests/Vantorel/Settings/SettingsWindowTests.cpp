@@ -256,14 +256,22 @@ QLabel* labelWithText(QWidget& parent, const QString& text) {
     return nullptr;
 }
 
-TEST(SettingsMCPTab, ThePortErrorIsDrawnInRed) {
+// The port error is red, and it comes and goes in room kept for it: what
+// stands below the port stays where it was.
+TEST(SettingsMCPTab, ThePortErrorIsDrawnInRedAndMovesNothing) {
     application();
     for (const testing::Look& look : testing::looks()) {
         SCOPED_TRACE(look.name);
         MCPTab tab(look);
+        tab.settle();
+        auto* below = tab.panel().findChild<QWidget*>("requireToken");
+        const auto place = [&] { return below->mapTo(&tab.window, QPoint(0, 0)); };
+        const QPoint before = place();
         auto* port = tab.panel().findChild<QLineEdit*>("port");
         port->setText("http");
         emit port->textEdited(port->text());
+        tab.settle();
+        EXPECT_EQ(place(), before);
         tab.panel().findChild<QPushButton*>("applyPort")->click();
         tab.settle();
         QLabel* message = labelWithText(*tab.panel().findChild<QWidget*>("portError"),
@@ -273,8 +281,15 @@ TEST(SettingsMCPTab, ThePortErrorIsDrawnInRed) {
         // The strokes of the text: red ones, none in the primary text colour.
         EXPECT_GT(pixelsDrawnIn(*message, Theme::color(Theme::SystemColor::red, look.palette)), 20);
         EXPECT_EQ(pixelsDrawnIn(*message, look.palette.color(QPalette::Text)), 0);
+        EXPECT_EQ(place(), before);
         testing::saveScreenshot(tab.window,
                                 QStringLiteral("settings-mcp-port-error-%1").arg(look.name));
+        port->setText(QStringLiteral("18472"));
+        emit port->textEdited(port->text());
+        tab.panel().findChild<QPushButton*>("applyPort")->click();
+        tab.settle();
+        EXPECT_FALSE(message->isVisible());
+        EXPECT_EQ(place(), before);
     }
 }
 

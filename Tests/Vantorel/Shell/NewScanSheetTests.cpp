@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -262,6 +264,98 @@ TEST(NewScanSheet, CancelClearsTheMessageAndASheetOpenedAgainStartsAfresh) {
     EXPECT_EQ(fixture.presenter.sheet(), second);
     EXPECT_TRUE(shell.model().isShowingNewScan());
     EXPECT_FALSE(second->state().isStarting);
+}
+
+// The lines a wrapping label breaks `text` into at `width`, as Qt lays it out.
+QStringList wrappedLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The help under the address wraps at the sheet's width without cutting
+// its example server between host and port.
+TEST(NewScanSheet, TheHelpTextKeepsTheLocalServerWhole) {
+    ShellFixture shell;
+    SheetFixture fixture(shell);
+    NewScanSheet* sheet = fixture.open();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));
+    QLabel* help = nullptr;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("A domain such as")))
+            help = label;
+    ASSERT_NE(help, nullptr);
+    EXPECT_GT(wrappedLines(help->text(), help->font(), help->contentsRect().width()).size(), 1)
+        << "the sheet is narrower than the help";
+    // Whatever the width (another font, another window), no line ends between host and port.
+    for (int width = 120; width <= 640; ++width) {
+        const QStringList lines = wrappedLines(help->text(), help->font(), width);
+        const bool whole = std::any_of(lines.begin(), lines.end(), [](QString line) {
+            return line.remove(QChar(0x2060)).contains(QStringLiteral("localhost:3000"));
+        });
+        if (!whole) {
+            ADD_FAILURE() << width << ": " << lines.join(QStringLiteral(" | ")).toStdString();
+            break;
+        }
+    }
+}
+
+// The sheet takes its new height at once when Advanced opens or closes, its
+// title where it was; a message comes and goes in the line kept for it.
+// Nothing inside is ever squeezed or spread out.
+TEST(NewScanSheet, TheTitleStaysWhereItIsWhateverTheSheetShows) {
+    ShellFixture shell;
+    SheetFixture fixture(shell);
+    NewScanSheet* sheet = fixture.open();
+    ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));
+    processEventsUntil([] { return false; }, 100);
+    QLabel* title = nullptr;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("New Scan"))
+            title = label;
+    ASSERT_NE(title, nullptr);
+    const QPoint titleAt = title->mapToGlobal(QPoint(0, 0));
+    const QSize closed = sheet->size();
+    const auto buttonsAt = [&] { return sheet->startButton()->mapTo(sheet, QPoint(0, 0)); };
+    const QPoint buttons = buttonsAt();
+    // What the sheet looks like at once, and once its queued work has run.
+    const auto expect = [&](const char* state, const QSize& size, bool buttonsStay) {
+        SCOPED_TRACE(state);
+        for (int turn = 0; turn < 2; ++turn) {
+            EXPECT_EQ(title->mapToGlobal(QPoint(0, 0)), titleAt);
+            EXPECT_EQ(sheet->size(), size);
+            if (buttonsStay) {
+                EXPECT_EQ(buttonsAt(), buttons);
+            }
+            // As tall as its content: the buttons' row ends at the bottom margin.
+            EXPECT_EQ(sheet->height() - sheet->startButton()->mapTo(sheet, QPoint(0, 0)).y() -
+                          sheet->startButton()->height(),
+                      20);
+            processEventsUntil([] { return false; }, 100);
+        }
+    };
+    sheet->form()->advancedToggle()->click();
+    const QSize open = sheet->size();
+    EXPECT_GT(open.height(), closed.height());
+    expect("advanced open", open, false);
+    sheet->form()->advancedToggle()->click();
+    expect("advanced closed", closed, true);
+
+    shell.model().setLastError(std::string("That doesn't look like a website address."));
+    shell.run();
+    ASSERT_FALSE(sheet->errorRow()->isHidden());
+    expect("a message", closed, true);
+    testing::saveScreenshot(*sheet, QStringLiteral("new-scan-message"));
+    shell.model().setLastError(std::nullopt);
+    shell.run();
+    expect("no message", closed, true);
 }
 
 } // namespace

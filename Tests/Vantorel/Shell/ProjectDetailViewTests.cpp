@@ -132,6 +132,49 @@ TEST(ProjectDetailView, FollowsTheWebsiteFromNoScansToARescanBesideItsResult) {
     EXPECT_EQ(detail.screen()->shown, std::vector<std::string>{second});
 }
 
+// A failed scan's overview offers "Scan Again"; while the rescan it started
+// runs (its progress banner above), a press would only find it running, so
+// the button waits until the rescan ends.
+TEST(ProjectDetailView, ScanAgainWaitsWhileTheRescanRuns) {
+    ShellFixture shell;
+    const Project project = shell.store().project(site);
+    const std::string failed =
+        shell.store().createScan(project.id, site, CrawlScope::host, 100, false).id;
+    shell.store().failScan(failed, "The site could not be reached.");
+    shell.launch();
+    QWidget window;
+    auto* view = new ProjectDetailView(shell.services(), shell.model().projects().front(), nullptr,
+                                       {}, &window);
+    window.show();
+    view->render();
+    shell.run();
+    const auto scanAgain = [&]() -> QPushButton* {
+        for (EmptyState* state : view->findChildren<EmptyState*>())
+            if (state->isVisible() && state->actionButton() &&
+                state->actionButton()->text() == QStringLiteral("Scan Again"))
+                return state->actionButton();
+        return nullptr;
+    };
+    ASSERT_NE(scanAgain(), nullptr);
+    EXPECT_TRUE(scanAgain()->isEnabled());
+
+    shell.hang(site);
+    scanAgain()->click();
+    shell.run();
+    ASSERT_TRUE(shell.model().runningScan(project.id));
+    EXPECT_FALSE(view->banner()->isHidden());
+    ASSERT_NE(scanAgain(), nullptr);
+    EXPECT_FALSE(scanAgain()->isEnabled());
+
+    shell.engine().cancel(shell.model().runningScan(project.id)->id);
+    shell.finishScans();
+    // The failed scan shown again, from the history: Scan Again can act.
+    shell.model().pinScan(project.id, failed);
+    shell.run();
+    ASSERT_NE(scanAgain(), nullptr);
+    EXPECT_TRUE(scanAgain()->isEnabled());
+}
+
 TEST(ProjectDetailView, TheFirstScansPanelStopsItsScan) {
     ShellFixture shell;
     shell.hang(site);

@@ -1,6 +1,7 @@
 #include <Tests/Support/ManualClock.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
+#include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelModel/Settings/MemorySettingsStore.h>
 
@@ -97,6 +98,19 @@ void ShellFixture::serve(const std::string& url) {
 
 void ShellFixture::hang(const std::string& url) {
     m_transport->answer(url, HangUntilCancelled{});
+}
+
+void ShellFixture::storeCriticalScan(const std::string& site, int critical) {
+    const Project project = m_store->project(site);
+    const ScanRecord scan = m_store->createScan(project.id, site, CrawlScope::host, 100, false);
+    std::vector<Finding> findings;
+    for (int index = 0; index < critical; ++index)
+        findings.push_back(Finding{.code = IssueCode::httpClientError,
+                                   .severity = Severity::critical,
+                                   .url = site + "gone-" + Text::integerText(index),
+                                   .detail = "Not found."});
+    m_store->saveResults(scan.id, ScanStatus::completed, std::nullopt, {}, CrawlFacts{}, findings,
+                         std::nullopt);
 }
 
 std::string ShellFixture::startScan(const std::string& address) {

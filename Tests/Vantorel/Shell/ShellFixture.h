@@ -35,6 +35,8 @@ public:
     ScanStore& store() { return *m_store; }
     ScriptedTransport& transport() { return *m_transport; }
     ManualExecutor& main() { return *m_main; }
+    // The store's clock: scans start at its time.
+    const std::shared_ptr<ManualClock>& clock() const { return m_clock; }
     ScreenServices services() const { return desktop.services(m_model); }
 
     // Runs the model's main-thread work and Qt's events until both are idle.
@@ -45,6 +47,9 @@ public:
     // A page of the site at `url` the crawl reads, or one that hangs until the scan stops.
     void serve(const std::string& url);
     void hang(const std::string& url);
+    // A completed scan of `site`, stored as an audit leaves it, with
+    // `critical` critical findings (each a page that answers 404).
+    void storeCriticalScan(const std::string& site, int critical);
     // Starts a scan the way the sheet does, a minute after the last, and gives its id.
     std::string startScan(const std::string& address);
     // Waits for the engine's scans to end and lets the model's polling see it.

@@ -5,8 +5,12 @@
 #include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
+#include <Vantorel/Kit/ElidedLabel.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
+#include <Vantorel/MainWindow.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
+#include <Vantorel/Shell/MainView.h>
 #include <Vantorel/Shell/ProjectRow.h>
 #include <Vantorel/Shell/Sidebar.h>
 
@@ -17,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -26,6 +31,7 @@ namespace vantorel {
 namespace {
 
 using testing::bestContrast;
+using testing::processEventsUntil;
 using testing::ShellFixture;
 
 constexpr const char* first = "https://a.example/";
@@ -58,7 +64,10 @@ struct SidebarFixture {
         sidebar = std::make_unique<Sidebar>(shell.services());
     }
     std::string label(int row, const char* name) const {
-        return sidebar->row(row)->findChild<QLabel*>(QString::fromUtf8(name))->text().toStdString();
+        return sidebar->row(row)
+            ->findChild<ElidedLabel*>(QString::fromUtf8(name))
+            ->text()
+            .toStdString();
     }
     std::unique_ptr<Sidebar> sidebar;
 };
@@ -103,6 +112,109 @@ TEST(Sidebar, RowsFollowTheScansAndTheSelectionGoesBothWays) {
     EXPECT_EQ(shell.desktop.opener->requested, std::vector<std::string>{first});
 }
 
+// A row's "4 seconds ago" stays true while it shows: the row is drawn again
+// when its text changes (each second, then each minute, each hour), with
+// nothing else happening, by the model's clock and main thread.
+TEST(Sidebar, RelativeDatesStayTrueWhileShown) {
+    using namespace std::chrono_literals;
+    ShellFixture shell;
+    shell.serve(first);
+    const ScanRecord scan = shell.store().scan(shell.startScan(first));
+    shell.finishScans();
+    shell.launch();
+    ScreenServices services = shell.services();
+    services.locale = std::make_shared<const LocaleServices>("en_US", shell.clock(), "UTC");
+    shell.clock()->set(scan.startedAt + 4s);
+    Sidebar sidebar(services);
+    shell.run();
+    const auto subtitle = [&] {
+        return sidebar.row(0)->findChild<ElidedLabel*>(QStringLiteral("projectSubtitle"))->text();
+    };
+    // Time passes for the clock and the main thread alike.
+    const auto elapse = [&](std::chrono::seconds total, std::chrono::seconds step) {
+        for (std::chrono::seconds passed{0}; passed < total; passed += step) {
+            shell.clock()->advance(step);
+            shell.main().advance(step);
+            shell.run();
+        }
+    };
+    EXPECT_EQ(subtitle(), QStringLiteral("4 seconds ago"));
+    elapse(1s, 1s);
+    EXPECT_EQ(subtitle(), QStringLiteral("5 seconds ago"));
+    elapse(6min - 5s, 1s);
+    EXPECT_EQ(subtitle(), QStringLiteral("6 minutes ago"));
+    elapse(59s, 1s);
+    EXPECT_EQ(subtitle(), QStringLiteral("6 minutes ago"));
+    elapse(1s, 1s);
+    EXPECT_EQ(subtitle(), QStringLiteral("7 minutes ago"));
+    elapse(2h, 1min);
+    EXPECT_EQ(subtitle(), QStringLiteral("2 hours ago"));
+    // One redraw waits at a time, however often the rows were drawn.
+    EXPECT_EQ(shell.main().queuedCount(), 1u);
+}
+
+// Whether all of `part` lies inside the list's viewport.
+bool inViewport(const QListWidget& list, const QWidget& part) {
+    const QRect area(part.mapTo(list.viewport(), QPoint(0, 0)), part.size());
+    return list.viewport()->rect().contains(area);
+}
+
+// However narrow the sidebar, every badge and spinner stays in view beside a
+// name cut with an ellipsis, and the list never scrolls sideways; a long name
+// does not push the other rows' badges away either.
+TEST(Sidebar, NamesEllipsizeAndBadgesAndSpinnersStayInView) {
+    ShellFixture shell;
+    const std::string longHost = "https://a-shop-with-a-rather-long-name-for-its-host.example.com/";
+    shell.storeCriticalScan(longHost, 12);
+    // On one host, named with port and path: "127.0.0.1:19303/index.html".
+    shell.storeCriticalScan("http://127.0.0.1:19303/index.html", 3);
+    shell.storeCriticalScan("http://127.0.0.1:19303/about.html", 1234);
+    shell.model().setOnboardingComplete(true);
+    MainWindow window(shell.services());
+    window.show();
+    shell.run();
+    shell.hang("http://127.0.0.1:19304/");
+    shell.startScan("http://127.0.0.1:19304/");
+    Sidebar& sidebar = *window.mainView()->sidebar();
+    QListWidget& list = *sidebar.list();
+    ASSERT_EQ(list.count(), 4);
+    // Narrower and wider again: at 1000x680 and below the sidebar is narrower than it opens.
+    for (const QSize size : {testing::windowSizes[0], QSize(1000, 680), testing::windowSizes[1],
+                             testing::windowSizes[2], testing::windowSizes[1]}) {
+        SCOPED_TRACE(testing::sizeName(size).toStdString());
+        window.resize(size);
+        processEventsUntil([&] { return window.size() == size; }, 2000);
+        shell.run();
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+        for (int index = 0; index < list.count(); ++index) {
+            ProjectRow& row = *sidebar.row(index);
+            SCOPED_TRACE(row.state().name);
+            const auto& name = *row.findChild<ElidedLabel*>(QStringLiteral("projectName"));
+            const QWidget* indicator =
+                row.state().indicator == ProjectRowState::Indicator::spinner
+                    ? row.findChild<QWidget*>(QStringLiteral("projectSpinner"))
+                    : row.findChild<QWidget*>(QStringLiteral("criticalBadge"));
+            ASSERT_FALSE(indicator->isHidden());
+            EXPECT_TRUE(inViewport(list, *indicator));
+            EXPECT_LT(name.mapTo(&row, QPoint(name.width(), 0)).x(),
+                      indicator->mapTo(&row, QPoint(0, 0)).x());
+            // Cut, it says so, and keeps the whole name at hand.
+            if (name.isElided()) {
+                EXPECT_TRUE(name.displayedText().contains(QChar(0x2026)));
+            }
+            EXPECT_EQ(name.accessibleName(), qtText(row.state().name));
+        }
+        const auto& longName =
+            *sidebar.row(3)->findChild<ElidedLabel*>(QStringLiteral("projectName"));
+        EXPECT_EQ(longName.text(), QStringLiteral("a-shop-with-a-rather-long-name-for-its-host."
+                                                  "example.com"));
+        EXPECT_TRUE(longName.isElided());
+        testing::saveScreenshot(window,
+                                QStringLiteral("sidebar-long-names-") + testing::sizeName(size));
+    }
+}
+
 TEST(Sidebar, TheBadgeShowsTheGroupedCriticalCount) {
     ShellFixture shell;
     ProjectRow row;
@@ -114,7 +226,9 @@ TEST(Sidebar, TheBadgeShowsTheGroupedCriticalCount) {
     EXPECT_EQ(badge->accessibleName(), QStringLiteral("12,345 critical issues"));
     // A name that looks like markup shows as written.
     row.setState({"<b>x</b>", "No scans yet", ProjectRowState::Indicator::none, "", "", true});
-    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("projectName"))->textFormat(), Qt::PlainText);
+    row.resize(240, row.sizeHint().height());
+    EXPECT_EQ(row.findChild<ElidedLabel*>(QStringLiteral("projectName"))->displayedText(),
+              QStringLiteral("<b>x</b>"));
     EXPECT_TRUE(badge->isHidden());
 }
 
@@ -161,7 +275,7 @@ TEST(Sidebar, WebsitesOnOneHostAreToldApartUntilTheDeletionOfOne) {
     shell.launch();
     Sidebar sidebar(shell.services());
     const auto name = [&](int row) {
-        return sidebar.row(row)->findChild<QLabel*>(QStringLiteral("projectName"))->text();
+        return sidebar.row(row)->findChild<ElidedLabel*>(QStringLiteral("projectName"))->text();
     };
     ASSERT_EQ(sidebar.list()->count(), 2);
     EXPECT_EQ(name(0), QStringLiteral("127.0.0.1:3000"));
@@ -276,7 +390,8 @@ TEST(Sidebar, TheSelectedRowStaysReadableOnTheHighlight) {
             const QPoint behind = row.part == std::string("criticalBadge")
                                       ? QPoint(area.left() + 2, area.center().y())
                                       : QPoint(area.right() - 1, area.center().y());
-            EXPECT_GE(bestContrast(image, area, behind), 3.0);
+            // Texts, the badge's number among them, at 4.5:1.
+            EXPECT_GE(bestContrast(image, area, behind), 4.5);
         }
 
         // A scan running for the selected website: its spinner on the highlight.

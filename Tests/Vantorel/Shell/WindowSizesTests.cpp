@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -286,6 +287,126 @@ TEST(WindowSizes, TableColumnsShareTheWidthWithinTheirBoundsBesideTheInspector) 
     });
 }
 
+constexpr const char* localSite = "http://127.0.0.1:19303/";
+
+// A local development site as a user's first audits leave it: short paths,
+// page titles of a few words, and broken links whose detail names the
+// missing page in full.
+void storeLocalAudit(ScanStore& store) {
+    const Project project = store.project(localSite);
+    const ScanRecord scan = store.createScan(project.id, localSite, CrawlScope::host, 100, false);
+    std::vector<PageSnapshot> pages;
+    std::vector<Finding> findings;
+    for (int index = 0; index < 40; ++index) {
+        const std::string url = std::string(localSite) +
+                                (index == 0 ? "" : "page-" + Text::integerText(index) + ".html");
+        PageSnapshot page{.url = url, .finalURL = url, .statusCode = 200};
+        page.contentType = "text/html";
+        page.title = "Fixture page " + Text::integerText(index) + " of the local test site";
+        pages.push_back(std::move(page));
+        const std::string missing = std::string(localSite) + "missing-" + Text::integerText(index);
+        findings.push_back(Finding{.code = IssueCode::brokenInternalLink,
+                                   .severity = Severity::critical,
+                                   .url = url,
+                                   .detail = "Links to " + missing + " (404 Not Found)."});
+        findings.push_back(Finding{.code = IssueCode::titleTooLong,
+                                   .severity = descriptor(IssueCode::titleTooLong).severity,
+                                   .url = url,
+                                   .detail = "The title has 61 characters."});
+    }
+    store.saveResults(scan.id, ScanStatus::completed, std::nullopt, pages, CrawlFacts{}, findings,
+                      std::nullopt);
+}
+
+// What a cell of `column` shows of `row`'s text at the column's width.
+QString shownText(const QTableView& table, int row, int column) {
+    const QString text = table.model()->index(row, column).data().toString();
+    const int margin =
+        table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    return table.fontMetrics().elidedText(
+        text, Qt::ElideRight, table.horizontalHeader()->sectionSize(column) - 2 * margin);
+}
+
+// The screen of `section` in the window, loaded.
+template <typename Screen>
+Screen* shownScreen(ShellFixture& shell, MainWindow& window, AppModel::Section section) {
+    shell.model().setSection(section);
+    shell.run();
+    auto* screen = qobject_cast<Screen*>(window.mainView()->detail()->screenHost()->screen());
+    if (!screen || !processEventsUntil([&] {
+            shell.run();
+            return screen->table()->isVisible() && screen->table()->model()->rowCount() > 0;
+        }))
+        return nullptr;
+    processEventsUntil([] { return false; }, 50);
+    return screen;
+}
+
+// At the size the window opens at, the issue detail and the page title can
+// be read: an inspector with nothing to show keeps only its minimum, the
+// Issue and Page (and URL) columns take no more than their texts need, and
+// the detail and title have the rest. With a row selected the detail is
+// still the widest column; with the inspector hidden, the URL column keeps
+// to its paths and the titles have the rest.
+TEST(WindowSizes, AtTheDefaultSizeTheDetailAndTheTitleCanBeRead) {
+    ShellFixture shell;
+    storeLocalAudit(shell.store());
+    shell.model().setOnboardingComplete(true);
+    MainWindow window(shell.services());
+    window.show();
+    shell.run();
+    window.resize(testing::windowSizes[0]);
+    processEventsUntil([&] { return window.size() == testing::windowSizes[0]; }, 2000);
+
+    auto* issues = shownScreen<IssuesScreen>(shell, window, AppModel::Section::issues);
+    ASSERT_NE(issues, nullptr);
+    QTableView& findings = *issues->table();
+    const QHeaderView& findingHeader = *findings.horizontalHeader();
+    EXPECT_NEAR(issues->findChild<QWidget*>("issuesInspector")->width(), 260, 2);
+    // A broken link's detail shows the missing page's address whole.
+    ASSERT_EQ(findings.model()->index(0, 1).data().toString(),
+              QStringLiteral("Broken internal link"));
+    EXPECT_TRUE(
+        shownText(findings, 0, 3).contains(QStringLiteral("http://127.0.0.1:19303/missing-")))
+        << shownText(findings, 0, 3).toStdString();
+    EXPECT_EQ(shownText(findings, 0, 1), QStringLiteral("Broken internal link"));
+    // The paths are short: the Page column keeps to its minimum.
+    EXPECT_EQ(findingHeader.sectionSize(2), findingColumns[2].minimumWidth);
+    testing::saveScreenshot(window, QStringLiteral("window-local-issues"));
+    findings.selectRow(0);
+    shell.run();
+    processEventsUntil([] { return false; }, 50);
+    EXPECT_NEAR(issues->findChild<QWidget*>("issuesInspector")->width(), 320, 2);
+    for (int column = 0; column < 3; ++column)
+        EXPECT_GT(findingHeader.sectionSize(3), findingHeader.sectionSize(column));
+    testing::saveScreenshot(window, QStringLiteral("window-local-issues-selected"));
+
+    auto* pages = shownScreen<PagesScreen>(shell, window, AppModel::Section::pages);
+    ASSERT_NE(pages, nullptr);
+    QTableView& table = *pages->table();
+    const QHeaderView& header = *table.horizontalHeader();
+    const int url = static_cast<int>(PagesColumn::url);
+    const int title = static_cast<int>(PagesColumn::title);
+    EXPECT_NEAR(pages->findChild<QWidget*>("pagesInspector")->width(), 280, 2);
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(shownText(table, row, title), table.model()->index(row, title).data().toString());
+    }
+    EXPECT_EQ(header.sectionSize(url), pagesHeader(PagesColumn::url).minimumWidth);
+    testing::saveScreenshot(window, QStringLiteral("window-local-pages"));
+
+    pages->findChild<QToolButton*>("inspectorToggle")->click();
+    shell.run();
+    processEventsUntil([] { return false; }, 50);
+    ASSERT_FALSE(pages->findChild<QWidget*>("pagesInspector")->isVisible());
+    EXPECT_EQ(header.sectionSize(url), pagesHeader(PagesColumn::url).minimumWidth);
+    int total = 0;
+    for (int column = 0; column < header.count(); ++column)
+        total += header.sectionSize(column);
+    EXPECT_EQ(total, table.viewport()->width());
+    testing::saveScreenshot(window, QStringLiteral("window-local-pages-no-inspector"));
+}
+
 // Below the size the window opens at, the sidebar and the inspector give up
 // the width they have beyond their minimums before the table must scroll;
 // at that size and above they keep their ideal widths. A drag of the
@@ -306,13 +427,18 @@ TEST(WindowSizes, SideColumnsGiveUpTheirSpareWidthInASmallWindow) {
     };
     for (const Expected& row : expected) {
         SCOPED_TRACE(testing::sizeName(row.size).toStdString());
+        // Inspectors showing a finding and a page.
         IssuesScreen* issues = audit.show<IssuesScreen>(AppModel::Section::issues, row.size);
         ASSERT_NE(issues, nullptr);
+        issues->table()->selectRow(0);
+        audit.settle();
         EXPECT_NEAR(audit.window->mainView()->sidebar()->width(), row.sidebar, 3);
         EXPECT_NEAR(issues->findChild<QWidget*>("issuesInspector")->width(), row.issuesInspector,
                     3);
         PagesScreen* pages = audit.show<PagesScreen>(AppModel::Section::pages, row.size);
         ASSERT_NE(pages, nullptr);
+        pages->table()->selectRow(0);
+        audit.settle();
         EXPECT_NEAR(pages->findChild<QWidget*>("pagesInspector")->width(), row.pagesInspector, 3);
     }
 

@@ -76,6 +76,41 @@ TEST(AppModelLists, ReloadingKeepsTheSelectionOnAListedWebsite) {
     EXPECT_TRUE(model.scansByProject().empty());
 }
 
+// A website that reaches the list without the sidebar (an agent's
+// scan_website) is shown when nothing is; one selected before keeps the
+// detail column.
+TEST(AppModelLists, AWebsiteAddedWhileNoneIsSelectedIsSelected) {
+    ModelFixture fixture;
+    AppModel& model = fixture.model();
+    fixture.complete([&](AppModel::Done done) { model.launch(done); });
+    ASSERT_EQ(model.selectedProjectID(), std::nullopt);
+
+    const ScanRecord byAgent = fixture.storedScan("https://b.example/");
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    EXPECT_EQ(model.selectedProjectID(), byAgent.projectID);
+
+    // Listed before it: a website that comes later does not take the selection.
+    const ScanRecord later = fixture.storedScan("https://a.example/");
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    EXPECT_EQ(model.selectedProjectID(), byAgent.projectID);
+
+    // Nothing selected while both are listed: a reload adds nothing, so it selects nothing.
+    model.setSelectedProjectID(std::nullopt);
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    EXPECT_EQ(model.selectedProjectID(), std::nullopt);
+    // Of several new websites, the first the list shows.
+    fixture.store().deleteProject(byAgent.projectID);
+    fixture.store().deleteProject(later.projectID);
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    const ScanRecord z = fixture.storedScan("https://z.example/");
+    const ScanRecord c = fixture.storedScan("https://c.example/");
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    ASSERT_EQ(model.projects().size(), 2u);
+    EXPECT_EQ(model.projects().front().id, c.projectID);
+    EXPECT_EQ(model.selectedProjectID(), c.projectID);
+    EXPECT_NE(z.projectID, c.projectID);
+}
+
 TEST(AppModelLists, KeepTheNewestTwoHundredScansOfAWebsite) {
     ModelFixture fixture;
     std::vector<ScanRecord> scans;
@@ -170,6 +205,35 @@ TEST(AppModelState, TheIssueScopeAndCodeFilterKeepEachOtherConsistent) {
     const auto writes = fixture.settings->writeCount();
     model.setOnboardingComplete(false);
     EXPECT_EQ(fixture.settings->writeCount(), writes + 1);
+}
+
+// The issue filter belongs to the website it was chosen on: leaving that
+// website drops it, so another website's Issues screen never opens on
+// "No matching issues" under counts that the filter does not narrow. One
+// set before a website is selected (onboarding's start-here card) stays.
+TEST(AppModelState, TheIssueCodeFilterStaysWithItsWebsite) {
+    ModelFixture fixture;
+    const ScanRecord first = fixture.storedScan("https://a.example/");
+    const ScanRecord second = fixture.storedScan("https://b.example/");
+    AppModel& model = fixture.model();
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    model.setSelectedProjectID(std::nullopt);
+
+    model.setIssueCodeFilter(IssueCode::titleTooLong);
+    model.setSelectedProjectID(first.projectID);
+    EXPECT_EQ(model.issueCodeFilter(), IssueCode::titleTooLong);
+    model.setSelectedProjectID(first.projectID);
+    EXPECT_EQ(model.issueCodeFilter(), IssueCode::titleTooLong);
+
+    model.setIssueScope(IssueScope::category(IssueCategory::metadata));
+    model.setSelectedProjectID(second.projectID);
+    EXPECT_EQ(model.issueCodeFilter(), std::nullopt);
+    // The category is a view of every website's findings alike.
+    EXPECT_EQ(model.issueScope(), IssueScope::category(IssueCategory::metadata));
+
+    model.setIssueCodeFilter(IssueCode::titleTooLong);
+    model.setSelectedProjectID(std::nullopt);
+    EXPECT_EQ(model.issueCodeFilter(), std::nullopt);
 }
 
 } // namespace

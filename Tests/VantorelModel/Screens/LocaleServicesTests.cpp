@@ -118,6 +118,61 @@ TEST(LocaleServices, RelativeDatesUseTheLargestUnitAndNamedForms) {
     EXPECT_EQ(LocaleServices("de_DE", fixedNow, "UTC").relativeDate(fixedNow - 24h), "gestern");
 }
 
+// When a shown relative date must be drawn again: the first moment its text
+// changes, neither later (a stale "4 seconds ago") nor earlier than needed.
+TEST(LocaleServices, ARelativeDateChangesWhenItsCountOrUnitMovesOn) {
+    struct Case {
+        const char* name;
+        std::chrono::microseconds age; // negative: in the future
+        std::chrono::microseconds changesIn;
+    };
+    for (const Case& c : {
+             Case{"now", 0s, 1s},
+             Case{"30 seconds ago", 30s, 1s},
+             Case{"30.5 seconds ago", 30s + 500ms, 500ms},
+             Case{"59 seconds ago", 59s, 1s},
+             Case{"5 minutes 20 seconds ago", 5min + 20s, 40s},
+             Case{"3 hours ago", 3h, 1h},
+             Case{"23 hours 30 minutes ago", 23h + 30min, 30min},
+             Case{"yesterday", 24h, 24h},
+             Case{"6 days ago", 6 * 24h, 24h},
+             Case{"in 2 days", -2 * 24h, 1us},
+             Case{"in 90 minutes", -90min, 30min + 1us},
+         }) {
+        SCOPED_TRACE(c.name);
+        const Date date = fixedNow - c.age;
+        const Date change = LocaleServices("en_US", fixedNow, "UTC").relativeDateChange(date);
+        EXPECT_EQ(change - fixedNow, c.changesIn);
+        const std::string shown = LocaleServices("en_US", fixedNow, "UTC").relativeDate(date);
+        EXPECT_EQ(LocaleServices("en_US", change - 1us, "UTC").relativeDate(date), shown);
+        EXPECT_NE(LocaleServices("en_US", change, "UTC").relativeDate(date), shown);
+    }
+    // A month is no number of weeks: from January 31, "4 weeks ago" lasts
+    // until March 1 turns it into "last month", before a fifth week passes.
+    using std::chrono::sys_days;
+    using std::chrono::year;
+    const Date january = Date(sys_days(year(2025) / 1 / 31));
+    const LocaleServices february("en_US", Date(sys_days(year(2025) / 2 / 28) + 12h), "UTC");
+    EXPECT_EQ(february.relativeDate(january), "4 weeks ago");
+    const Date march = Date(sys_days(year(2025) / 3 / 1));
+    EXPECT_EQ(february.relativeDateChange(january), march);
+    EXPECT_EQ(LocaleServices("en_US", march, "UTC").relativeDate(january), "last month");
+}
+
+// A clock given: "now" follows it.
+TEST(LocaleServices, NowFollowsAGivenClock) {
+    struct MovingClock : Clock {
+        Date now() const override { return at; }
+        Date at = fixedNow;
+    };
+    const auto clock = std::make_shared<MovingClock>();
+    const LocaleServices locale("en_US", clock, "UTC");
+    EXPECT_EQ(locale.relativeDate(fixedNow - 5min), "5 minutes ago");
+    clock->at += 2h;
+    EXPECT_EQ(locale.now(), fixedNow + 2h);
+    EXPECT_EQ(locale.relativeDate(fixedNow - 5min), "2 hours ago");
+}
+
 TEST(LocaleServices, NowIsFixedOnlyWhenGiven) {
     EXPECT_EQ(LocaleServices("en_US", fixedNow).now(), fixedNow);
     const auto before = std::chrono::system_clock::now();

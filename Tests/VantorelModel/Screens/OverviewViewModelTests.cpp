@@ -223,11 +223,14 @@ TEST(OverviewEmptyState, TitleAndMessageFollowStatusAndError) {
         scan.status = row.status;
         scan.error = row.error;
         EXPECT_EQ(OverviewViewModel::body(scan, true), Body::emptyState);
-        const auto empty = OverviewViewModel::emptyState(scan);
+        const auto empty = OverviewViewModel::emptyState(scan, false);
         EXPECT_EQ(empty.title, row.title);
         EXPECT_EQ(empty.message, row.message);
         EXPECT_EQ(empty.symbol, "exclamationmark.triangle");
         EXPECT_EQ(empty.actionTitle, "Scan Again");
+        EXPECT_TRUE(empty.isActionEnabled);
+        // While a rescan runs, a press would only find it running.
+        EXPECT_FALSE(OverviewViewModel::emptyState(scan, true).isActionEnabled);
     }
 }
 

@@ -49,25 +49,25 @@ TEST(ProjectRowState, SubtitleAndIndicatorFollowTheRunningThenTheShownScan) {
          {},
          yesterday,
          {"example.com", "yesterday", Row::Indicator::criticalBadge, "3", "3 critical issues", true,
-          site}},
+          site, now + 24h}},
         {"one critical",
          {},
          scan("a", ScanStatus::completed, now - 3 * 24h, 1),
          {"example.com", "3 days ago", Row::Indicator::criticalBadge, "1", "1 critical issue", true,
-          site}},
+          site, now + 24h}},
         {"grouped count",
          {},
          scan("a", ScanStatus::completed, now - 5min, 12345),
          {"example.com", "5 minutes ago", Row::Indicator::criticalBadge, "12,345",
-          "12,345 critical issues", true, site}},
+          "12,345 critical issues", true, site, now + 1min}},
         {"no criticals",
          {},
          scan("a", ScanStatus::completed, now - 24h, 0),
-         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site}},
+         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site, now + 24h}},
         {"no summary",
          {},
          scan("a", ScanStatus::failed, now - 24h, {}),
-         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site}},
+         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site, now + 24h}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -139,7 +139,9 @@ TEST(ProjectRowState, TheModelFindsTheLastScanThatReachedAPage) {
     EXPECT_EQ(row.badgeAccessibleName, "3 critical issues");
 }
 
-TEST(ProjectRowState, APinnedOlderScanDrivesTheRow) {
+// The history screen's "Show Scan" of an older scan: the row shows that
+// scan's date and count, and says that it is an older one.
+TEST(ProjectRowState, APinnedOlderScanDrivesTheRowAndSaysSo) {
     testing::ModelFixture fixture;
     const ScanRecord older = fixture.storedScan("https://example.com/");
     fixture.storedScan("https://example.com/");
@@ -150,8 +152,11 @@ TEST(ProjectRowState, APinnedOlderScanDrivesTheRow) {
 
     // A minute after the older scan, which the newer one followed a second later.
     const LocaleServices locale("en_US", older.startedAt + 1min, "UTC");
-    EXPECT_EQ(Row::make(model, project, locale).subtitle, "1 minute ago");
+    EXPECT_EQ(Row::make(model, project, locale).subtitle, "Older scan \u00b7 1 minute ago");
     model.unpinScan(older.projectID);
+    EXPECT_EQ(Row::make(model, project, locale).subtitle, "59 seconds ago");
+    // Pinned to the newest finished scan, it is no older one.
+    model.pinScan(older.projectID, model.scansByProject().at(older.projectID).front().id);
     EXPECT_EQ(Row::make(model, project, locale).subtitle, "59 seconds ago");
 }
 

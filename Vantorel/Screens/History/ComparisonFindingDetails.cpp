@@ -19,6 +19,7 @@ using namespace HistoryStyle;
 
 ComparisonFindingDetails::ComparisonFindingDetails(const ComparisonFindingRow& row,
                                                    std::shared_ptr<Clipboard> clipboard,
+                                                   std::chrono::milliseconds copyMark,
                                                    QWidget* parent)
     : QWidget(parent) {
     setAutoFillBackground(true);
@@ -44,8 +45,8 @@ ComparisonFindingDetails::ComparisonFindingDetails(const ComparisonFindingRow& r
         line->setObjectName(QStringLiteral("findingIndexability"));
         lines->addWidget(line);
     }
-    auto* disclosure =
-        new Disclosure(qtText(ComparisonView::detailsTitle), detailBody(row, clipboard), this);
+    auto* disclosure = new Disclosure(qtText(ComparisonView::detailsTitle),
+                                      detailBody(row, clipboard, copyMark), this);
     disclosure->setObjectName(QStringLiteral("detailsDisclosure"));
     disclosure->setFont(Theme::font(Theme::TextStyle::callout));
     disclosure->setExpanded(true);
@@ -58,7 +59,8 @@ ComparisonFindingDetails::ComparisonFindingDetails(const ComparisonFindingRow& r
 }
 
 QWidget* ComparisonFindingDetails::detailBody(const ComparisonFindingRow& row,
-                                              std::shared_ptr<Clipboard> clipboard) {
+                                              std::shared_ptr<Clipboard> clipboard,
+                                              std::chrono::milliseconds copyMark) {
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("detailsBody"));
     auto* layout = new QVBoxLayout(body);
@@ -87,10 +89,11 @@ QWidget* ComparisonFindingDetails::detailBody(const ComparisonFindingRow& row,
     }
     layout->addWidget(new DetailSection(qtText(ComparisonView::whatWeFoundTitle), found, body));
 
-    auto* evidence = new EvidenceStateView(row.item.evidence, clipboard, body);
+    auto* evidence = new EvidenceStateView(row.item.evidence, clipboard, copyMark, body);
     evidence->setObjectName(QStringLiteral("findingEvidence"));
     layout->addWidget(evidence);
-    auto* assessment = new SiteAssessmentStateView(row.item.siteAssessment, clipboard, body);
+    auto* assessment =
+        new SiteAssessmentStateView(row.item.siteAssessment, clipboard, copyMark, body);
     assessment->setObjectName(QStringLiteral("findingSiteAssessment"));
     layout->addWidget(assessment);
     return body;

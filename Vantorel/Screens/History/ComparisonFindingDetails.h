@@ -8,6 +8,7 @@
 #include <VantorelModel/Screens/ComparisonView.h>
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 class QToolButton;
@@ -20,13 +21,14 @@ class ComparisonFindingDetails : public QWidget {
 public:
     // Evidence values are copied to `clipboard`.
     ComparisonFindingDetails(const ComparisonFindingRow& row, std::shared_ptr<Clipboard> clipboard,
-                             QWidget* parent = nullptr);
+                             std::chrono::milliseconds copyMark, QWidget* parent = nullptr);
 
 signals:
     void collapseRequested();
 
 private:
-    QWidget* detailBody(const ComparisonFindingRow& row, std::shared_ptr<Clipboard> clipboard);
+    QWidget* detailBody(const ComparisonFindingRow& row, std::shared_ptr<Clipboard> clipboard,
+                        std::chrono::milliseconds copyMark);
 };
 
 } // namespace vantorel

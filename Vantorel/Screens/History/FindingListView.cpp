@@ -75,10 +75,11 @@ bool FindingListModel::hasIndexabilityLine(int index) const {
 
 FindingListView::FindingListView(std::shared_ptr<const ComparisonContent> content,
                                  ComparisonView::Tab tab, std::shared_ptr<Clipboard> clipboard,
-                                 QWidget* parent)
+                                 std::chrono::milliseconds copyMark, QWidget* parent)
     : QListView(parent)
     , m_model(new FindingListModel(std::move(content), tab, this))
-    , m_clipboard(std::move(clipboard)) {
+    , m_clipboard(std::move(clipboard))
+    , m_copyMark(copyMark) {
     setObjectName(QStringLiteral("findingList"));
     setModel(m_model);
     setItemDelegate(new FindingRowDelegate(*this));
@@ -106,7 +107,7 @@ void FindingListView::setExpanded(int row, bool expanded) {
         return;
     const QModelIndex index = m_model->index(row);
     if (expanded) {
-        auto* details = new ComparisonFindingDetails(m_model->row(row), m_clipboard);
+        auto* details = new ComparisonFindingDetails(m_model->row(row), m_clipboard, m_copyMark);
         details->setObjectName(QStringLiteral("expandedFinding"));
         connect(details, &ComparisonFindingDetails::collapseRequested, this,
                 [this, row] { setExpanded(row, false); });

@@ -12,6 +12,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -51,7 +52,8 @@ class FindingListView : public QListView {
 public:
     // Expanded rows copy evidence values to `clipboard`.
     FindingListView(std::shared_ptr<const ComparisonContent> content, ComparisonView::Tab tab,
-                    std::shared_ptr<Clipboard> clipboard, QWidget* parent = nullptr);
+                    std::shared_ptr<Clipboard> clipboard, std::chrono::milliseconds copyMark,
+                    QWidget* parent = nullptr);
 
     FindingListModel& findings() const { return *m_model; }
     bool isExpanded(int row) const { return m_expanded.contains(row); }
@@ -66,6 +68,7 @@ protected:
 private:
     FindingListModel* m_model;
     std::shared_ptr<Clipboard> m_clipboard;
+    std::chrono::milliseconds m_copyMark;
     std::map<int, ComparisonFindingDetails*> m_expanded;
 };
 

@@ -205,8 +205,8 @@ void ScanComparisonView::showTab() {
     if (tab == ComparisonView::Tab::values) {
         m_tabWidget = valueChangeList(content, m_tabContent);
     } else {
-        m_findingList =
-            new FindingListView(m_view.content(), tab, m_services.clipboard, m_tabContent);
+        m_findingList = new FindingListView(m_view.content(), tab, m_services.clipboard,
+                                            m_services.timing.copyMark, m_tabContent);
         m_tabWidget = m_findingList;
     }
     m_tabContent->addWidget(m_tabWidget);

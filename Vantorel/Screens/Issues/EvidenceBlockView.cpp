@@ -11,7 +11,8 @@ namespace vantorel {
 using namespace IssuesStyle;
 
 EvidenceBlockView::EvidenceBlockView(const std::optional<EvidenceBlock>& block,
-                                     std::shared_ptr<Clipboard> clipboard, QWidget* parent)
+                                     std::shared_ptr<Clipboard> clipboard,
+                                     std::chrono::milliseconds copyMark, QWidget* parent)
     : QWidget(parent)
     , m_block(block) {
     auto* column = new QVBoxLayout(this);
@@ -22,7 +23,7 @@ EvidenceBlockView::EvidenceBlockView(const std::optional<EvidenceBlock>& block,
     }
     QWidget* content = nullptr;
     if (const auto* rows = std::get_if<std::vector<EvidenceDisplay::Row>>(&m_block->body)) {
-        m_rows = new EvidenceRowsView(*rows, std::move(clipboard));
+        m_rows = new EvidenceRowsView(*rows, std::move(clipboard), copyMark);
         content = m_rows;
     } else {
         QLabel* note = plainLabel(qtText(std::get<EvidenceBlock::Note>(m_block->body).text),

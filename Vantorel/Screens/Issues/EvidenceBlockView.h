@@ -8,6 +8,7 @@
 #include <VantorelModel/Screens/EvidenceRows.h>
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -20,7 +21,8 @@ class EvidenceBlockView : public QWidget {
 
 public:
     EvidenceBlockView(const std::optional<EvidenceBlock>& block,
-                      std::shared_ptr<Clipboard> clipboard, QWidget* parent = nullptr);
+                      std::shared_ptr<Clipboard> clipboard, std::chrono::milliseconds copyMark,
+                      QWidget* parent = nullptr);
 
     bool isEmpty() const { return !m_block; }
     const std::optional<EvidenceBlock>& block() const { return m_block; }

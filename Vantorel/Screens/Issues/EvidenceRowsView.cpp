@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/CopyButton.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
 #include <Vantorel/Screens/Issues/EvidenceRowsView.h>
@@ -13,10 +14,12 @@ namespace vantorel {
 using namespace IssuesStyle;
 
 EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
-                                   std::shared_ptr<Clipboard> clipboard, QWidget* parent)
+                                   std::shared_ptr<Clipboard> clipboard,
+                                   std::chrono::milliseconds copyMark, QWidget* parent)
     : QWidget(parent)
     , m_rows(std::move(rows))
-    , m_clipboard(std::move(clipboard)) {
+    , m_clipboard(std::move(clipboard))
+    , m_copyMark(copyMark) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -70,12 +73,13 @@ EvidenceRowsView::EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows,
                 buttons->addWidget(widgets.toggle);
             }
             if (look.showsCopy) {
-                auto* copy = new QPushButton(qtText(EvidenceRowLook::copyTitle), block);
+                // The whole value, also while the row shows only its preview.
+                auto* copy = new CopyButton(
+                    qtText(EvidenceRowLook::copyTitle),
+                    [this, index] { return m_rows[index].copyValue; }, m_clipboard, m_copyMark,
+                    block);
                 copy->setObjectName(QStringLiteral("evidenceCopy"));
                 Theme::applyButtonStyle(*copy, Theme::ButtonStyle::small);
-                // The whole value, also while the row shows only its preview.
-                connect(copy, &QPushButton::clicked, this,
-                        [this, index] { m_clipboard->copy(m_rows[index].copyValue); });
                 buttons->addWidget(copy);
             }
             buttons->addStretch(1);

@@ -9,6 +9,7 @@
 #include <VantorelModel/Screens/EvidenceRows.h>
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -22,8 +23,9 @@ class EvidenceRowsView : public QWidget {
     Q_OBJECT
 
 public:
+    // "Copy value" reads "Copied" for `copyMark` after a press.
     EvidenceRowsView(std::vector<EvidenceDisplay::Row> rows, std::shared_ptr<Clipboard> clipboard,
-                     QWidget* parent = nullptr);
+                     std::chrono::milliseconds copyMark, QWidget* parent = nullptr);
 
     const std::vector<EvidenceDisplay::Row>& rows() const { return m_rows; }
 
@@ -37,6 +39,7 @@ private:
 
     std::vector<EvidenceDisplay::Row> m_rows;
     std::shared_ptr<Clipboard> m_clipboard;
+    std::chrono::milliseconds m_copyMark;
     EvidenceRows m_state;
     std::vector<RowWidgets> m_widgets;
 };

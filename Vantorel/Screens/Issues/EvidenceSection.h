@@ -12,8 +12,9 @@ class EvidenceSection : public EvidenceStateView {
 
 public:
     EvidenceSection(const Finding& finding, std::shared_ptr<Clipboard> clipboard,
-                    QWidget* parent = nullptr)
-        : EvidenceStateView(EvidenceDisplay::state(finding), std::move(clipboard), parent) {}
+                    std::chrono::milliseconds copyMark, QWidget* parent = nullptr)
+        : EvidenceStateView(EvidenceDisplay::state(finding), std::move(clipboard), copyMark,
+                            parent) {}
 };
 
 } // namespace vantorel

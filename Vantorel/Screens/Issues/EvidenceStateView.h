@@ -13,8 +13,9 @@ class EvidenceStateView : public EvidenceBlockView {
 
 public:
     EvidenceStateView(const EvidenceDisplay::State& state, std::shared_ptr<Clipboard> clipboard,
-                      QWidget* parent = nullptr)
-        : EvidenceBlockView(EvidenceBlock::forEvidence(state), std::move(clipboard), parent) {}
+                      std::chrono::milliseconds copyMark, QWidget* parent = nullptr)
+        : EvidenceBlockView(EvidenceBlock::forEvidence(state), std::move(clipboard), copyMark,
+                            parent) {}
 };
 
 } // namespace vantorel

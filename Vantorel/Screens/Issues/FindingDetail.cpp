@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/CopyButton.h>
 #include <Vantorel/Kit/DetailSection.h>
 #include <Vantorel/Kit/SeverityBadge.h>
 #include <Vantorel/Kit/Theme.h>
@@ -84,14 +85,15 @@ void FindingDetail::rebuild() {
     }
     auto* actions = new QHBoxLayout;
     auto* open = named(new QPushButton(qtText(FindingDetailTexts::openTitle)), "openInBrowser");
-    auto* copy = named(new QPushButton(qtText(FindingDetailTexts::copyURLTitle)), "copyURL");
+    const std::string url = m_model->finding.url;
+    auto* copy = named(new CopyButton(
+                           qtText(FindingDetailTexts::copyURLTitle), [url] { return url; },
+                           m_services.clipboard, m_services.timing.copyMark),
+                       "copyURL");
     Theme::applyButtonStyle(*open, Theme::ButtonStyle::small);
     Theme::applyButtonStyle(*copy, Theme::ButtonStyle::small);
-    const std::string url = m_model->finding.url;
     connect(open, &QPushButton::clicked, this,
             [opener = m_services.opener, url] { opener->open(url); });
-    connect(copy, &QPushButton::clicked, this,
-            [clipboard = m_services.clipboard, url] { clipboard->copy(url); });
     actions->addWidget(open);
     actions->addWidget(copy);
     actions->addStretch(1);
@@ -115,10 +117,12 @@ void FindingDetail::rebuild() {
     }
 
     if (!m_evidence)
-        m_evidence = new EvidenceSection(m_model->finding, m_services.clipboard);
+        m_evidence =
+            new EvidenceSection(m_model->finding, m_services.clipboard, m_services.timing.copyMark);
     if (!m_siteAssessment)
-        m_siteAssessment = new SiteAssessmentSection(
-            m_model->finding, m_model->javaScriptDependency, m_services.clipboard);
+        m_siteAssessment =
+            new SiteAssessmentSection(m_model->finding, m_model->javaScriptDependency,
+                                      m_services.clipboard, m_services.timing.copyMark);
     column->addWidget(m_evidence);
     column->addWidget(m_siteAssessment);
     m_evidence->setVisible(!m_evidence->isEmpty());

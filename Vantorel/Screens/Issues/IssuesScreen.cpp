@@ -13,6 +13,8 @@
 #include <Vantorel/Screens/Issues/FindingsTableModel.h>
 #include <Vantorel/Screens/Issues/IssuesScreen.h>
 #include <Vantorel/Screens/Issues/IssuesStyle.h>
+#include <VantorelCore/Display/DisplayPath.h>
+#include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
 #include <QComboBox>
@@ -30,6 +32,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <set>
+#include <string_view>
 
 namespace vantorel {
 
@@ -109,6 +113,33 @@ const Entry* pickedEntry(const QComboBox& picker, int item, const std::vector<En
                : nullptr;
 }
 
+// What the Issue and Page columns' texts need, over every finding of the
+// scan rather than the rows a filter leaves, so that filtering never moves
+// the columns.
+std::vector<std::optional<int>> neededWidths(const QTableView& table, const ScanContent& content) {
+    std::set<IssueCode> codes;
+    std::vector<std::string_view> urls;
+    urls.reserve(content.findings.size());
+    for (const Finding& finding : content.findings) {
+        codes.insert(finding.code);
+        urls.push_back(finding.url);
+    }
+    std::vector<QString> titles;
+    for (const IssueCode code : codes)
+        titles.push_back(qtText(descriptor(code).title));
+    std::vector<QString> paths;
+    for (const std::string_view url : RowTable::longestTexts(std::move(urls)))
+        paths.push_back(qtText(displayPath(url)));
+    std::vector<std::optional<int>> needed(findingColumns.size());
+    for (std::size_t column = 0; column < findingColumns.size(); ++column) {
+        if (findingColumns[column].key == FindingSortKey::title)
+            needed[column] = RowTable::neededWidth(table, titles);
+        else if (findingColumns[column].key == FindingSortKey::url)
+            needed[column] = RowTable::neededWidth(table, paths);
+    }
+    return needed;
+}
+
 } // namespace
 
 IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, const ScanRecord& scan,
@@ -162,7 +193,8 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     for (const FindingColumn& column : findingColumns)
         columns.push_back(
             {column.minimumWidth, column.idealWidth,
-             column.maximumWidth > 0 ? std::optional(column.maximumWidth) : std::nullopt});
+             column.maximumWidth > 0 ? std::optional(column.maximumWidth) : std::nullopt,
+             std::nullopt, column.takesRest});
     RowTable::setUp(*m_table, 10, std::move(columns));
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     for (std::size_t column = 0; column < findingColumns.size(); ++column) {
@@ -353,6 +385,7 @@ void IssuesScreen::render() {
         m_keys.reset();
         m_content = content;
         m_keys = std::make_unique<FindingSortKeys>(m_content->findings, *m_services.locale);
+        RowTable::setNeededWidths(*m_table, neededWidths(*m_table, *m_content));
     }
     if (m_offeredFindingCount != content->findings.size()) {
         m_offeredFindingCount = content->findings.size();
@@ -440,15 +473,19 @@ void IssuesScreen::renderFilterBar(const ScanContent& content) {
 }
 
 void IssuesScreen::renderInspector(const ScanContent& content) {
+    const auto detail = inspectorContent(content, m_rows, m_state.selection);
+    // With nothing to show, the inspector keeps only its minimum and the
+    // table has the rest.
+    m_inspectorFit->setIdealWidth(detail ? inspectorIdealWidth : inspectorMinimumWidth);
     if (m_state.showsInspector && m_inspector->isHidden()) {
-        // Shown again at its ideal width.
+        // Shown again at the width it wants.
         m_inspector->show();
-        m_splitter->setSizes(
-            {std::max(m_splitter->width() - inspectorIdealWidth, 0), inspectorIdealWidth});
+        const int width = m_inspectorFit->widths().ideal;
+        m_splitter->setSizes({std::max(m_splitter->width() - width, 0), width});
         m_inspectorFit->fit();
     }
     m_inspector->setVisible(m_state.showsInspector);
-    if (const auto detail = inspectorContent(content, m_rows, m_state.selection)) {
+    if (detail) {
         m_detail->showFinding(*detail);
         m_inspector->setCurrentWidget(m_detail);
     } else {

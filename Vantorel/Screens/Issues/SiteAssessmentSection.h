@@ -17,9 +17,10 @@ class SiteAssessmentSection : public SiteAssessmentStateView {
 public:
     SiteAssessmentSection(const Finding& finding,
                           const std::optional<JavaScriptDependency>& dependency,
-                          std::shared_ptr<Clipboard> clipboard, QWidget* parent = nullptr)
+                          std::shared_ptr<Clipboard> clipboard, std::chrono::milliseconds copyMark,
+                          QWidget* parent = nullptr)
         : SiteAssessmentStateView(EvidenceDisplay::siteAssessment(finding, dependency),
-                                  std::move(clipboard), parent) {}
+                                  std::move(clipboard), copyMark, parent) {}
 };
 
 } // namespace vantorel

@@ -12,9 +12,10 @@ class SiteAssessmentStateView : public EvidenceBlockView {
 
 public:
     SiteAssessmentStateView(const EvidenceDisplay::SiteAssessmentState& state,
-                            std::shared_ptr<Clipboard> clipboard, QWidget* parent = nullptr)
-        : EvidenceBlockView(EvidenceBlock::forSiteAssessment(state), std::move(clipboard), parent) {
-    }
+                            std::shared_ptr<Clipboard> clipboard,
+                            std::chrono::milliseconds copyMark, QWidget* parent = nullptr)
+        : EvidenceBlockView(EvidenceBlock::forSiteAssessment(state), std::move(clipboard), copyMark,
+                            parent) {}
 };
 
 } // namespace vantorel

@@ -61,6 +61,10 @@ OverviewScreen::OverviewScreen(ScreenServices services, const Project& project,
         if (property == AppModel::Property::contents &&
             m_services.model->content(m_scan.id) != m_shownContent)
             m_renderQueue.schedule();
+        // A rescan that starts or ends changes what "Scan Again" can do.
+        if (property == AppModel::Property::scansByProject &&
+            m_services.model->runningScan(m_project.id).has_value() != m_shownScanRunning)
+            m_renderQueue.schedule();
     });
     m_loader =
         std::make_unique<OverviewLoader>(m_services.model, [this] { m_renderQueue.schedule(); });
@@ -93,15 +97,15 @@ void OverviewScreen::render() {
     m_shownContent = m_services.model->content(m_scan.id);
     m_blocks->addWidget(header());
     const auto body = View::body(m_scan, m_shownContent != nullptr);
+    m_shownScanRunning = m_services.model->runningScan(m_project.id).has_value();
     if (body == View::Body::emptyState) {
-        const auto empty = View::emptyState(m_scan);
-        m_blocks->addWidget(
-            new EmptyState(
-                qtText(empty.title), qtText(empty.symbol), qtText(empty.message),
-                qtText(empty.actionTitle),
-                [model = m_services.model, project = m_project] { model->rescan(project); },
-                m_column),
-            1);
+        const auto empty = View::emptyState(m_scan, m_shownScanRunning);
+        auto* state = new EmptyState(
+            qtText(empty.title), qtText(empty.symbol), qtText(empty.message),
+            qtText(empty.actionTitle),
+            [model = m_services.model, project = m_project] { model->rescan(project); }, m_column);
+        state->actionButton()->setEnabled(empty.isActionEnabled);
+        m_blocks->addWidget(state, 1);
         return;
     }
     const ScanSummary& summary = *m_scan.summary;

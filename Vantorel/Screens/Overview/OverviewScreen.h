@@ -63,6 +63,8 @@ private:
     Connection m_modelChanged;
     // The results the blocks were last laid out from.
     std::shared_ptr<const ScanContent> m_shownContent;
+    // Whether a scan of the website ran when the screen was last drawn.
+    bool m_shownScanRunning = false;
     QScrollArea* m_scroll;
     QWidget* m_column;
     QVBoxLayout* m_blocks;

@@ -1,4 +1,5 @@
 #include <Vantorel/Kit/ClampedLabel.h>
+#include <Vantorel/Kit/CopyButton.h>
 #include <Vantorel/Kit/DetailSection.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/SeverityBadge.h>
@@ -115,11 +116,12 @@ PageDetail::PageDetail(const ScreenServices& services, const PageDetailInput& in
     buttons->setSpacing(8);
     QPushButton* open = smallButton(tr("Open in Browser"), this);
     open->setObjectName(QStringLiteral("openInBrowser"));
-    QPushButton* copy = smallButton(tr("Copy URL"), this);
-    copy->setObjectName(QStringLiteral("copyURL"));
     // The requested URL, not where its redirects ended.
+    auto* copy = new CopyButton(
+        tr("Copy URL"), [this] { return m_url; }, m_clipboard, services.timing.copyMark, this);
+    Theme::applyButtonStyle(*copy, Theme::ButtonStyle::small);
+    copy->setObjectName(QStringLiteral("copyURL"));
     connect(open, &QPushButton::clicked, this, [this] { m_opener->open(m_url); });
-    connect(copy, &QPushButton::clicked, this, [this] { m_clipboard->copy(m_url); });
     buttons->addWidget(open);
     buttons->addWidget(copy);
     buttons->addStretch(1);

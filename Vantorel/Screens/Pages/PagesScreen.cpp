@@ -9,6 +9,7 @@
 #include <Vantorel/Screens/Pages/PageDetail.h>
 #include <Vantorel/Screens/Pages/PagesScreen.h>
 #include <Vantorel/Screens/Pages/PagesTableModel.h>
+#include <VantorelCore/Display/DisplayPath.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <string_view>
 
 namespace vantorel {
 
@@ -223,6 +225,17 @@ void PagesScreen::render() {
     if (content != m_content) {
         m_content = std::move(content);
         m_rows = pageRows(*m_content);
+        // The URL column no wider than its paths need: the titles have the rest.
+        std::vector<std::string_view> urls;
+        urls.reserve(m_content->pages.size());
+        for (const PageSnapshot& page : m_content->pages)
+            urls.push_back(page.url);
+        std::vector<QString> paths;
+        for (const std::string_view url : RowTable::longestTexts(std::move(urls)))
+            paths.push_back(QString::fromStdString(displayPath(url)));
+        std::vector<std::optional<int>> needed(pagesColumnCount);
+        needed[static_cast<std::size_t>(PagesColumn::url)] = RowTable::neededWidth(*m_table, paths);
+        RowTable::setNeededWidths(*m_table, std::move(needed));
     }
     m_stack->setCurrentIndex(1);
     m_body->setCurrentIndex(body == PagesBody::table ? 0 : 1);
@@ -267,6 +280,9 @@ void PagesScreen::renderInspector(const std::vector<PageRow>& visible) {
     m_inspector->setVisible(m_view.showsInspector);
     const std::optional<PageDetailInput> input =
         inspectedPage(*m_content, visible, m_view.selection);
+    // With nothing to show, the inspector keeps only its minimum and the
+    // table has the rest.
+    m_inspectorFit->setIdealWidth(input ? inspectorIdealWidth : inspectorMinimumWidth);
     m_selectPage->setVisible(!input);
     m_inspectorScroll->setVisible(input.has_value());
     if (!input) {
@@ -292,7 +308,8 @@ void PagesScreen::showInspector(bool shown) {
     if (shown) {
         QList<int> sizes = m_splitter->sizes();
         const int total = sizes.value(0) + sizes.value(1);
-        m_splitter->setSizes({std::max(total - inspectorIdealWidth, 0), inspectorIdealWidth});
+        const int width = m_inspectorFit->widths().ideal;
+        m_splitter->setSizes({std::max(total - width, 0), width});
         m_inspectorFit->fit();
     }
 }
