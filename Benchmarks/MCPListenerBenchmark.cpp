@@ -121,7 +121,7 @@ private:
 // Tool calls wait here until the benchmark lets them go.
 class SlowTools : public MCPToolHandler {
 public:
-    MCPToolResult callTool(const std::string&, const JSONValue::Object&) override {
+    MCPToolResult callTool(const std::string&, const JSONValue::Object&, std::stop_token) override {
         std::unique_lock lock(m_mutex);
         ++m_waiting;
         m_changed.notify_all();

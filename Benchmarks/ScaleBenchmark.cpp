@@ -145,7 +145,7 @@ struct Application {
 
     // A tool's answer as the server writes it; an error answer stops the run.
     std::string call(const std::string& tool, const JSONValue::Object& arguments) const {
-        const MCPToolResult result = tools->callTool(tool, arguments);
+        const MCPToolResult result = tools->callTool(tool, arguments, {});
         std::string text = result.structured.jsonText();
         if (result.isError)
             throw std::runtime_error(tool + ": " + text);

@@ -88,14 +88,14 @@ void run(benchmark::State& state, const std::string& tool, const JSONValue::Obje
          bool cached) {
     auto& stored = site();
     if (cached)
-        stored.handler->callTool(tool, arguments);
+        stored.handler->callTool(tool, arguments, {});
     for (auto _ : state) {
         if (!cached) {
             state.PauseTiming();
             evictGraph();
             state.ResumeTiming();
         }
-        const MCPToolResult result = stored.handler->callTool(tool, arguments);
+        const MCPToolResult result = stored.handler->callTool(tool, arguments, {});
         if (result.isError)
             state.SkipWithError(result.structured.jsonText().c_str());
         benchmark::DoNotOptimize(result);

@@ -58,7 +58,7 @@ public:
         // Small, so the fuzzer reaches the size refusals with short inputs.
         settings.parser = {512, 2048};
         settings.dispatch = [this](const std::shared_ptr<MCPConnection>& connection,
-                                   vantorel::MCPHTTPRequest, bool keepAlive) {
+                                   vantorel::MCPHTTPRequest, bool keepAlive, std::stop_token) {
             // One request out at a time.
             check(!m_pending);
             m_pending = Pending{connection, keepAlive};

@@ -11,11 +11,18 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -71,6 +78,52 @@ TEST(QtClipboard, PutsOnePlainTextAndMarksOnlySecrets) {
     EXPECT_EQ(plain->formats(), QStringList{QStringLiteral("text/plain")});
 }
 
+QFileDialog* openFileDialog() {
+    QFileDialog* dialog = nullptr;
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        return dialog != nullptr;
+    }));
+    return dialog;
+}
+
+// The saver's question over the dialog. Looked for by a timer, which also
+// runs inside a question that has an event loop of its own, as Qt's own
+// does: that one would hold the test, so it is reported and closed.
+QPointer<QMessageBox> openQuestion(QWidget* dialog) {
+    QPointer<QMessageBox> box;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (auto* found : dialog->findChildren<QMessageBox*>()) {
+            if (!found->isVisible() || found == box)
+                continue;
+            if (found->findChild<QPushButton*>("replaceAction")) {
+                box = found;
+            } else {
+                ADD_FAILURE() << "another question: " << found->text().toStdString();
+                found->reject();
+            }
+        }
+    });
+    poll.start(10);
+    testing::processEventsUntil([&] { return !box.isNull(); });
+    return box;
+}
+
+// As the Save button does, from the event loop, so that a question the
+// dialog asks in a loop of its own is seen too.
+void pressSave(QFileDialog* dialog) {
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+}
+
+void answer(QMessageBox* box, const char* button) {
+    auto* found = box->findChild<QPushButton*>(button);
+    ASSERT_NE(found, nullptr);
+    found->click();
+}
+
 TEST(QtFileSaver, OpensInTheFolderItIsGivenWithTheNameProposed) {
     testing::application();
     const testing::TemporaryDirectory folder;
@@ -79,13 +132,8 @@ TEST(QtFileSaver, OpensInTheFolderItIsGivenWithTheNameProposed) {
     saver.chooseSaveLocation(
         folder.path(), "example.com-audit-2024-05-01.json", FileSaver::ContentType::json,
         [&](std::optional<std::filesystem::path> path) { answers.push_back(std::move(path)); });
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(testing::processEventsUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
-                dialog = found;
-        return dialog != nullptr;
-    }));
+    QFileDialog* dialog = openFileDialog();
+    ASSERT_NE(dialog, nullptr);
     const QString expected = QFile::decodeName(folder.path().c_str());
     EXPECT_EQ(dialog->directory().absolutePath(), expected);
     EXPECT_EQ(dialog->selectedFiles(),
@@ -96,6 +144,77 @@ TEST(QtFileSaver, OpensInTheFolderItIsGivenWithTheNameProposed) {
     static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(testing::processEventsUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(answers.front(), folder.path() / "example.com-audit-2024-05-01.json");
+}
+
+// The dialog's own question before a name in use is replaced: none for a
+// free name; for a symbolic link one that names the link and where it
+// points. Cancel keeps the dialog open; the action saves under the name.
+TEST(QtFileSaver, AsksBeforeReplacingAndNamesALink) {
+    testing::application();
+    const testing::TemporaryDirectory folder;
+    std::ofstream(folder.path() / "private.csv") << "old";
+    std::ofstream(folder.path() / "findings.csv") << "old";
+    std::filesystem::create_symlink(folder.path() / "private.csv", folder.path() / "link.csv");
+    const QString where = QFile::decodeName(folder.path().c_str());
+
+    struct Case {
+        const char* name;
+        QString question; // empty: none asked
+        QString informativeText;
+    };
+    const QString target = QString::fromUtf8("\u201C") + where + "/private.csv\u201D";
+    const Case cases[] = {
+        {"new.csv", {}, {}},
+        {"findings.csv",
+         QString::fromUtf8("\u201Cfindings.csv\u201D already exists. Do you want to replace it?"),
+         "Replacing it overwrites its current contents."},
+        {"link.csv",
+         QString::fromUtf8("\u201Clink.csv\u201D is a symbolic link to ") + target +
+             ". Do you want to replace the link with the export?",
+         QString::fromUtf8("The export is saved as a new file named \u201Clink.csv\u201D in its "
+                           "place; ") +
+             target + " stays as it is."},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        QtFileSaver saver;
+        std::vector<std::optional<std::filesystem::path>> answers;
+        saver.chooseSaveLocation(
+            folder.path(), row.name, FileSaver::ContentType::commaSeparatedText,
+            [&](std::optional<std::filesystem::path> path) { answers.push_back(std::move(path)); });
+        QFileDialog* dialog = openFileDialog();
+        ASSERT_NE(dialog, nullptr);
+        const QPointer<QFileDialog> watched(dialog);
+        pressSave(dialog);
+        if (row.question.isEmpty()) {
+            ASSERT_TRUE(testing::processEventsUntil([&] { return !answers.empty(); }));
+        } else {
+            QPointer<QMessageBox> box = openQuestion(dialog);
+            ASSERT_FALSE(box.isNull());
+            EXPECT_EQ(box->text(), row.question);
+            EXPECT_EQ(box->informativeText(), row.informativeText);
+            for (const QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty()) {
+                    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+                }
+            }
+            answer(box, "cancelAction");
+            ASSERT_TRUE(testing::processEventsUntil([&] { return box.isNull(); }));
+            EXPECT_TRUE(answers.empty());
+            EXPECT_TRUE(dialog->isVisible());
+
+            pressSave(dialog);
+            box = openQuestion(dialog);
+            ASSERT_FALSE(box.isNull());
+            answer(box, "replaceAction");
+            ASSERT_TRUE(testing::processEventsUntil([&] { return !answers.empty(); }));
+        }
+        EXPECT_EQ(answers,
+                  (std::vector<std::optional<std::filesystem::path>>{folder.path() / row.name}));
+        testing::processEventsUntil([&] { return watched.isNull(); });
+    }
+    // Nothing was written by asking.
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.csv"));
 }
 
 } // namespace

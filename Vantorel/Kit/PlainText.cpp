@@ -1,6 +1,7 @@
 #include <Vantorel/Kit/PlainText.h>
 
 #include <QLabel>
+#include <QMessageBox>
 
 namespace vantorel {
 
@@ -13,6 +14,12 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     return label;
+}
+
+void makePlainText(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 } // namespace vantorel

@@ -7,11 +7,15 @@
 #include <string_view>
 
 class QLabel;
+class QMessageBox;
 class QWidget;
 
 namespace vantorel {
 
 QString qtText(std::string_view text);
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+// Every text of the box as plain text, its informative text too, which
+// QMessageBox::setTextFormat does not reach; call it after setting the texts.
+void makePlainText(QMessageBox& box);
 
 } // namespace vantorel

@@ -269,7 +269,6 @@ void MCPSetupPanel::showConfirmation(bool network) {
         return;
     auto* box = new QMessageBox(this);
     box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* action = nullptr;
@@ -285,6 +284,7 @@ void MCPSetupPanel::showConfirmation(bool network) {
                                 QMessageBox::DestructiveRole);
     }
     action->setObjectName("confirmAction");
+    makePlainText(*box);
     box->addButton(QMessageBox::Cancel)->setObjectName("cancelAction");
     box->setDefaultButton(QMessageBox::Cancel);
     m_confirmation = box;

@@ -36,7 +36,7 @@ void ErrorAlertPresenter::update() {
     m_alert = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(MainWindowState::alertTitle),
                               qtText(*message), QMessageBox::Ok, parent ? parent : m_window);
     m_alert->setObjectName(QStringLiteral("errorAlert"));
-    m_alert->setTextFormat(Qt::PlainText);
+    makePlainText(*m_alert);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_alert, &QMessageBox::finished, this, [this] {
         // Closed for the presenter at once: a message stored before the box is

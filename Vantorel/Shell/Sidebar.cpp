@@ -241,7 +241,7 @@ void Sidebar::confirmDeletion(const Project& project) {
         SidebarState::deleteConfirmationTitle(m_pendingDelete, m_services.model->projects())));
     dialog->setInformativeText(qtText(SidebarState::deleteConfirmationMessage(m_pendingDelete)));
     // After both texts: the informative label exists only once its text is set.
-    dialog->setTextFormat(Qt::PlainText);
+    makePlainText(*dialog);
     QPushButton* remove = dialog->addButton(QString::fromUtf8(SidebarState::deleteButton),
                                             QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("deleteWebsite"));

@@ -77,18 +77,47 @@ ScanComparison ScanComparison::make(const std::vector<Finding>& base,
     return comparison;
 }
 
-ScanComparison
-ScanComparison::reachedPagesOnly(const std::function<bool(const std::string& url)>& reached) const {
-    ScanComparison limited = *this;
-    limited.resolved.clear();
-    for (const Finding& finding : resolved) {
-        // A resource finding is here only when the head scan checked its resource again.
-        const bool known =
-            resourceKind(finding.code) || (!isSiteWide(finding.code) && reached(finding.url));
-        (known ? limited.resolved : limited.notChecked).push_back(finding);
-    }
+namespace {
+
+// The findings of `list` that `known` does not vouch for moved to
+// notChecked, which stays in report order; `list` keeps its order.
+ScanComparison movedToNotChecked(const ScanComparison& comparison,
+                                 std::vector<Finding> ScanComparison::*list,
+                                 const std::function<bool(const Finding&)>& known) {
+    ScanComparison limited = comparison;
+    (limited.*list).clear();
+    for (const Finding& finding : comparison.*list)
+        (known(finding) ? limited.*list : limited.notChecked).push_back(finding);
     Finding::sort(limited.notChecked);
     return limited;
+}
+
+} // namespace
+
+ScanComparison
+ScanComparison::reachedPagesOnly(const std::function<bool(const std::string& url)>& reached) const {
+    return movedToNotChecked(*this, &ScanComparison::resolved, [&](const Finding& finding) {
+        // A resource finding is here only when the head scan checked its resource again.
+        return resourceKind(finding.code) || (!isSiteWide(finding.code) && reached(finding.url));
+    });
+}
+
+ScanComparison ScanComparison::baseReachedPagesOnly(
+    const std::function<bool(const std::string& url)>& reached,
+    const std::function<bool(const Finding&)>& resourceChecked) const {
+    return movedToNotChecked(*this, &ScanComparison::introduced, [&](const Finding& finding) {
+        if (resourceKind(finding.code))
+            return resourceChecked(finding);
+        return !isSiteWide(finding.code) && reached(finding.url);
+    });
+}
+
+ScanComparison ScanComparison::linkGraphChangesNotChecked() const {
+    const auto known = [](const Finding& finding) {
+        return !dependsOnWholeLinkGraph(finding.code);
+    };
+    return movedToNotChecked(movedToNotChecked(*this, &ScanComparison::resolved, known),
+                             &ScanComparison::introduced, known);
 }
 
 Json ScanComparison::toJSON() const {

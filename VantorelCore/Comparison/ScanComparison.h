@@ -18,7 +18,10 @@ struct ScanComparison {
     std::vector<Finding> resolved;   // base only, and the head scan checked it
     std::vector<Finding> introduced; // head only
     std::vector<Finding> persisting; // in both: the head scan's finding
-    std::vector<Finding> notChecked; // base only, but the head scan did not check it
+    // Base only, but the head scan did not check it; or head only, but the
+    // base scan did not check it (baseReachedPagesOnly,
+    // linkGraphChangesNotChecked).
+    std::vector<Finding> notChecked;
 
     // `isChecked` answers for a base finding whether the head scan checked
     // what it is about; it must be pure, and is called synchronously, at
@@ -37,6 +40,19 @@ struct ScanComparison {
     // stay in report order.
     ScanComparison
     reachedPagesOnly(const std::function<bool(const std::string& url)>& reached) const;
+    // The mirror, against a base scan that looked only at the pages it
+    // reached: an introduced finding stays introduced when it is about one
+    // of those pages, or about a resource the base scan checked
+    // (`resourceChecked`); one elsewhere, or about the whole site, moves to
+    // notChecked, since the base scan may have had it too.
+    ScanComparison
+    baseReachedPagesOnly(const std::function<bool(const std::string& url)>& reached,
+                         const std::function<bool(const Finding&)>& resourceChecked) const;
+    // When either scan did not run to its end, it saw only some of the links
+    // that decide a whole-link-graph finding (dependsOnWholeLinkGraph): such
+    // findings that are resolved or introduced move to notChecked;
+    // persisting ones stay.
+    ScanComparison linkGraphChangesNotChecked() const;
 
     bool operator==(const ScanComparison&) const = default;
 

@@ -40,6 +40,11 @@ std::int64_t ScanSummary::totalFindings() const {
     return saturatingAdd(saturatingAdd(critical, high), saturatingAdd(warning, info));
 }
 
+bool ScanSummary::reachedNoPage() const {
+    const auto failed = countsByCode.find(std::string(rawValue(IssueCode::fetchFailed)));
+    return pagesAnalyzed <= (failed == countsByCode.end() ? 0 : failed->second);
+}
+
 std::map<std::string, std::int64_t> ScanSummary::seoCountsByCode() const {
     std::map<std::string, std::int64_t> counts;
     for (const auto& [raw, count] : countsByCode) {

@@ -35,6 +35,9 @@ struct ScanSummary {
     // no known code stays in.
     std::map<std::string, std::int64_t> seoCountsByCode() const;
     AgentReadinessCounts agentReadinessCounts() const;
+    // No page analysed got an HTTP response: none was analysed, or each one's
+    // fetch failed (the analysis gives every such page one fetch_failed).
+    bool reachedNoPage() const;
 
     bool operator==(const ScanSummary&) const = default;
 

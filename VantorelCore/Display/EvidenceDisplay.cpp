@@ -1,6 +1,7 @@
 #include <VantorelCore/Display/EvidenceDisplay.h>
 #include <VantorelCore/Display/EvidenceWording.h>
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
+#include <VantorelCore/HTTPFacts/HTTPStatusText.h>
 #include <VantorelCore/Support/Overloaded.h>
 #include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/JoinedText.h>
@@ -36,12 +37,73 @@ std::string cellText(const std::string& name, const EvidenceScalar& cell) {
                       cell.storage);
 }
 
-std::string recordLine(const EvidenceRecord& record) {
+std::string cellsLine(const EvidenceRecord& record) {
     std::vector<std::string> cells;
     cells.reserve(record.size());
     for (const auto& [name, cell] : record) // the map keeps the names sorted
         cells.push_back(EvidenceWording::cellLabel(name) + ": " + cellText(name, cell));
     return joinedText(cells, "; ");
+}
+
+template <typename T>
+const T* cellOf(const EvidenceRecord& record, const std::string& name) {
+    const auto found = record.find(name);
+    return found == record.end() ? nullptr : std::get_if<T>(&found->second.storage);
+}
+
+// A redirect hop as the checks record it: the URL requested, the status it
+// answered and the Location it sent ("target", or "location"), numbered by
+// "index" or "hop" where the record carries its number. It reads as one
+// sentence in hop order: "Hop 2: 301 Moved Permanently, /a → /b", then
+// any other cells by their labels. The target's length only serves the
+// long-target check, whose records say beside it whether the target was
+// cut. Nothing when the record is no hop.
+std::optional<std::string> redirectHopLine(const EvidenceRecord& record, std::size_t position) {
+    const bool hasTarget = record.contains("target");
+    if (hasTarget == record.contains("location"))
+        return std::nullopt;
+    const std::string targetName = hasTarget ? "target" : "location";
+    const EvidenceScalar& target = record.at(targetName);
+    const bool targetIsText = std::holds_alternative<std::string>(target.storage);
+    const bool noLocation = std::holds_alternative<EvidenceScalar::Null>(target.storage);
+    const std::int64_t* status = cellOf<std::int64_t>(record, "status_code");
+    if (!cellOf<std::string>(record, "url") || !status || !(targetIsText || noLocation))
+        return std::nullopt;
+    auto number = static_cast<std::int64_t>(position) + 1;
+    for (const char* name : {"index", "hop"}) {
+        if (!record.contains(name))
+            continue;
+        const std::int64_t* recorded = cellOf<std::int64_t>(record, name);
+        if (!recorded)
+            return std::nullopt;
+        number = *recorded;
+    }
+
+    std::string line = "Hop " + Text::integerText(number) + ": " + Text::integerText(*status);
+    if (const auto phrase = reasonPhrase(*status)) {
+        line += ' ';
+        line += *phrase;
+    }
+    line += ", " + cellText("url", record.at("url")) + " \u2192 " +
+            (noLocation ? std::string("no Location header") : cellText(targetName, target));
+
+    EvidenceRecord rest = record;
+    for (const char* shown : {"url", "status_code", "target", "location", "index", "hop"})
+        rest.erase(shown);
+    // Without a Location there is no target to measure or cut.
+    if (noLocation)
+        rest.erase("target_cut");
+    if (!rest.contains("target_cut"))
+        rest.erase("target_length");
+    if (!rest.empty())
+        line += "; " + cellsLine(rest);
+    return line;
+}
+
+std::string recordLine(const EvidenceRecord& record, std::size_t position) {
+    if (auto hop = redirectHopLine(record, position))
+        return std::move(*hop);
+    return cellsLine(record);
 }
 
 bool isListKind(const EvidenceValue& value) {
@@ -137,8 +199,8 @@ std::vector<std::string> lines(const EvidenceItem& item) {
             [](const EvidenceValue::Records& value) {
                 std::vector<std::string> result;
                 result.reserve(value.records.size());
-                for (const auto& record : value.records)
-                    result.push_back(recordLine(record));
+                for (std::size_t i = 0; i < value.records.size(); ++i)
+                    result.push_back(recordLine(value.records[i], i));
                 return result;
             },
         },

@@ -74,7 +74,9 @@ struct State {
 State state(const Finding& finding);
 std::vector<Row> rows(const FindingEvidence& evidence);
 // The display lines of the item's value: one per list entry or record, a
-// record's cells by their labels, raw values in words (EvidenceWording).
+// record's cells by their labels, raw values in words (EvidenceWording); a
+// redirect hop's record as one sentence ("Hop 1: 301 Moved Permanently,
+// /a → /b").
 std::vector<std::string> lines(const EvidenceItem& item);
 // The decimal text with the item's unit and, for a threshold, its ≤ or ≥ sign.
 std::string valueText(std::string_view decimalText, const EvidenceItem& item);

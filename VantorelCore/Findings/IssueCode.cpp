@@ -40,6 +40,10 @@ bool isSiteWide(IssueCode code) {
     return issueTraits(code).siteWide;
 }
 
+bool dependsOnWholeLinkGraph(IssueCode code) {
+    return issueTraits(code).wholeLinkGraph;
+}
+
 IssueCode JSONCoding<IssueCode>::decode(const Json& value) {
     if (!value.is_string())
         json::throwTypeMismatch(value, "string");

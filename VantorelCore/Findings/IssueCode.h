@@ -48,6 +48,11 @@ bool isSiteCondition(IssueCode code);
 // get a page context.
 bool isSiteWide(IssueCode code);
 
+// The codes decided by the links other pages point at a URL (inbound links,
+// orphans, click depth): a scan that did not reach every page saw only some
+// of those links.
+bool dependsOnWholeLinkGraph(IssueCode code);
+
 // Codes travel as their raw value; the lookup goes through the map above.
 template <>
 struct JSONCoding<IssueCode> {

@@ -16,6 +16,7 @@ constexpr IssueTraits siteCondition{.siteCondition = true};
 constexpr IssueTraits siteWide{.siteWide = true};
 constexpr IssueTraits javaScriptDependencySignal{.javaScriptDependencySignal = true};
 constexpr IssueTraits agentRelevant{.agentRelevant = true};
+constexpr IssueTraits wholeLinkGraph{.wholeLinkGraph = true};
 
 constexpr IssueTraits operator|(const IssueTraits& a, const IssueTraits& b) {
     return {
@@ -23,6 +24,7 @@ constexpr IssueTraits operator|(const IssueTraits& a, const IssueTraits& b) {
         .siteWide = a.siteWide || b.siteWide,
         .javaScriptDependencySignal = a.javaScriptDependencySignal || b.javaScriptDependencySignal,
         .agentRelevant = a.agentRelevant || b.agentRelevant,
+        .wholeLinkGraph = a.wholeLinkGraph || b.wholeLinkGraph,
         .alsoAllowed = a.alsoAllowed ? a.alsoAllowed : b.alsoAllowed,
     };
 }

@@ -15,6 +15,7 @@ struct IssueTraits {
     bool siteWide = false;
     bool javaScriptDependencySignal = false;
     bool agentRelevant = false;
+    bool wholeLinkGraph = false;
     // The second severity a check may give a finding of the code; the
     // default severity is always allowed.
     std::optional<Severity> alsoAllowed;

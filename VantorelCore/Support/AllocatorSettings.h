@@ -2,7 +2,8 @@
 
 // The C library allocator's settings the program runs with, set once at its
 // start (the application's main and the scale benchmark's, which measures
-// what the application does).
+// what the application does). Under the address or thread sanitizer malloc
+// and free are the sanitizer's, which these settings do not reach.
 
 namespace vantorel {
 

@@ -105,13 +105,39 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(descriptor);
 }
 
-// The permission bits of the regular file the save replaces; nothing for a
-// new name or a symbolic link, which is replaced, not followed.
-std::optional<mode_t> replacedMode(const std::filesystem::path& path) {
+// Who could read and change the file the save replaces: its permission bits
+// and group. Under a symbolic link, which is replaced, not followed, those of
+// the file it points to; nothing for a new name, or a link to no regular file.
+struct ReplacedAccess {
+    mode_t mode = 0;
+    gid_t group = 0;
+};
+
+std::optional<ReplacedAccess> replacedAccess(const std::filesystem::path& path) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::lstat(path.c_str(), &status) != 0)
         return std::nullopt;
-    return status.st_mode & 0777;
+    if (S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    if (!S_ISREG(status.st_mode))
+        return std::nullopt;
+    return ReplacedAccess{status.st_mode & 0777, status.st_gid};
+}
+
+// Gives the new file the replaced one's group and mode, exactly, not under
+// the umask. When the group cannot be given (the user is not in it), the new
+// file keeps its own, whose members get only what everybody else had:
+// nobody reads the export who could not read the file it replaced.
+void takeOverAccess(int descriptor, const ReplacedAccess& replaced) {
+    mode_t mode = replaced.mode;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        throw FileWriteError("Reading the temporary file's owner failed", errno);
+    if (status.st_gid != replaced.group &&
+        ::fchown(descriptor, static_cast<uid_t>(-1), replaced.group) != 0)
+        mode = (mode & ~mode_t{070}) | ((mode & 07) << 3);
+    if (::fchmod(descriptor, mode) != 0)
+        throw FileWriteError("Setting the permissions of the temporary file failed", errno);
 }
 
 } // namespace
@@ -124,16 +150,15 @@ void AtomicFileWriter::write(const std::filesystem::path& path, std::string_view
 
 void AtomicFileWriter::write(const std::filesystem::path& path,
                              const std::function<void(const ByteSink&)>& produce, Access access) {
-    const std::optional<mode_t> replaced =
-        access == Access::asReplaced ? replacedMode(path) : std::nullopt;
-    // A file that takes over a replaced file's mode is the user's alone until
-    // it is written; a new one is made with its final mode.
+    const std::optional<ReplacedAccess> replaced =
+        access == Access::asReplaced ? replacedAccess(path) : std::nullopt;
+    // A file that takes over a replaced file's access is the user's alone
+    // until it is written; a new one is made with its final mode.
     TemporaryFile file =
         createTemporaryFile(path, access == Access::ownerOnly || replaced ? 0600 : 0666);
     produce([&file](std::string_view bytes) { writeAll(file.descriptor(), bytes); });
-    // Exact, not under the umask: the mode the user gave the file before.
-    if (replaced && ::fchmod(file.descriptor(), *replaced) != 0)
-        throw FileWriteError("Setting the permissions of the temporary file failed", errno);
+    if (replaced)
+        takeOverAccess(file.descriptor(), *replaced);
     if (::fsync(file.descriptor()) != 0)
         throw FileWriteError("Flushing the temporary file failed", errno);
     file.close();

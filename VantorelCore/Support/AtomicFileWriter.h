@@ -31,8 +31,9 @@ class AtomicFileWriter {
 public:
     // Who may read the saved file.
     enum class Access {
-        // A file replaced keeps its permissions, as the user set them; a new
-        // file gets 0666 under the process umask, as any new file of the
+        // A file replaced keeps its permissions and group, as the user set
+        // them (under a symbolic link, those of the file it points to); a
+        // new file gets 0666 under the process umask, as any new file of the
         // user does (0644 with the usual 022).
         asReplaced,
         // 0600 under the umask, whatever stood under the name: for files
@@ -41,9 +42,9 @@ public:
     };
 
     // A file already at `path` is replaced, and a symbolic link there is
-    // replaced, not followed (the new file then counts as new). Blocks for
-    // the write and the flushes; throws FileWriteError. Safe on any thread;
-    // two saves to one path at once leave one of them whole.
+    // replaced, not followed: the file it points to stays as it was. Blocks
+    // for the write and the flushes; throws FileWriteError. Safe on any
+    // thread; two saves to one path at once leave one of them whole.
     static void write(const std::filesystem::path& path, std::string_view bytes,
                       Access access = Access::asReplaced);
     // The same with the bytes handed over as `produce` makes them, so that a

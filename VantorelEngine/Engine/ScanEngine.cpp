@@ -18,6 +18,10 @@ ScanEngine::ScanEngine(std::shared_ptr<ScanStore> store, std::shared_ptr<HTTPTra
     , m_defaults(std::move(defaults)) {}
 
 ScanEngine::~ScanEngine() {
+    endScans();
+}
+
+void ScanEngine::endScans() {
     std::vector<std::stop_source> stops;
     std::map<std::string, std::jthread> threads;
     std::vector<std::jthread> ended;

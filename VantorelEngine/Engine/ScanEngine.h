@@ -120,6 +120,11 @@ public:
     bool cancel(const std::string& scanID);
     // Returns once the scan's thread is done; at once when it is not running.
     void waitForScan(const std::string& scanID);
+    // Asks every running scan to stop, as the engine's end does, and returns
+    // once each has saved what it fetched as interrupted. The application's
+    // end calls it, since a tool call still under way may keep the engine
+    // itself a moment longer than the process lives.
+    void endScans();
     // Calls `ended` once the scan's thread is done with it, on that thread,
     // or at once on the caller's when the scan is not running. Nothing is
     // held meanwhile, so a caller waiting this way does not keep the engine,

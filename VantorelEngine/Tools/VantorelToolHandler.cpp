@@ -13,13 +13,14 @@ namespace vantorel {
 VantorelToolHandler::VantorelToolHandler(std::shared_ptr<ScanEngine> engine)
     : m_engine(std::move(engine)) {}
 
-MCPToolResult VantorelToolHandler::callTool(const std::string& name, const Arguments& arguments) {
+MCPToolResult VantorelToolHandler::callTool(const std::string& name, const Arguments& arguments,
+                                            std::stop_token stop) {
     try {
         const Arguments checked = validateArguments(arguments, name);
         const std::optional<MCPTool> tool = fromRawValue<MCPTool>(name);
         if (!tool)
             return MCPToolResult::error("Unknown tool: " + name);
-        return MCPToolResult{run(*tool, checked), false};
+        return MCPToolResult{run(*tool, checked, std::move(stop)), false};
     } catch (const ArgumentError& error) {
         return MCPToolResult::error(error.message());
     } catch (const ScanEngineError& error) {
@@ -31,7 +32,8 @@ MCPToolResult VantorelToolHandler::callTool(const std::string& name, const Argum
     }
 }
 
-JSONValue VantorelToolHandler::run(MCPTool tool, const Arguments& arguments) const {
+JSONValue VantorelToolHandler::run(MCPTool tool, const Arguments& arguments,
+                                   std::stop_token stop) const {
     switch (tool) {
     case MCPTool::scanWebsite:
         return scanWebsite(arguments);
@@ -42,9 +44,9 @@ JSONValue VantorelToolHandler::run(MCPTool tool, const Arguments& arguments) con
     case MCPTool::getSEOIssues:
         return getSEOIssues(arguments);
     case MCPTool::inspectPage:
-        return inspectPage(arguments);
+        return inspectPage(arguments, std::move(stop));
     case MCPTool::verifyURLs:
-        return verifyURLs(arguments);
+        return verifyURLs(arguments, std::move(stop));
     case MCPTool::compareScans:
         return compareScans(arguments);
     }

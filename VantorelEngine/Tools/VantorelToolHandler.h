@@ -10,7 +10,9 @@
 // Which calls block: the tool bodies wait for the store, and inspect_page
 // (live) and verify_urls fetch through the engine, which can take minutes;
 // scan_website waits only until the scan row exists. They run on the
-// server's request workers, never on the UI thread.
+// server's request workers, never on the UI thread. The call's stop token
+// reaches the engine's fetches: once the client has gone, they end and the
+// tool answers with what it has.
 //
 // Thread-safety: the handler keeps no state of its own besides the engine,
 // so up to the server's four concurrent calls run side by side; the engine
@@ -47,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +63,8 @@ public:
 
     explicit VantorelToolHandler(std::shared_ptr<ScanEngine> engine);
 
-    MCPToolResult callTool(const std::string& name, const Arguments& arguments) override;
+    MCPToolResult callTool(const std::string& name, const Arguments& arguments,
+                           std::stop_token stop) override;
 
     ScanEngine& engine() const { return *m_engine; }
 
@@ -101,13 +105,13 @@ public:
     // Each takes the arguments validateArguments() returned and answers the
     // tool's object, or throws.
 
-    JSONValue run(MCPTool tool, const Arguments& arguments) const;
+    JSONValue run(MCPTool tool, const Arguments& arguments, std::stop_token stop = {}) const;
     JSONValue scanWebsite(const Arguments& arguments) const;
     JSONValue listScans(const Arguments& arguments) const;
     JSONValue getScanSummary(const Arguments& arguments) const;
     JSONValue getSEOIssues(const Arguments& arguments) const;
-    JSONValue inspectPage(const Arguments& arguments) const;
-    JSONValue verifyURLs(const Arguments& arguments) const;
+    JSONValue inspectPage(const Arguments& arguments, std::stop_token stop = {}) const;
+    JSONValue verifyURLs(const Arguments& arguments, std::stop_token stop = {}) const;
     JSONValue compareScans(const Arguments& arguments) const;
 
     static constexpr std::size_t maximumVerifiedURLs = 50;
@@ -202,7 +206,8 @@ public:
 
 private:
     // inspect_page without a scan: the URL fetched and checked now.
-    JSONValue liveInspection(const URL& url, std::optional<bool> renderJavaScript) const;
+    JSONValue liveInspection(const URL& url, std::optional<bool> renderJavaScript,
+                             std::stop_token stop) const;
     // A finished scan's link graph, from the shared cache or the store; nothing
     // when its start address does not parse.
     std::optional<InternalLinkGraph> linkGraph(const ScanRecord& record) const;

@@ -53,7 +53,7 @@ constexpr const char* liveNote = "Live inspection runs page-level rules only; si
 
 } // namespace
 
-JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
+JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments, std::stop_token stop) const {
     const URL url = requiredWebsiteURL("url", arguments);
     const auto renderJavaScript = boolean("render_javascript", arguments);
     // Read in every mode, so a wrong value is reported even where it has no effect.
@@ -61,7 +61,7 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
     const std::int64_t limit = integer("links_limit", arguments, 1, 500).value_or(100);
     const auto scanID = optionalString("scan_id", arguments);
     if (!scanID)
-        return liveInspection(url, renderJavaScript);
+        return liveInspection(url, renderJavaScript, std::move(stop));
 
     const std::string& key = url.absoluteString();
     auto& store = engine().store();
@@ -156,9 +156,9 @@ JSONValue VantorelToolHandler::inspectPage(const Arguments& arguments) const {
     }
 }
 
-JSONValue VantorelToolHandler::liveInspection(const URL& url,
-                                              std::optional<bool> renderJavaScript) const {
-    const URLCheck check = engine().inspect(url, renderJavaScript);
+JSONValue VantorelToolHandler::liveInspection(const URL& url, std::optional<bool> renderJavaScript,
+                                              std::stop_token stop) const {
+    const URLCheck check = engine().inspect(url, renderJavaScript, std::move(stop));
     JSONValue answer = fetchOutcomeJSON(check.outcome);
     auto& object = *answer.objectValue();
     object["url"] = check.url;

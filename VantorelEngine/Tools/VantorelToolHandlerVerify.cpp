@@ -5,12 +5,13 @@
 
 namespace vantorel {
 
-JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments) const {
+JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments, std::stop_token stop) const {
     const std::vector<URL> urls = urlList("urls", arguments, maximumVerifiedURLs);
     const auto scanID = optionalString("scan_id", arguments);
     const auto renderJavaScript = boolean("render_javascript", arguments);
 
-    const VerificationReport report = engine().verify(urls, scanID, renderJavaScript);
+    const VerificationReport report =
+        engine().verify(urls, scanID, renderJavaScript, std::move(stop));
     IndexabilityByURL stored;
     if (scanID)
         stored = *engine().store().indexability(*scanID);

@@ -72,6 +72,8 @@ public:
     Event nextEvent();
 
     std::size_t bufferedByteCount() const { return m_buffer.size() - m_consumed; }
+    // Bytes of a head have come and the empty line that ends it has not.
+    bool isReadingHead() const { return !m_failed && !m_head && bufferedByteCount() > 0; }
 
     // The parser's own steps.
     static std::variant<Head, HTTP1Rejection> parseHead(std::string_view head,

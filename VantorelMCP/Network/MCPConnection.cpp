@@ -3,6 +3,8 @@
 #include <VantorelMCP/Network/MCPConnection.h>
 
 #include <asio/write.hpp>
+#include <cerrno>
+#include <sys/socket.h>
 
 namespace vantorel {
 
@@ -18,6 +20,7 @@ MCPConnection::MCPConnection(asio::ip::tcp::socket socket, Settings settings)
     , m_settings(std::move(settings))
     , m_parser(m_settings.parser)
     , m_idleTimer(m_socket.get_executor())
+    , m_headTimer(m_socket.get_executor())
     , m_readBuffer(receiveSize) {}
 
 void MCPConnection::start() {
@@ -27,6 +30,7 @@ void MCPConnection::start() {
 }
 
 void MCPConnection::armIdleTimer() {
+    m_idleSince = std::chrono::steady_clock::now();
     const auto generation = ++m_idleGeneration;
     m_idleTimer.expires_after(m_settings.idleTimeout);
     m_idleTimer.async_wait([weak = weak_from_this(), generation](const asio::error_code& error) {
@@ -41,6 +45,62 @@ void MCPConnection::armIdleTimer() {
 void MCPConnection::cancelIdleTimer() {
     ++m_idleGeneration;
     m_idleTimer.cancel();
+}
+
+void MCPConnection::updateHeadDeadline() {
+    // Only a head on its way in is timed: not a body, nor a request out.
+    const bool timed = !m_closed && !m_busy && m_parser.isReadingHead();
+    if (timed == m_headDeadlineArmed)
+        return;
+    m_headDeadlineArmed = timed;
+    const auto generation = ++m_headGeneration;
+    if (!timed) {
+        m_headTimer.cancel();
+        return;
+    }
+    m_headTimer.expires_after(m_settings.headTimeout);
+    m_headTimer.async_wait([weak = weak_from_this(), generation](const asio::error_code& error) {
+        const auto self = weak.lock();
+        if (error || !self || self->m_headGeneration != generation)
+            return;
+        self->m_headDeadlineArmed = false;
+        if (!self->m_closed && !self->m_busy && self->m_parser.isReadingHead())
+            self->close();
+    });
+}
+
+void MCPConnection::watchPeer() {
+    // Once the request is answered, the reads see for themselves.
+    if (m_watching || m_reading || m_closed || !m_busy || m_lingering)
+        return;
+    // Looked at before waiting: the socket may have stirred already, and
+    // that would not wake a wait begun now.
+    char byte = 0;
+    const auto peeked = ::recv(m_socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    const int reason = errno;
+    // A request behind this one: it waits its turn, unread.
+    if (peeked > 0)
+        return;
+    // The peer sends no more: it has gone, or it half-closed and waits. The
+    // work stops either way; an answer that still comes is sent.
+    if (peeked == 0) {
+        m_requestStop.request_stop();
+        return;
+    }
+    if (reason == EAGAIN || reason == EWOULDBLOCK || reason == EINTR) {
+        m_watching = true;
+        m_socket.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](
+                                                              const asio::error_code& error) {
+            self->m_watching = false;
+            if (!error)
+                self->watchPeer();
+            else if (error != asio::error::operation_aborted && self->m_busy && !self->m_lingering)
+                self->close();
+        });
+        return;
+    }
+    // Reset: nobody is left to answer.
+    close();
 }
 
 void MCPConnection::receive() {
@@ -72,8 +132,11 @@ void MCPConnection::handleReceive(const asio::error_code& error, std::size_t cou
         processParserEvents();
     }
     // Read on, or close once the peer is done; a pending response is
-    // still sent. The idle timer is not re-armed here, so a request that
-    // trickles in gets one idle period in all.
+    // still sent, but the work behind it is told to stop. The idle timer is
+    // not re-armed here, so a request that trickles in gets one idle period
+    // in all.
+    if (error && m_busy)
+        m_requestStop.request_stop();
     if (m_busy || m_closed)
         return;
     if (!error)
@@ -86,21 +149,25 @@ void MCPConnection::processParserEvents() {
     while (!m_busy && !m_closed) {
         const auto event = m_parser.nextEvent();
         if (std::holds_alternative<HTTP1RequestParser::NeedMoreData>(event))
-            return;
+            break;
         if (const auto* request = std::get_if<HTTP1RequestParser::Request>(&event)) {
             m_busy = true;
             cancelIdleTimer();
-            m_settings.dispatch(shared_from_this(), request->request, request->keepAlive);
-            return;
+            m_requestStop = std::stop_source();
+            m_settings.dispatch(shared_from_this(), request->request, request->keepAlive,
+                                m_requestStop.get_token());
+            watchPeer();
+            break;
         }
         if (const auto* reject = std::get_if<HTTP1RequestParser::Reject>(&event)) {
             m_busy = true;
             write({HTTP1Response::serialize(reject->response, false), false});
-            return;
+            break;
         }
         // 100-continue: the interim answer, then the body.
         write({Bytes(HTTP1Response::continueBytes()), std::nullopt});
     }
+    updateHeadDeadline();
 }
 
 void MCPConnection::send(const MCPHTTPResponse& response, bool keepAlive) {
@@ -177,6 +244,10 @@ void MCPConnection::close() {
     m_closed = true;
     m_lingering = false;
     cancelIdleTimer();
+    ++m_headGeneration;
+    m_headTimer.cancel();
+    // Nobody will read the answer to a request still out.
+    m_requestStop.request_stop();
     asio::error_code ignored;
     m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     // Writes in flight still point into m_outgoing; it goes with the object.

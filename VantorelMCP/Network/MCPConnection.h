@@ -10,6 +10,11 @@
 // The listener's table is the only lasting owner; the asynchronous reads
 // and writes keep the object alive until they complete, and the idle timer
 // holds it weakly.
+//
+// While a request is answered the socket is watched without being read:
+// once the peer has stopped sending or is gone, the request's stop token is
+// signalled, so the work for a client that left ends early. A peer that only
+// half-closed still gets the answer.
 
 #include <VantorelMCP/HTTP/HTTP1RequestParser.h>
 #include <VantorelMCP/HTTP/MCPHTTPRequest.h>
@@ -22,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace vantorel {
@@ -31,9 +37,13 @@ public:
     struct Settings {
         HTTP1RequestParser::Limits parser;
         std::chrono::steady_clock::duration idleTimeout = std::chrono::seconds(60);
+        // From the first byte of a request head to its end.
+        std::chrono::steady_clock::duration headTimeout = std::chrono::seconds(5);
         // Called for each complete request; the answer comes back through
-        // send() on the I/O thread.
-        std::function<void(const std::shared_ptr<MCPConnection>&, MCPHTTPRequest, bool keepAlive)>
+        // send() on the I/O thread. The token is signalled once nobody can
+        // receive the answer any more.
+        std::function<void(const std::shared_ptr<MCPConnection>&, MCPHTTPRequest, bool keepAlive,
+                           std::stop_token stop)>
             dispatch;
         // Called once, when the connection has closed.
         std::function<void(MCPConnection&)> onClose;
@@ -49,6 +59,13 @@ public:
     void close();
 
     bool isClosed() const { return m_closed; }
+    // Open, with nothing being answered or written: a request may be on its
+    // way in, but none is out.
+    bool isIdle() const { return !m_closed && !m_busy && !m_writing && !m_lingering; }
+    // Answered finally; only waiting a moment for the peer to leave.
+    bool isLingering() const { return !m_closed && m_lingering; }
+    // When the current idle period began: at the start or at the last response.
+    std::chrono::steady_clock::time_point idleSince() const { return m_idleSince; }
 
 private:
     struct Outgoing {
@@ -59,6 +76,11 @@ private:
 
     void armIdleTimer();
     void cancelIdleTimer();
+    // Arms the head deadline when a head has begun, and drops it otherwise.
+    void updateHeadDeadline();
+    // While a request is answered: looks whether the peer has stopped
+    // sending or reset, else waits for the socket to stir and looks again.
+    void watchPeer();
     void receive();
     void handleReceive(const asio::error_code& error, std::size_t count);
     void processParserEvents();
@@ -76,6 +98,13 @@ private:
     asio::steady_timer m_idleTimer;
     // Tells a stale timer expiry from the current one.
     std::uint64_t m_idleGeneration = 0;
+    std::chrono::steady_clock::time_point m_idleSince;
+    asio::steady_timer m_headTimer;
+    std::uint64_t m_headGeneration = 0;
+    bool m_headDeadlineArmed = false;
+    // The stop of the request out now (or of the last one).
+    std::stop_source m_requestStop;
+    bool m_watching = false;
     std::vector<char> m_readBuffer;
     std::deque<Outgoing> m_outgoing;
     bool m_reading = false;

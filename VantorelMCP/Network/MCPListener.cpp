@@ -262,13 +262,38 @@ bool MCPListener::isRefusedPeer(int descriptor, const sockaddr_storage& peer) {
     return !owner || *owner != ::geteuid();
 }
 
+bool MCPListener::makeRoom() {
+    // An idle connection first; else one that has had its final answer and
+    // only waits for its peer to leave. Never one with a request out.
+    for (const bool idle : {true, false}) {
+        MCPConnection* oldest = nullptr;
+        for (const auto& [key, connection] : m_connections) {
+            const bool candidate = idle ? connection->isIdle() : connection->isLingering();
+            if (candidate && (!oldest || connection->idleSince() < oldest->idleSince()))
+                oldest = connection.get();
+        }
+        if (oldest) {
+            // Its close takes it out of the table.
+            oldest->close();
+            return true;
+        }
+    }
+    return false;
+}
+
 void MCPListener::accept(int descriptor, const sockaddr_storage& peer, socklen_t) {
-    // Within the connection limit and from a peer the scope allows; a
-    // refused connection is closed without a word.
-    if (static_cast<std::int64_t>(m_connections.size()) >= m_limits.maxConnections ||
-        isRefusedPeer(descriptor, peer)) {
+    // From a peer the scope allows, and within the connection limit, made
+    // by closing idle connections; a refused connection is closed without a
+    // word.
+    if (isRefusedPeer(descriptor, peer)) {
         ::close(descriptor);
         return;
+    }
+    while (static_cast<std::int64_t>(m_connections.size()) >= m_limits.maxConnections) {
+        if (!makeRoom()) {
+            ::close(descriptor);
+            return;
+        }
     }
     asio::ip::tcp::socket socket(m_io);
     asio::error_code error;
@@ -283,9 +308,11 @@ void MCPListener::accept(int descriptor, const sockaddr_storage& peer, socklen_t
     settings.parser = m_limits.parser;
     settings.idleTimeout =
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(m_limits.idleTimeout);
+    settings.headTimeout =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(m_limits.headTimeout);
     settings.dispatch = [this](const std::shared_ptr<MCPConnection>& connection,
-                               MCPHTTPRequest request, bool keepAlive) {
-        dispatch(connection, std::move(request), keepAlive);
+                               MCPHTTPRequest request, bool keepAlive, std::stop_token stop) {
+        dispatch(connection, std::move(request), keepAlive, std::move(stop));
     };
     settings.onClose = [this](MCPConnection& connection) { m_connections.erase(&connection); };
     auto connection = std::make_shared<MCPConnection>(std::move(socket), std::move(settings));
@@ -294,28 +321,28 @@ void MCPListener::accept(int descriptor, const sockaddr_storage& peer, socklen_t
 }
 
 void MCPListener::dispatch(const std::shared_ptr<MCPConnection>& connection, MCPHTTPRequest request,
-                           bool keepAlive) {
+                           bool keepAlive, std::stop_token stop) {
     auto self = weak_from_this().lock();
     if (!self)
         return; // being destroyed
     std::weak_ptr<MCPConnection> target = connection;
-    asio::post(requestWorkers(),
-               [self = std::move(self), target, request = std::move(request), keepAlive]() mutable {
-                   MCPHTTPResponse response;
-                   try {
-                       response = self->m_server->handle(request);
-                   } catch (...) {
-                       // The server answers everything itself; a tool handler that
-                       // broke its promise not to throw still gets an answer.
-                       response = MCPHTTPResponse{500, {}, {}};
-                       keepAlive = false;
-                   }
-                   // Back on the I/O thread; a connection closed meanwhile drops it.
-                   asio::post(self->m_io, [target, response = std::move(response), keepAlive] {
-                       if (const auto open = target.lock())
-                           open->send(response, keepAlive);
-                   });
-               });
+    asio::post(requestWorkers(), [self = std::move(self), target, request = std::move(request),
+                                  keepAlive, stop = std::move(stop)]() mutable {
+        MCPHTTPResponse response;
+        try {
+            response = self->m_server->handle(request, stop);
+        } catch (...) {
+            // The server answers everything itself; a tool handler that
+            // broke its promise not to throw still gets an answer.
+            response = MCPHTTPResponse{500, {}, {}};
+            keepAlive = false;
+        }
+        // Back on the I/O thread; a connection closed meanwhile drops it.
+        asio::post(self->m_io, [target, response = std::move(response), keepAlive] {
+            if (const auto open = target.lock())
+                open->send(response, keepAlive);
+        });
+    });
 }
 
 void MCPListener::tearDown(bool notify) {

@@ -1,9 +1,13 @@
 #pragma once
 
 // Hosts an MCP server on a TCP port: on 127.0.0.1 only (loopback scope) or
-// on every interface (network scope, dual-stack). It accepts at most
+// on every interface (network scope, dual-stack). It holds at most
 // maxConnections connections, gives each an MCPConnection and reports what
-// happens to it as MCPServerPhase values.
+// happens to it as MCPServerPhase values. At the limit a newcomer takes the
+// place of the connection idle longest, so clients that only hold
+// connections open cannot lock a working one out; a connection with a
+// request out is never the one closed, and a request head must arrive
+// within headTimeout of its first byte.
 //
 // Each listener owns one I/O thread, started on creation: the listener's
 // serial queue. Accepting, reading, writing, the idle timers, start, stop
@@ -35,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -46,9 +51,13 @@ class MCPConnection;
 
 class MCPListener : public std::enable_shared_from_this<MCPListener> {
 public:
+    // Ample for any client that means to send a request.
+    static constexpr std::chrono::seconds defaultHeadTimeout{5};
+
     struct Limits {
         std::int64_t maxConnections = 32;
         std::chrono::duration<double> idleTimeout{60.0};
+        std::chrono::duration<double> headTimeout{defaultHeadTimeout};
         HTTP1RequestParser::Limits parser;
     };
 
@@ -103,8 +112,11 @@ private:
     void pauseAccepting();
     void accept(int descriptor, const sockaddr_storage& peer, socklen_t peerLength);
     bool isRefusedPeer(int descriptor, const sockaddr_storage& peer);
+    // Closes the connection idle longest (else one lingering after its
+    // final answer) to make room; false when every one has a request out.
+    bool makeRoom();
     void dispatch(const std::shared_ptr<MCPConnection>& connection, MCPHTTPRequest request,
-                  bool keepAlive);
+                  bool keepAlive, std::stop_token stop);
     void tearDown(bool notify);
 
     // The I/O context comes first, so the objects that use it go before it.

@@ -129,7 +129,7 @@ bool MCPServer::isAuthorized(const MCPHTTPRequest& request) const {
 
 // The admission checks run in a fixed order, so a request learns nothing of
 // a later check before it passes the earlier ones.
-MCPHTTPResponse MCPServer::handle(const MCPHTTPRequest& request) {
+MCPHTTPResponse MCPServer::handle(const MCPHTTPRequest& request, std::stop_token stop) {
     // The one endpoint path, before anything else is looked at.
     if (request.path != m_configuration.path) {
         MCPHTTPResponse notFound;
@@ -154,7 +154,7 @@ MCPHTTPResponse MCPServer::handle(const MCPHTTPRequest& request) {
     // POST carries messages; DELETE ends a session (RFC 9110 §15.5.6 for the
     // Allow header of the refusal).
     if (request.method == "POST")
-        return handlePost(request);
+        return handlePost(request, std::move(stop));
     if (request.method == "DELETE") {
         auto ended = endSession(request);
         ended.body.clear();
@@ -166,7 +166,7 @@ MCPHTTPResponse MCPServer::handle(const MCPHTTPRequest& request) {
     return notAllowed;
 }
 
-MCPHTTPResponse MCPServer::handlePost(const MCPHTTPRequest& request) {
+MCPHTTPResponse MCPServer::handlePost(const MCPHTTPRequest& request, std::stop_token stop) {
     // The body must be JSON: the media type before any parameters.
     const auto contentType = request.header("content-type");
     bool isJSON = false;
@@ -226,9 +226,9 @@ MCPHTTPResponse MCPServer::handlePost(const MCPHTTPRequest& request) {
         return initialize(message);
     if (const auto sessionID = request.header("mcp-session-id")) {
         if (!protocolVersion || MCPProtocolVersion::isLegacy(*protocolVersion))
-            return handleLegacy(message, *sessionID, protocolVersion);
+            return handleLegacy(message, *sessionID, protocolVersion, std::move(stop));
     }
-    return handleStateless(message, request, protocolVersion);
+    return handleStateless(message, request, protocolVersion, std::move(stop));
 }
 
 } // namespace vantorel

@@ -4,7 +4,9 @@
 // from a worker thread and writes back what handle() returns.
 //
 // handle() blocks the calling thread for as long as a tool call runs and is
-// safe to call from many threads at once. Sessions, the session clock, the
+// safe to call from many threads at once; its stop token reaches the tool
+// handler, so a call nobody waits for any more ends early and frees its
+// place. Sessions, the session clock, the
 // tool-call counter and the token sit behind one private mutex, which is
 // never held while the tool handler runs: requests from every connection
 // interleave while tools work, and at most maxConcurrentToolCalls handler
@@ -24,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 
@@ -73,7 +76,7 @@ public:
     // The one entry for a request: path, Host, Origin and token first, then
     // the method, then the POST checks and the JSON-RPC envelope, then the
     // protocol mode.
-    MCPHTTPResponse handle(const MCPHTTPRequest& request);
+    MCPHTTPResponse handle(const MCPHTTPRequest& request, std::stop_token stop = {});
 
     // 16 bytes from the secure generator as 32 lower-case hexadecimal digits.
     // Throws SecureRandomError.
@@ -101,14 +104,16 @@ private:
         JSONValue::Object params;
     };
 
-    MCPHTTPResponse handlePost(const MCPHTTPRequest& request);
+    MCPHTTPResponse handlePost(const MCPHTTPRequest& request, std::stop_token stop);
     MCPHTTPResponse initialize(const Message& message);
     MCPHTTPResponse handleLegacy(const Message& message, const std::string& sessionID,
-                                 const std::optional<std::string>& protocolVersion);
+                                 const std::optional<std::string>& protocolVersion,
+                                 std::stop_token stop);
     MCPHTTPResponse handleStateless(const Message& message, const MCPHTTPRequest& request,
-                                    const std::optional<std::string>& protocolVersion);
+                                    const std::optional<std::string>& protocolVersion,
+                                    std::stop_token stop);
     MCPHTTPResponse endSession(const MCPHTTPRequest& request);
-    ToolCallOutcome callTool(const JSONValue::Object& params);
+    ToolCallOutcome callTool(const JSONValue::Object& params, std::stop_token stop);
     bool isAuthorized(const MCPHTTPRequest& request) const;
 
     static MCPHTTPResponse resultResponse(const std::optional<JSONValue>& id, JSONValue result);

@@ -51,7 +51,8 @@ MCPHTTPResponse MCPServer::initialize(const Message& message) {
 }
 
 MCPHTTPResponse MCPServer::handleLegacy(const Message& message, const std::string& sessionID,
-                                        const std::optional<std::string>& protocolVersion) {
+                                        const std::optional<std::string>& protocolVersion,
+                                        std::stop_token stop) {
     {
         std::lock_guard lock(m_mutex);
         const auto session = m_sessions.find(sessionID);
@@ -79,7 +80,7 @@ MCPHTTPResponse MCPServer::handleLegacy(const Message& message, const std::strin
     if (message.method == "ping")
         return resultResponse(message.id, JSONValue::Object{});
     if (message.method == "tools/call") {
-        auto outcome = callTool(message.params);
+        auto outcome = callTool(message.params, std::move(stop));
         if (const auto* result = std::get_if<ToolCallResult>(&outcome))
             return resultDataResponse(message.id, result->data());
         const auto& error = std::get<ToolCallError>(outcome);

@@ -51,7 +51,8 @@ const JSONValue::Object& MCPServer::cacheHints() {
 }
 
 MCPHTTPResponse MCPServer::handleStateless(const Message& message, const MCPHTTPRequest& request,
-                                           const std::optional<std::string>& protocolVersion) {
+                                           const std::optional<std::string>& protocolVersion,
+                                           std::stop_token stop) {
     // Notifications are accepted before any header is looked at: nothing
     // answers them.
     if (!message.id) {
@@ -129,7 +130,7 @@ MCPHTTPResponse MCPServer::handleStateless(const Message& message, const MCPHTTP
         return resultResponse(
             message.id, JSONValue::object({{"resultType", "complete"}, {"_meta", resultMeta}}));
     if (message.method == "tools/call") {
-        auto outcome = callTool(message.params);
+        auto outcome = callTool(message.params, std::move(stop));
         if (const auto* result = std::get_if<ToolCallResult>(&outcome)) {
             const Bytes resultType = JSONValue("complete").jsonData();
             const Bytes metaData = resultMeta.jsonData();

@@ -31,7 +31,8 @@ Bytes MCPServer::ToolCallResult::data(JSONValue::MemberData members) const {
     return JSONValue::objectData(members);
 }
 
-MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) {
+MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params,
+                                               std::stop_token stop) {
     // A catalog tool, by exact name.
     const auto name = params.find("name");
     const auto* nameText = name == params.end() ? nullptr : name->second.stringValue();
@@ -72,7 +73,7 @@ MCPServer::ToolCallOutcome MCPServer::callTool(const JSONValue::Object& params) 
         }
     } release{*this};
     // The handler runs without the lock, so other requests go on.
-    return resultOf(m_tools->callTool(*nameText, arguments));
+    return resultOf(m_tools->callTool(*nameText, arguments, std::move(stop)));
 }
 
 } // namespace vantorel

@@ -33,6 +33,11 @@ SettingsStore::Kinds AppModel::settingKinds() {
 AppModel::~AppModel() {
     if (m_pollTask)
         m_pollTask->cancelled = true;
+    // The application ends with the model: agents are let go first, then
+    // the running scans are saved, whoever else still holds the engine.
+    m_mcp.reset();
+    if (m_engine)
+        m_engine->endScans();
 }
 
 template <typename T>

@@ -58,7 +58,7 @@ void AppModel::saveExport(const std::string& suggestedName, FileSaver::ContentTy
 
 void AppModel::exportScan(const ScanRecord& scan, ExportFormat format, Done done) {
     saveExport(
-        exportFileName(scan, format),
+        exportFileName(scan, format, projects()),
         format == ExportFormat::json ? FileSaver::ContentType::json
                                      : FileSaver::ContentType::commaSeparatedText,
         [self = shared_from_this(), scan, format](const ByteSink& sink) {
@@ -128,7 +128,7 @@ Bytes AppModel::comparisonExportData(const ScanRecord& base, const ScanRecord& h
 
 void AppModel::exportComparison(const ScanRecord& base, const ScanRecord& head, Done done) {
     saveExport(
-        comparisonExportFileName(head), FileSaver::ContentType::json,
+        comparisonExportFileName(head, projects()), FileSaver::ContentType::json,
         [self = shared_from_this(), base, head](const ByteSink& sink) {
             sink(self->comparisonExportData(base, head));
         },

@@ -1,9 +1,14 @@
 #include <VantorelCore/Site/SiteURL.h>
+#include <VantorelCore/Text/Graphemes.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelCore/Text/UTF8.h>
+#include <VantorelCore/Text/Unicode.h>
 #include <VantorelEngine/Engine/ScanEngineError.h>
 #include <VantorelModel/App/UserMessages.h>
+#include <VantorelModel/App/WebsiteName.h>
 #include <VantorelStore/Store/ScanStoreError.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace vantorel {
@@ -49,10 +54,32 @@ std::string zeroPadded(std::int64_t value, std::size_t width) {
     return value < 0 ? "-" + text : text;
 }
 
-std::string fileName(const ScanRecord& scan, const char* kind, const char* extension) {
+// The bare host as before, unless the sidebar names the website otherwise.
+std::string siteNamePart(const ScanRecord& scan, const std::vector<Project>& projects) {
+    const auto project = std::find_if(projects.begin(), projects.end(), [&](const Project& listed) {
+        return listed.id == scan.projectID;
+    });
+    if (project != projects.end()) {
+        if (const std::string name = websiteName(*project, projects); name != project->name)
+            return fileNameSafe(name);
+    }
     const std::optional<URL> url = URL::parse(scan.startURL);
-    const std::string host = url && url->host() && !url->host()->empty() ? *url->host() : "scan";
-    return host + "-" + kind + "-" + utcCalendarDate(scan.startedAt) + "." + extension;
+    return url && url->host() && !url->host()->empty() ? *url->host() : "scan";
+}
+
+std::string fileName(const ScanRecord& scan, const std::vector<Project>& projects, const char* kind,
+                     const char* extension) {
+    return siteNamePart(scan, projects) + "-" + kind + "-" + utcCalendarDate(scan.startedAt) + "." +
+           extension;
+}
+
+bool keepsInFileName(char32_t c) {
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+    // Letters, marks and digits of any script; never controls, format
+    // characters (bidirectional overrides), spaces or symbols.
+    return Text::isAlphanumeric(c);
 }
 
 } // namespace
@@ -85,20 +112,45 @@ std::string utcCalendarDate(Date date) {
            zeroPadded(static_cast<unsigned>(day.day()), 2);
 }
 
-std::string exportFileName(const ScanRecord& scan, ExportFormat format) {
+std::string exportFileName(const ScanRecord& scan, ExportFormat format,
+                           const std::vector<Project>& projects) {
     switch (format) {
     case ExportFormat::json:
-        return fileName(scan, "audit", "json");
+        return fileName(scan, projects, "audit", "json");
     case ExportFormat::findingsCSV:
-        return fileName(scan, "findings", "csv");
+        return fileName(scan, projects, "findings", "csv");
     case ExportFormat::pagesCSV:
-        return fileName(scan, "pages", "csv");
+        return fileName(scan, projects, "pages", "csv");
     }
-    return fileName(scan, "audit", "json");
+    return fileName(scan, projects, "audit", "json");
 }
 
-std::string comparisonExportFileName(const ScanRecord& head) {
-    return fileName(head, "comparison", "json");
+std::string comparisonExportFileName(const ScanRecord& head, const std::vector<Project>& projects) {
+    return fileName(head, projects, "comparison", "json");
+}
+
+std::string fileNameSafe(std::string_view name) {
+    constexpr std::size_t maxBytes = 100;
+    std::string safe;
+    std::size_t offset = 0;
+    while (offset < name.size()) {
+        const std::size_t start = offset;
+        const auto c = Text::nextCodePoint(name, offset);
+        if (!c)
+            break;
+        if (keepsInFileName(*c))
+            safe.append(name.substr(start, offset - start));
+        else if (!safe.ends_with('-'))
+            safe += '-';
+    }
+    const auto trimmed = [](std::string text) {
+        const std::size_t first = text.find_first_not_of("-.");
+        if (first == std::string::npos)
+            return std::string();
+        return text.substr(first, text.find_last_not_of("-.") - first + 1);
+    };
+    safe = trimmed(Text::cutToUTF8Bytes(trimmed(std::move(safe)), maxBytes));
+    return safe.empty() ? std::string("scan") : safe;
 }
 
 } // namespace vantorel

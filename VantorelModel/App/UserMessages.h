@@ -4,10 +4,13 @@
 // dialog proposes for exports. Pure.
 
 #include <VantorelModel/App/ExportFormat.h>
+#include <VantorelStore/Store/Project.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vantorel {
 
@@ -20,10 +23,19 @@ std::string userMessage(const std::exception_ptr& error);
 
 // "<host>-audit-<yyyy-mm-dd>.json", "<host>-findings-….csv",
 // "<host>-pages-….csv": the host of the start URL ("scan" without one)
-// and the day the scan started, in UTC.
-std::string exportFileName(const ScanRecord& scan, ExportFormat format);
-// "<host>-comparison-<yyyy-mm-dd>.json" from the head scan.
-std::string comparisonExportFileName(const ScanRecord& head);
+// and the day the scan started, in UTC. Where the sidebar tells the scan's
+// website from another on its host by port or path (websiteName), that
+// name stands in for the host, made safe for a file name, so exports of two
+// such websites are not proposed the same file.
+std::string exportFileName(const ScanRecord& scan, ExportFormat format,
+                           const std::vector<Project>& projects);
+// "<host>-comparison-<yyyy-mm-dd>.json" from the head scan, named the same way.
+std::string comparisonExportFileName(const ScanRecord& head, const std::vector<Project>& projects);
+
+// A website name as a piece of a file name: letters, digits, ".", "_" and
+// "-" kept, every other character "-", runs of "-" made one, "-" and "."
+// taken off both ends, at most 100 bytes; "scan" when nothing is left.
+std::string fileNameSafe(std::string_view name);
 
 // The UTC calendar day of a date: four-digit year, month and day joined by "-".
 std::string utcCalendarDate(Date date);

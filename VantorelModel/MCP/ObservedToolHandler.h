@@ -21,8 +21,9 @@ public:
         : m_base(std::move(base))
         , m_onCall(std::move(onCall)) {}
 
-    MCPToolResult callTool(const std::string& name, const JSONValue::Object& arguments) override {
-        MCPToolResult result = m_base->callTool(name, arguments);
+    MCPToolResult callTool(const std::string& name, const JSONValue::Object& arguments,
+                           std::stop_token stop) override {
+        MCPToolResult result = m_base->callTool(name, arguments, std::move(stop));
         if (m_onCall)
             m_onCall(name);
         return result;

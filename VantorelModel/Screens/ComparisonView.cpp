@@ -44,6 +44,12 @@ std::optional<std::string_view> ComparisonView::partialHeadNote() const {
     return partialHeadText;
 }
 
+std::optional<std::string_view> ComparisonView::partialBaseNote() const {
+    if (m_base.status == ScanStatus::completed)
+        return std::nullopt;
+    return partialBaseText;
+}
+
 std::vector<ComparisonView::Segment> ComparisonView::segments(const ComparisonContent& content,
                                                               const LocaleServices& locale) {
     std::vector<Segment> segments;

@@ -73,6 +73,9 @@ public:
     static constexpr std::string_view partialHeadText =
         "The later scan ended before it finished, so issues on pages it didn't reach count as "
         "not checked, not as resolved.";
+    static constexpr std::string_view partialBaseText =
+        "The earlier scan ended before it finished, so issues on pages it didn't reach count as "
+        "not checked, not as new.";
 
     ComparisonView(ScanRecord base, ScanRecord head)
         : m_base(std::move(base))
@@ -86,6 +89,9 @@ public:
     // Under the times line while the later scan did not complete (stopped,
     // interrupted, failed): its "Resolved" holds only what it looked at again.
     std::optional<std::string_view> partialHeadNote() const;
+    // Under it while the earlier scan did not complete: "New" holds only
+    // what it had looked at.
+    std::optional<std::string_view> partialBaseNote() const;
 
     // --- Content ------------------------------------------------------------------
 

@@ -1,9 +1,12 @@
 #include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/Display/IssueScope.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/HTTPFacts/HTTPStatusText.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Wording.h>
 #include <VantorelCore/URL/URL.h>
+#include <VantorelCrawler/Crawl/CrawlResult.h>
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/Screens/JavaScriptDependencyBannerViewModel.h>
 #include <VantorelModel/Screens/LocaleServices.h>
@@ -21,6 +24,22 @@ namespace {
 // An error text that says something; an empty one counts as none.
 const std::string* errorText(const ScanRecord& scan) {
     return scan.error && !scan.error->empty() ? &*scan.error : nullptr;
+}
+
+// A scan without a summary is read as one that crawled: nothing says otherwise.
+bool anyPageCrawled(const ScanRecord& scan) {
+    return !scan.summary || scan.summary->pagesAnalyzed > 0;
+}
+
+std::string sitemapsNotChecked(const ScanRecord& scan, const CrawlFacts& facts) {
+    // A crawl that reads sitemaps requests at least the default location, so
+    // an empty list means none was requested: the crawl ended at robots.txt,
+    // was stopped before it got there, or was told not to read them.
+    if (facts.robotsTxt && facts.robotsTxt->outcome == RobotsTxtFact::Outcome::unreachable)
+        return "Not checked (the crawl stopped at robots.txt)";
+    if (scan.stopReason == rawValue(CrawlResult::StopReason::cancelled) && !anyPageCrawled(scan))
+        return "Not checked (the scan stopped first, or it was turned off)";
+    return "Not checked (turned off)";
 }
 
 void selectIssues(AppModel& model) {
@@ -83,6 +102,39 @@ OverviewViewModel::startHere(const std::vector<Finding>& findings) {
     return StartHere{.finding = std::move(*finding), .sameIssueCount = count};
 }
 
+std::optional<OverviewViewModel::NoAnswer>
+OverviewViewModel::noAnswer(const ScanRecord& scan, const CrawlFacts& facts,
+                            const std::vector<PageSnapshot>& pages) {
+    if (!scan.reachedNoPage())
+        return std::nullopt;
+    // The transport's words for the start address's robots.txt, else for
+    // the page itself; a status or a redirect is an answer.
+    std::optional<std::string> words;
+    if (const auto& robots = facts.robotsTxt;
+        robots && robots->statusCode == 0 &&
+        robots->outcome == RobotsTxtFact::Outcome::unreachable && !robots->redirects)
+        words = pageStatusSummary(0, robots->fetchError, robots->transportFailure);
+    const auto startURL = URL::parse(scan.startURL);
+    if (!words && startURL) {
+        const auto key = SiteURL::normalizedString(*startURL);
+        const auto start = std::find_if(pages.begin(), pages.end(),
+                                        [&](const PageSnapshot& page) { return page.url == key; });
+        if (start != pages.end() && start->statusCode == 0 && start->redirects.empty())
+            words = pageStatusSummary(0, start->fetchError, start->effectiveTransportFailure());
+    }
+    if (!words)
+        return std::nullopt;
+    if (!words->ends_with('.'))
+        *words += '.';
+    return NoAnswer{
+        .title = std::string(noAnswerTitle),
+        .message = "Vantorel got no HTTP response from " + scan.startURL + ". " + *words +
+                   " Check that the server is running and that this computer can reach it: the "
+                   "address and port, DNS, firewall rules and the TLS certificate. Then scan "
+                   "again.",
+    };
+}
+
 std::vector<OverviewViewModel::IssueCountRow>
 OverviewViewModel::issueCountRows(const ScanSummary& summary) {
     std::vector<IssueCountRow> rows;
@@ -103,7 +155,7 @@ OverviewViewModel::crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
                              const LocaleServices& locale) {
     std::vector<CrawlRow> rows;
     rows.push_back({"robots.txt", robotsTxtSummary(facts)});
-    rows.push_back({"Sitemaps", sitemapsSummary(facts, locale)});
+    rows.push_back({"Sitemaps", sitemapsSummary(scan, facts, locale)});
     if (!facts.blockedByRobots.empty())
         rows.push_back({"Blocked by robots.txt",
                         Text::countedText(static_cast<std::int64_t>(facts.blockedByRobots.size()),
@@ -125,10 +177,10 @@ std::string OverviewViewModel::robotsTxtSummary(const CrawlFacts& facts) {
     return facts.robotsTxt ? facts.robotsTxt->statusText() : "Not checked (turned off)";
 }
 
-std::string OverviewViewModel::sitemapsSummary(const CrawlFacts& facts,
+std::string OverviewViewModel::sitemapsSummary(const ScanRecord& scan, const CrawlFacts& facts,
                                                const LocaleServices& locale) {
     if (facts.sitemaps.empty())
-        return "None found";
+        return sitemapsNotChecked(scan, facts);
     std::int64_t read = 0;
     std::int64_t listed = 0;
     for (const auto& sitemap : facts.sitemaps) {
@@ -146,6 +198,8 @@ std::string OverviewViewModel::renderingSummary(const ScanRecord& scan,
                                                 const LocaleServices& locale) {
     if (!scan.renderJavaScript)
         return "Served HTML only (JavaScript rendering was off)";
+    if (!anyPageCrawled(scan))
+        return "Not checked (no page was crawled)";
     if (!scan.javaScriptDependency)
         return "JavaScript rendered with Chromium";
     return "JavaScript rendered with Chromium and compared with the served HTML on " +

@@ -13,6 +13,7 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Findings/IssueCode.h>
 #include <VantorelCore/Findings/Severity.h>
+#include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelStore/Store/Project.h>
 #include <VantorelStore/Store/ScanRecord.h>
@@ -38,6 +39,8 @@ struct OverviewViewModel {
     static constexpr std::string_view noStartHere = "No critical issues or warnings in this scan.";
     static constexpr std::string_view noStartHereSymbol = "checkmark.seal";
     static constexpr std::string_view javaScriptRenderedNote = "· JavaScript rendered";
+    static constexpr std::string_view noAnswerTitle = "The site didn't answer";
+    static constexpr std::string_view noAnswerSymbol = "exclamationmark.triangle";
 
     // What the screen shows under its header.
     enum class Body {
@@ -79,6 +82,15 @@ struct OverviewViewModel {
         bool operator==(const StartHere&) const = default;
     };
 
+    // What leads the results in place of the start-here card when the site
+    // did not answer.
+    struct NoAnswer {
+        std::string title;
+        std::string message;
+
+        bool operator==(const NoAnswer&) const = default;
+    };
+
     struct IssueCountRow {
         IssueCode code = IssueCode::titleMissing;
         std::int64_t count = 0;
@@ -107,6 +119,12 @@ struct OverviewViewModel {
     // Nothing when the scan has no critical, high or warning finding outside
     // agent readiness.
     static std::optional<StartHere> startHere(const std::vector<Finding>& findings);
+    // When the scan reached no page and a request for its start address
+    // (its origin's robots.txt, or the page) got no HTTP response:
+    // that plain fact in the transport's words, and what to check. Nothing
+    // otherwise, also where the server answered with an error or a redirect.
+    static std::optional<NoAnswer> noAnswer(const ScanRecord& scan, const CrawlFacts& facts,
+                                            const std::vector<PageSnapshot>& pages);
 
     // The SEO codes of the summary, by catalog severity, then count (larger
     // first), then raw value; counts under a raw value that names no code
@@ -116,7 +134,11 @@ struct OverviewViewModel {
     static std::vector<CrawlRow> crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
                                            const LocaleServices& locale);
     static std::string robotsTxtSummary(const CrawlFacts& facts);
-    static std::string sitemapsSummary(const CrawlFacts& facts, const LocaleServices& locale);
+    // What was read, or why no sitemap was requested.
+    static std::string sitemapsSummary(const ScanRecord& scan, const CrawlFacts& facts,
+                                       const LocaleServices& locale);
+    // The rendering setting, and what it rendered; "Not checked" when the
+    // scan crawled no page.
     static std::string renderingSummary(const ScanRecord& scan, const LocaleServices& locale);
     static std::string scopeSummary(const ScanRecord& scan, const LocaleServices& locale);
 

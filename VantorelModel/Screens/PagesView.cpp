@@ -1,10 +1,10 @@
+#include <VantorelCore/Display/DisplayPath.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/StandardOrder.h>
 #include <VantorelCore/Text/Trim.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/PagesView.h>
-#include <VantorelModel/Screens/ScreenTexts.h>
 
 #include <algorithm>
 #include <array>

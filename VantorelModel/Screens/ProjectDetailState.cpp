@@ -1,7 +1,7 @@
+#include <VantorelModel/App/WebsiteName.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/ProjectDetailState.h>
 #include <VantorelModel/Screens/ScreenTexts.h>
-#include <VantorelModel/Screens/WebsiteName.h>
 
 namespace vantorel {
 namespace {

@@ -1,6 +1,3 @@
-#include <VantorelCore/Text/UTF8.h>
-#include <VantorelCore/URL/PercentEncoding.h>
-#include <VantorelCore/URL/URLParser.h>
 #include <VantorelModel/Screens/ScreenTexts.h>
 
 namespace vantorel {
@@ -24,19 +21,6 @@ std::string statusText(const ScanRecord& scan) {
     return "Completed";
 }
 
-namespace {
-
-// Decoding that gives no text (nothing, or bytes that are not UTF-8) keeps
-// the encoded form, which at least shows what the URL holds.
-std::string decodedOrEncoded(const std::string& encoded) {
-    std::string decoded = percentDecodedBytes(encoded);
-    if (decoded.empty() || !Text::isValidUTF8(decoded))
-        return encoded;
-    return decoded;
-}
-
-} // namespace
-
 std::string_view scopeName(CrawlScope scope) {
     switch (scope) {
     case CrawlScope::host:
@@ -47,21 +31,6 @@ std::string_view scopeName(CrawlScope scope) {
         break;
     }
     return "This folder only";
-}
-
-std::string displayPath(std::string_view url) {
-    const auto components = URLParser::parse(url);
-    if (!components)
-        return std::string(url);
-    std::string result = components->percentEncodedPath.empty()
-                             ? std::string("/")
-                             : decodedOrEncoded(components->percentEncodedPath);
-    if (components->percentEncodedQuery) {
-        result += '?';
-        if (!components->percentEncodedQuery->empty())
-            result += decodedOrEncoded(*components->percentEncodedQuery);
-    }
-    return result;
 }
 
 } // namespace vantorel

@@ -14,11 +14,6 @@ namespace vantorel {
 // reached)", "Stopped (partial results)" …
 std::string statusText(const ScanRecord& scan);
 
-// The short form of a URL in tables and lists: the decoded path (at least
-// "/") and, when there is a query, "?" and the decoded query. Text that is
-// not an RFC 3986 reference comes back unchanged.
-std::string displayPath(std::string_view url);
-
 // A crawl scope's name, as the scan form's picker and the overview's summary
 // both show it: "This domain", "Domain and subdomains", "This folder only".
 std::string_view scopeName(CrawlScope scope);

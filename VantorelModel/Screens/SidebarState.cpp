@@ -1,14 +1,17 @@
 #include <VantorelCore/Text/Wording.h>
 #include <VantorelModel/App/AppModel.h>
+#include <VantorelModel/App/WebsiteName.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/SidebarState.h>
-#include <VantorelModel/Screens/WebsiteName.h>
+
+#include <algorithm>
 
 namespace vantorel {
 
 ProjectRowState ProjectRowState::make(const Project& project,
                                       const std::optional<ScanRecord>& runningScan,
                                       const std::optional<ScanRecord>& shownScan,
+                                      const std::optional<ScanRecord>& earlierReached,
                                       const LocaleServices& locale) {
     ProjectRowState row;
     row.name = project.name;
@@ -24,21 +27,32 @@ ProjectRowState ProjectRowState::make(const Project& project,
         return row;
     }
     row.subtitle = locale.relativeDate(shownScan->startedAt);
-    if (shownScan->summary && shownScan->summary->critical >= 1) {
+    if (!shownScan->summary)
+        return row;
+    std::int64_t critical = shownScan->summary->critical;
+    if (shownScan->reachedNoPage() && earlierReached && earlierReached->summary)
+        critical = std::max(critical, earlierReached->summary->critical);
+    if (critical >= 1) {
         row.indicator = Indicator::criticalBadge;
-        row.badgeText = locale.groupedInteger(shownScan->summary->critical);
+        row.badgeText = locale.groupedInteger(critical);
         row.badgeAccessibleName =
             row.badgeText + " " +
-            std::string(Text::pluralized(shownScan->summary->critical, "critical issue",
-                                         "critical issues"));
+            std::string(Text::pluralized(critical, "critical issue", "critical issues"));
     }
     return row;
 }
 
 ProjectRowState ProjectRowState::make(const AppModel& model, const Project& project,
                                       const LocaleServices& locale) {
+    const auto shown = model.displayedScan(project.id);
+    std::optional<ScanRecord> earlierReached;
+    if (shown && shown->reachedNoPage()) {
+        earlierReached = model.previousScan(*shown);
+        while (earlierReached && earlierReached->reachedNoPage())
+            earlierReached = model.previousScan(*earlierReached);
+    }
     ProjectRowState row =
-        make(project, model.runningScan(project.id), model.displayedScan(project.id), locale);
+        make(project, model.runningScan(project.id), shown, earlierReached, locale);
     row.name = websiteName(project, model.projects());
     return row;
 }

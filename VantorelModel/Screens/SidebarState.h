@@ -36,10 +36,15 @@ struct ProjectRowState {
 
     bool operator==(const ProjectRowState&) const = default;
 
-    // Named as the project is; the model's overload names it as the list does.
+    // Named as the project is; the model's overload names it as the list
+    // does. `earlierReached` is the latest completed scan before the shown
+    // one that reached a page: a shown scan that reached none (the site did
+    // not answer) checked none of its issues, so the badge counts no fewer
+    // critical issues than it had.
     static ProjectRowState make(const Project& project,
                                 const std::optional<ScanRecord>& runningScan,
                                 const std::optional<ScanRecord>& shownScan,
+                                const std::optional<ScanRecord>& earlierReached,
                                 const LocaleServices& locale);
     static ProjectRowState make(const AppModel& model, const Project& project,
                                 const LocaleServices& locale);

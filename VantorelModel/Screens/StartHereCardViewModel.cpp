@@ -1,6 +1,6 @@
+#include <VantorelCore/Display/DisplayPath.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Text/Numbers.h>
-#include <VantorelModel/Screens/ScreenTexts.h>
 #include <VantorelModel/Screens/StartHereCardViewModel.h>
 
 #include <algorithm>

@@ -28,6 +28,10 @@ struct ScanRecord {
     std::optional<ScanSummary> summary; // absent until the results are saved
     std::optional<JavaScriptDependency> javaScriptDependency;
 
+    // Nothing was saved, or no page the scan analysed got an HTTP response:
+    // its results say nothing about the site's pages.
+    bool reachedNoPage() const { return !summary || summary->reachedNoPage(); }
+
     bool operator==(const ScanRecord&) const = default;
 };
 

@@ -30,6 +30,7 @@
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/CrawlFacts/PackedCrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
+#include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
@@ -212,11 +213,15 @@ public:
     };
     std::optional<InboundLinks> inboundLinks(const std::string& scanID, const std::string& url,
                                              std::int64_t offset, std::int64_t limit);
-    // The findings of an earlier (base) and a later (head) scan side by side.
-    // Against a head scan that did not complete (stopped, failed,
-    // interrupted), a base finding counts as resolved only on a page the head
-    // scan reached; the others are not checked. Does not check that both
-    // belong to one project.
+    // The findings of an earlier (base) and a later (head) scan side by side,
+    // the one answer the sheet, its export and compare_scans give. Against a
+    // head scan that did not complete (stopped, failed, interrupted) or
+    // reached no page, a base finding counts as resolved only on a page the
+    // head scan reached; against such a base scan, a head finding counts as
+    // introduced only on a page the base scan reached; the others are not
+    // checked. When either did not complete, whole-link-graph findings are
+    // neither resolved nor introduced. Does not check that both belong to
+    // one project.
     ScanComparison comparison(const std::string& baseScanID, const std::string& headScanID);
     // The page values, sitemaps and robots.txt files of two scans compared.
     // Does not check that both belong to one project.
@@ -293,9 +298,12 @@ private:
                                                             const std::string& scanID);
     std::shared_ptr<const IndexabilityByURL> indexabilityOf(Reading& reading,
                                                             const std::string& scanID);
-    // The comparison as the findings alone give it, whatever the head's status.
+    // The comparison as the findings alone give it, whatever the scans' status.
     ScanComparison comparisonOf(Reading& reading, const std::string& baseScanID,
                                 const ScanRecord& headRecord);
+    // What the scan's resource checks looked at; nothing when its start
+    // address does not parse.
+    ResourceCheckCoverage resourceCoverageOf(Reading& reading, const ScanRecord& record);
     std::shared_ptr<const IndexingStatusByURL> indexingStatusesOf(Reading& reading,
                                                                   const std::string& scanID);
     FindingPage findingPage(Reading& reading, const std::string& scanID,

@@ -638,15 +638,37 @@ std::shared_ptr<const ScanStore::LinkGraphView> ScanStore::linkGraphOf(Reading& 
 
 ScanComparison ScanStore::comparison(const std::string& baseScanID, const std::string& headScanID) {
     return read([&](Reading& reading) {
+        const ScanRecord baseRecord = scanRow(reading.db, baseScanID);
         const ScanRecord headRecord = scanRow(reading.db, headScanID);
         ScanComparison comparison = comparisonOf(reading, baseScanID, headRecord);
-        // A head scan that did not complete never reached some pages: their
-        // findings are not known to be resolved.
-        if (headRecord.status == ScanStatus::completed)
-            return comparison;
-        const auto headPages = indexabilityOf(reading, headScanID);
-        return comparison.reachedPagesOnly(
-            [&](const std::string& url) { return headPages->contains(url); });
+        // A scan that did not complete never reached some pages, and one
+        // that reached none (the site did not answer) looked at nothing:
+        // what the other scan found there is neither resolved nor new.
+        const auto sawOnlyPart = [](const ScanRecord& record) {
+            return record.status != ScanStatus::completed || record.reachedNoPage();
+        };
+        const auto reachedBy = [&](const ScanRecord& record) {
+            std::shared_ptr<const IndexabilityByURL> pages;
+            if (!record.reachedNoPage())
+                pages = indexabilityOf(reading, record.id);
+            return [pages](const std::string& url) { return pages && pages->contains(url); };
+        };
+        if (sawOnlyPart(headRecord))
+            comparison = comparison.reachedPagesOnly(reachedBy(headRecord));
+        if (sawOnlyPart(baseRecord)) {
+            // Read only when a new finding is about a resource.
+            std::optional<ResourceCheckCoverage> baseCoverage;
+            comparison =
+                comparison.baseReachedPagesOnly(reachedBy(baseRecord), [&](const Finding& finding) {
+                    if (!baseCoverage)
+                        baseCoverage = resourceCoverageOf(reading, baseRecord);
+                    return baseCoverage->wasChecked(finding);
+                });
+        }
+        if (baseRecord.status != ScanStatus::completed ||
+            headRecord.status != ScanStatus::completed)
+            comparison = comparison.linkGraphChangesNotChecked();
+        return comparison;
     });
 }
 
@@ -662,22 +684,24 @@ ScanComparison ScanStore::comparisonOf(Reading& reading, const std::string& base
 
     // Whether a resource finding missing from the head scan is resolved
     // depends on whether the head scan's resource checks looked at it again.
-    const auto headFacts = lenientFacts(reading, headRecord.id);
-    const std::optional<ResourceCheckReport> report =
-        headFacts ? headFacts->resourceChecks : std::nullopt;
-    const auto startURL = URL::parse(headRecord.startURL);
-    if (!startURL) {
-        return ScanComparison::make(
-            base, head, [&](const Finding& finding) { return !isResourceFinding(finding); });
-    }
-    std::vector<ResourceCheckCoverage::Page> coveragePages;
-    if (report) {
-        for (const auto& page : scanPages(reading, headRecord.id))
-            coveragePages.push_back(coveragePage(page));
-    }
-    const ResourceCheckCoverage coverage(report, coveragePages, *startURL, headRecord.scope);
+    const ResourceCheckCoverage coverage = resourceCoverageOf(reading, headRecord);
     return ScanComparison::make(
         base, head, [&](const Finding& finding) { return coverage.wasChecked(finding); });
+}
+
+ResourceCheckCoverage ScanStore::resourceCoverageOf(Reading& reading, const ScanRecord& record) {
+    const auto facts = lenientFacts(reading, record.id);
+    const std::optional<ResourceCheckReport> report = facts ? facts->resourceChecks : std::nullopt;
+    // Without a start URL no resource counts as checked.
+    const auto startURL = URL::parse(record.startURL);
+    if (!startURL)
+        return {};
+    std::vector<ResourceCheckCoverage::Page> coveragePages;
+    if (report) {
+        for (const auto& page : scanPages(reading, record.id))
+            coveragePages.push_back(coveragePage(page));
+    }
+    return ResourceCheckCoverage(report, coveragePages, *startURL, record.scope);
 }
 
 ScanValueChanges ScanStore::valueChanges(const std::string& baseScanID,

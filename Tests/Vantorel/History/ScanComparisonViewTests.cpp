@@ -152,6 +152,32 @@ TEST(ScanComparisonView, AStoppedLaterScanResolvesOnlyWhatItReachedAndSaysItIsPa
     EXPECT_EQ(sheet.findingList()->model()->rowCount(), 1);
 }
 
+TEST(ScanComparisonView, AStoppedEarlierScanIntroducesOnlyWhatItReachedAndSaysItIsPartial) {
+    application();
+    HistoryFixture fixture;
+    // Stopped after the home page: /about was never fetched.
+    const ScanRecord stopped = fixture.storedScan(site, {}, {page(site)}, ScanStatus::cancelled);
+    const ScanRecord head =
+        fixture.storedScan(site,
+                           {pageFinding(IssueCode::titleMissing, site),
+                            pageFinding(IssueCode::titleTooLong, site + "about")},
+                           {page(site), page(site + "about")});
+    ScanComparisonView sheet(fixture.services(), stopped, head);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("comparisonPartialHead")), nullptr);
+    const QLabel* note = sheet.findChild<QLabel*>(QStringLiteral("comparisonPartialBase"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("The earlier scan ended before it finished, so issues "
+                                           "on pages it didn't reach count as not checked, not "
+                                           "as new."));
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+
+    fixture.run();
+    EXPECT_EQ(segmentText(sheet, Tab::introduced), QStringLiteral("New 1"));
+    EXPECT_EQ(segmentText(sheet, Tab::notChecked), QStringLiteral("Not checked 1"));
+}
+
 TEST(ScanComparisonView, DetailsCollapseAfterATabSwitch) {
     application();
     HistoryFixture fixture;

@@ -201,7 +201,9 @@ TEST_F(OnboardingViewTest, QuittingDuringTheFirstAuditLeavesNothingHoldingItsSca
     testing::LocalHTTPServer server;
     startAuditThatHangs(server);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(std::holds_alternative<Step::Audit>(view->rules().flow().step.value));
+    // The scan's start reaches the flow through the main thread.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return std::holds_alternative<Step::Audit>(view->rules().flow().step.value); }));
 
     // As the application's end: the window, then the model. The engine must
     // go with the model, so that it stops the scan and saves what it has.

@@ -47,7 +47,9 @@ private:
 // Answers every tool with an empty object.
 class EmptyTools final : public MCPToolHandler {
 public:
-    MCPToolResult callTool(const std::string&, const JSONValue::Object&) override { return {}; }
+    MCPToolResult callTool(const std::string&, const JSONValue::Object&, std::stop_token) override {
+        return {};
+    }
 };
 
 // A listener that binds nothing; the test reports its phases.

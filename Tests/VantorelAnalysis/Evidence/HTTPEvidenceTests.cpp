@@ -1,6 +1,7 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceText.h>
 #include <VantorelAnalysis/Evidence/HTTPEvidence.h>
+#include <VantorelCore/Display/EvidenceDisplay.h>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -90,6 +91,22 @@ TEST(HTTPEvidence, HopRecordsNullTheTargetOfAHopWithoutLocation) {
     const auto& derivedRecords = std::get<Value::Records>(derived[0].value.storage).records;
     EXPECT_EQ(derivedRecords[0].at("target_cut"), Scalar::boolean(false));
     EXPECT_EQ(derivedRecords[1].at("target_cut"), Scalar::null());
+}
+
+// The hop records as the checks write them are the ones the issue details
+// read hop by hop.
+TEST(HTTPEvidence, HopRecordsReadHopByHopInTheDetails) {
+    const PageSnapshot page = twoHopPage();
+    EXPECT_EQ(EvidenceDisplay::lines(HTTPEvidence::redirectChainItem(page)),
+              (std::vector<std::string>{
+                  "Hop 1: 301 Moved Permanently, http://a.example/old \u2192 https://a.example/old",
+                  "Hop 2: 302 Found, https://a.example/old \u2192 no Location header"}));
+    EXPECT_EQ(EvidenceDisplay::lines(
+                  HTTPEvidence::longTargetItems(page.resolvedRedirectHops(), page).front()),
+              (std::vector<std::string>{
+                  "Hop 1: 301 Moved Permanently, http://a.example/old \u2192 "
+                  "https://a.example/old; Target cut: no; Target length: 21",
+                  "Hop 2: 302 Found, https://a.example/old \u2192 no Location header"}));
 }
 
 TEST(HTTPEvidence, StopItems) {

@@ -140,6 +140,51 @@ TEST(ScanComparison, AHeadThatStoppedEarlyResolvesOnlyWhatItsPagesShow) {
     EXPECT_EQ(limited.introduced, comparison.introduced);
 }
 
+TEST(ScanComparison, ABaseThatStoppedEarlyIntroducesOnlyWhatItsPagesShow) {
+    const auto reachedPage = finding(IssueCode::titleMissing, "https://a.test/a");
+    const auto otherPage = finding(IssueCode::titleMissing, "https://a.test/b");
+    const auto siteWide = finding(IssueCode::siteNetworkErrors, "https://a.test/a");
+    const auto checkedImage = finding(IssueCode::imageBroken, "https://a.test/logo.png");
+    const auto uncheckedImage = finding(IssueCode::scriptBroken, "https://a.test/app.js");
+    const auto persisting = finding(IssueCode::h1Missing, "https://a.test/a");
+    const auto resolved = finding(IssueCode::httpServerError, "https://a.test/a");
+    const auto comparison = ScanComparison::make(
+        {persisting, resolved},
+        {reachedPage, otherPage, siteWide, checkedImage, uncheckedImage, persisting}, always);
+    ASSERT_EQ(comparison.introduced.size(), 5u);
+
+    const auto limited = comparison.baseReachedPagesOnly(
+        [](const std::string& url) { return url == "https://a.test/a"; },
+        [&](const Finding& head) { return head == checkedImage; });
+    EXPECT_EQ(limited.introduced, Finding::sorted({reachedPage, checkedImage}));
+    EXPECT_EQ(limited.notChecked, Finding::sorted({otherPage, siteWide, uncheckedImage}));
+    EXPECT_EQ(limited.persisting, comparison.persisting);
+    EXPECT_EQ(limited.resolved, comparison.resolved);
+}
+
+TEST(ScanComparison, WholeLinkGraphFindingsThatChangedAreNotChecked) {
+    const auto orphanGone = finding(IssueCode::orphanPage, "https://a.test/a");
+    const auto depthGone = finding(IssueCode::clickDepthHigh, "https://a.test/deep");
+    const auto titleGone = finding(IssueCode::titleMissing, "https://a.test/a");
+    const auto singleLinkNew = finding(IssueCode::internalInboundSingleLink, "https://a.test/b");
+    const auto redirectLinkNew = finding(IssueCode::internalLinkToRedirect, "https://a.test/old");
+    const auto h1New = finding(IssueCode::h1Missing, "https://a.test/b");
+    const auto nofollowStays = finding(IssueCode::internalInboundNofollowOnly, "https://a.test/c");
+    const auto imageUnchecked = finding(IssueCode::imageBroken, "https://a.test/x.png");
+    const auto comparison = ScanComparison::make(
+        {orphanGone, depthGone, titleGone, nofollowStays, imageUnchecked},
+        {singleLinkNew, redirectLinkNew, h1New, nofollowStays}, checkedUnlessResource);
+
+    const auto limited = comparison.linkGraphChangesNotChecked();
+    EXPECT_EQ(limited.resolved, std::vector<Finding>{titleGone});
+    EXPECT_EQ(limited.introduced, std::vector<Finding>{h1New});
+    EXPECT_EQ(limited.persisting, std::vector<Finding>{nofollowStays});
+    EXPECT_EQ(limited.notChecked, Finding::sorted({orphanGone, depthGone, singleLinkNew,
+                                                   redirectLinkNew, imageUnchecked}));
+    // Nothing of the kind left: the same lists.
+    EXPECT_EQ(limited.linkGraphChangesNotChecked(), limited);
+}
+
 TEST(ScanComparison, JSONFormNeedsEveryList) {
     const ScanComparison comparison{
         .resolved = {finding(IssueCode::titleMissing, "https://a.test/a")},

@@ -87,6 +87,28 @@ TEST(ScanSummary, SplitsCountsByCodeIntoSearchAndAgentReadiness) {
     EXPECT_EQ(agentOnly.agentReadinessCounts().info, 1);
 }
 
+TEST(ScanSummary, ReachedNoPageWhenEveryAnalysedPageFailedToLoad) {
+    const auto failed = [](const std::string& url) {
+        return Finding::make(IssueCode::fetchFailed, url, "", "Connection refused.");
+    };
+    const auto network = Finding::make(IssueCode::siteNetworkErrors, "https://a.test/", "", "");
+    const struct {
+        const char* name;
+        std::int64_t pages;
+        std::vector<Finding> findings;
+        bool reachedNoPage;
+    } cases[] = {
+        {"no page analysed", 0, {network}, true},
+        {"the only page failed", 1, {failed("https://a.test/"), network}, true},
+        {"one of two pages failed", 2, {failed("https://a.test/")}, false},
+        {"pages without findings", 2, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScanSummary::make(c.pages, c.findings).reachedNoPage(), c.reachedNoPage);
+    }
+}
+
 TEST(ScanSummary, StoredCountsSaturateInsteadOfOverflowing) {
     constexpr auto max = std::numeric_limits<std::int64_t>::max();
     const ScanSummary summary{.critical = max, .high = 1, .warning = max, .info = 1};

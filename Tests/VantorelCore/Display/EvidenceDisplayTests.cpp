@@ -60,18 +60,15 @@ TEST(EvidenceDisplay, RowsPerValueKind) {
               {{"ok", EvidenceScalar::boolean(false)}, {"empty", EvidenceScalar::text("")}}})),
          "Note: \u2014; Status: 404; URL: /a\nEmpty: (empty); OK: no",
          "Note: \u2014; Status: 404; URL: /a\nEmpty: (empty); OK: no", false},
-        {"a redirect hop reads by labels",
+        {"a redirect hop reads as a sentence",
          item(EvidenceValue::records({{{"index", EvidenceScalar::integer(1)},
                                        {"status_code", EvidenceScalar::integer(301)},
                                        {"target", EvidenceScalar::text("https://a.example/x/")},
                                        {"target_length", EvidenceScalar::integer(20)},
                                        {"url", EvidenceScalar::text("https://a.example/x")}}}),
               std::nullopt, EvidenceRole::observed, "hops"),
-         "Index: 1; Status code: 301; Target: https://a.example/x/; Target length: 20; "
-         "URL: https://a.example/x",
-         "Index: 1; Status code: 301; Target: https://a.example/x/; Target length: 20; "
-         "URL: https://a.example/x",
-         false},
+         "Hop 1: 301 Moved Permanently, https://a.example/x \u2192 https://a.example/x/",
+         "Hop 1: 301 Moved Permanently, https://a.example/x \u2192 https://a.example/x/", false},
         {"a raw value reads as words",
          item(EvidenceValue::text("not_requested"), std::nullopt, EvidenceRole::observed,
               "https_check"),
@@ -99,6 +96,92 @@ TEST(EvidenceDisplay, RowsPerValueKind) {
         EXPECT_EQ(row.copyValue, c.copy);
         EXPECT_EQ(row.isEmpty, c.isEmpty);
         EXPECT_FALSE(row.storageNote);
+    }
+}
+
+// Every kind of redirect hop record the checks write reads as the hop's
+// number, its status with its words and where it points, in hop order; the
+// cells that only serve a check stay out, the ones a finding is about stay.
+TEST(EvidenceDisplay, RedirectHopsReadHopByHop) {
+    using Scalar = EvidenceScalar;
+    const auto hop = [](std::int64_t index, std::string url, std::int64_t status,
+                        std::optional<std::string> target) {
+        return EvidenceRecord{
+            {"index", Scalar::integer(index)},
+            {"url", Scalar::text(std::move(url))},
+            {"status_code", Scalar::integer(status)},
+            {"target", target ? Scalar::text(*target) : Scalar::null()},
+            {"target_length",
+             target ? Scalar::integer(static_cast<std::int64_t>(target->size())) : Scalar::null()},
+        };
+    };
+    const auto with = [](EvidenceRecord record, std::string name, Scalar cell) {
+        record[std::move(name)] = std::move(cell);
+        return record;
+    };
+    struct Case {
+        const char* name;
+        std::vector<EvidenceRecord> records;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a chain, the last hop without a Location",
+         {hop(1, "http://a.example/old", 301, "https://a.example/old"),
+          hop(2, "https://a.example/old", 302, std::nullopt)},
+         {"Hop 1: 301 Moved Permanently, http://a.example/old \u2192 https://a.example/old",
+          "Hop 2: 302 Found, https://a.example/old \u2192 no Location header"}},
+        {"hops picked from a chain keep their own numbers",
+         {hop(3, "https://a.example/b", 308, "/c")},
+         {"Hop 3: 308 Permanent Redirect, https://a.example/b \u2192 /c"}},
+        {"a status without a phrase in the table, an empty Location",
+         {hop(1, "https://a.example/", 399, "")},
+         {"Hop 1: 399, https://a.example/ \u2192 (empty)"}},
+        {"resource checks record no number: the position gives it",
+         {{{"url", Scalar::text("https://a.example/i.png")},
+           {"status_code", Scalar::integer(302)},
+           {"target", Scalar::text("/j.png")}},
+          {{"url", Scalar::text("https://a.example/j.png")},
+           {"status_code", Scalar::integer(301)},
+           {"target", Scalar::null()}}},
+         {"Hop 1: 302 Found, https://a.example/i.png \u2192 /j.png",
+          "Hop 2: 301 Moved Permanently, https://a.example/j.png \u2192 no Location header"}},
+        {"a canonical's or alternate's hops: \"hop\" and the Location as recorded",
+         {{{"hop", Scalar::integer(1)},
+           {"url", Scalar::text("https://a.example/c")},
+           {"status_code", Scalar::integer(307)},
+           {"location", Scalar::text("https://a.example/d")}}},
+         {"Hop 1: 307 Temporary Redirect, https://a.example/c \u2192 https://a.example/d"}},
+        {"what a classification adds stays, in words",
+         {with(with(hop(1, "http://a.example/", 302, "https://a.example/"), "permanence",
+                    Scalar::text("temporary")),
+               "valid", Scalar::boolean(true)),
+          with(hop(2, "https://a.example/", 302, "https://www.a.example/"), "normalization",
+               Scalar::text("http_to_https,www"))},
+         {"Hop 1: 302 Found, http://a.example/ \u2192 https://a.example/; Permanence: Temporary; "
+          "Valid: yes",
+          "Hop 2: 302 Found, https://a.example/ \u2192 https://www.a.example/; Normalization: HTTP "
+          "to HTTPS, www"}},
+        {"a long target's length stays where the record says whether it was cut",
+         {with(hop(1, "https://a.example/", 301, "https://a.example/long"), "target_cut",
+               Scalar::boolean(false))},
+         {"Hop 1: 301 Moved Permanently, https://a.example/ \u2192 https://a.example/long; "
+          "Target cut: no; Target length: 22"}},
+        {"a resource's status without a target is no hop",
+         {{{"url", Scalar::text("/a")},
+           {"status_code", Scalar::integer(404)},
+           {"redirect_count", Scalar::integer(2)}}},
+         {"Redirect count: 2; Status code: 404; URL: /a"}},
+        {"a target that is a number is no hop",
+         {{{"url", Scalar::text("/a")},
+           {"status_code", Scalar::integer(301)},
+           {"target", Scalar::integer(3)}}},
+         {"Status code: 301; Target: 3; URL: /a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto entry =
+            item(EvidenceValue::records(c.records), std::nullopt, EvidenceRole::observed, "hops");
+        EXPECT_EQ(Display::lines(entry), c.lines);
     }
 }
 

@@ -81,6 +81,32 @@ TEST(IssueCode, JSONFormIsTheRawValueString) {
     EXPECT_THROW(json::decode<IssueCode>(Json(nullptr)), DecodeError);
 }
 
+TEST(IssueCode, WholeLinkGraphCodesAreTheInboundLinkFindings) {
+    std::set<IssueCode> codes;
+    for (IssueCode code : allCases<IssueCode>()) {
+        if (dependsOnWholeLinkGraph(code))
+            codes.insert(code);
+    }
+    EXPECT_EQ(codes, (std::set<IssueCode>{
+                         IssueCode::orphanPage,
+                         IssueCode::redirectNotLinked,
+                         IssueCode::canonicalPageNotLinked,
+                         IssueCode::canonicalTargetNotLinked,
+                         IssueCode::internalInboundNofollowOnly,
+                         IssueCode::internalInboundSingleLink,
+                         IssueCode::internalInboundMixedNofollow,
+                         IssueCode::clickDepthHigh,
+                         IssueCode::pageReachableOnlyByScriptNavigation,
+                         IssueCode::pageLinkedOnlyFromNoindexPages,
+                         IssueCode::noindexPageLinkedInternally,
+                         IssueCode::internalLinkToRedirect,
+                         IssueCode::internalLinkToRedirectProblem,
+                     }));
+    // Each is about one URL the links point at, never the whole site.
+    for (IssueCode code : codes)
+        EXPECT_FALSE(isSiteWide(code)) << rawValue(code);
+}
+
 TEST(IssueCode, SiteConditionsAndDependencySignalsAreExactSets) {
     std::set<IssueCode> conditions, signals;
     for (IssueCode code : allCases<IssueCode>()) {

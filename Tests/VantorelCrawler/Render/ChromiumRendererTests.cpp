@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
@@ -427,11 +428,16 @@ TEST_F(ChromiumRendererTest, CancellationEndsTheRender) {
 // The folder a browser keeps its profile in, read from its command line.
 std::filesystem::path profileFolderOf(pid_t browser) {
     std::ifstream file("/proc/" + std::to_string(browser) + "/cmdline");
+    const std::string commandLine((std::istreambuf_iterator<char>(file)), {});
+    // Chromium may set its process title, which joins its arguments with
+    // spaces; the folder is made without one.
     const std::string flag = "--user-data-dir=";
-    for (std::string argument; std::getline(file, argument, '\0');)
-        if (argument.starts_with(flag))
-            return argument.substr(flag.size());
-    return {};
+    const auto start = commandLine.find(flag);
+    if (start == std::string::npos)
+        return {};
+    const auto value = start + flag.size();
+    return commandLine.substr(value,
+                              commandLine.find_first_of(std::string(" \0", 2), value) - value);
 }
 
 // A render of a page that keeps changing until the test lets its fetch of
@@ -497,7 +503,8 @@ TEST_F(ChromiumRendererTest, TheBrowserEndsOnceIdleAndTheNextRenderStartsANewOne
 
     // Process, helpers and profile go once the browser has been idle.
     EXPECT_TRUE(testing::eventually([&] { return testing::processGroupIsGone(browser); }));
-    EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
+    // The folder goes after the process is reaped, on the renderer's own thread.
+    EXPECT_TRUE(testing::eventually([&] { return !std::filesystem::exists(profile); })) << profile;
 
     EXPECT_EQ(renderer->render("<p>again</p>", publicPage, {}),
               "<html><head></head><body><p>again</p></body></html>");

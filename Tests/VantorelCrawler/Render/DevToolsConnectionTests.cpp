@@ -134,9 +134,11 @@ TEST(DevToolsConnection, WaitsEndAtTheDeadlineAStopOrAClosedLink) {
     EXPECT_FALSE(connection.call("Slow.call", Json::object(), "", start + 200ms));
     EXPECT_GE(DevToolsConnection::Clock::now() - start, 200ms);
 
+    // Stopped once the call is out: the browser has read the first call and this one.
     std::stop_source stop;
     std::thread stopper([&] {
-        std::this_thread::sleep_for(100ms);
+        for (int read = 0; read < 2; ++read)
+            browser.nextCommand();
         stop.request_stop();
     });
     EXPECT_FALSE(connection.call("Slow.call", Json::object(), "", start + 10s, stop.get_token()));

@@ -61,6 +61,7 @@ TEST(RenderSlots, NeverMoreThanTheLimitAtOnce) {
     RenderSlots slots(2);
     std::atomic<int> running = 0;
     std::atomic<int> most = 0;
+    std::atomic<int> admitted = 0;
     std::vector<std::thread> renders;
     for (int i = 0; i < 16; ++i) {
         renders.emplace_back([&] {
@@ -69,7 +70,14 @@ TEST(RenderSlots, NeverMoreThanTheLimitAtOnce) {
             int seen = most.load();
             while (now > seen && !most.compare_exchange_weak(seen, now)) {
             }
-            std::this_thread::sleep_for(2ms);
+            // The first two keep their slots until every other render is
+            // queued, so both are held at once and all the rest try to get in.
+            if (++admitted <= 2) {
+                const auto giveUp = std::chrono::steady_clock::now() + 10s;
+                while ((most.load() < 2 || slots.waiting() < 14) &&
+                       std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(1ms);
+            }
             --running;
             slots.release();
         });

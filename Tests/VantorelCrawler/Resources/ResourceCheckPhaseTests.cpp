@@ -155,8 +155,11 @@ TEST(ResourceCheckPhase, TimeLimitEndsChecksAsOutOfTime) {
 TEST(ResourceCheckPhase, CancellationEndsChecksAsCancelled) {
     Phase phase(hangUntilStopped);
     std::stop_source stop;
+    // Stopped while the first two checks wait for their answers.
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (phase.transport.requests().size() < 2 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stop.request_stop();
     });
     const auto report = phase.run(site(8), {}, 2, std::nullopt, stop.get_token());

@@ -30,6 +30,14 @@ HTTPRequest requestFor(const std::string& address) {
                        .deadline = 10};
 }
 
+// A minute of trickling body, with a deadline beyond it: only a cancellation
+// ends it soon.
+HTTPRequest endlessRequest(const std::string& address) {
+    HTTPRequest request = requestFor(address);
+    request.deadline = 120;
+    return request;
+}
+
 // The error a request ends with; fails the test when it succeeds instead.
 TransportError failureOf(HTTPTransport& transport, const HTTPRequest& request) {
     try {
@@ -356,7 +364,7 @@ TEST_F(CurlTransportTest, EachTimeLimitHasItsOwnText) {
     // Nothing arrives within the request's time-out.
     server.route("/silent", [](const testing::ServedRequest&) {
         Reply reply = Reply::html("late");
-        reply.delayBeforeHead = 3s;
+        reply.delayBeforeHead = 60s;
         return reply;
     });
     // Data keeps trickling in, but the whole exchange takes too long.
@@ -373,7 +381,8 @@ TEST_F(CurlTransportTest, EachTimeLimitHasItsOwnText) {
     const TransportError idleError = failureOf(transport, idle);
     EXPECT_EQ(idleError.description(), "Timed out.");
     EXPECT_EQ(idleError.kind(), TransportFailure::timeout);
-    EXPECT_LT(std::chrono::steady_clock::now() - idleStart, 2s);
+    // Far sooner than the answer would have come, with room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - idleStart, 20s);
 
     HTTPRequest slow = requestFor(server.url("/trickle"));
     slow.timeout = 1;
@@ -414,21 +423,21 @@ TEST_F(CurlTransportTest, CountedTransferAtTheDeadlineKeepsItsCount) {
 
 TEST_F(CurlTransportTest, CancellationEndsTheRequest) {
     server.route("/endless", [](const testing::ServedRequest&) {
-        Reply reply = Reply::html(std::string(1'000, 'x'));
+        Reply reply = Reply::html(std::string(6'000, 'x'));
         reply.pieceBytes = 10;
         reply.pieceInterval = 100ms;
         return reply;
     });
     std::stop_source stop;
     auto pending = std::async(std::launch::async, [&] {
-        return transport.get(requestFor(server.url("/endless")), stop.get_token());
+        return transport.get(endlessRequest(server.url("/endless")), stop.get_token());
     });
     ASSERT_TRUE(server.waitForRequests(1, 5s));
     std::this_thread::sleep_for(150ms);
     const auto cancelledAt = std::chrono::steady_clock::now();
     stop.request_stop();
     EXPECT_THROW(pending.get(), Cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 10s);
 
     // Already cancelled: nothing is sent.
     EXPECT_THROW(transport.get(requestFor(server.url("/endless?again")), stop.get_token()),
@@ -538,7 +547,7 @@ TEST_F(CurlTransportTest, CancellationReachesTheWorkerOfItsTransfer) {
         return reply;
     });
     server.route("/endless", [](const testing::ServedRequest&) {
-        Reply reply = Reply::html(std::string(1'000, 'x'));
+        Reply reply = Reply::html(std::string(6'000, 'x'));
         reply.pieceBytes = 10;
         reply.pieceInterval = 100ms;
         return reply;
@@ -556,7 +565,7 @@ TEST_F(CurlTransportTest, CancellationReachesTheWorkerOfItsTransfer) {
     std::vector<std::future<HTTPResponse>> cancelled;
     for (int i = 0; i < 3; ++i) {
         cancelled.push_back(std::async(std::launch::async, [&, i] {
-            return spread.get(requestFor(server.url("/endless?n=" + std::to_string(i))),
+            return spread.get(endlessRequest(server.url("/endless?n=" + std::to_string(i))),
                               stops[static_cast<std::size_t>(i)].get_token());
         }));
         ASSERT_TRUE(server.waitForRequests(static_cast<std::size_t>(i) + 4, 5s));
@@ -566,7 +575,7 @@ TEST_F(CurlTransportTest, CancellationReachesTheWorkerOfItsTransfer) {
         const auto cancelledAt = std::chrono::steady_clock::now();
         stops[static_cast<std::size_t>(i)].request_stop();
         EXPECT_THROW(cancelled[static_cast<std::size_t>(i)].get(), Cancelled);
-        EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 10s);
     }
     for (auto& each : kept)
         EXPECT_EQ(each.get().body, std::string(20, 'x'));

@@ -1,8 +1,7 @@
+#include <Tests/VantorelEngine/Tools/ServedTools.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <Tests/VantorelMCP/Support/ChildProcess.h>
 #include <Tests/VantorelMCP/Support/ClientOutput.h>
-#include <Tests/VantorelMCP/Support/ListenerFixture.h>
-#include <VantorelMCP/Server/MCPServer.h>
 
 #include <atomic>
 #include <filesystem>
@@ -12,31 +11,6 @@ namespace vantorel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The real listener and server on loopback, over the tool handler.
-class ServedTools {
-public:
-    explicit ServedTools(std::shared_ptr<MCPToolHandler> tools)
-        : m_port(testing::unusedPort()) {
-        MCPServerConfiguration configuration;
-        configuration.access = MCPAccessPolicy{m_port, false, false};
-        m_server = std::make_shared<MCPServer>(configuration, std::nullopt, std::move(tools));
-        m_listener = MCPListener::create(m_server, m_port, MCPAccessPolicy::BindScope::loopback, {},
-                                         m_phases.handler());
-        m_listener->start();
-        EXPECT_TRUE(m_phases.waitFor<MCPServerPhase::Listening>())
-            << "the listener did not come up";
-    }
-    ~ServedTools() { m_listener.reset(); }
-
-    std::string endpoint() const { return MCPAccessPolicy::endpointURL(m_port); }
-
-private:
-    std::uint16_t m_port;
-    testing::PhaseRecorder m_phases;
-    std::shared_ptr<MCPServer> m_server;
-    std::shared_ptr<MCPListener> m_listener;
-};
 
 // A real agent's loop, end to end: the SDK client scans a site on the local
 // test server through the listener and the engine, reads its issues, has the
@@ -60,7 +34,7 @@ TEST(AgentFixLoop, TheSDKClientScansReadsFixesAndVerifies) {
         fixed = true;
         return testing::Reply::text("fixed", "text/plain");
     });
-    ServedTools served(std::make_shared<VantorelToolHandler>(
+    testing::ServedTools served(std::make_shared<VantorelToolHandler>(
         std::shared_ptr<ScanEngine>(&fixture.engine(), [](ScanEngine*) {})));
 
     const auto result = testing::runProcess(

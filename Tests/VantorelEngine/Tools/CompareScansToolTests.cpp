@@ -1,7 +1,10 @@
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
+#include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/Text/Numbers.h>
+#include <VantorelStore/Export/ScanExporter.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -97,6 +100,84 @@ TEST(CompareScansTool, AHeadScanThatDidNotCompleteResolvesOnlyOnPagesItReached) 
         EXPECT_EQ(*(*answer["counts"])["not_checked"],
                   JSONValue(static_cast<std::int64_t>(row.notCheckedURLs.size())));
         EXPECT_EQ(*(*answer["head"])["status"], JSONValue(std::string(rawValue(row.headStatus))));
+    }
+}
+
+TEST(CompareScansTool, AScanThatDidNotCompleteOnEitherSideGivesTheExportsAnswer) {
+    // The base scan reached / and /about, the head scan / and /contact.
+    struct Row {
+        ScanStatus baseStatus;
+        ScanStatus headStatus;
+        std::vector<std::string> resolved;
+        std::vector<std::string> introduced;
+        std::vector<std::string> notChecked;
+    };
+    const Row rows[] = {
+        {ScanStatus::completed,
+         ScanStatus::completed,
+         {"orphan_page /about", "title_missing /", "title_missing /about"},
+         {"h1_missing /", "h1_missing /contact", "internal_inbound_single_link /"},
+         {}},
+        {ScanStatus::cancelled,
+         ScanStatus::completed,
+         {"title_missing /", "title_missing /about"},
+         {"h1_missing /"},
+         {"h1_missing /contact", "internal_inbound_single_link /", "orphan_page /about"}},
+        {ScanStatus::completed,
+         ScanStatus::failed,
+         {"title_missing /"},
+         {"h1_missing /", "h1_missing /contact"},
+         {"internal_inbound_single_link /", "orphan_page /about", "title_missing /about"}},
+    };
+    // "code path", in list order.
+    const auto entries = [](const auto& list, const auto& code, const auto& url) {
+        std::vector<std::string> texts;
+        for (const auto& entry : list)
+            texts.push_back(code(entry) + " /" + url(entry).substr(home.size()));
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const auto toolEntries = [&](const JSONValue& list) {
+        return entries(
+            *list.arrayValue(), [](const JSONValue& e) { return *e["code"]->stringValue(); },
+            [](const JSONValue& e) { return *e["url"]->stringValue(); });
+    };
+    const auto exportEntries = [&](const Json& list) {
+        return entries(
+            list, [](const Json& e) { return e["code"].get<std::string>(); },
+            [](const Json& e) { return e["url"].get<std::string>(); });
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(rawValue(row.baseStatus)) + " to " +
+                     std::string(rawValue(row.headStatus)));
+        testing::ToolFixture fixture;
+        const ScanRecord base =
+            fixture.storedScan({testing::htmlPage(home), testing::htmlPage(home + "about")},
+                               {finding(IssueCode::titleMissing, home),
+                                finding(IssueCode::titleMissing, home + "about"),
+                                finding(IssueCode::orphanPage, home + "about")},
+                               {}, home, row.baseStatus);
+        const ScanRecord head = fixture.storedScan(
+            {testing::htmlPage(home), testing::htmlPage(home + "contact")},
+            {finding(IssueCode::h1Missing, home), finding(IssueCode::h1Missing, home + "contact"),
+             finding(IssueCode::internalInboundSingleLink, home)},
+            {}, home, row.headStatus);
+        const JSONValue answer =
+            fixture.answer("compare_scans", {{"base_scan_id", base.id}, {"head_scan_id", head.id}});
+        EXPECT_EQ(toolEntries(*answer["resolved"]), row.resolved);
+        EXPECT_EQ(toolEntries(*answer["introduced"]), row.introduced);
+        EXPECT_EQ(toolEntries(*answer["not_checked"]), row.notChecked);
+
+        // The sheet's export document, written from the store's comparison as the window does.
+        ScanStore& store = fixture.store();
+        const Json exported = parseStoredJSON(ScanExporter::comparisonJSON(
+            base, head, store.comparison(base.id, head.id), *store.indexability(base.id),
+            *store.indexability(head.id), store.valueChanges(base.id, head.id, 1)));
+        EXPECT_EQ(exportEntries(exported["resolved"]), row.resolved);
+        EXPECT_EQ(exportEntries(exported["introduced"]), row.introduced);
+        EXPECT_EQ(exportEntries(exported["not_checked"]), row.notChecked);
+        EXPECT_EQ(exported["counts"]["not_checked"].get<std::int64_t>(),
+                  *(*answer["counts"])["not_checked"]->integerValue());
     }
 }
 

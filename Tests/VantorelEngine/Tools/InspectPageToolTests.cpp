@@ -164,7 +164,7 @@ TEST(InspectPageTool, CrawlFactsThatDoNotReadFailEveryAnswer) {
     for (const auto& url : {target, blocked, home + "never"}) {
         SCOPED_TRACE(url);
         const MCPToolResult result =
-            restarted.callTool("inspect_page", {{"url", url}, {"scan_id", stored.scan.id}});
+            restarted.callTool("inspect_page", {{"url", url}, {"scan_id", stored.scan.id}}, {});
         EXPECT_TRUE(result.isError);
         EXPECT_EQ(*result.structured["error"],
                   JSONValue("Vantorel could not complete inspect_page because of an internal "

@@ -21,7 +21,7 @@ std::vector<std::string> answersOf(VantorelToolHandler& handler, const std::stri
                                    const std::vector<std::string>& urls) {
     std::vector<std::string> answers;
     const auto call = [&](const std::string& tool, const JSONValue::Object& arguments) {
-        answers.push_back(tool + " " + handler.callTool(tool, arguments).structured.jsonText());
+        answers.push_back(tool + " " + handler.callTool(tool, arguments, {}).structured.jsonText());
     };
     call("get_scan_summary", {{"scan_id", scanID}});
     for (const JSONValue::Object& filter : {JSONValue::Object{},

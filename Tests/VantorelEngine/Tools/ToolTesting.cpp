@@ -17,7 +17,7 @@ VantorelToolHandler ToolFixture::restartedHandler() const {
 }
 
 MCPToolResult ToolFixture::call(const std::string& tool, JSONValue::Object arguments) {
-    return handler().callTool(tool, arguments);
+    return handler().callTool(tool, arguments, {});
 }
 
 JSONValue ToolFixture::answer(const std::string& tool, JSONValue::Object arguments) {

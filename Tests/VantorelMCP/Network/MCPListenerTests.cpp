@@ -5,6 +5,7 @@
 #include <VantorelMCP/Network/MCPListener.h>
 
 #include <arpa/inet.h>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -20,29 +21,55 @@ using namespace std::chrono_literals;
 using testing::ListenerSetup;
 using testing::RawHTTPClient;
 using testing::rawPost;
+using testing::rpcMessage;
 using testing::RunningListener;
 
 // The Host every test request names: the policy's port, not the one bound.
 constexpr std::uint16_t policyPort = 18472;
 
-std::string message(const std::string& method, const std::string& params = "{}") {
-    return "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"" + method + "\",\"params\":" + params + "}";
-}
+constexpr std::string_view listScans = "{\"name\":\"list_scans\"}";
 
 std::string initializeRequest(std::string_view extra = {}) {
-    return rawPost(policyPort, message("initialize"), extra);
+    return rawPost(policyPort, rpcMessage("initialize"), extra);
 }
 
-std::string sessionRequest(const std::string& session, const std::string& method,
-                           const std::string& params = "{}", std::string_view extra = {}) {
-    return rawPost(policyPort, message(method, params),
-                   "Mcp-Session-Id: " + session + "\r\n" + std::string(extra));
+std::string sessionRequest(const std::string& session, std::string_view method,
+                           std::string_view params = "{}", std::string_view extra = {}) {
+    return testing::sessionPost(policyPort, session, method, params, extra);
 }
 
-MCPListener::Limits shortIdle(double seconds) {
+// Initializes on the connection, which is idle again afterwards.
+std::string openSession(RawHTTPClient& client) {
+    client.send(initializeRequest());
+    const auto initialized = client.readResponse();
+    EXPECT_TRUE(initialized);
+    return initialized ? initialized->headers.at("mcp-session-id") : std::string();
+}
+
+MCPListener::Limits timedLimits(double idleSeconds, double headSeconds) {
     MCPListener::Limits limits;
-    limits.idleTimeout = std::chrono::duration<double>(seconds);
+    limits.idleTimeout = std::chrono::duration<double>(idleSeconds);
+    limits.headTimeout = std::chrono::duration<double>(headSeconds);
     return limits;
+}
+
+// Tool calls from as many connections of their own, all in the session.
+std::vector<std::unique_ptr<RawHTTPClient>> startToolCalls(RunningListener& running,
+                                                           const std::string& session, int count) {
+    std::vector<std::unique_ptr<RawHTTPClient>> callers;
+    for (int i = 0; i < count; ++i) {
+        callers.push_back(std::make_unique<RawHTTPClient>(running.port()));
+        callers.back()->send(sessionRequest(session, "tools/call", listScans));
+    }
+    return callers;
+}
+
+void expectAnswered(std::vector<std::unique_ptr<RawHTTPClient>>& callers) {
+    for (auto& caller : callers) {
+        const auto response = caller->readResponse();
+        ASSERT_TRUE(response);
+        EXPECT_NE(response->body.find("\"isError\":false"), std::string::npos);
+    }
 }
 
 TEST(MCPListener, ServesASessionOverOneKeepAliveConnection) {
@@ -132,7 +159,7 @@ TEST(MCPListener, ARejectionIsSentAndTheConnectionClosed) {
 TEST(MCPListener, ExpectContinueBeforeTheBody) {
     RunningListener running;
     RawHTTPClient client(running.port());
-    const std::string body = message("initialize");
+    const std::string body = rpcMessage("initialize");
     client.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:18472\r\nContent-Type: application/json\r\n"
                 "Expect: 100-continue\r\nContent-Length: " +
                 Text::integerText(static_cast<std::int64_t>(body.size())) + "\r\n\r\n");
@@ -191,7 +218,7 @@ TEST(MCPListener, WhatFollowsAKeepAliveAnswerInTheSameWriteIsAnsweredOnce) {
         }
     }
 
-    const std::string body = message("initialize");
+    const std::string body = rpcMessage("initialize");
     const std::string expecting =
         "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:18472\r\nContent-Type: application/json\r\n"
         "Accept: application/json, text/event-stream\r\nExpect: 100-continue\r\n"
@@ -225,6 +252,9 @@ TEST(MCPListener, WhatFollowsAKeepAliveAnswerInTheSameWriteIsAnsweredOnce) {
     EXPECT_EQ(still->status, 200);
 }
 
+// A peer that half-closes after its request still gets the answer, once,
+// and the connection closes after it. A tool call it waits for is stopped
+// all the same: a half-closed peer cannot be told from one that has gone.
 TEST(MCPListener, AHalfClosedPeerStillGetsItsResponse) {
     RunningListener running;
     RawHTTPClient client(running.port());
@@ -234,100 +264,227 @@ TEST(MCPListener, AHalfClosedPeerStillGetsItsResponse) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 200);
     EXPECT_TRUE(client.closedByPeer());
+
+    RawHTTPClient opener(running.port());
+    const auto session = openSession(opener);
+    running.tools().hold();
+    RawHTTPClient waiting(running.port());
+    waiting.send(sessionRequest(session, "tools/call", listScans));
+    ASSERT_TRUE(running.tools().waitForHeldCalls(1));
+    waiting.shutdownWrite();
+    ASSERT_TRUE(running.tools().waitForStoppedCalls(1));
+    const auto stopped = waiting.readResponse();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->status, 200);
+    EXPECT_NE(stopped->body.find("\"isError\":true"), std::string::npos);
+    EXPECT_TRUE(waiting.closedByPeer());
 }
 
+// Clients that leave while their tool calls run give their places back:
+// those that close right after sending, and those that close or reset while
+// the call is held. The calls are stopped, and four others get in.
+TEST(MCPListener, ToolCallsOfClientsThatLeftAreStoppedAndGiveTheirPlacesBack) {
+    RunningListener running;
+    RawHTTPClient opener(running.port());
+    const auto session = openSession(opener);
+    running.tools().hold();
+    // Closed as soon as sent: the clients go with the statement.
+    startToolCalls(running, session, 2);
+    ASSERT_TRUE(running.tools().waitForStoppedCalls(2));
+    auto leaving = startToolCalls(running, session, 2);
+    ASSERT_TRUE(running.tools().waitForHeldCalls(2));
+    leaving[0]->abort();
+    leaving[1].reset();
+    ASSERT_TRUE(running.tools().waitForStoppedCalls(4));
+    // A stopped call gives its place back as it returns.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (running.server().activeToolCalls() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(running.server().activeToolCalls(), 0);
+
+    auto callers = startToolCalls(running, session, 4);
+    ASSERT_TRUE(running.tools().waitForHeldCalls(4));
+    running.tools().release();
+    expectAnswered(callers);
+}
+
+// A connection that sends nothing, and one whose request trickles in, close
+// after one idle period, however recently bytes arrived; one that keeps
+// asking stays, since each response starts a new period. The period is long
+// enough that asking again at once is never late, however loaded the
+// machine; the head time stays out of the way.
 TEST(MCPListener, IdleConnectionsClose) {
-    RunningListener running({.limits = shortIdle(0.4)});
-    // Nothing sent.
-    RawHTTPClient silent(running.port());
-    EXPECT_TRUE(silent.closedByPeer(5s));
-    // A request trickling in gets one idle period in all, however recently
-    // bytes arrived.
-    RawHTTPClient trickle(running.port());
-    const auto request = initializeRequest();
-    bool closed = false;
-    for (std::size_t i = 0; i < 40 && !closed; ++i) {
-        trickle.send(request.substr(i, 1));
-        closed = trickle.closedByPeer(100ms);
-    }
-    EXPECT_TRUE(closed);
-    // After a keep-alive response a new period starts.
+    RunningListener running({.limits = timedLimits(1.5, 60)});
     RawHTTPClient kept(running.port());
-    std::this_thread::sleep_for(250ms);
     kept.send(initializeRequest());
     ASSERT_TRUE(kept.readResponse());
-    std::this_thread::sleep_for(250ms);
-    kept.send(initializeRequest());
-    EXPECT_TRUE(kept.readResponse());
-    EXPECT_TRUE(kept.closedByPeer(5s));
+    // Asks again and again until the other connection has been closed.
+    const auto keepAsking = [&](RawHTTPClient& other, const std::function<void()>& meanwhile) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!other.closedByPeer(50ms)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "an idle one stays open";
+            kept.send(initializeRequest());
+            ASSERT_TRUE(kept.readResponse());
+            meanwhile();
+        }
+    };
+    RawHTTPClient silent(running.port());
+    keepAsking(silent, [] {});
+    // The kept one's first period ended about when the silent one's did; the
+    // trickling one's begins only now.
+    RawHTTPClient trickle(running.port());
+    const auto request = initializeRequest();
+    std::size_t sent = 0;
+    keepAsking(trickle, [&] {
+        if (sent + 1 < request.size())
+            trickle.send(request.substr(sent++, 1));
+    });
+    EXPECT_LT(sent + 1, request.size()) << "closed only once its bytes stopped";
+    // Left alone, the kept one closes too.
+    EXPECT_TRUE(kept.closedByPeer());
 }
 
 TEST(MCPListener, NoIdleCloseWhileARequestIsAnswered) {
-    RunningListener running({.limits = shortIdle(0.3)});
+    RunningListener running({.limits = timedLimits(0.3, 60)});
     RawHTTPClient client(running.port());
-    client.send(initializeRequest());
-    const auto session = client.readResponse()->headers["mcp-session-id"];
+    const auto session = openSession(client);
     running.tools().hold();
-    client.send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
+    client.send(sessionRequest(session, "tools/call", listScans));
     ASSERT_TRUE(running.tools().waitForHeldCalls(1));
-    std::this_thread::sleep_for(900ms);
+    // Accepted after the call went out, so its idle period ends after any the
+    // answering connection could have had.
+    RawHTTPClient later(running.port());
+    EXPECT_TRUE(later.closedByPeer());
     running.tools().release();
     auto response = client.readResponse();
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 200);
 }
 
-TEST(MCPListener, TheConnectionBeyondTheLimitIsClosedAtOnce) {
-    RunningListener running;
-    std::vector<std::unique_ptr<RawHTTPClient>> open;
-    for (int i = 0; i < 32; ++i)
-        open.push_back(std::make_unique<RawHTTPClient>(running.port()));
-    // The first one awaits a response that is held; it still counts.
-    open[0]->send(initializeRequest());
-    const auto session = open[0]->readResponse()->headers["mcp-session-id"];
+// A head must end within the head time of its first byte, however the bytes
+// trickle in. A body still to come, a connection that has sent nothing yet
+// and one between requests are not timed by it: each began before the
+// trickling head, so a deadline of theirs would have run out first.
+TEST(MCPListener, AHeadThatDoesNotEndInTimeIsClosed) {
+    RunningListener running({.limits = timedLimits(60, 0.3)});
+    const std::string body = rpcMessage("initialize");
+    RawHTTPClient expecting(running.port());
+    expecting.send(
+        "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:18472\r\nContent-Type: application/json\r\n"
+        "Expect: 100-continue\r\nContent-Length: " +
+        Text::integerText(static_cast<std::int64_t>(body.size())) + "\r\n\r\n");
+    ASSERT_EQ(expecting.readBytes(25), "HTTP/1.1 100 Continue\r\n\r\n");
+    RawHTTPClient silent(running.port());
+    RawHTTPClient kept(running.port());
+    kept.send(initializeRequest());
+    ASSERT_TRUE(kept.readResponse());
+
+    RawHTTPClient trickling(running.port());
+    const std::string head = initializeRequest();
+    std::size_t sent = 0;
+    while (sent + 1 < head.size() && !trickling.closedByPeer(50ms))
+        trickling.send(head.substr(sent++, 1));
+    EXPECT_TRUE(trickling.closedByPeer());
+
+    expecting.send(body);
+    auto continued = expecting.readResponse();
+    ASSERT_TRUE(continued);
+    EXPECT_EQ(continued->status, 200);
+    for (RawHTTPClient* waited : {&silent, &kept}) {
+        waited->send(initializeRequest());
+        auto response = waited->readResponse();
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 200);
+    }
+}
+
+// Connections that only hold a place, sending nothing or half a head, give
+// it up to newcomers, the one idle longest first; those with a request out
+// keep theirs and still count.
+TEST(MCPListener, ANewcomerAtTheLimitTakesThePlaceOfTheConnectionIdleLongest) {
+    RunningListener running({.limits = timedLimits(60, 60)});
+    RawHTTPClient opener(running.port());
+    const auto session = openSession(opener);
     running.tools().hold();
-    open[0]->send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
-    ASSERT_TRUE(running.tools().waitForHeldCalls(1));
-    RawHTTPClient extra(running.port());
-    EXPECT_TRUE(extra.closedByPeer(5s));
-    // The others are still served.
-    open[31]->send(initializeRequest());
-    EXPECT_TRUE(open[31]->readResponse());
+    auto callers = startToolCalls(running, session, 4);
+    ASSERT_TRUE(running.tools().waitForHeldCalls(4));
+    std::vector<std::unique_ptr<RawHTTPClient>> holders;
+    for (int i = 0; i < 40; ++i) {
+        holders.push_back(std::make_unique<RawHTTPClient>(running.port()));
+        if (i % 2 == 1)
+            holders.back()->send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:18472\r\n");
+    }
+    RawHTTPClient client(running.port());
+    client.send(sessionRequest(session, "tools/list"));
+    const auto listed = client.readResponse();
+    ASSERT_TRUE(listed);
+    EXPECT_NE(listed->body.find("\"name\":\"compare_scans\""), std::string::npos);
+
+    // 46 came for 32 places: the opener and the first 13 holders made room,
+    // before the client was answered.
+    EXPECT_TRUE(opener.closedByPeer());
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(holders[i]->closedByPeer(i < 13 ? 10s : 1ms), i < 13);
+    }
     running.tools().release();
-    EXPECT_TRUE(open[0]->readResponse());
-    // Once one closes, a new connection is accepted.
-    open[5].reset();
-    std::this_thread::sleep_for(200ms);
+    expectAnswered(callers);
+}
+
+// With every place taken by a connection that has a request out, a newcomer
+// is closed unanswered. Connections that have had their final answer and
+// only linger make room too.
+TEST(MCPListener, AtTheLimitANewcomerFindsRoomOnlyBesideRequestsOut) {
+    MCPListener::Limits limits;
+    limits.maxConnections = 4;
+    RunningListener running({.limits = limits});
+    std::string session;
+    {
+        RawHTTPClient opener(running.port());
+        session = openSession(opener);
+    }
+    running.tools().hold();
+    auto callers = startToolCalls(running, session, 4);
+    ASSERT_TRUE(running.tools().waitForHeldCalls(4));
+    RawHTTPClient extra(running.port());
+    EXPECT_TRUE(extra.closedByPeer());
+    running.tools().release();
+    expectAnswered(callers);
     RawHTTPClient next(running.port());
     next.send(initializeRequest());
     EXPECT_TRUE(next.readResponse());
+
+    limits.maxConnections = 2;
+    RunningListener small({.limits = limits});
+    std::vector<std::unique_ptr<RawHTTPClient>> rejected;
+    for (int i = 0; i < 2; ++i) {
+        rejected.push_back(std::make_unique<RawHTTPClient>(small.port()));
+        rejected.back()->send("GARBAGE\r\n\r\n");
+        const auto refused = rejected.back()->readResponse();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 400);
+    }
+    RawHTTPClient newcomer(small.port());
+    newcomer.send(initializeRequest());
+    EXPECT_TRUE(newcomer.readResponse());
 }
 
 TEST(MCPListener, FiveSlowToolCallsGiveOneBusyAnswer) {
     RunningListener running;
     RawHTTPClient opener(running.port());
-    opener.send(initializeRequest());
-    const auto session = opener.readResponse()->headers["mcp-session-id"];
+    const auto session = openSession(opener);
     running.tools().hold();
-    std::vector<std::unique_ptr<RawHTTPClient>> callers;
-    for (int i = 0; i < 4; ++i) {
-        callers.push_back(std::make_unique<RawHTTPClient>(running.port()));
-        callers.back()->send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
-    }
+    auto callers = startToolCalls(running, session, 4);
     ASSERT_TRUE(running.tools().waitForHeldCalls(4));
     RawHTTPClient fifth(running.port());
-    fifth.send(sessionRequest(session, "tools/call", "{\"name\":\"list_scans\"}"));
-    const auto busy = fifth.readResponse(5s);
+    fifth.send(sessionRequest(session, "tools/call", listScans));
+    const auto busy = fifth.readResponse();
     ASSERT_TRUE(busy);
     EXPECT_NE(busy->body.find("Vantorel is busy with other requests. Retry in a few seconds."),
               std::string::npos);
     EXPECT_NE(busy->body.find("\"isError\":true"), std::string::npos);
     running.tools().release();
-    for (auto& caller : callers) {
-        auto response = caller->readResponse();
-        ASSERT_TRUE(response);
-        EXPECT_NE(response->body.find("\"isError\":false"), std::string::npos);
-    }
+    expectAnswered(callers);
 }
 
 TEST(MCPListener, StopClosesEverythingAndDropsPendingResponses) {
@@ -354,14 +511,15 @@ TEST(MCPListener, QuietStopRunsItsCompletionAndReportsNothing) {
     running.listener().stop(
         [&] { done.set_value(LoopbackPortProbe::canBind(running.port(), true)); });
     auto result = done.get_future();
-    ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(result.get());
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(running.phases().waitFor<MCPServerPhase::Stopped>(100ms));
     // Without a port held, the completion runs as well.
     std::promise<void> again;
     running.listener().stop([&] { again.set_value(); });
-    EXPECT_EQ(again.get_future().wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(again.get_future().wait_for(10s), std::future_status::ready);
+    // The listener's thread is past the first stop: it reported nothing.
+    for (const auto& phase : running.phases().phases())
+        EXPECT_FALSE(std::holds_alternative<MCPServerPhase::Stopped>(phase.value));
 }
 
 TEST(MCPListener, StartingTwiceChangesNothing) {
@@ -410,7 +568,8 @@ TEST(MCPListener, TheNetworkScopeListensOnBothFamilies) {
 
 TEST(MCPListener, AThrowingHandlerStillGetsAnAnswer) {
     struct Throwing : MCPToolHandler {
-        MCPToolResult callTool(const std::string&, const JSONValue::Object&) override {
+        MCPToolResult callTool(const std::string&, const JSONValue::Object&,
+                               std::stop_token) override {
             throw std::runtime_error("broken promise");
         }
     };

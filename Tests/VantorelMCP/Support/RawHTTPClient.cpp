@@ -53,6 +53,15 @@ void RawHTTPClient::shutdownWrite() {
     ::shutdown(m_fd, SHUT_WR);
 }
 
+void RawHTTPClient::abort() {
+    if (m_fd < 0)
+        return;
+    const linger immediately{1, 0};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &immediately, sizeof immediately);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
 bool RawHTTPClient::fill(std::chrono::steady_clock::time_point deadline) {
     if (m_fd < 0 || m_peerClosed)
         return false;
@@ -132,6 +141,17 @@ std::string rawPost(std::uint16_t port, std::string_view body, std::string_view 
            std::string(extraHeaders) +
            "Content-Length: " + Text::integerText(static_cast<std::int64_t>(body.size())) +
            "\r\n\r\n" + std::string(body);
+}
+
+std::string rpcMessage(std::string_view method, std::string_view params) {
+    return "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"" + std::string(method) +
+           "\",\"params\":" + std::string(params) + "}";
+}
+
+std::string sessionPost(std::uint16_t port, std::string_view session, std::string_view method,
+                        std::string_view params, std::string_view extraHeaders) {
+    return rawPost(port, rpcMessage(method, params),
+                   "Mcp-Session-Id: " + std::string(session) + "\r\n" + std::string(extraHeaders));
 }
 
 } // namespace vantorel::testing

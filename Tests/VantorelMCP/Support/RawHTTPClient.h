@@ -31,6 +31,8 @@ public:
     bool isConnected() const { return m_fd >= 0; }
     void send(std::string_view bytes);
     void shutdownWrite();
+    // Closes at once with a reset, as a client that is killed may.
+    void abort();
 
     // The next response (head and Content-Length body); nothing when the
     // connection closed or the time ran out first.
@@ -54,5 +56,11 @@ private:
 
 // A whole HTTP/1.1 POST to /mcp with a loopback Host and JSON headers.
 std::string rawPost(std::uint16_t port, std::string_view body, std::string_view extraHeaders = {});
+
+// A JSON-RPC request with the id 1.
+std::string rpcMessage(std::string_view method, std::string_view params = "{}");
+// The POST of such a request in a session.
+std::string sessionPost(std::uint16_t port, std::string_view session, std::string_view method,
+                        std::string_view params = "{}", std::string_view extraHeaders = {});
 
 } // namespace vantorel::testing

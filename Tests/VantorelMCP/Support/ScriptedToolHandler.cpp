@@ -3,14 +3,20 @@
 namespace vantorel::testing {
 
 MCPToolResult ScriptedToolHandler::callTool(const std::string& name,
-                                            const JSONValue::Object& arguments) {
+                                            const JSONValue::Object& arguments,
+                                            std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     m_calls.push_back({name, arguments});
     if (m_holding) {
         ++m_held;
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return !m_holding; });
+        const bool released = m_changed.wait(lock, stop, [&] { return !m_holding; });
         --m_held;
+        if (!released) {
+            ++m_stopped;
+            m_changed.notify_all();
+            return MCPToolResult::error("stopped");
+        }
     }
     if (m_result)
         return *m_result;
@@ -36,6 +42,12 @@ void ScriptedToolHandler::release() {
 bool ScriptedToolHandler::waitForHeldCalls(std::size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, timeout, [&] { return m_held >= count; });
+}
+
+bool ScriptedToolHandler::waitForStoppedCalls(std::size_t count,
+                                              std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_stopped >= count; });
 }
 
 std::vector<ScriptedToolHandler::Call> ScriptedToolHandler::calls() const {

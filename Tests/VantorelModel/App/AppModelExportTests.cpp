@@ -39,6 +39,34 @@ TEST(AppModelExport, ProposesANamePerFormatAndWritesNothingWhenCancelled) {
     EXPECT_EQ(model.lastError(), "kept");
 }
 
+// Three websites on one host: each export proposes a file of its own, named
+// as the sidebar lists the website.
+TEST(AppModelExport, WebsitesOnOneHostProposeFilesOfTheirOwn) {
+    ModelFixture fixture;
+    const std::vector<std::string> startURLs{"http://127.0.0.1:19301/", "http://127.0.0.1:19303/",
+                                             "http://127.0.0.1:19302/blog/"};
+    std::vector<ScanRecord> scans;
+    for (const auto& startURL : startURLs)
+        scans.push_back(fixture.storedScan(startURL));
+    AppModel& model = fixture.model();
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    fixture.saver->answer = std::nullopt;
+    for (const auto& scan : scans)
+        fixture.complete(
+            [&](AppModel::Done done) { model.exportScan(scan, ExportFormat::json, done); });
+    fixture.complete(
+        [&](AppModel::Done done) { model.exportComparison(scans[2], scans[2], done); });
+
+    ASSERT_EQ(fixture.saver->requests.size(), 4u);
+    const std::string day = utcCalendarDate(scans[0].startedAt);
+    EXPECT_EQ(fixture.saver->requests[0].suggestedName, "127.0.0.1-19301-audit-" + day + ".json");
+    EXPECT_EQ(fixture.saver->requests[1].suggestedName, "127.0.0.1-19303-audit-" + day + ".json");
+    EXPECT_EQ(fixture.saver->requests[2].suggestedName,
+              "127.0.0.1-19302-blog-audit-" + day + ".json");
+    EXPECT_EQ(fixture.saver->requests[3].suggestedName,
+              "127.0.0.1-19302-blog-comparison-" + day + ".json");
+}
+
 TEST(AppModelExport, OpensTheDialogInTheDocumentsFolderThenWhereTheLastExportWent) {
     testing::TemporaryDirectory home;
     testing::ScopedEnvironment environment;
@@ -131,6 +159,30 @@ TEST(AppModelExport, SavesTheExportersDocumentOverAnOldFile) {
                   *store.indexability(scan.id), store.valueChanges(scan.id, scan.id, 1)));
 }
 
+// Exporting to a name that is a symbolic link replaces the link, never the
+// file it points to, and the new file is as private as that file.
+TEST(AppModelExport, SavesOverASymbolicLinkAsPrivateAsTheFileItPointsTo) {
+    ModelFixture fixture;
+    const ScanRecord scan = fixture.storedScan("https://example.com/");
+    AppModel& model = fixture.model();
+    testing::TemporaryDirectory folder;
+    const auto kept = folder.path() / "kept.csv";
+    const auto link = folder.path() / "link.csv";
+    std::ofstream(kept) << "the user's own file";
+    ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+    std::filesystem::create_symlink(kept, link);
+
+    fixture.saver->answer = link;
+    fixture.complete(
+        [&](AppModel::Done done) { model.exportScan(scan, ExportFormat::findingsCSV, done); });
+    EXPECT_EQ(model.lastError(), std::nullopt);
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testing::contentsOf(link), model.exportData(scan, ExportFormat::findingsCSV));
+    EXPECT_EQ(testing::modeOf(link), 0600u);
+    EXPECT_EQ(testing::contentsOf(kept), "the user's own file");
+    EXPECT_EQ(testing::modeOf(kept), 0600u);
+}
+
 TEST(AppModelExport, AScanThatIsGoneCannotBeSaved) {
     ModelFixture fixture;
     const ScanRecord scan = fixture.storedScan("https://example.com/");
@@ -200,9 +252,7 @@ TEST(AppModelComparison, ComparesTwoStoredScansOfAWebsite) {
     EXPECT_EQ(model.lastError(), "That scan no longer exists.");
 }
 
-TEST(AppModelComparison, AStoppedLaterScanResolvesOnlyWhatItReachedInTheSheetAndTheExport) {
-    ModelFixture fixture;
-    ScanStore& store = fixture.store();
+TEST(AppModelComparison, AScanStoppedOnEitherSideCountsOnlyWhatItReachedInTheSheetAndTheExport) {
     const std::string site = "https://example.com/";
     const auto page = [](const std::string& url) {
         PageSnapshot snapshot;
@@ -213,35 +263,53 @@ TEST(AppModelComparison, AStoppedLaterScanResolvesOnlyWhatItReachedInTheSheetAnd
     };
     const Finding home = Finding::make(IssueCode::titleMissing, site, "", "");
     const Finding about = Finding::make(IssueCode::titleMissing, site + "about", "", "");
-    const auto scanOf = [&](ScanStatus status, const std::vector<PageSnapshot>& pages,
-                            const std::vector<Finding>& findings) {
-        fixture.clock().advance(std::chrono::seconds(1));
-        const Project project = store.project(site);
-        const ScanRecord scan = store.createScan(project.id, site, CrawlScope::host, 10, false);
-        store.saveResults(scan.id, status, std::string(rawValue(status)), pages, CrawlFacts(),
-                          findings, std::nullopt);
-        return store.scan(scan.id);
+    const struct {
+        const char* name;
+        bool baseStopped; // else the head stopped
+    } rows[] = {
+        // Stopped after the home page, which it fixed; /about was never fetched again.
+        {"a stopped later scan", false},
+        // Stopped after the home page; the later scan found /about with its problem.
+        {"a stopped earlier scan", true},
     };
-    const ScanRecord base =
-        scanOf(ScanStatus::completed, {page(site), page(site + "about")}, {home, about});
-    // Stopped after the home page, which it fixed; /about was never fetched again.
-    const ScanRecord stopped = scanOf(ScanStatus::cancelled, {page(site)}, {});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelFixture fixture;
+        ScanStore& store = fixture.store();
+        const auto scanOf = [&](ScanStatus status, const std::vector<PageSnapshot>& pages,
+                                const std::vector<Finding>& findings) {
+            fixture.clock().advance(std::chrono::seconds(1));
+            const Project project = store.project(site);
+            const ScanRecord scan = store.createScan(project.id, site, CrawlScope::host, 10, false);
+            store.saveResults(scan.id, status, std::string(rawValue(status)), pages, CrawlFacts(),
+                              findings, std::nullopt);
+            return store.scan(scan.id);
+        };
+        const auto stopped = [&] { return scanOf(ScanStatus::cancelled, {page(site)}, {}); };
+        const auto whole = [&] {
+            return scanOf(ScanStatus::completed, {page(site), page(site + "about")}, {home, about});
+        };
+        const ScanRecord base = row.baseStopped ? stopped() : whole();
+        const ScanRecord head = row.baseStopped ? whole() : stopped();
 
-    AppModel& model = fixture.model();
-    std::shared_ptr<const ComparisonContent> content;
-    model.comparison(base, stopped, [&](std::shared_ptr<const ComparisonContent> result) {
-        content = std::move(result);
-    });
-    fixture.run();
-    ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->comparison.resolved, std::vector<Finding>{home});
-    EXPECT_EQ(content->comparison.notChecked, std::vector<Finding>{about});
+        AppModel& model = fixture.model();
+        std::shared_ptr<const ComparisonContent> content;
+        model.comparison(base, head, [&](std::shared_ptr<const ComparisonContent> result) {
+            content = std::move(result);
+        });
+        fixture.run();
+        ASSERT_NE(content, nullptr);
+        // The home page's finding is new, or gone; /about's is neither.
+        EXPECT_EQ(row.baseStopped ? content->comparison.introduced : content->comparison.resolved,
+                  std::vector<Finding>{home});
+        EXPECT_EQ(content->comparison.notChecked, std::vector<Finding>{about});
 
-    // The export of the sheet holds the same lists.
-    EXPECT_EQ(model.comparisonExportData(base, stopped),
-              ScanExporter::comparisonJSON(
-                  base, stopped, content->comparison, *store.indexability(base.id),
-                  *store.indexability(stopped.id), store.valueChanges(base.id, stopped.id, 1)));
+        // The export of the sheet holds the same lists.
+        EXPECT_EQ(model.comparisonExportData(base, head),
+                  ScanExporter::comparisonJSON(
+                      base, head, content->comparison, *store.indexability(base.id),
+                      *store.indexability(head.id), store.valueChanges(base.id, head.id, 1)));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <VantorelStore/SQLite/SQLiteError.h>
 #include <VantorelStore/Store/ScanStoreError.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -74,12 +75,90 @@ TEST(ExportFileNames, JoinHostKindAndTheUTCDay) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.expected);
         scan.startURL = row.startURL;
-        EXPECT_EQ(exportFileName(scan, row.format), row.expected);
+        EXPECT_EQ(exportFileName(scan, row.format, {}), row.expected);
     }
     scan.startURL = "https://example.com/blog/";
-    EXPECT_EQ(comparisonExportFileName(scan), "example.com-comparison-2025-03-05.json");
+    EXPECT_EQ(comparisonExportFileName(scan, {}), "example.com-comparison-2025-03-05.json");
     EXPECT_EQ(utcCalendarDate(Date{std::chrono::sys_days{std::chrono::year{987} / 1 / 2}}),
               "0987-01-02");
+}
+
+// Websites the sidebar tells apart by port or path are exported under those
+// names, so a second export of another website on the host does not propose
+// the first one's file; a website named by its bare host keeps that name.
+TEST(ExportFileNames, UseTheNameTheSidebarTellsTheWebsiteApartBy) {
+    const std::vector<Project> projects{
+        {"a", "127.0.0.1", "http://127.0.0.1:19301/", {}},
+        {"b", "127.0.0.1", "http://127.0.0.1:19303/", {}},
+        {"c", "127.0.0.1", "http://127.0.0.1:19302/blog/", {}},
+        {"d", "example.com", "https://example.com/", {}},
+        {"e", "example.com", "https://example.com/caf%C3%A9/?q=a%20b", {}},
+        {"f", "other.example", "https://other.example/docs/", {}},
+    };
+    struct Case {
+        std::string projectID;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a", "127.0.0.1-19301-audit-2026-12-28.json"},
+        {"b", "127.0.0.1-19303-audit-2026-12-28.json"},
+        {"c", "127.0.0.1-19302-blog-audit-2026-12-28.json"},
+        // The root is listed under the bare host beside a folder of it.
+        {"d", "example.com-audit-2026-12-28.json"},
+        {"e", "example.com-café-q-a-b-audit-2026-12-28.json"},
+        {"f", "other.example-audit-2026-12-28.json"},
+        // A scan whose website is no longer listed keeps the host.
+        {"gone", "example.com-audit-2026-12-28.json"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.expected);
+        ScanRecord scan;
+        scan.projectID = row.projectID;
+        const auto found = std::find_if(projects.begin(), projects.end(),
+                                        [&](const Project& p) { return p.id == row.projectID; });
+        scan.startURL = found != projects.end() ? found->startURL : "https://example.com/x";
+        scan.startedAt = Date{std::chrono::sys_days{std::chrono::year{2026} / 12 / 28}};
+        EXPECT_EQ(exportFileName(scan, ExportFormat::json, projects), row.expected);
+    }
+    ScanRecord head;
+    head.projectID = "c";
+    head.startURL = "http://127.0.0.1:19302/blog/";
+    head.startedAt = Date{std::chrono::sys_days{std::chrono::year{2026} / 12 / 28}};
+    EXPECT_EQ(comparisonExportFileName(head, projects),
+              "127.0.0.1-19302-blog-comparison-2026-12-28.json");
+}
+
+TEST(ExportFileNames, WebsiteNamesAreMadeSafeForAFileName) {
+    struct Case {
+        std::string name;
+        std::string safe;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:3000", "127.0.0.1-3000"},
+        {"example.com/a//b/", "example.com-a-b"},
+        {"https://example.com/", "https-example.com"},
+        {"[::1]:8000", "1-8000"},
+        // Separators, wildcards, quotes, spaces and controls of every system.
+        {"a\\b*c?d\"e<f>g|h i\tj", "a-b-c-d-e-f-g-h-i-j"},
+        // Nothing hidden or reversing in a name: format characters go.
+        {"ex\u202Eample\u200B.com", "ex-ample-.com"},
+        {"caf\u00E9/\u65E5\u672C", "caf\u00E9-\u65E5\u672C"},
+        // No hidden file, no "..", no trailing dot.
+        {"../..", "scan"},
+        {".hidden", "hidden"},
+        {"", "scan"},
+        {"///", "scan"},
+        // Bytes that are no UTF-8 are never copied.
+        {"a\xFF\xFE"
+         "b",
+         "a-b"},
+        {std::string(150, 'x'), std::string(100, 'x')},
+        {std::string(99, 'x') + "/\u00E9", std::string(99, 'x')},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fileNameSafe(row.name), row.safe);
+    }
 }
 
 TEST(ExportFormat, IsTitledAsTheMenuShowsIt) {

@@ -156,17 +156,21 @@ TEST(ComparisonView, ExportWaitsForTheContentAndTheTimesLineJoinsBothStarts) {
               locale.dateTime(base.startedAt) + " \u2192 " + locale.dateTime(head.startedAt));
 }
 
-TEST(ComparisonView, ALaterScanThatDidNotCompleteIsCalledPartial) {
+TEST(ComparisonView, AScanThatDidNotCompleteIsCalledPartial) {
     const struct {
         ScanStatus base;
         ScanStatus head;
-        bool partial;
+        bool partialBase;
+        bool partialHead;
     } cases[] = {
-        {ScanStatus::completed, ScanStatus::completed, false},
-        {ScanStatus::cancelled, ScanStatus::completed, false},
-        {ScanStatus::completed, ScanStatus::cancelled, true},
-        {ScanStatus::completed, ScanStatus::interrupted, true},
-        {ScanStatus::completed, ScanStatus::failed, true},
+        {ScanStatus::completed, ScanStatus::completed, false, false},
+        {ScanStatus::cancelled, ScanStatus::completed, true, false},
+        {ScanStatus::interrupted, ScanStatus::completed, true, false},
+        {ScanStatus::failed, ScanStatus::completed, true, false},
+        {ScanStatus::completed, ScanStatus::cancelled, false, true},
+        {ScanStatus::completed, ScanStatus::interrupted, false, true},
+        {ScanStatus::completed, ScanStatus::failed, false, true},
+        {ScanStatus::cancelled, ScanStatus::cancelled, true, true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(std::string(rawValue(row.base)) + " to " + std::string(rawValue(row.head)));
@@ -174,8 +178,11 @@ TEST(ComparisonView, ALaterScanThatDidNotCompleteIsCalledPartial) {
         base.status = row.base;
         ScanRecord head;
         head.status = row.head;
-        EXPECT_EQ(ComparisonView(base, head).partialHeadNote(),
-                  row.partial ? std::optional(ComparisonView::partialHeadText) : std::nullopt);
+        const ComparisonView view(base, head);
+        EXPECT_EQ(view.partialBaseNote(),
+                  row.partialBase ? std::optional(ComparisonView::partialBaseText) : std::nullopt);
+        EXPECT_EQ(view.partialHeadNote(),
+                  row.partialHead ? std::optional(ComparisonView::partialHeadText) : std::nullopt);
     }
 }
 

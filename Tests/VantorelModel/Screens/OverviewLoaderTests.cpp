@@ -1,7 +1,9 @@
 #include <Tests/VantorelModel/Support/ModelFixture.h>
 #include <VantorelModel/Screens/OverviewLoader.h>
+#include <VantorelModel/Screens/OverviewViewModel.h>
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace vantorel {
 namespace {
@@ -12,15 +14,27 @@ Finding finding(IssueCode code, std::string url) {
 
 class OverviewLoaderTest : public ::testing::Test {
 protected:
-    // A scan with these findings, a second later than the one before.
+    // A scan with these findings, a second later than the one before; it
+    // fetched the start page and the pages of the findings, or, when the
+    // site did not answer, none.
     ScanRecord scan(const std::string& startURL, const std::vector<Finding>& findings,
-                    ScanStatus status = ScanStatus::completed) {
+                    ScanStatus status = ScanStatus::completed, bool answered = true) {
         fixture.clock().advance(std::chrono::seconds(1));
         auto& store = fixture.store();
         const auto project = store.project(startURL);
         const auto created = store.createScan(project.id, startURL, CrawlScope::host, 10, false);
-        store.saveResults(created.id, status, std::string(rawValue(status)), {}, CrawlFacts(),
-                          findings, std::nullopt);
+        std::map<std::string, PageSnapshot> pages;
+        if (answered) {
+            pages[startURL] = {.url = startURL, .finalURL = startURL, .statusCode = 200};
+            for (const Finding& finding : findings)
+                pages[finding.url] = {
+                    .url = finding.url, .finalURL = finding.url, .statusCode = 200};
+        }
+        std::vector<PageSnapshot> fetched;
+        for (auto& entry : pages)
+            fetched.push_back(std::move(entry.second));
+        store.saveResults(created.id, status, std::string(rawValue(status)), std::move(fetched),
+                          CrawlFacts(), findings, std::nullopt);
         return store.scan(created.id);
     }
 
@@ -94,6 +108,24 @@ TEST_F(OverviewLoaderTest, AStoppedScanIsNotCompared) {
     EXPECT_NE(model().content(stopped.id), nullptr);
     // Not "Since the previous scan: 3 resolved, 0 new".
     EXPECT_EQ(loader.comparison(), nullptr);
+}
+
+TEST_F(OverviewLoaderTest, ARescanOfASiteThatDidNotAnswerResolvesNothing) {
+    const Finding robots =
+        finding(IssueCode::robotsTxtUnreachable, "https://example.com/robots.txt");
+    const Finding network = finding(IssueCode::siteNetworkErrors, "https://example.com/");
+    const ScanRecord down =
+        scan("https://example.com/", {robots, network}, ScanStatus::completed, /*answered=*/false);
+    fixture.complete([&](AppModel::Done done) { model().reloadProjects(done); });
+    ASSERT_EQ(model().previousScan(down), head);
+    OverviewLoader loader(fixture.sharedModel(), [&] { ++changes; });
+    loader.load(down);
+    fixture.run();
+    ASSERT_NE(loader.comparison(), nullptr);
+    // Not "Since the previous scan: 3 resolved, 2 new".
+    EXPECT_EQ(OverviewViewModel::sincePreviousScanText(*loader.comparison()),
+              "Since the previous scan: 0 resolved, 2 new");
+    EXPECT_EQ(loader.comparison()->notChecked.size(), 3u);
 }
 
 TEST_F(OverviewLoaderTest, ALoaderGoneBeforeTheAnswerIsLeftAlone) {

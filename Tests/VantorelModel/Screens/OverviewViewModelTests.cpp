@@ -69,7 +69,6 @@ TEST(OverviewTexts, SitemapsSummary) {
         std::vector<SitemapFact> sitemaps;
         const char* expected;
     } cases[] = {
-        {"none", {}, "None found"},
         {"one of two answered 404",
          {sitemap(200, 3), sitemap(404, 5)},
          "1 of 2 read, 3 URLs listed"},
@@ -86,7 +85,44 @@ TEST(OverviewTexts, SitemapsSummary) {
         SCOPED_TRACE(row.name);
         CrawlFacts facts;
         facts.sitemaps = row.sitemaps;
-        EXPECT_EQ(OverviewViewModel::sitemapsSummary(facts, locale), row.expected);
+        EXPECT_EQ(OverviewViewModel::sitemapsSummary(scanWith(), facts, locale), row.expected);
+    }
+}
+
+// A crawl that reads sitemaps always requests one, so an empty list says the
+// scan never asked for any; the row says why instead of "None found".
+TEST(OverviewTexts, SitemapsNobodyRequestedAreNotChecked) {
+    const RobotsTxtFact unreachable{.url = "https://example.com/robots.txt",
+                                    .outcome = RobotsTxtFact::Outcome::unreachable,
+                                    .statusCode = 0};
+    const RobotsTxtFact missing{.url = "https://example.com/robots.txt",
+                                .outcome = RobotsTxtFact::Outcome::unavailable,
+                                .statusCode = 404};
+    const struct {
+        const char* name;
+        std::optional<RobotsTxtFact> robotsTxt;
+        std::string stopReason;
+        std::int64_t pages;
+        const char* expected;
+    } cases[] = {
+        {"robots.txt unreachable", unreachable, "blocked_by_robots_txt", 0,
+         "Not checked (the crawl stopped at robots.txt)"},
+        {"stopped before any page", missing, "cancelled", 0,
+         "Not checked (the scan stopped first, or it was turned off)"},
+        {"stopped later: the sitemap phase had passed", missing, "cancelled", 3,
+         "Not checked (turned off)"},
+        {"completed without reading sitemaps", missing, "completed", 12,
+         "Not checked (turned off)"},
+        {"robots.txt not respected either", std::nullopt, "completed", 12,
+         "Not checked (turned off)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto scan = scanWith(ScanSummary{.pagesAnalyzed = row.pages});
+        scan.stopReason = row.stopReason;
+        CrawlFacts facts;
+        facts.robotsTxt = row.robotsTxt;
+        EXPECT_EQ(OverviewViewModel::sitemapsSummary(scan, facts, locale), row.expected);
     }
 }
 
@@ -98,19 +134,23 @@ TEST(OverviewTexts, RenderingSummary) {
     const struct {
         bool render;
         std::optional<JavaScriptDependency> dependency;
+        std::int64_t pages;
         const char* expected;
     } cases[] = {
-        {false, std::nullopt, "Served HTML only (JavaScript rendering was off)"},
-        {false, dependency, "Served HTML only (JavaScript rendering was off)"},
-        {true, std::nullopt, "JavaScript rendered with Chromium"},
-        {true, dependency,
+        {false, std::nullopt, 5, "Served HTML only (JavaScript rendering was off)"},
+        {false, dependency, 5, "Served HTML only (JavaScript rendering was off)"},
+        {false, std::nullopt, 0, "Served HTML only (JavaScript rendering was off)"},
+        {true, std::nullopt, 5, "JavaScript rendered with Chromium"},
+        {true, dependency, 5,
          "JavaScript rendered with Chromium and compared with the served HTML on 1,234 pages"},
-        {true, onePage,
+        {true, onePage, 5,
          "JavaScript rendered with Chromium and compared with the served HTML on 1 page"},
+        // Nothing was there to render.
+        {true, std::nullopt, 0, "Not checked (no page was crawled)"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.expected);
-        auto scan = scanWith();
+        auto scan = scanWith(ScanSummary{.pagesAnalyzed = row.pages});
         scan.renderJavaScript = row.render;
         scan.javaScriptDependency = row.dependency;
         EXPECT_EQ(OverviewViewModel::renderingSummary(scan, locale), row.expected);
@@ -280,6 +320,28 @@ TEST(OverviewCrawlRows, MissingPagesSaysWhyTheCheckDidNotRun) {
     }
 }
 
+// robots.txt gave no answer, so the crawl requested nothing after it: every
+// row it never reached says so.
+TEST(OverviewCrawlRows, RowsTheScanNeverReachedAreNotChecked) {
+    auto scan = scanWith(ScanSummary{.pagesAnalyzed = 0});
+    scan.stopReason = "blocked_by_robots_txt";
+    scan.renderJavaScript = true;
+    CrawlFacts facts;
+    facts.robotsTxt = RobotsTxtFact{.url = "https://example.com/robots.txt",
+                                    .outcome = RobotsTxtFact::Outcome::unreachable,
+                                    .statusCode = 0};
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& row : OverviewViewModel::crawlRows(scan, facts, locale))
+        shown.emplace_back(row.label, row.value);
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                         {"robots.txt", "Unreachable; the crawl stopped to respect it"},
+                         {"Sitemaps", "Not checked (the crawl stopped at robots.txt)"},
+                         {"Missing pages", "Not checked (no page was crawled)"},
+                         {"Rendering", "Not checked (no page was crawled)"},
+                         {"Scope", "This domain, up to 500 pages"},
+                     }));
+}
+
 TEST(OverviewCrawlRows, OptionalRowsAppearOnlyWithSomethingToShow) {
     auto scan = scanWith();
     CrawlFacts facts;
@@ -309,6 +371,94 @@ TEST(OverviewCrawlRows, RobotsTxtRowUsesTheFactsStatusText) {
                                     .statusCode = 404};
     EXPECT_EQ(OverviewViewModel::robotsTxtSummary(facts), facts.robotsTxt->statusText());
     EXPECT_NE(OverviewViewModel::robotsTxtSummary(facts), "Not checked (turned off)");
+}
+
+TEST(OverviewNoAnswer, LeadsWithTheTransportsWordsOnlyWhenNothingAnswered) {
+    const std::string checks =
+        " Check that the server is running and that this computer can reach it: the address "
+        "and port, DNS, firewall rules and the TLS certificate. Then scan again.";
+    const auto robots = [](RobotsTxtFact::Outcome outcome, std::int64_t status,
+                           std::optional<std::string> error) {
+        RobotsTxtFact fact{.url = "https://example.com/robots.txt",
+                           .outcome = outcome,
+                           .statusCode = status,
+                           .fetchError = std::move(error)};
+        return fact;
+    };
+    const auto failedPage = [](std::string url, std::optional<std::string> error) {
+        PageSnapshot page{.url = url, .finalURL = url};
+        page.fetchError = std::move(error);
+        return page;
+    };
+    const PageSnapshot answered{
+        .url = "https://example.com/a", .finalURL = "https://example.com/a", .statusCode = 200};
+    auto redirected = robots(RobotsTxtFact::Outcome::unreachable, 0, "Timed out.");
+    redirected.redirects = std::vector<RedirectHop>{{}};
+    struct Case {
+        const char* name;
+        std::int64_t pagesAnalyzed;
+        std::int64_t failedPages; // fetch_failed findings
+        std::optional<RobotsTxtFact> robotsTxt;
+        std::vector<PageSnapshot> pages;
+        std::optional<std::string> message; // none: no lead
+    };
+    const Case cases[] = {
+        {"robots.txt got no response",
+         0,
+         0,
+         robots(RobotsTxtFact::Outcome::unreachable, 0, "Connection refused."),
+         {},
+         "Vantorel got no HTTP response from https://example.com/. Connection refused." + checks},
+        {"robots.txt off, the start page got no response",
+         1,
+         1,
+         std::nullopt,
+         {failedPage("https://example.com/", "Host not found (DNS).")},
+         "Vantorel got no HTTP response from https://example.com/. Host not found (DNS)." + checks},
+        {"a failure without its words",
+         1,
+         1,
+         std::nullopt,
+         {failedPage("https://example.com/", std::nullopt)},
+         "Vantorel got no HTTP response from https://example.com/. No HTTP response." + checks},
+        {"robots.txt answered 503",
+         0,
+         0,
+         robots(RobotsTxtFact::Outcome::unreachable, 503, {}),
+         {},
+         std::nullopt},
+        {"robots.txt redirected, then nothing came", 0, 0, redirected, {}, std::nullopt},
+        {"robots.txt disallowed everything",
+         0,
+         0,
+         robots(RobotsTxtFact::Outcome::parsed, 200, {}),
+         {},
+         std::nullopt},
+        {"another page answered",
+         2,
+         1,
+         std::nullopt,
+         {failedPage("https://example.com/", "Timed out."), answered},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanSummary summary;
+        summary.pagesAnalyzed = c.pagesAnalyzed;
+        if (c.failedPages > 0)
+            summary.countsByCode["fetch_failed"] = c.failedPages;
+        const auto scan = scanWith(summary);
+        CrawlFacts facts;
+        facts.robotsTxt = c.robotsTxt;
+        const auto lead = OverviewViewModel::noAnswer(scan, facts, c.pages);
+        if (!c.message) {
+            EXPECT_EQ(lead, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(lead);
+        EXPECT_EQ(lead->title, "The site didn't answer");
+        EXPECT_EQ(lead->message, *c.message);
+    }
 }
 
 TEST(OverviewAgentReadiness, ReportNeedsAParsableStartAddressOfTheFactsOrigin) {

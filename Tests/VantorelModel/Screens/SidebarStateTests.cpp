@@ -71,8 +71,72 @@ TEST(ProjectRowState, SubtitleAndIndicatorFollowTheRunningThenTheShownScan) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Row::make(project, row.running, row.shown, locale), row.expected);
+        EXPECT_EQ(Row::make(project, row.running, row.shown, {}, locale), row.expected);
     }
+}
+
+TEST(ProjectRowState, AScanThatReachedNoPageDoesNotLowerTheBadge) {
+    const Date now = Date(std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}) + 12h;
+    const LocaleServices locale("en_US", now, "UTC");
+    const Project project{"p", "example.com", "https://example.com/", {}};
+    const auto withPages = [](ScanRecord record, std::int64_t pages) {
+        record.summary->pagesAnalyzed = pages;
+        return record;
+    };
+    // The site did not answer: no page, two critical findings about that.
+    const ScanRecord down = scan("down", ScanStatus::completed, now - 1h, 2);
+    const struct {
+        const char* name;
+        ScanRecord shown;
+        std::optional<ScanRecord> earlierReached;
+        const char* badge; // empty: none
+    } cases[] = {
+        {"the earlier scan's issues were not checked", down,
+         withPages(scan("up", ScanStatus::completed, now - 24h, 8), 12), "8"},
+        {"its own failures count when there were fewer before", down,
+         withPages(scan("up", ScanStatus::completed, now - 24h, 0), 12), "2"},
+        {"no earlier scan", down, std::nullopt, "2"},
+        {"a scan that reached pages counts alone",
+         withPages(scan("next", ScanStatus::completed, now - 1h, 2), 12),
+         withPages(scan("up", ScanStatus::completed, now - 24h, 8), 12), "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Row row = Row::make(project, std::nullopt, c.shown, c.earlierReached, locale);
+        EXPECT_EQ(row.badgeText, c.badge);
+        EXPECT_EQ(row.indicator, *c.badge ? Row::Indicator::criticalBadge : Row::Indicator::none);
+    }
+}
+
+TEST(ProjectRowState, TheModelFindsTheLastScanThatReachedAPage) {
+    testing::ModelFixture fixture;
+    ScanStore& store = fixture.store();
+    const std::string site = "https://example.com/";
+    const Project stored = store.project(site);
+    const auto save = [&](const std::vector<PageSnapshot>& pages,
+                          const std::vector<Finding>& findings) {
+        fixture.clock().advance(std::chrono::seconds(1));
+        const ScanRecord scan = store.createScan(stored.id, site, CrawlScope::host, 10, false);
+        store.saveResults(scan.id, ScanStatus::completed, "completed", pages, CrawlFacts(),
+                          findings, std::nullopt);
+    };
+    std::vector<PageSnapshot> pages;
+    std::vector<Finding> titles;
+    for (const char* path : {"", "a", "b"}) {
+        const std::string url = site + path;
+        pages.push_back({.url = url, .finalURL = url, .statusCode = 200});
+        titles.push_back(Finding::make(IssueCode::titleMissing, url, "", ""));
+    }
+    save(pages, titles);
+    // Down twice in a row: robots.txt got no answer, so no page was fetched.
+    for (int round = 0; round < 2; ++round)
+        save({}, {Finding::make(IssueCode::robotsTxtUnreachable, site + "robots.txt", "", "")});
+    AppModel& model = fixture.model();
+    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+    const LocaleServices locale("en_US", std::nullopt, "UTC");
+    const Row row = Row::make(model, model.projects().front(), locale);
+    EXPECT_EQ(row.badgeText, "3");
+    EXPECT_EQ(row.badgeAccessibleName, "3 critical issues");
 }
 
 TEST(ProjectRowState, APinnedOlderScanDrivesTheRow) {

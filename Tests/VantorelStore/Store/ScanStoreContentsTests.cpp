@@ -737,6 +737,127 @@ TEST(ScanStoreContents, ComparesFindingsWithTheHeadScansResourceCoverage) {
     }
 }
 
+TEST(ScanStoreContents, ComparesOnlyWhatBothScansLookedAt) {
+    // The base scan reached / and /a, the head scan / and /b.
+    const Finding titleHome = finding(IssueCode::titleMissing, root);
+    const Finding titleA = finding(IssueCode::titleMissing, root + "a");
+    const Finding network = finding(IssueCode::siteNetworkErrors, root);
+    const Finding orphanHome = finding(IssueCode::orphanPage, root);
+    const Finding h1Home = finding(IssueCode::h1Missing, root);
+    const Finding h1B = finding(IssueCode::h1Missing, root + "b");
+    const Finding singleLinkHome = finding(IssueCode::internalInboundSingleLink, root);
+    const Finding image = finding(IssueCode::imageBroken, root + "x.png");
+    const Finding persisting = finding(IssueCode::canonicalMissing, root);
+    const struct {
+        const char* name;
+        ScanStatus base;
+        ScanStatus head;
+        std::vector<Finding> resolved;
+        std::vector<Finding> introduced;
+        std::vector<Finding> notChecked;
+    } cases[] = {
+        {"both completed: every change counts",
+         ScanStatus::completed,
+         ScanStatus::completed,
+         {titleHome, titleA, network, orphanHome},
+         {h1Home, h1B, singleLinkHome, image},
+         {}},
+        {"a stopped head resolves only on pages it reached",
+         ScanStatus::completed,
+         ScanStatus::cancelled,
+         {titleHome},
+         {h1Home, h1B, image},
+         {titleA, network, orphanHome, singleLinkHome}},
+        {"a stopped base introduces only on pages it reached",
+         ScanStatus::cancelled,
+         ScanStatus::completed,
+         {titleHome, titleA, network},
+         {h1Home},
+         {orphanHome, h1B, singleLinkHome, image}},
+        {"an interrupted base too",
+         ScanStatus::interrupted,
+         ScanStatus::completed,
+         {titleHome, titleA, network},
+         {h1Home},
+         {orphanHome, h1B, singleLinkHome, image}},
+        {"both stopped",
+         ScanStatus::cancelled,
+         ScanStatus::cancelled,
+         {titleHome},
+         {h1Home},
+         {titleA, network, orphanHome, h1B, singleLinkHome, image}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture fixture;
+        auto& store = fixture.store();
+        const ScanRecord base = fixture.runningScan();
+        store.saveResults(base.id, c.base, std::string(rawValue(c.base)),
+                          {htmlPage(root), htmlPage(root + "a")}, {},
+                          {titleHome, titleA, network, orphanHome, persisting}, std::nullopt);
+        const ScanRecord head = fixture.runningScan();
+        store.saveResults(head.id, c.head, std::string(rawValue(c.head)),
+                          {htmlPage(root), htmlPage(root + "b")}, {},
+                          {h1Home, h1B, singleLinkHome, image, persisting}, std::nullopt);
+
+        const ScanComparison comparison = store.comparison(base.id, head.id);
+        EXPECT_EQ(comparison.resolved, Finding::sorted(c.resolved));
+        EXPECT_EQ(comparison.introduced, Finding::sorted(c.introduced));
+        EXPECT_EQ(comparison.notChecked, Finding::sorted(c.notChecked));
+        EXPECT_EQ(comparison.persisting, std::vector<Finding>{persisting});
+    }
+}
+
+TEST(ScanStoreContents, AScanThatReachedNoPageResolvesAndIntroducesNothingOnPages) {
+    // The site did not answer: robots.txt got no response, so no page was
+    // fetched, or the only page fetched failed.
+    const Finding title = finding(IssueCode::titleMissing, root);
+    const Finding image = finding(IssueCode::imageBroken, root + "x.png");
+    const Finding robots = finding(IssueCode::robotsTxtUnreachable, root + "robots.txt");
+    const Finding network = finding(IssueCode::siteNetworkErrors, root);
+    const Finding failed = finding(IssueCode::fetchFailed, root);
+    const struct {
+        const char* name;
+        std::vector<PageSnapshot> downPages;
+        std::vector<Finding> downFindings;
+        bool fails = false; // nothing saved at all
+    } downs[] = {
+        {"no page", {}, {robots, network}},
+        {"a page without a response", {htmlPage(root, 0)}, {failed, network}},
+        {"a failed scan", {}, {}, true},
+    };
+    for (const auto& down : downs) {
+        SCOPED_TRACE(down.name);
+        StoreFixture fixture;
+        auto& store = fixture.store();
+        const ScanRecord up = fixture.runningScan();
+        store.saveResults(up.id, ScanStatus::completed, "completed", {htmlPage(root)}, {},
+                          {title, image}, std::nullopt);
+        const ScanRecord gone = fixture.runningScan();
+        if (down.fails)
+            store.failScan(gone.id, "The crawl failed.");
+        else
+            store.saveResults(gone.id, ScanStatus::completed, "completed", down.downPages, {},
+                              down.downFindings, std::nullopt);
+        ASSERT_TRUE(store.scan(gone.id).reachedNoPage());
+
+        // Nothing of the earlier scan is resolved; the failures are new.
+        const ScanComparison wentDown = store.comparison(up.id, gone.id);
+        EXPECT_EQ(wentDown.resolved, std::vector<Finding>{});
+        EXPECT_EQ(wentDown.notChecked, Finding::sorted({title, image}));
+        EXPECT_EQ(wentDown.introduced, Finding::sorted(down.downFindings));
+
+        // Back up: the failures are resolved, and nothing on the pages is new.
+        const ScanRecord back = fixture.runningScan();
+        store.saveResults(back.id, ScanStatus::completed, "completed", {htmlPage(root)}, {},
+                          {title, image}, std::nullopt);
+        const ScanComparison cameBack = store.comparison(gone.id, back.id);
+        EXPECT_EQ(cameBack.resolved, Finding::sorted(down.downFindings));
+        EXPECT_EQ(cameBack.introduced, std::vector<Finding>{});
+        EXPECT_EQ(cameBack.notChecked, Finding::sorted({title, image}));
+    }
+}
+
 TEST(ScanStoreContents, ComparesTheStoredValuesOfTwoScans) {
     StoreFixture fixture;
     auto& store = fixture.store();

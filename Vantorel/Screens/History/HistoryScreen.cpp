@@ -196,8 +196,8 @@ void HistoryScreen::presentDeleteConfirmation() {
     m_confirmation->setIcon(QMessageBox::Warning);
     m_confirmation->setText(qtText(HistoryView::deleteConfirmationTitle));
     m_confirmation->setInformativeText(qtText(HistoryView::deleteConfirmationMessage));
-    // After both texts, so that it reaches the informative label too.
-    m_confirmation->setTextFormat(Qt::PlainText);
+    // After both texts: the informative label exists only once its text is set.
+    makePlainText(*m_confirmation);
     QPushButton* confirm = m_confirmation->addButton(qtText(HistoryView::deleteConfirmButton),
                                                      QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmDelete"));

@@ -70,13 +70,17 @@ ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base,
     times->setObjectName(QStringLiteral("comparisonTimes"));
     Theme::setSecondaryText(*times);
     layout->addWidget(times);
-    if (const auto note = m_view.partialHeadNote()) {
+    const auto addNote = [&](std::optional<std::string_view> note, const QString& name) {
+        if (!note)
+            return;
         QLabel* partial = plainLabel(*note, this);
-        partial->setObjectName(QStringLiteral("comparisonPartialHead"));
+        partial->setObjectName(name);
         partial->setWordWrap(true);
         Theme::setSecondaryText(*partial);
         layout->addWidget(partial);
-    }
+    };
+    addNote(m_view.partialBaseNote(), QStringLiteral("comparisonPartialBase"));
+    addNote(m_view.partialHeadNote(), QStringLiteral("comparisonPartialHead"));
 
     m_body = new QStackedWidget(this);
     auto* waiting = new QWidget(m_body);

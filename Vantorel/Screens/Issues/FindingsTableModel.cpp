@@ -2,8 +2,8 @@
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Issues/FindingsTableModel.h>
 #include <Vantorel/Screens/Issues/IssuesStyle.h>
+#include <VantorelCore/Display/DisplayPath.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
-#include <VantorelModel/Screens/ScreenTexts.h>
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -3,6 +3,7 @@
 #include <Vantorel/Kit/DetailSection.h>
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/LinkButton.h>
+#include <Vantorel/Kit/RoundedPanel.h>
 #include <Vantorel/Kit/RowButton.h>
 #include <Vantorel/Kit/SeverityBadge.h>
 #include <Vantorel/Kit/StatTile.h>
@@ -186,6 +187,9 @@ QWidget* OverviewScreen::statTiles(const ScanSummary& summary) {
 }
 
 QWidget* OverviewScreen::startHereBlock(const ScanContent& content) {
+    // The advice of a finding would not say what matters: nothing answered.
+    if (const auto lead = View::noAnswer(m_scan, content.facts, content.pages))
+        return noAnswerBlock(*lead);
     if (const auto pick = View::startHere(content.findings)) {
         const IssueCode code = pick->finding.code;
         auto* card = new StartHereCard(
@@ -204,6 +208,28 @@ QWidget* OverviewScreen::startHereBlock(const ScanContent& content) {
     row->addWidget(text);
     row->addStretch();
     return none;
+}
+
+QWidget* OverviewScreen::noAnswerBlock(const View::NoAnswer& lead) {
+    auto* card = new RoundedPanel(m_column, 10);
+    card->setObjectName(QStringLiteral("noAnswer"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    auto* top = new QHBoxLayout;
+    top->addWidget(symbolLabel(View::noAnswerSymbol, QColor(), card));
+    auto* title = plainLabel(qtText(lead.title), card);
+    title->setObjectName(QStringLiteral("noAnswerTitle"));
+    QFont titleFont = Theme::font(Theme::TextStyle::title3, font());
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    title->setWordWrap(true);
+    top->addWidget(title, 1);
+    layout->addLayout(top);
+    auto* message = selectableLabel(qtText(lead.message), card);
+    message->setObjectName(QStringLiteral("noAnswerMessage"));
+    layout->addWidget(message);
+    return card;
 }
 
 QWidget* OverviewScreen::issuesSection(const ScanSummary& summary) {

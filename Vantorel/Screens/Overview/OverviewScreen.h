@@ -12,6 +12,7 @@
 #include <Vantorel/Kit/ScreenServices.h>
 #include <VantorelModel/Observation/Signal.h>
 #include <VantorelModel/Screens/OverviewLoader.h>
+#include <VantorelModel/Screens/OverviewViewModel.h>
 #include <VantorelStore/Store/Project.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
@@ -46,7 +47,9 @@ private:
     void render();
     QWidget* header();
     QWidget* statTiles(const ScanSummary& summary);
+    // The start-here card, or in its place the lead of a site that did not answer.
     QWidget* startHereBlock(const ScanContent& content);
+    QWidget* noAnswerBlock(const OverviewViewModel::NoAnswer& lead);
     QWidget* issuesSection(const ScanSummary& summary);
     QWidget* crawlSection(const ScanContent& content);
 

@@ -313,6 +313,29 @@ TEST_F(OverviewScreenTest, AStoppedScanSaysNothingSinceThePreviousScan) {
     EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("overviewSincePrevious")), nullptr);
 }
 
+TEST_F(OverviewScreenTest, ASiteThatDidNotAnswerLeadsWithThatFact) {
+    CrawlFacts facts;
+    facts.robotsTxt = RobotsTxtFact{.url = site + "robots.txt",
+                                    .outcome = RobotsTxtFact::Outcome::unreachable,
+                                    .fetchError = "Connection refused.",
+                                    .transportFailure = TransportFailure::connectionRefused};
+    const ScanRecord down = fixture.scan(
+        site, {finding(IssueCode::robotsTxtUnreachable, site + "robots.txt")}, facts, 0);
+    fixture.reload();
+    auto shown = screen(down);
+    settle(fixture);
+    EXPECT_EQ(shown->findChild<StartHereCard*>(), nullptr);
+    EXPECT_EQ(labelText(*shown, "noAnswerTitle"), QStringLiteral("The site didn't answer"));
+    EXPECT_EQ(labelText(*shown, "noAnswerMessage"),
+              QStringLiteral("Vantorel got no HTTP response from https://shop.example/. "
+                             "Connection refused. Check that the server is running and that "
+                             "this computer can reach it: the address and port, DNS, firewall "
+                             "rules and the TLS certificate. Then scan again."));
+    // Nothing of the previous scan was looked at again.
+    EXPECT_EQ(labelText(*shown, "overviewSincePrevious"),
+              QStringLiteral("Since the previous scan: 0 resolved, 1 new"));
+}
+
 TEST_F(OverviewScreenTest, TheStartHereCardCountsPagesNotFindings) {
     const std::string page = site + "broken-links.html";
     const ScanRecord links = fixture.scan(

@@ -1,7 +1,7 @@
 // The names websites are listed under: as stored, unless two would read
 // the same; then what tells their start addresses apart.
 
-#include <VantorelModel/Screens/WebsiteName.h>
+#include <VantorelModel/App/WebsiteName.h>
 
 #include <gtest/gtest.h>
 

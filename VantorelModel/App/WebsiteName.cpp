@@ -1,8 +1,8 @@
+#include <VantorelCore/Display/DisplayPath.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/URL/URL.h>
-#include <VantorelModel/Screens/ScreenTexts.h>
-#include <VantorelModel/Screens/WebsiteName.h>
+#include <VantorelModel/App/WebsiteName.h>
 
 #include <algorithm>
 

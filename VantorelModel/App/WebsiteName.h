@@ -1,8 +1,8 @@
 #pragma once
 
 // The name a website is shown under in the sidebar, the window title and
-// the deletion dialog. The stored name is the start address's host alone,
-// so two websites on one host (another port, another folder) would read the
+// the deletion dialog, and that its exports' file names propose. The stored name is the start
+// address's host alone, so two websites on one host (another port, another folder) would read the
 // same and one could be taken for the other. Pure.
 
 #include <VantorelStore/Store/Project.h>
