@@ -3,7 +3,10 @@
 // The kinds of problem (or observation) a finding reports. The raw values are
 // the stored and exported vocabulary of the whole system: the scan database,
 // the exports and the MCP tools carry a code as its raw value, so they never
-// change. Each code is one row of IssueCatalog.inc.
+// change. Each code is one row of IssueCatalog.inc; this header sees only
+// the rows' names (IssueCodeNames.inc, generated from the rows when the
+// catalog is built), so an edit of a row's texts recompiles only what reads
+// them.
 
 #include <VantorelCore/JSON/JSON.h>
 #include <VantorelCore/Support/RawValueEnum.h>
@@ -14,17 +17,17 @@
 namespace vantorel {
 
 enum class IssueCode {
-#define VANTOREL_ISSUE(code, ...) code,
-#include <VantorelCore/Findings/IssueCatalog.inc>
-#undef VANTOREL_ISSUE
+#define VANTOREL_ISSUE_NAME(code, raw) code,
+#include <VantorelCore/Findings/IssueCodeNames.inc>
+#undef VANTOREL_ISSUE_NAME
 };
 
 template <>
 struct EnumTable<IssueCode> {
     static constexpr std::array entries{
-#define VANTOREL_ISSUE(code, raw, ...) EnumEntry{IssueCode::code, raw},
-#include <VantorelCore/Findings/IssueCatalog.inc>
-#undef VANTOREL_ISSUE
+#define VANTOREL_ISSUE_NAME(code, raw) EnumEntry{IssueCode::code, raw},
+#include <VantorelCore/Findings/IssueCodeNames.inc>
+#undef VANTOREL_ISSUE_NAME
     };
 };
 

@@ -35,6 +35,8 @@ constexpr CatalogTexts resourceTexts(ResourceKind kind, ResourceShape shape) {
 }
 
 struct CatalogRow {
+    IssueCode code;
+    std::string_view raw;
     Severity severity;
     IssueCategory category;
     std::string_view title;
@@ -43,10 +45,25 @@ struct CatalogRow {
 
 constexpr CatalogRow catalogRows[] = {
 #define VANTOREL_ISSUE(code, raw, severity, category, traits, title, descriptorTexts, ...)         \
-    {Severity::severity, IssueCategory::category, title, descriptorTexts},
+    {IssueCode::code, raw, Severity::severity, IssueCategory::category, title, descriptorTexts},
 #include <VantorelCore/Findings/IssueCatalog.inc>
 #undef VANTOREL_ISSUE
 };
+
+// The enumeration is generated from the rows' first two columns when the
+// catalog is built; a row the generation missed or misread stops the build
+// here rather than shift every code after it.
+constexpr bool rowsNameTheEnumeration() {
+    if (std::size(catalogRows) != issueCodeCount)
+        return false;
+    for (std::size_t index = 0; index < issueCodeCount; ++index) {
+        const CatalogRow& row = catalogRows[index];
+        if (row.code != static_cast<IssueCode>(index) || row.raw != rawValue(row.code))
+            return false;
+    }
+    return true;
+}
+static_assert(rowsNameTheEnumeration(), "IssueCodeNames.inc does not match IssueCatalog.inc");
 
 std::string_view kindWord(ResourceKind kind) {
     switch (kind) {

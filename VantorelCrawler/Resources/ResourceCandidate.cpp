@@ -1,4 +1,5 @@
 #include <VantorelCore/HTTPFacts/ResourceOrigin.h>
+#include <VantorelCore/Page/CoveragePage.h>
 #include <VantorelCrawler/Resources/ResourceCandidate.h>
 
 #include <algorithm>
@@ -42,11 +43,6 @@ struct PageURL {
 };
 
 } // namespace
-
-ResourceCheckCoverage::Page coveragePage(const PageSnapshot& page) {
-    return {page.url,         page.finalURL,           page.statusCode,
-            page.contentType, page.resourceReferences, page.truncated};
-}
 
 ResourceInventory ResourceCandidate::gather(const std::vector<ResourceCheckCoverage::Page>& pages,
                                             const URL& startURL, CrawlScope scope,

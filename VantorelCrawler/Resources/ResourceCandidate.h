@@ -63,7 +63,4 @@ struct ResourceInventory {
     bool operator==(const ResourceInventory&) const = default;
 };
 
-// The fields of a snapshot that decide whether its resources are checked.
-ResourceCheckCoverage::Page coveragePage(const PageSnapshot& page);
-
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
+#include <VantorelCore/Page/CoveragePage.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCrawler/Crawl/CrawlerResourceServices.h>

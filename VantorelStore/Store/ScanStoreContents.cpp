@@ -1,10 +1,10 @@
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 #include <VantorelCore/JSON/JSONText.h>
+#include <VantorelCore/Page/CoveragePage.h>
 #include <VantorelCore/Page/SnapshotLinks.h>
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCore/URL/URL.h>
-#include <VantorelCrawler/Resources/ResourceCandidate.h>
 #include <VantorelStore/Store/RowConversion.h>
 #include <VantorelStore/Store/ScanLinkGraph.h>
 #include <VantorelStore/Store/ScanStore.h>

@@ -34,8 +34,8 @@ TEST(PageAnalyzerContent, TitleIsJudgedCollapsedAgainstBothBounds) {
     struct Case {
         const char* name;
         std::optional<std::string> title;
-        std::optional<IssueCode> code;
-        std::string detail;
+        IssueCode code; // the code a row with a detail expects; the others expect nothing
+        std::optional<std::string> detail;
     };
     const std::vector<Case> cases{
         {"no element", std::nullopt, IssueCode::titleMissing, "No <title> element."},
@@ -43,28 +43,23 @@ TEST(PageAnalyzerContent, TitleIsJudgedCollapsedAgainstBothBounds) {
          "The <title> element is empty."},
         {"61 characters", std::string(61, 't'), IssueCode::titleTooLong,
          "61 characters (recommended \u2264 60)."},
-        {"60 characters", std::string(60, 't'), std::nullopt, ""},
+        {"60 characters", std::string(60, 't'), IssueCode::titleTooLong, std::nullopt},
         // 60 characters once the runs are collapsed.
-        {"inner runs collapse", "  a    b  " + std::string(56, 'c'), std::nullopt, ""},
+        {"inner runs collapse", "  a    b  " + std::string(56, 'c'), IssueCode::titleTooLong,
+         std::nullopt},
         {"9 characters", std::string(9, 't'), IssueCode::titleShort,
          "9 characters (Vantorel minimum 10, a heuristic: Google sets no minimum title length)."},
         {"1 character", std::string("t"), IssueCode::titleShort,
          "1 character (Vantorel minimum 10, a heuristic: Google sets no minimum title length)."},
-        {"10 characters", std::string(10, 't'), std::nullopt, ""},
+        {"10 characters", std::string(10, 't'), IssueCode::titleShort, std::nullopt},
     };
     const PageAnalyzer analyzer;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto findings = analyzer.checkTitleAndDescription(pageWithTitle(c.title));
-        if (!c.code) {
-            EXPECT_TRUE(findings.empty()) << describe(findings.front());
-            continue;
+        if (const auto finding = expectSingleFinding(
+                analyzer.checkTitleAndDescription(pageWithTitle(c.title)), c.code, c.detail)) {
+            EXPECT_EQ(finding->subject, "");
         }
-        ASSERT_EQ(findings.size(), 1u);
-        EXPECT_EQ(findings[0].code, *c.code);
-        EXPECT_EQ(findings[0].detail, c.detail);
-        EXPECT_EQ(findings[0].subject, "");
-        EXPECT_TRUE(allMatchEvidenceCatalog(findings));
     }
 }
 

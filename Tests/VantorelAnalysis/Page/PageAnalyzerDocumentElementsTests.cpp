@@ -71,14 +71,15 @@ TEST(PageAnalyzerDocumentElements, TheHTMLLangIsMissingInvalidOrFine) {
         const char* name;
         std::optional<std::string> lang;
         std::size_t alternates;
-        std::optional<IssueCode> code;
+        IssueCode code; // the code a row with a detail expects; the others expect nothing
         std::string subject;
-        std::string detail;
+        std::optional<std::string> detail;
     };
     const std::string longLang = std::string(90, 'e') + "_x";
     const std::vector<Case> cases{
-        {"valid", std::string("en-GB"), 0, std::nullopt, "", ""},
-        {"valid with blanks around it", std::string(" en \n"), 0, std::nullopt, "", ""},
+        {"valid", std::string("en-GB"), 0, IssueCode::htmlLangInvalid, "", std::nullopt},
+        {"valid with blanks around it", std::string(" en \n"), 0, IssueCode::htmlLangInvalid, "",
+         std::nullopt},
         {"no attribute", std::nullopt, 0, IssueCode::htmlLangMissing, "",
          "The <html> element has no lang attribute."},
         {"only spaces", std::string("   "), 0, IssueCode::htmlLangMissing, "",
@@ -106,16 +107,10 @@ TEST(PageAnalyzerDocumentElements, TheHTMLLangIsMissingInvalidOrFine) {
             for (std::size_t i = 0; i < c.alternates; ++i)
                 p.hreflang.push_back({.lang = "en", .href = "https://a.example/en/"});
         });
-        const auto findings = PageAnalyzer().checkDocumentElements(page);
-        if (!c.code) {
-            EXPECT_TRUE(findings.empty()) << describe(findings.front());
-            continue;
+        if (const auto finding = testing::expectSingleFinding(
+                PageAnalyzer().checkDocumentElements(page), c.code, c.detail)) {
+            EXPECT_EQ(finding->subject, c.subject);
         }
-        ASSERT_EQ(findings.size(), 1u);
-        EXPECT_EQ(findings[0].code, *c.code);
-        EXPECT_EQ(findings[0].subject, c.subject);
-        EXPECT_EQ(findings[0].detail, c.detail);
-        EXPECT_TRUE(allMatchEvidenceCatalog(findings));
     }
 }
 

@@ -14,6 +14,7 @@ namespace vantorel {
 namespace {
 
 const std::filesystem::path fixtures = "Tests/VantorelAnalysis/Page/Fixtures";
+const std::filesystem::path golden = "Tests/VantorelAnalysis/Page/Golden";
 
 constexpr std::string_view pageAddress =
     "https://www.greencorner.example/blog/repotting-monstera?utm_source=newsletter&utm_medium="
@@ -62,7 +63,7 @@ TEST(PageAnalyzerGolden, BlogArticleMatchesItsReviewedFindings) {
     const auto findings = PageAnalyzer(configuration).analyze(page);
     EXPECT_TRUE(testing::allMatchEvidenceCatalog(findings));
 
-    testing::expectGoldenFile(directory / "blog-article.findings.json",
+    testing::expectGoldenFile(testing::sourceDirectory() / golden / "blog-article.findings.json",
                               writeJSON(findingsJSON(findings), {.pretty = true}) + "\n");
 }
 

@@ -45,18 +45,12 @@ TEST(PageAnalyzerURL, UppercaseIsJudgedOnTheDecodedPathOnly) {
     const PageAnalyzer analyzer;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        const auto findings = analyzer.checkURL(htmlPage(c.url));
-        if (!c.detail) {
-            EXPECT_TRUE(findings.empty()) << describe(findings.front());
-            continue;
+        if (const auto finding = expectSingleFinding(analyzer.checkURL(htmlPage(c.url)),
+                                                     IssueCode::urlUppercase, c.detail)) {
+            EXPECT_EQ(finding->url, c.url);
+            EXPECT_EQ(finding->subject, "");
+            EXPECT_FALSE(finding->source);
         }
-        ASSERT_EQ(findings.size(), 1u);
-        EXPECT_EQ(findings[0].code, IssueCode::urlUppercase);
-        EXPECT_EQ(findings[0].url, c.url);
-        EXPECT_EQ(findings[0].subject, "");
-        EXPECT_EQ(findings[0].detail, *c.detail);
-        EXPECT_FALSE(findings[0].source);
-        EXPECT_TRUE(allMatchEvidenceCatalog(findings));
     }
 }
 

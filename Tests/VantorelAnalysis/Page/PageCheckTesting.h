@@ -66,17 +66,22 @@ inline std::vector<std::string> subjectsOf(const std::vector<Finding>& findings)
 }
 
 // Without a detail: no finding. With one: exactly one finding of the code,
-// with that detail, whose evidence matches the catalog.
-inline void expectSingleFinding(const std::vector<Finding>& findings, IssueCode code,
-                                const std::optional<std::string>& detail) {
+// with that detail, whose evidence matches the catalog; that finding is
+// returned for what a table checks besides.
+inline std::optional<Finding> expectSingleFinding(const std::vector<Finding>& findings,
+                                                  IssueCode code,
+                                                  const std::optional<std::string>& detail) {
     if (!detail) {
         EXPECT_TRUE(findings.empty()) << describe(findings.front());
-        return;
+        return std::nullopt;
     }
-    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings.size(), 1u);
+    if (findings.size() != 1)
+        return std::nullopt;
     EXPECT_EQ(findings[0].code, code) << describe(findings[0]);
     EXPECT_EQ(findings[0].detail, *detail);
     EXPECT_TRUE(matchesEvidenceCatalog(findings[0]));
+    return findings[0];
 }
 
 } // namespace vantorel::testing

@@ -1,7 +1,7 @@
 // One small site through the whole analysis, checked against a reviewed
 // list of every finding (severity, code, URL, subject and detail) kept in
-// SiteAnalyzerGolden.expected beside this file. A change in any check that
-// alters what this site reports shows here as a changed line.
+// Golden/SiteAnalyzerGolden.expected beside this file. A change in any check
+// that alters what this site reports shows here as a changed line.
 
 #include <Tests/Support/AnalysisFixtures.h>
 #include <Tests/Support/EvidenceCatalogAssertions.h>
@@ -116,7 +116,7 @@ TEST(SiteAnalyzerGolden, SmallSiteEndToEnd) {
     const auto report = analyzer.analyze(pages(), testing::url(site), CrawlScope::host, facts());
     EXPECT_TRUE(testing::allMatchEvidenceCatalog(report.findings));
     testing::expectGoldenFile(testing::sourceDirectory() /
-                                  "Tests/VantorelAnalysis/Site/SiteAnalyzerGolden.expected",
+                                  "Tests/VantorelAnalysis/Site/Golden/SiteAnalyzerGolden.expected",
                               reportText(report.findings));
 }
 

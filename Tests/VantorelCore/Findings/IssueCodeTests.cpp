@@ -1,8 +1,10 @@
+#include <Tests/VantorelCore/Findings/ReviewedIssueCatalog.h>
 #include <VantorelCore/Findings/IssueCode.h>
 
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vantorel {
 namespace {
@@ -20,15 +22,19 @@ TEST(IssueCode, EveryRawValueRoundTripsAndIsDistinct) {
             EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') << raw;
         EXPECT_LE(raw.size(), 44u) << raw;
     }
-    EXPECT_EQ(seen.size(), 237u);
+    EXPECT_EQ(seen.size(), issueCodeCount);
 }
 
+// The tables behind the catalog are indexed by a code's value, and every list
+// of all codes follows the declaration order the reviewed catalog holds.
 TEST(IssueCode, DeclarationOrderAndTheNamedDepartures) {
     constexpr auto cases = allCases<IssueCode>();
-    static_assert(cases.size() == 237);
-    EXPECT_EQ(cases.front(), IssueCode::titleMissing);
-    EXPECT_EQ(cases[117], IssueCode::soft404);
-    EXPECT_EQ(cases.back(), IssueCode::imageHeroLazy);
+    std::vector<std::string> raws;
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        EXPECT_EQ(static_cast<std::size_t>(cases[index]), index) << rawValue(cases[index]);
+        raws.emplace_back(rawValue(cases[index]));
+    }
+    EXPECT_EQ(raws, testing::reviewedRawValues());
 
     const std::pair<IssueCode, std::string_view> departures[] = {
         {IssueCode::descriptionMissing, "meta_description_missing"},

@@ -1,3 +1,4 @@
+#include <Tests/VantorelCore/Findings/ReviewedIssueCatalog.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 
 #include <algorithm>
@@ -10,26 +11,23 @@
 namespace vantorel {
 namespace {
 
+// Counted from the descriptors and from the reviewed catalog's rows, which
+// must agree; every severity and category has codes.
 TEST(IssueDescriptor, DistributionOverSeveritiesAndCategories) {
-    std::map<Severity, int> bySeverity;
-    std::map<IssueCategory, int> byCategory;
+    std::map<std::string, int> bySeverity, byCategory;
     for (IssueCode code : allCases<IssueCode>()) {
-        ++bySeverity[descriptor(code).severity];
-        ++byCategory[descriptor(code).category];
+        ++bySeverity[std::string(rawValue(descriptor(code).severity))];
+        ++byCategory[std::string(rawValue(descriptor(code).category))];
     }
-    EXPECT_EQ(bySeverity, (std::map<Severity, int>{{Severity::critical, 20},
-                                                   {Severity::high, 16},
-                                                   {Severity::warning, 91},
-                                                   {Severity::info, 110}}));
-    EXPECT_EQ(byCategory, (std::map<IssueCategory, int>{{IssueCategory::indexability, 94},
-                                                        {IssueCategory::metadata, 36},
-                                                        {IssueCategory::content, 28},
-                                                        {IssueCategory::links, 23},
-                                                        {IssueCategory::agentReadiness, 19},
-                                                        {IssueCategory::javascript, 17},
-                                                        {IssueCategory::structuredData, 14},
-                                                        {IssueCategory::urls, 5},
-                                                        {IssueCategory::compatibility, 1}}));
+    std::map<std::string, int> reviewedSeverities, reviewedCategories;
+    for (const Json& code : testing::reviewedCodes()) {
+        ++reviewedSeverities[code.at("severity").get<std::string>()];
+        ++reviewedCategories[code.at("category").get<std::string>()];
+    }
+    EXPECT_EQ(bySeverity, reviewedSeverities);
+    EXPECT_EQ(byCategory, reviewedCategories);
+    EXPECT_EQ(bySeverity.size(), allCases<Severity>().size());
+    EXPECT_EQ(byCategory.size(), allCases<IssueCategory>().size());
 }
 
 bool endsWithSentencePunctuation(const std::string& text) {
@@ -158,7 +156,9 @@ TEST(IssueDescriptor, AgentRelevance) {
     int relevant = 0;
     for (IssueCode code : allCases<IssueCode>())
         relevant += isAgentRelevant(code) ? 1 : 0;
-    EXPECT_EQ(relevant, 21);
+    EXPECT_EQ(relevant, testing::reviewedCount([](const Json& code) {
+                  return code.at("agent_relevant").get<bool>();
+              }));
     EXPECT_TRUE(isAgentRelevant(IssueCode::agentLlmsTxtFound));
     EXPECT_TRUE(isAgentRelevant(IssueCode::jsSiteReliesOnJavaScript));
     EXPECT_TRUE(isAgentRelevant(IssueCode::jsContentDependsOnJavaScript));
@@ -176,19 +176,30 @@ TEST(IssueDescriptor, CatalogOrderBySeverityThenTitleCodePoints) {
     const auto all = allCases<IssueCode>();
     std::vector<IssueCode> codes(all.begin(), all.end());
     std::sort(codes.begin(), codes.end(), precedesInCatalogOrder);
-    auto firstOf = [&codes](Severity severity, std::size_t offset) {
-        std::size_t index = 0;
-        while (descriptor(codes[index]).severity != severity)
-            ++index;
-        return std::string(rawValue(codes[index + offset]));
+    for (std::size_t index = 1; index < codes.size(); ++index) {
+        const IssueDescriptor& before = descriptor(codes[index - 1]);
+        const IssueDescriptor& after = descriptor(codes[index]);
+        SCOPED_TRACE(std::string(rawValue(codes[index - 1])) + " before " +
+                     std::string(rawValue(codes[index])));
+        EXPECT_TRUE(before.severity < after.severity ||
+                    (before.severity == after.severity && before.title < after.title));
+    }
+    // Code point order, not a locale's: a quotation mark, a slash and a digit
+    // come before letters, and capitals before small letters.
+    const std::pair<IssueCode, IssueCode> pairs[] = {
+        {IssueCode::robotsTxtUnreachable, IssueCode::linkHashRoute}, // critical, then high
+        {IssueCode::brokenInternalLink, IssueCode::canonicalTargetError},
+        {IssueCode::canonicalTargetError, IssueCode::siteTLSError},
+        {IssueCode::siteTLSError, IssueCode::robotsTxtUnreachable},
+        {IssueCode::paginationWithoutCrawlableURL, IssueCode::canonicalChain},
+        {IssueCode::agentLlmsTxtFormatUnrecognized, IssueCode::clickDepthHigh},
+        {IssueCode::clickDepthHigh, IssueCode::titleTooLong},
     };
-    EXPECT_EQ(firstOf(Severity::critical, 0), "broken_internal_link");
-    EXPECT_EQ(firstOf(Severity::critical, 1), "canonical_target_error");
-    EXPECT_EQ(firstOf(Severity::critical, 2), "site_tls_error");
-    EXPECT_EQ(firstOf(Severity::critical, 19), "robots_txt_unreachable");
-    EXPECT_EQ(firstOf(Severity::warning, 0), "pagination_without_crawlable_url");
-    EXPECT_EQ(firstOf(Severity::info, 0), "agent_llms_txt_format_unrecognized");
-    EXPECT_EQ(firstOf(Severity::info, 1), "click_depth_high");
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(std::string(rawValue(first)) + " before " + std::string(rawValue(second)));
+        EXPECT_TRUE(precedesInCatalogOrder(first, second));
+        EXPECT_FALSE(precedesInCatalogOrder(second, first));
+    }
     EXPECT_FALSE(precedesInCatalogOrder(IssueCode::titleMissing, IssueCode::titleMissing));
 }
 

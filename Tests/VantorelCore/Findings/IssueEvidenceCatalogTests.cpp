@@ -1,3 +1,4 @@
+#include <Tests/VantorelCore/Findings/ReviewedIssueCatalog.h>
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 
 #include <functional>
@@ -21,9 +22,13 @@ TEST(IssueEvidenceCatalog, TableHasOneSoundEntryPerCode) {
         sufficient += std::holds_alternative<Catalog::AlreadySufficient>(table[i].decision.storage);
         notApplicable += std::holds_alternative<Catalog::NotApplicable>(table[i].decision.storage);
     }
-    EXPECT_EQ(sufficient, 11);
-    EXPECT_EQ(notApplicable, 1);
-    EXPECT_GE(recorded, 19);
+    const auto reviewedAs = [](const char* kind) {
+        return testing::reviewedCount(
+            [kind](const Json& code) { return code.at("evidence").contains(kind); });
+    };
+    EXPECT_EQ(recorded, reviewedAs("recorded"));
+    EXPECT_EQ(sufficient, reviewedAs("already_sufficient"));
+    EXPECT_EQ(notApplicable, reviewedAs("not_applicable"));
     EXPECT_EQ(Catalog::problems(table), std::vector<std::string>{});
 }
 
@@ -37,24 +42,29 @@ TEST(IssueEvidenceCatalog, Decisions) {
         (std::vector<std::string>{"disallowed_agents", "googlebot_verdict", "disallowed_count",
                                   "agent_count", "robots_url", "agent_registry_date"}));
     EXPECT_FALSE(Catalog::decision(IssueCode::robotsTxtNoSitemap).hasKeys());
-    EXPECT_EQ(Catalog::optionalKeys().size(), 107u);
+    const int withOptionalKeys = testing::reviewedCount(
+        [](const Json& code) { return code.at("evidence_rules").contains("optional"); });
+    EXPECT_EQ(Catalog::optionalKeys().size(), static_cast<std::size_t>(withOptionalKeys));
 }
 
 TEST(IssueEvidenceCatalog, ProblemsOfBrokenTables) {
     using Catalog::Decision;
     using Catalog::Entry;
-    const auto none = Catalog::problems({});
-    ASSERT_EQ(none.size(), 237u);
-    EXPECT_EQ(none.front(), "title_missing: no entry");
-    EXPECT_EQ(none.back(), "image_hero_lazy: no entry");
+    std::vector<std::string> everyCodeMissing;
+    for (const IssueCode code : allCases<IssueCode>())
+        everyCodeMissing.push_back(std::string(rawValue(code)) + ": no entry");
+    EXPECT_EQ(Catalog::problems({}), everyCodeMissing);
 
     std::vector<Entry> table = Catalog::entries();
-    table.push_back({IssueCode::titleTooLong, Decision{Catalog::Recorded{{"title"}}}});
-    table.push_back(
-        {IssueCode::titleMissing, Decision{Catalog::Recorded{{"title", "Title", "2x", "title"}}}});
-    table.push_back({IssueCode::titleShort, Decision{Catalog::Recorded{}}});
-    table.push_back({IssueCode::h1Missing, Decision{Catalog::AlreadySufficient{" \n "}}});
-    table.push_back({IssueCode::h1Empty, Decision{Catalog::NotApplicable{""}}});
+    table.insert(table.end(),
+                 {
+                     {IssueCode::titleTooLong, Decision{Catalog::Recorded{{"title"}}}},
+                     {IssueCode::titleMissing,
+                      Decision{Catalog::Recorded{{"title", "Title", "2x", "title"}}}},
+                     {IssueCode::titleShort, Decision{Catalog::Recorded{}}},
+                     {IssueCode::h1Missing, Decision{Catalog::AlreadySufficient{" \n "}}},
+                     {IssueCode::h1Empty, Decision{Catalog::NotApplicable{""}}},
+                 });
     EXPECT_EQ(Catalog::problems(table), (std::vector<std::string>{
                                             "title_too_long: more than one entry",
                                             "title_missing: more than one entry",

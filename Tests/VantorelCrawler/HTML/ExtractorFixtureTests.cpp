@@ -14,6 +14,7 @@ namespace vantorel {
 namespace {
 
 const std::filesystem::path fixtures = "Tests/VantorelCrawler/HTML/Fixtures";
+const std::filesystem::path golden = "Tests/VantorelCrawler/HTML/Golden";
 
 URL pageURL() {
     return *URL::parse("https://www.example.com/shop/widgets?ref=home");
@@ -25,7 +26,7 @@ TEST(ExtractorFixture, ProductPageMatchesItsGoldenExtract) {
     const std::string body = testing::readFile(directory / "product-page.html");
     const std::string document = HTMLExtractor::decodeText(body, "text/html; charset=utf-8");
     const Json actual = testing::extractJSON(HTMLExtractor::extract(document, pageURL()));
-    testing::expectGoldenFile(directory / "product-page.extract.json",
+    testing::expectGoldenFile(testing::sourceDirectory() / golden / "product-page.extract.json",
                               writeJSON(actual, {.pretty = true}) + "\n");
 }
 

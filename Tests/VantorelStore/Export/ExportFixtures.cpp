@@ -174,8 +174,12 @@ ExportFixture shopScan() {
     return fixture;
 }
 
+std::filesystem::path goldenFile(const std::string& name) {
+    return sourceDirectory() / "Tests/VantorelStore/Export/Golden" / name;
+}
+
 void expectGolden(const std::string& name, const std::string& actual) {
-    expectGoldenFile(sourceDirectory() / "Tests/VantorelStore/Export/Golden" / name, actual);
+    expectGoldenFile(goldenFile(name), actual);
 }
 
 } // namespace vantorel::testing

@@ -26,8 +26,9 @@ struct ExportFixture {
 
 ExportFixture shopScan();
 
-// The golden file of that name under Tests/VantorelStore/Export/Golden/,
-// compared with the text an export gives (see GoldenFile.h).
+// The golden file of that name under Tests/VantorelStore/Export/Golden/, and
+// that file compared with the text an export gives (see GoldenFile.h).
+std::filesystem::path goldenFile(const std::string& name);
 void expectGolden(const std::string& name, const std::string& actual);
 
 } // namespace vantorel::testing

@@ -1,5 +1,7 @@
+#include <Tests/Support/SourcePaths.h>
 #include <Tests/VantorelStore/Export/ExportFixtures.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
+#include <VantorelCore/Text/SplitText.h>
 #include <VantorelStore/Export/ScanExporter.h>
 
 #include <gtest/gtest.h>
@@ -12,86 +14,11 @@ namespace {
 
 using testing::shopScan;
 
-// The 79 column names in order, as the pages CSV lists them.
-const std::vector<std::string> expectedHeader{"url",
-                                              "final_url",
-                                              "status_code",
-                                              "content_type",
-                                              "title",
-                                              "meta_description",
-                                              "canonical",
-                                              "h1",
-                                              "noindex",
-                                              "redirects",
-                                              "fetch_error",
-                                              "javascript_rendered",
-                                              "render_error",
-                                              "rendered_url",
-                                              "text_length",
-                                              "links_rendered_only",
-                                              "links_raw_only",
-                                              "raw_title",
-                                              "raw_meta_description",
-                                              "raw_canonical",
-                                              "raw_h1",
-                                              "raw_noindex",
-                                              "raw_text_length",
-                                              "email_protected_links",
-                                              "canonical_header",
-                                              "content_hash",
-                                              "robots_googlebot",
-                                              "robots_bingbot",
-                                              "noindex_sources",
-                                              "agents_disallowed",
-                                              "content_signal",
-                                              "agents_nosnippet",
-                                              "status_class",
-                                              "transport_failure",
-                                              "retry_after",
-                                              "redirect_chain",
-                                              "redirect_permanence",
-                                              "redirect_stop",
-                                              "meta_refresh_delay",
-                                              "meta_refresh_target",
-                                              "title_count",
-                                              "meta_description_count",
-                                              "html_lang",
-                                              "viewport",
-                                              "empty_h1_count",
-                                              "indexable",
-                                              "indexability_reasons",
-                                              "word_count",
-                                              "raw_word_count",
-                                              "discovered_via",
-                                              "inbound_linking_pages",
-                                              "inbound_followed_linking_pages",
-                                              "inbound_nofollow_linking_pages",
-                                              "inbound_links",
-                                              "outbound_internal_links",
-                                              "outbound_external_links",
-                                              "robots_follow",
-                                              "raw_robots_follow",
-                                              "body_bytes",
-                                              "body_truncated",
-                                              "body_decoding",
-                                              "header_bytes",
-                                              "header_bytes_measurement",
-                                              "accept_encoding",
-                                              "content_encoding",
-                                              "googlebot_fetch_limit_exceeded",
-                                              "listed_in_sitemaps",
-                                              "resource_references",
-                                              "mixed_content_references",
-                                              "structured_data_types",
-                                              "page_types",
-                                              "click_depth",
-                                              "non_crawlable_navigation",
-                                              "hash_route_links",
-                                              "empty_anchor_links",
-                                              "page_indexing_status",
-                                              "page_indexing_statuses",
-                                              "page_indexing_qualifiers",
-                                              "page_indexing_not_evaluated"};
+// The column names in order: the first line of the reviewed file.
+std::string reviewedHeaderLine() {
+    const std::string reviewed = testing::readFile(testing::goldenFile("pages.csv"));
+    return reviewed.substr(0, reviewed.find("\r\n"));
+}
 
 // A misspelt name fails the test instead of indexing past the end of a row.
 std::size_t column(std::string_view name) {
@@ -106,11 +33,12 @@ std::vector<std::string> cellsOf(const PageSnapshot& page, const CrawlFacts* fac
     return ScanExporter::pageCells(page, facts, std::nullopt, nullptr);
 }
 
-TEST(PagesCSVTests, TheHeaderHasThe79ColumnsInOrder) {
-    EXPECT_EQ(ScanExporter::pagesCSVHeader(), expectedHeader);
-    std::string line;
-    for (const auto& name : expectedHeader)
-        line += (line.empty() ? "" : ",") + name;
+TEST(PagesCSVTests, TheHeaderIsTheReviewedFilesFirstLine) {
+    const std::string line = reviewedHeaderLine();
+    std::vector<std::string> names;
+    for (const std::string_view name : splitKeepingEmpty(line, ","))
+        names.emplace_back(name);
+    EXPECT_EQ(ScanExporter::pagesCSVHeader(), names);
     EXPECT_EQ(ScanExporter::pagesCSV({}, nullptr, nullptr, nullptr), line + "\r\n");
 }
 
@@ -124,8 +52,8 @@ TEST(PagesCSVTests, EveryRowHasEveryColumnWhateverTheInputs) {
     const auto fixture = shopScan();
     for (const auto& page : fixture.pages) {
         SCOPED_TRACE(page.url);
-        EXPECT_EQ(cellsOf(page).size(), expectedHeader.size());
-        EXPECT_EQ(cellsOf(page, &fixture.facts).size(), expectedHeader.size());
+        EXPECT_EQ(cellsOf(page).size(), ScanExporter::pagesCSVHeader().size());
+        EXPECT_EQ(cellsOf(page, &fixture.facts).size(), ScanExporter::pagesCSVHeader().size());
     }
 }
 
