@@ -66,7 +66,8 @@ void BM_ShowRemainingTab(benchmark::State& state) {
     std::int64_t peak = 0;
     for (auto _ : state) {
         heap_accounting::PeakHeap heap;
-        FindingListView list(content, ComparisonView::Tab::persisting, nullptr);
+        FindingListView list(content, ComparisonView::Tab::persisting, nullptr,
+                             std::chrono::milliseconds(0));
         showFirstFrame(list);
         peak = std::max(peak, heap.bytes());
     }
@@ -93,7 +94,8 @@ void BM_PlainTitleList(benchmark::State& state) {
 
 void BM_ExpandRowDeepInTheList(benchmark::State& state) {
     application();
-    FindingListView list(remaining(), ComparisonView::Tab::persisting, nullptr);
+    FindingListView list(remaining(), ComparisonView::Tab::persisting, nullptr,
+                         std::chrono::milliseconds(0));
     showFirstFrame(list);
     const int row = 40'000;
     list.scrollTo(list.model()->index(row, 0));
