@@ -3,19 +3,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <latch>
 #include <malloc.h>
-
-// The address and thread sanitizers put an allocator of their own in the
-// place of the C library's malloc and free (GCC says so with a macro, clang
-// through __has_feature).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VANTOREL_SANITIZER_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
-    __has_feature(memory_sanitizer)
-#define VANTOREL_SANITIZER_ALLOCATOR 1
-#endif
-#endif
+#include <thread>
+#include <vector>
 
 namespace vantorel {
 namespace {
@@ -74,6 +65,19 @@ TEST(AllocatorSettings, UnderASanitizerLargeBlocksBypassTheCLibrarysAllocator) {
 }
 
 #endif
+
+// Scans that end together hand memory back together, each from its own
+// thread, and may be the process's first to do so.
+TEST(AllocatorSettings, MemoryIsHandedBackFromManyThreadsAtOnce) {
+    constexpr int threads = 8;
+    std::latch ready(threads);
+    std::vector<std::jthread> handing;
+    for (int i = 0; i < threads; ++i)
+        handing.emplace_back([&] {
+            ready.arrive_and_wait();
+            handFreedMemoryBack();
+        });
+}
 
 } // namespace
 } // namespace vantorel
