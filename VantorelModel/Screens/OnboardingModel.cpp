@@ -2,6 +2,7 @@
 #include <VantorelModel/Screens/JavaScriptDependencyBannerViewModel.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/OnboardingModel.h>
+#include <VantorelModel/Screens/OverviewViewModel.h>
 #include <VantorelModel/Screens/StartHereCardViewModel.h>
 
 #include <algorithm>
@@ -66,6 +67,13 @@ OnboardingModel::Completion OnboardingModel::completion(const std::string& scanI
             return Failure{*record->error};
         return Failure{std::string(failureFallback)};
     }
+    const auto content = m_model->content(scanID);
+    // A site that gave no HTTP response was not audited: its findings would
+    // only give advice about what could not be fetched.
+    if (content)
+        if (const auto noAnswer =
+                OverviewViewModel::noAnswer(*record, content->facts, content->pages))
+            return Failure{noAnswer->message};
     const ScanSummary& summary = *record->summary;
     Result result;
     // A stopped audit shows what it found so far, and says that it is not all.
@@ -79,7 +87,7 @@ OnboardingModel::Completion OnboardingModel::completion(const std::string& scanI
     }};
     if (JavaScriptDependencyBannerViewModel::isShown(record->javaScriptDependency))
         result.javaScriptDependency = record->javaScriptDependency;
-    if (const auto content = m_model->content(scanID)) {
+    if (content) {
         result.startHere = Finding::startHere(content->findings);
         if (result.startHere)
             result.sameIssueCount =

@@ -85,7 +85,8 @@ public:
     bool offersConnectInstead() const { return !m_flow.hasSeenConnect; }
     // "1,234 pages analyzed." in the locale's grouping.
     static std::string pagesAnalyzedText(std::int64_t pages, const LocaleServices& locale);
-    // The completion step for the scan: the result or the failure.
+    // The completion step for the scan: the result, or the failure (also for
+    // a site that gave no HTTP response, in the overview's words).
     Completion completion(const std::string& scanID, const LocaleServices& locale) const;
 
     // --- Buttons ------------------------------------------------------------

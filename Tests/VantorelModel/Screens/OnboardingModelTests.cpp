@@ -3,6 +3,7 @@
 // the issues screen, what the completion step shows for each outcome, and
 // the completion of onboarding.
 
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
 #include <Tests/VantorelModel/Support/ModelFixture.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/OnboardingModel.h>
@@ -184,6 +185,28 @@ TEST_F(OnboardingTest, TheCompletionStepShowsTheResultOnlyForAFinishedScanWithAS
             EXPECT_EQ(std::get<OnboardingModel::Result>(completion).startHere, std::nullopt);
         }
     }
+}
+
+// A first audit of a development server that is not running: the failure
+// with the transport's words and "Try Again", not advice on robots.txt.
+TEST_F(OnboardingTest, AFirstAuditOfASiteThatDidNotAnswerSaysSoAndOffersToTryAgain) {
+    const std::string home = "http://127.0.0.1:" + std::to_string(testing::unusedPort()) + "/";
+    const auto onboarding = make();
+    onboarding->scanHere();
+    const std::string scanID = audit(*onboarding, home);
+    ASSERT_FALSE(scanID.empty()) << fixture.model().lastError().value_or("");
+    ASSERT_EQ(fixture.store().scan(scanID).status, ScanStatus::completed);
+
+    const auto completion = onboarding->completion(scanID, locale);
+    const auto* failure = std::get_if<OnboardingModel::Failure>(&completion);
+    ASSERT_NE(failure, nullptr) << "a result for a site that did not answer";
+    EXPECT_EQ(failure->message,
+              "Vantorel got no HTTP response from " + home +
+                  ". Connection refused. Check that the server is running and that this "
+                  "computer can reach it: the address and port, DNS, firewall rules and the TLS "
+                  "certificate. Then scan again.");
+    onboarding->tryAgain();
+    EXPECT_EQ(onboarding->flow().step, (Step{Step::AddWebsite{}}));
 }
 
 TEST_F(OnboardingTest, AFirstAuditTheApplicationsEndInterruptsKeepsItsPagesAndShowsThem) {
