@@ -1,5 +1,5 @@
-#include <Tests/VantorelEngine/Tools/ServedTools.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
 #include <Tests/VantorelMCP/Support/RawHTTPClient.h>
 
 #include <chrono>
@@ -26,7 +26,8 @@ TEST(AbandonedToolCall, VerificationsOfClientsThatLeftStopAndFreeTheirPlaces) {
     fixture.makeEngine(defaults);
     fixture.holdRoute("/slow", testing::Reply::html("<title>Slow</title>"));
     fixture.routeGate().close();
-    testing::ServedTools served(std::make_shared<VantorelToolHandler>(fixture.handler()));
+    testing::RunningListener served(
+        testing::ListenerSetup::serving(std::make_shared<VantorelToolHandler>(fixture.handler())));
 
     RawHTTPClient opener(served.port());
     opener.send(testing::rawPost(served.port(), testing::rpcMessage("initialize")));

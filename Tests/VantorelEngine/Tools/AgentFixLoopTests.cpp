@@ -1,7 +1,7 @@
-#include <Tests/VantorelEngine/Tools/ServedTools.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <Tests/VantorelMCP/Support/ChildProcess.h>
 #include <Tests/VantorelMCP/Support/ClientOutput.h>
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
 
 #include <atomic>
 #include <filesystem>
@@ -34,8 +34,9 @@ TEST(AgentFixLoop, TheSDKClientScansReadsFixesAndVerifies) {
         fixed = true;
         return testing::Reply::text("fixed", "text/plain");
     });
-    testing::ServedTools served(std::make_shared<VantorelToolHandler>(
-        std::shared_ptr<ScanEngine>(&fixture.engine(), [](ScanEngine*) {})));
+    testing::RunningListener served(
+        testing::ListenerSetup::serving(std::make_shared<VantorelToolHandler>(
+            std::shared_ptr<ScanEngine>(&fixture.engine(), [](ScanEngine*) {}))));
 
     const auto result = testing::runProcess(
         {node.string(), (fs::path(VANTOREL_TOOL_CLIENT_SCRIPTS) / "agent-fix-loop.cjs").string(),

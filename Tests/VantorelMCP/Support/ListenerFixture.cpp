@@ -34,11 +34,20 @@ std::uint16_t unusedPort() {
     return ntohs(address.sin_port);
 }
 
+ListenerSetup ListenerSetup::serving(std::shared_ptr<MCPToolHandler> tools) {
+    ListenerSetup setup;
+    setup.listenPort = unusedPort();
+    setup.access = MCPAccessPolicy{setup.listenPort, false, false};
+    setup.tools = std::move(tools);
+    return setup;
+}
+
 RunningListener::RunningListener(ListenerSetup setup)
     : m_setup(std::move(setup)) {
     MCPServerConfiguration configuration;
     configuration.access = m_setup.access;
-    m_server = std::make_shared<MCPServer>(configuration, m_setup.token, m_tools);
+    m_server = std::make_shared<MCPServer>(configuration, m_setup.token,
+                                           m_setup.tools ? m_setup.tools : m_tools);
     m_listener = MCPListener::create(m_server, m_setup.listenPort, m_setup.access.bindScope(),
                                      m_setup.limits, m_phases.handler(), m_setup.peerOwner);
     m_listener->start();

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace vantorel::testing {
@@ -51,6 +52,11 @@ struct ListenerSetup {
     // 0: an ephemeral port; the policy's port only names the Host accepted.
     std::uint16_t listenPort = 0;
     MCPListener::PeerOwnerLookup peerOwner;
+    // None: the scripted handler, `RunningListener::tools`.
+    std::shared_ptr<MCPToolHandler> tools;
+
+    // The real tools on a port of their own, as an agent reaches them.
+    static ListenerSetup serving(std::shared_ptr<MCPToolHandler> tools);
 };
 
 class RunningListener {
@@ -60,6 +66,7 @@ public:
 
     // The port bound; 0 when the listener did not come up.
     std::uint16_t port() const { return m_port; }
+    std::string endpoint() const { return MCPAccessPolicy::endpointURL(m_port); }
     MCPListener& listener() { return *m_listener; }
     MCPServer& server() { return *m_server; }
     ScriptedToolHandler& tools() { return *m_tools; }
