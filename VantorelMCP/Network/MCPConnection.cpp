@@ -132,11 +132,9 @@ void MCPConnection::handleReceive(const asio::error_code& error, std::size_t cou
         processParserEvents();
     }
     // Read on, or close once the peer is done; a pending response is
-    // still sent, but the work behind it is told to stop. The idle timer is
-    // not re-armed here, so a request that trickles in gets one idle period
-    // in all.
-    if (error && m_busy)
-        m_requestStop.request_stop();
+    // still sent. The idle timer is not re-armed here, so a request that
+    // trickles in gets one idle period in all. (No read is out while a
+    // request is: the peer's leaving then is watchPeer's to notice.)
     if (m_busy || m_closed)
         return;
     if (!error)
