@@ -20,12 +20,13 @@ namespace {
 // that got no HTTP response says nothing about the page; nor does a page
 // read as served because no browser could run, where the stored one was
 // rendered: the gap between served and rendered HTML would read as changes
-// of the site. A stored page that failed to render was read as served too.
+// of the site. A stored page that was not rendered (never asked, or failed)
+// was read as served too.
 bool comparable(const PageSnapshot& fresh, const PageSnapshot* stored) {
     if (fresh.statusCode == 0)
         return false;
     return fresh.renderError != ChromiumRenderer::unavailableText ||
-           (stored && stored->renderError);
+           (stored && !stored->wasRendered());
 }
 
 URLCheck::Outcome checkOutcome(const PageOutcome& outcome) {

@@ -194,28 +194,34 @@ TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage
     rendered.raw = PageSnapshot::RawHTML{};
     PageSnapshot unrendered = storedPage(a, std::nullopt);
     unrendered.renderError = ChromiumRenderer::unavailableText;
+    const PageSnapshot served = storedPage(a, std::nullopt);
     const Finding noHeading = Finding::make(IssueCode::h1Missing, a, "", "No h1 then.");
 
     const struct {
         const char* name;
         std::shared_ptr<HTMLRenderer> renderer;
         PageSnapshot stored;
+        bool scanRendered;
+        std::optional<bool> wish;
         std::optional<std::string> renderError;
         bool compared;
     } cases[] = {
-        {"no browser, a rendered page", noBrowser, rendered, ChromiumRenderer::unavailableText,
-         false},
-        {"no browser then either", noBrowser, unrendered, ChromiumRenderer::unavailableText, true},
-        {"the page itself failed to render", timingOut, rendered,
+        {"no browser, a rendered page", noBrowser, rendered, true, std::nullopt,
+         ChromiumRenderer::unavailableText, false},
+        {"no browser then either", noBrowser, unrendered, true, std::nullopt,
+         ChromiumRenderer::unavailableText, true},
+        {"the page itself failed to render", timingOut, rendered, true, std::nullopt,
          "Rendering timed out after 15 seconds.", true},
+        {"asked to render a served-only scan, no browser", noBrowser, served, false, true,
+         ChromiumRenderer::unavailableText, true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         fixture.makeEngine(EngineFixture::quickDefaults(), row.renderer);
-        const ScanRecord scan =
-            storedScan(fixture, {row.stored}, {noHeading}, {}, "/", CrawlScope::host, true);
+        const ScanRecord scan = storedScan(fixture, {row.stored}, {noHeading}, {}, "/",
+                                           CrawlScope::host, row.scanRendered);
         const VerificationReport report =
-            fixture.engine().verify({*URL::parse(a)}, scan.id, std::nullopt);
+            fixture.engine().verify({*URL::parse(a)}, scan.id, row.wish);
         ASSERT_EQ(report.checks.size(), 1u);
         const URLCheck& check = report.checks[0];
         ASSERT_NE(check.outcome.page(), nullptr);
