@@ -23,8 +23,9 @@
 //
 // Threading: there is no main thread here. A render runs its steps on the
 // calling thread and blocks it; the browser's events are handled on the
-// DevTools reader thread (see RenderSession). The UI thread is never
-// involved, so scans started over MCP render without a window.
+// DevTools reader thread (see RenderSession); a thread of the renderer's own
+// ends a browser left idle. The UI thread is never involved, so scans
+// started over MCP render without a window.
 
 #include <VantorelCrawler/Render/HTMLRenderer.h>
 #include <VantorelCrawler/Render/RenderSlots.h>

@@ -51,13 +51,11 @@ class MCPConnection;
 
 class MCPListener : public std::enable_shared_from_this<MCPListener> {
 public:
-    // Ample for any client that means to send a request.
-    static constexpr std::chrono::seconds defaultHeadTimeout{5};
-
     struct Limits {
         std::int64_t maxConnections = 32;
         std::chrono::duration<double> idleTimeout{60.0};
-        std::chrono::duration<double> headTimeout{defaultHeadTimeout};
+        // Ample for any client that means to send a request.
+        std::chrono::duration<double> headTimeout{5.0};
         HTTP1RequestParser::Limits parser;
     };
 
