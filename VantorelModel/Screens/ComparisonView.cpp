@@ -6,11 +6,16 @@ namespace vantorel {
 
 namespace {
 
-const std::map<std::string, PageIndexability>& contextMap(const ComparisonContent& content,
-                                                          ComparisonView::Tab tab) {
-    return ComparisonView::contextScan(tab) == ComparisonView::ContextScan::base
-               ? content.baseIndexability
-               : content.headIndexability;
+std::optional<PageIndexability> pageContextOf(const ComparisonContent& content,
+                                              ComparisonView::Tab tab, const Finding& finding) {
+    if (ComparisonView::contextScan(tab) == ComparisonView::ContextScan::head)
+        return PageIndexability::context(finding, content.headIndexability);
+    // Not checked also holds later findings on pages the earlier scan never
+    // reached: those take the later scan's context.
+    if (auto context = PageIndexability::context(finding, content.baseIndexability);
+        context || tab != ComparisonView::Tab::notChecked)
+        return context;
+    return PageIndexability::context(finding, content.headIndexability);
 }
 
 const std::optional<JavaScriptDependency>& contextDependency(const ComparisonContent& content,
@@ -71,7 +76,8 @@ ComparisonView::ContextScan ComparisonView::contextScan(Tab tab) {
     switch (tab) {
     case Tab::resolved:
     case Tab::notChecked:
-        // Findings that exist only in the earlier scan.
+        // Findings of the earlier scan (and, not checked, later ones on
+        // pages it did not reach).
         return ContextScan::base;
     case Tab::introduced:
     case Tab::persisting:
@@ -122,13 +128,13 @@ const std::vector<Finding>& ComparisonView::findings(const ComparisonContent& co
 ComparisonFindingRow ComparisonView::findingRow(const ComparisonContent& content, Tab tab,
                                                 std::size_t index) {
     const Finding& finding = findings(content, tab).at(index);
-    return {finding, PageIndexability::context(finding, contextMap(content, tab)),
+    return {finding, pageContextOf(content, tab, finding),
             ComparisonFindingDisplay::item(finding, contextDependency(content, tab)), false};
 }
 
 std::optional<PageIndexability> ComparisonView::findingContext(const ComparisonContent& content,
                                                                Tab tab, std::size_t index) {
-    return PageIndexability::context(findings(content, tab).at(index), contextMap(content, tab));
+    return pageContextOf(content, tab, findings(content, tab).at(index));
 }
 
 ValueChangeRow ComparisonView::valueChangeRow(const ComparisonContent& content, std::size_t index) {

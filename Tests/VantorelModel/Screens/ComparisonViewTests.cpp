@@ -122,6 +122,28 @@ TEST(ComparisonView, FindingRowsTakeTheContextScansIndexabilityAndDependency) {
     }
 }
 
+// An earlier scan that stopped early leaves later findings on pages it never
+// reached not checked; they keep the later scan's context.
+TEST(ComparisonView, NotCheckedFindingsOnPagesOnlyTheLaterScanReachedTakeItsContext) {
+    const std::string both = "https://a.test/both";
+    const std::string later = "https://a.test/later";
+    ComparisonContent content;
+    content.baseIndexability = {{both, notIndexable(PageIndexability::Reason::noindex)}};
+    content.headIndexability = {{both, notIndexable(PageIndexability::Reason::redirected)},
+                                {later, notIndexable(PageIndexability::Reason::noindex)}};
+    content.comparison.notChecked = {finding(IssueCode::titleTooLong, both),
+                                     finding(IssueCode::titleTooLong, later)};
+    EXPECT_EQ(ComparisonView::findingRow(content, Tab::notChecked, 0).indexabilityLine(),
+              "Not indexable (noindex)");
+    EXPECT_EQ(ComparisonView::findingRow(content, Tab::notChecked, 1).indexabilityLine(),
+              "Not indexable (noindex)");
+    EXPECT_EQ(ComparisonView::findingContext(content, Tab::notChecked, 1),
+              notIndexable(PageIndexability::Reason::noindex));
+    // A resolved finding is the earlier scan's alone.
+    content.comparison.resolved = content.comparison.notChecked;
+    EXPECT_EQ(ComparisonView::findingRow(content, Tab::resolved, 1).context, std::nullopt);
+}
+
 TEST(ComparisonView, AnIndexablePageHasNoIndexabilityLine) {
     const ComparisonFindingRow row{
         finding(IssueCode::titleTooLong, "https://a.test/"), PageIndexability{}, {}, false};
