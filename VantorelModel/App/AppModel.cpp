@@ -56,8 +56,8 @@ void AppModel::setSelectedProjectID(std::optional<std::string> projectID) {
     // carried to another website it would hide findings its counts still show.
     const bool leaves = m_selectedProjectID && m_selectedProjectID != projectID;
     update(m_selectedProjectID, std::move(projectID), Property::selectedProjectID);
-    if (leaves && m_issueCodeFilter)
-        update(m_issueCodeFilter, std::optional<IssueCode>(), Property::issueCodeFilter);
+    if (leaves)
+        setIssueCodeFilter(std::nullopt);
 }
 
 void AppModel::setSection(Section section) {
@@ -244,16 +244,21 @@ std::optional<ScanRecord> AppModel::runningScan(const std::string& projectID) co
     return found == scans.end() ? std::nullopt : std::optional(*found);
 }
 
-std::optional<ScanRecord> AppModel::previousScan(const ScanRecord& scan) const {
-    std::optional<ScanRecord> previous;
+std::optional<ScanRecord>
+AppModel::previousScan(const ScanRecord& scan,
+                       const std::function<bool(const ScanRecord&)>& counts) const {
+    const ScanRecord* previous = nullptr;
     for (const ScanRecord& candidate : listed(m_scansByProject, scan.projectID)) {
-        if (candidate.status != ScanStatus::completed || candidate.startedAt >= scan.startedAt)
+        if (candidate.status != ScanStatus::completed || candidate.startedAt >= scan.startedAt ||
+            (counts && !counts(candidate)))
             continue;
         // On equal start times the one listed first wins.
         if (!previous || candidate.startedAt > previous->startedAt)
-            previous = candidate;
+            previous = &candidate;
     }
-    return previous;
+    if (!previous)
+        return std::nullopt;
+    return *previous;
 }
 
 } // namespace vantorel

@@ -194,8 +194,11 @@ public:
     // it is listed, else the newest that is not running, else the newest.
     std::optional<ScanRecord> displayedScan(const std::string& projectID) const;
     std::optional<ScanRecord> runningScan(const std::string& projectID) const;
-    // The latest completed scan of the same website that started before it.
-    std::optional<ScanRecord> previousScan(const ScanRecord& scan) const;
+    // The latest completed scan of the same website that started before it
+    // (of those that `counts`, when given).
+    std::optional<ScanRecord>
+    previousScan(const ScanRecord& scan,
+                 const std::function<bool(const ScanRecord&)>& counts = {}) const;
 
     // --- Scans --------------------------------------------------------------
 

@@ -46,12 +46,11 @@ ProjectRowState ProjectRowState::make(const Project& project,
 ProjectRowState ProjectRowState::make(const AppModel& model, const Project& project,
                                       const LocaleServices& locale) {
     const std::optional<ScanRecord> shown = model.displayedScan(project.id);
+    const std::optional<ScanRecord> running = model.runningScan(project.id);
     std::optional<ScanRecord> earlierReached;
-    if (shown && shown->reachedNoPage()) {
-        earlierReached = model.previousScan(*shown);
-        while (earlierReached && earlierReached->reachedNoPage())
-            earlierReached = model.previousScan(*earlierReached);
-    }
+    if (!running && shown && shown->reachedNoPage())
+        earlierReached = model.previousScan(
+            *shown, [](const ScanRecord& scan) { return !scan.reachedNoPage(); });
     // Pinned from the history screen while a newer finished scan is listed.
     bool olderScan = false;
     if (const auto scans = model.scansByProject().find(project.id);
@@ -62,8 +61,7 @@ ProjectRowState ProjectRowState::make(const AppModel& model, const Project& proj
                          [](const ScanRecord& scan) { return scan.status != ScanStatus::running; });
         olderScan = newest != scans->second.end() && newest->id != shown->id;
     }
-    ProjectRowState row =
-        make(project, model.runningScan(project.id), shown, earlierReached, locale, olderScan);
+    ProjectRowState row = make(project, running, shown, earlierReached, locale, olderScan);
     row.name = websiteName(project, model.projects());
     return row;
 }
