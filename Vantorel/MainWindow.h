@@ -2,7 +2,6 @@
 
 #include <Vantorel/Kit/ScreenServices.h>
 #include <VantorelModel/App/AppModel.h>
-#include <VantorelModel/App/ScanDatabaseOpenError.h>
 #include <VantorelModel/Observation/Signal.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
@@ -35,8 +34,6 @@ class MainWindow : public QMainWindow {
 
 public:
     static constexpr const char* failureTitle = "Vantorel can't start";
-    // What anything but a reasoned ScanDatabaseOpenError shows.
-    static constexpr const char* failureMessage = ScanDatabaseOpenError::otherText;
 
     // Without a model in `services`, the failure screen (or nothing).
     explicit MainWindow(ScreenServices services,

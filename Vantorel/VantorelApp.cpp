@@ -25,7 +25,7 @@ VantorelApp::VantorelApp()
         // Which file, and what the user can do about it.
         m_startupError = error.description();
     } catch (...) {
-        m_startupError = MainWindow::failureMessage;
+        m_startupError = ScanDatabaseOpenError::otherText;
     }
 }
 

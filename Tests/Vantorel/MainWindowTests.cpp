@@ -8,6 +8,7 @@
 #include <Vantorel/QtMainExecutor.h>
 #include <Vantorel/VantorelApp.h>
 #include <VantorelCrawler/Transport/CurlTransport.h>
+#include <VantorelModel/App/ScanDatabaseOpenError.h>
 #include <VantorelModel/Platform/WorkerPool.h>
 #include <VantorelModel/Settings/MemorySettingsStore.h>
 

@@ -4,6 +4,7 @@
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelEngine/Engine/ScanEngineError.h>
+#include <VantorelModel/App/ScanDatabaseOpenError.h>
 #include <VantorelModel/App/UserMessages.h>
 #include <VantorelModel/App/WebsiteName.h>
 #include <VantorelStore/Store/ScanStoreError.h>
@@ -38,7 +39,7 @@ std::string storeErrorMessage(const ScanStoreError& error) {
     case Case::projectNotFound:
         return "That scan no longer exists.";
     case Case::databaseFromNewerVersion:
-        return "Your scans were saved by a newer version of Vantorel. Update the app to open them.";
+        return ScanDatabaseOpenError::newerVersionText;
     case Case::scanNotRunning:
     case Case::invalidCursor:
     case Case::notAScanDatabase:

@@ -42,17 +42,14 @@ MCPController::MCPController(std::shared_ptr<MCPToolHandler> tools,
     , m_keychain(std::move(keychain))
     , m_defaults(std::move(defaults))
     , m_services(std::move(services)) {
-    m_unreadableSettings = m_defaults->unreadableSettings();
-    const auto unreadable = [&](std::string_view key) {
-        return std::find(m_unreadableSettings.begin(), m_unreadableSettings.end(), key) !=
-               m_unreadableSettings.end();
-    };
     const std::optional<std::int64_t> port = m_defaults->integerValue(portKey);
     m_policy.port = port && MCPAccessPolicy::validPorts.contains(*port)
                         ? static_cast<std::uint16_t>(*port)
                         : MCPServerDefaults::port;
     // Whatever was written there, the user meant to choose: the strict side.
-    const bool authUnreadable = unreadable(requireAuthKey);
+    const auto unreadable = m_defaults->unreadableSettings();
+    const bool authUnreadable =
+        std::find(unreadable.begin(), unreadable.end(), requireAuthKey) != unreadable.end();
     m_policy.authRequested = m_defaults->boolValue(requireAuthKey).value_or(authUnreadable);
     m_policy.listensOnNetwork = m_defaults->boolValue(listenOnNetworkKey).value_or(false);
 
@@ -114,10 +111,11 @@ MCPListener::Limits MCPController::listenerLimits() {
 std::optional<std::string> MCPController::settingsLostNote() const {
     if (!m_offAfterSettingsLoss)
         return std::nullopt;
-    if (m_unreadableSettings.empty())
+    const auto unreadable = m_defaults->unreadableSettings();
+    if (unreadable.empty())
         return std::string(settingsLostText);
     std::vector<std::string> keys;
-    for (const std::string& key : m_unreadableSettings)
+    for (const std::string& key : unreadable)
         keys.push_back("\"" + key + "\"");
     const std::string last = keys.back();
     keys.pop_back();

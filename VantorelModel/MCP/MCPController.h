@@ -233,8 +233,6 @@ private:
     std::shared_ptr<MCPListenerControl> m_listener;
     std::int64_t m_generation = 0;
     bool m_offAfterSettingsLoss = false;
-    // The keys whose values could not be read; empty when the whole file was lost.
-    std::vector<std::string> m_unreadableSettings;
 
     // A token read is with the keyring; those waiting for its answer.
     bool m_askingKeyring = false;

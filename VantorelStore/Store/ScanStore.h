@@ -92,7 +92,8 @@ public:
     // schema version) is refused with databaseFromNewerVersion, another
     // program's SQLite database with notAScanDatabase, and a file that is
     // not a database, a damaged one or one this user may not write with
-    // SQLiteError; each is left untouched.
+    // SQLiteError, and a folder where the file may not be made with the file
+    // system's error; each is left untouched.
     ScanStore(const std::string& path, std::shared_ptr<const Clock> clock,
               IdentifierFunction makeID);
 
