@@ -7,4 +7,12 @@ ResourceCheckCoverage::Page coveragePage(const PageSnapshot& page) {
             page.contentType, page.resourceReferences, page.truncated};
 }
 
+std::vector<ResourceCheckCoverage::Page> coveragePages(const std::vector<PageSnapshot>& pages) {
+    std::vector<ResourceCheckCoverage::Page> coverage;
+    coverage.reserve(pages.size());
+    for (const PageSnapshot& page : pages)
+        coverage.push_back(coveragePage(page));
+    return coverage;
+}
+
 } // namespace vantorel

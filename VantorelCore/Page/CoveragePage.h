@@ -7,8 +7,11 @@
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 
+#include <vector>
+
 namespace vantorel {
 
 ResourceCheckCoverage::Page coveragePage(const PageSnapshot& page);
+std::vector<ResourceCheckCoverage::Page> coveragePages(const std::vector<PageSnapshot>& pages);
 
 } // namespace vantorel

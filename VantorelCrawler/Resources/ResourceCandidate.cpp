@@ -127,11 +127,7 @@ ResourceInventory ResourceCandidate::gather(const std::vector<ResourceCheckCover
 ResourceInventory ResourceCandidate::gather(const std::vector<PageSnapshot>& pages,
                                             const URL& startURL, CrawlScope scope,
                                             const ResourceCheckLimits& limits) {
-    std::vector<ResourceCheckCoverage::Page> coverage;
-    coverage.reserve(pages.size());
-    for (const auto& page : pages)
-        coverage.push_back(coveragePage(page));
-    return gather(coverage, startURL, scope, limits);
+    return gather(coveragePages(pages), startURL, scope, limits);
 }
 
 } // namespace vantorel

@@ -267,12 +267,9 @@ ScanEngine::resourceCandidates(const std::vector<std::string>& urls,
                                const URL& startURL, CrawlScope scope) {
     if (!facts.resourceChecks || !facts.resourceChecks->limits.enabled)
         return {};
-    std::vector<ResourceCheckCoverage::Page> coveragePages;
-    coveragePages.reserve(pages.size());
-    for (const PageSnapshot& page : pages)
-        coveragePages.push_back(coveragePage(page));
     // The first stored result of each URL, and the pages the phase covered.
-    const ResourceCheckCoverage coverage(facts.resourceChecks, coveragePages, startURL, scope);
+    const ResourceCheckCoverage coverage(facts.resourceChecks, coveragePages(pages), startURL,
+                                         scope);
     const std::set<std::string> requested(urls.begin(), urls.end());
 
     std::vector<ResourceCandidate> candidates;

@@ -696,12 +696,10 @@ ResourceCheckCoverage ScanStore::resourceCoverageOf(Reading& reading, const Scan
     const auto startURL = URL::parse(record.startURL);
     if (!startURL)
         return {};
-    std::vector<ResourceCheckCoverage::Page> coveragePages;
-    if (report) {
-        for (const auto& page : scanPages(reading, record.id))
-            coveragePages.push_back(coveragePage(page));
-    }
-    return ResourceCheckCoverage(report, coveragePages, *startURL, record.scope);
+    return ResourceCheckCoverage(report,
+                                 report ? coveragePages(scanPages(reading, record.id))
+                                        : std::vector<ResourceCheckCoverage::Page>{},
+                                 *startURL, record.scope);
 }
 
 ScanValueChanges ScanStore::valueChanges(const std::string& baseScanID,
