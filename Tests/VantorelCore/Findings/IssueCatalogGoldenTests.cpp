@@ -1,5 +1,5 @@
 #include <Tests/Support/GoldenFile.h>
-#include <Tests/Support/SourcePaths.h>
+#include <Tests/VantorelCore/Findings/ReviewedIssueCatalog.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 #include <VantorelCore/JSON/JSONText.h>
@@ -80,6 +80,7 @@ Json codeJSON(IssueCode code) {
         {"site_condition", isSiteCondition(code)},
         {"site_wide", isSiteWide(code)},
         {"javascript_dependency_signal", isJavaScriptDependencySignal(code)},
+        {"whole_link_graph", dependsOnWholeLinkGraph(code)},
     };
 }
 
@@ -108,8 +109,7 @@ TEST(IssueCatalogGolden, EveryCodeAsTheSystemDescribesIt) {
         {"catalog_order", std::move(catalogOrder)},
         {"evidence_entries", std::move(entries)},
     };
-    testing::expectGoldenFile(testing::sourceDirectory() /
-                                  "Tests/VantorelCore/Findings/Golden/issue-catalog.json",
+    testing::expectGoldenFile(testing::reviewedIssueCatalogPath(),
                               writeJSON(catalog, {.pretty = true}) + "\n");
 }
 

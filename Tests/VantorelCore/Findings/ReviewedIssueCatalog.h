@@ -8,16 +8,19 @@
 #include <Tests/Support/SourcePaths.h>
 #include <VantorelCore/JSON/JSON.h>
 
-#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace vantorel::testing {
 
+inline std::filesystem::path reviewedIssueCatalogPath() {
+    return sourceDirectory() / "Tests/VantorelCore/Findings/Golden/issue-catalog.json";
+}
+
 inline const Json& reviewedIssueCatalog() {
-    static const Json catalog = Json::parse(
-        readFile(sourceDirectory() / "Tests/VantorelCore/Findings/Golden/issue-catalog.json"));
+    static const Json catalog = Json::parse(readFile(reviewedIssueCatalogPath()));
     return catalog;
 }
 

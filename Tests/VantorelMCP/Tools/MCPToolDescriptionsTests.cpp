@@ -1,5 +1,6 @@
 #include <Tests/Support/SourcePaths.h>
 #include <Tests/Support/TextEdits.h>
+#include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/SiteModel/PageIndexingStatus.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -100,7 +102,7 @@ TEST(MCPToolDescriptions, GetSEOIssuesNamesEveryEvidenceKey) {
 constexpr std::string_view familiesOpening = "The evidence keys by issue family: ";
 constexpr std::string_view familiesEnd = " Severity rules beyond each code's default:";
 constexpr std::string_view nullEvidenceOpening =
-    "for the 11 codes whose url, subject and detail are the whole evidence (";
+    " codes whose url, subject and detail are the whole evidence (";
 
 // One family of the evidence key list: "Heading (codes …): key, key (values), …."
 struct EvidenceFamily {
@@ -345,27 +347,63 @@ TEST(MCPToolDescriptions, GetSEOIssuesNamesOnlyCatalogCodesAndKeys) {
 // records none for.
 TEST(MCPToolDescriptions, GetSEOIssuesNamesTheCodesWithoutEvidence) {
     const std::string& description = MCPToolDescriptions::getSEOIssues();
-    const auto opening = description.find(nullEvidenceOpening);
-    ASSERT_NE(opening, std::string::npos);
-    const auto from = opening + nullEvidenceOpening.size();
-    std::set<std::string> named;
-    // The list ends at the first remark about one of its codes.
-    const auto end = description.find_first_of(";)", from);
-    for (const auto& name : namesIn(description.substr(from, end - from)))
-        named.insert(name);
     std::set<std::string> sufficient;
     for (const auto& entry : IssueEvidenceCatalog::entries()) {
         if (std::holds_alternative<IssueEvidenceCatalog::AlreadySufficient>(entry.decision.storage))
             sufficient.emplace(rawValue(entry.code));
     }
+    // The count the description gives is the catalog's.
+    const std::string opening =
+        "for the " + std::to_string(sufficient.size()) + std::string(nullEvidenceOpening);
+    const auto at = description.find(opening);
+    ASSERT_NE(at, std::string::npos) << opening;
+    const auto from = at + opening.size();
+    std::set<std::string> named;
+    // The list ends at the first remark about one of its codes.
+    const auto end = description.find_first_of(";)", from);
+    for (const auto& name : namesIn(description.substr(from, end - from)))
+        named.insert(name);
     EXPECT_EQ(named, sufficient);
-    EXPECT_EQ(named.size(), 11u);
     const auto noSitemapLine = issueCodeFromRawValue("robots_txt_no_sitemap");
     ASSERT_TRUE(noSitemapLine);
     EXPECT_TRUE(std::holds_alternative<IssueEvidenceCatalog::NotApplicable>(
         IssueEvidenceCatalog::decision(*noSitemapLine).storage));
     EXPECT_NE(description.find("for robots_txt_no_sitemap (an absent line has no value to show)"),
               std::string::npos);
+}
+
+// The codes the prose around the families names: the severity rules with the
+// severities the catalog allows, and the codes named in passing.
+TEST(MCPToolDescriptions, GetSEOIssuesNamesCatalogCodesInItsProse) {
+    const std::string& description = MCPToolDescriptions::getSEOIssues();
+    const struct {
+        const char* text;
+        const char* code;
+        std::vector<Severity> severities; // empty: only the code's existence
+    } cases[] = {
+        {"html_exceeds_googlebot_fetch_limit is critical when",
+         "html_exceeds_googlebot_fetch_limit",
+         {Severity::critical, Severity::high}},
+        {"mixed_content is high when", "mixed_content", {Severity::high, Severity::warning}},
+        {"for canonical_missing when the page has no canonical element", "canonical_missing", {}},
+        {"for js_content_depends_on_javascript and js_site_relies_on_javascript",
+         "js_content_depends_on_javascript",
+         {}},
+        {"for js_content_depends_on_javascript and js_site_relies_on_javascript",
+         "js_site_relies_on_javascript",
+         {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.code);
+        EXPECT_NE(description.find(row.text), std::string::npos);
+        const auto code = issueCodeFromRawValue(row.code);
+        ASSERT_TRUE(code);
+        if (row.severities.empty())
+            continue;
+        const auto allowed = allowedSeverities(*code);
+        EXPECT_EQ(std::set<Severity>(allowed.begin(), allowed.end()),
+                  std::set<Severity>(row.severities.begin(), row.severities.end()));
+    }
 }
 
 // The keys each tool answers with, listed from the tool answers and the
