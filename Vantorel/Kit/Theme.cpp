@@ -281,7 +281,10 @@ QPalette Theme::legible(QPalette palette) {
         QColor link = colour(QPalette::Link);
         for (int round = 0; round < 2; ++round)
             link = standingOut(standingOut(link, base, 4.5), window, 4.5);
-        palette.setColor(group, QPalette::Link, link);
+        // Only a mended role is set: a role set stays when the desktop's
+        // scheme changes, where the others follow it.
+        if (link != colour(QPalette::Link))
+            palette.setColor(group, QPalette::Link, link);
     }
     return palette;
 }

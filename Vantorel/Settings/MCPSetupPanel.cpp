@@ -354,7 +354,9 @@ void MCPSetupPanel::render() {
     }
     m_apply->setVisible(m_model.showsApply());
     m_portError->setVisible(state.portError.has_value());
-    m_portErrorText->setText(state.portError ? qtText(*state.portError) : QString());
+    // Hidden, the line keeps its last text, so the room kept is a message's.
+    if (state.portError)
+        m_portErrorText->setText(qtText(*state.portError));
 
     const MCPSetupPanelModel::Toggle token = m_model.tokenToggle();
     {
