@@ -128,20 +128,15 @@ public:
     nlohmann::json callTool(const std::string& tool, const nlohmann::json& arguments) {
         if (m_session.empty()) {
             testing::RawHTTPClient client(port);
-            client.send(testing::rawPost(
-                port, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
+            client.send(testing::rawPost(port, testing::rpcMessage("initialize")));
             const auto answer = client.readResponse(30s);
             if (!answer || !answer->headers.contains("mcp-session-id"))
                 return nullptr;
             m_session = answer->headers.at("mcp-session-id");
         }
-        const nlohmann::json request = {{"jsonrpc", "2.0"},
-                                        {"id", ++m_lastID},
-                                        {"method", "tools/call"},
-                                        {"params", {{"name", tool}, {"arguments", arguments}}}};
+        const nlohmann::json params = {{"name", tool}, {"arguments", arguments}};
         testing::RawHTTPClient client(port);
-        client.send(
-            testing::rawPost(port, request.dump(), "Mcp-Session-Id: " + m_session + "\r\n"));
+        client.send(testing::sessionPost(port, m_session, "tools/call", params.dump()));
         const auto answer = client.readResponse(30s);
         if (!answer)
             return nullptr;
@@ -185,7 +180,6 @@ public:
 private:
     testing::TemporaryDirectory m_home;
     std::string m_session;
-    std::int64_t m_lastID = 1;
 };
 
 std::unique_ptr<ScanStore> openStore(const std::string& path) {

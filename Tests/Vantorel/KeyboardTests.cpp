@@ -12,10 +12,12 @@
 #include <Tests/Vantorel/RealDisplayTest.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Tests/Vantorel/Settings/SettingsModelFixture.h>
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
 #include <Vantorel/AppMenus.h>
 #include <Vantorel/Kit/Disclosure.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/Onboarding/OnboardingView.h>
+#include <Vantorel/Screens/History/HistoryScreen.h>
 #include <Vantorel/Screens/Issues/IssuesScreen.h>
 #include <Vantorel/Screens/Overview/OverviewScreen.h>
 #include <Vantorel/Screens/Pages/PageDetail.h>
@@ -230,13 +232,26 @@ public:
         return sheet;
     }
 
-    // Onboarding's first audit of the site, started on the Add Website step.
-    void startFirstAudit(const testing::LocalHTTPServer& audited) {
+    // Onboarding's first audit of the address, started on the Add Website step.
+    void startFirstAudit(const std::string& address) {
         auto* form = inStep<ScanAddressForm>();
         if (!form)
             return;
-        QTest::keyClicks(form->addressField(), QString::fromStdString(audited.url("/")));
+        QTest::keyClicks(form->addressField(), QString::fromStdString(address));
         inStep("startAudit")->click();
+    }
+    void startFirstAudit(const testing::LocalHTTPServer& audited) {
+        startFirstAudit(audited.url("/"));
+    }
+
+    // Waits for the first audit's completion step.
+    bool auditCompleted() const {
+        return processEventsUntil(
+            [&] {
+                return std::holds_alternative<Step::Complete>(
+                    onboarding().rules().flow().step.value);
+            },
+            60000);
     }
 
     SettingsWindow* openSettings() {
@@ -359,12 +374,7 @@ std::vector<ReturnCase> returnCases() {
          [](Desk& desk) -> QWidget* {
              desk.inStep("scanHere")->click();
              desk.startFirstAudit(desk.site);
-             processEventsUntil(
-                 [&] {
-                     return std::holds_alternative<Step::Complete>(
-                         desk.onboarding().rules().flow().step.value);
-                 },
-                 60000);
+             desk.auditCompleted();
              desk.inStep("startHereAction");
              return nullptr;
          },
@@ -390,6 +400,58 @@ std::vector<ReturnCase> returnCases() {
              return row;
          },
          [](const Desk& desk) { return issuesOf(desk, desk.expected); }},
+        {"New Scan", "Advanced options", Qt::Key_Return, none, "opens the advanced options", true,
+         [](Desk& desk) -> QWidget* {
+             NewScanSheet* sheet = desk.newScanWithAddress();
+             return sheet ? sheet->form()->advancedDisclosure()->toggleButton() : nullptr;
+         },
+         [](const Desk& desk) {
+             const NewScanSheet* sheet = desk.window->newScan()->sheet();
+             return sheet && sheet->form()->advancedDisclosure()->isExpanded() &&
+                    desk.model->projects().empty();
+         }},
+        {"Connect your AI agent", "nothing yet", Qt::Key_Return, none,
+         "copies the command (the default button)", false,
+         [](Desk& desk) -> QWidget* {
+             desk.inStep("connectAgent")->click();
+             desk.inStep("skip");
+             return nullptr;
+         },
+         [](const Desk& desk) { return !desk.desktop.clipboard->copies.empty(); }},
+        {"a first audit the site did not answer", "nothing yet", Qt::Key_Return, none,
+         "tries again", false,
+         [](Desk& desk) -> QWidget* {
+             desk.inStep("scanHere")->click();
+             desk.startFirstAudit("http://127.0.0.1:" + std::to_string(testing::unusedPort()) +
+                                  "/");
+             desk.auditCompleted();
+             desk.inStep("tryAgain");
+             return nullptr;
+         },
+         [](const Desk& desk) { return desk.onStep({Step::AddWebsite{}}); }},
+        {"History", "Show Scan…", Qt::Key_Return, none, "shows the selected scan, not Compare",
+         true,
+         [](Desk& desk) -> QWidget* {
+             desk.scan(desk.site.url("/"));
+             desk.scan(desk.site.url("/"));
+             desk.model->setSection(AppModel::Section::history);
+             HistoryScreen* history = nullptr;
+             processEventsUntil(
+                 [&] {
+                     history = desk.shown<HistoryScreen>();
+                     return history && history->list()->count() == 2;
+                 },
+                 30000);
+             if (!history)
+                 return nullptr;
+             history->list()->setCurrentRow(1);
+             return history->findChild<QPushButton*>(QStringLiteral("showScanButton"));
+         },
+         [](const Desk& desk) {
+             const auto& selected = desk.model->selectedProjectID();
+             return selected && desk.model->pinnedScanID().contains(*selected) &&
+                    !desk.window->findChild<QWidget*>(QStringLiteral("comparisonSheet"));
+         }},
         {"Settings, MCP", "Apply", Qt::Key_Return, none, "applies the port typed", true,
          [](Desk& desk) -> QWidget* {
              SettingsWindow* settings = desk.openSettings();
