@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace vantorel {
 
@@ -81,15 +82,14 @@ namespace {
 
 // The findings of `list` that `known` does not vouch for moved to
 // notChecked, which stays in report order; `list` keeps its order.
-ScanComparison movedToNotChecked(const ScanComparison& comparison,
+ScanComparison movedToNotChecked(ScanComparison comparison,
                                  std::vector<Finding> ScanComparison::*list,
                                  const std::function<bool(const Finding&)>& known) {
-    ScanComparison limited = comparison;
-    (limited.*list).clear();
-    for (const Finding& finding : comparison.*list)
-        (known(finding) ? limited.*list : limited.notChecked).push_back(finding);
-    Finding::sort(limited.notChecked);
-    return limited;
+    std::vector<Finding> listed = std::exchange(comparison.*list, {});
+    for (Finding& finding : listed)
+        (known(finding) ? comparison.*list : comparison.notChecked).push_back(std::move(finding));
+    Finding::sort(comparison.notChecked);
+    return comparison;
 }
 
 } // namespace
