@@ -1,24 +1,16 @@
 #include <VantorelCore/Text/UTF8.h>
 #include <VantorelModel/App/ScanDatabaseOpenError.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
+#include <VantorelStore/SQLite/SQLiteFileHeader.h>
 #include <VantorelStore/Store/ScanStoreError.h>
 
 #include <cerrno>
-#include <fstream>
-#include <string_view>
 #include <system_error>
 
 namespace vantorel {
 namespace {
 
 using Reason = ScanDatabaseOpenError::Reason;
-
-// SQLite's primary result codes met on opening.
-constexpr std::int32_t sqlitePermission = 3;     // SQLITE_PERM
-constexpr std::int32_t sqliteReadOnly = 8;       // SQLITE_READONLY
-constexpr std::int32_t sqliteCorrupt = 11;       // SQLITE_CORRUPT
-constexpr std::int32_t sqliteAuthorization = 23; // SQLITE_AUTH
-constexpr std::int32_t sqliteNotADatabase = 26;  // SQLITE_NOTADB
 
 const char* reasonText(Reason reason) {
     switch (reason) {
@@ -40,25 +32,16 @@ bool isDenial(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// SQLite's header opens every database it writes; a file that has it but
-// that SQLite refuses was one, and is damaged.
-bool startsAsSQLite(const std::filesystem::path& file) {
-    static constexpr std::string_view header{"SQLite format 3\0", 16};
-    std::ifstream stream(file, std::ios::binary);
-    std::string start(header.size(), '\0');
-    stream.read(start.data(), static_cast<std::streamsize>(start.size()));
-    return stream.gcount() == static_cast<std::streamsize>(header.size()) && start == header;
-}
-
 Reason sqliteReason(const SQLiteError& error, const std::filesystem::path& file) {
     switch (error.code()) {
-    case sqliteCorrupt:
+    case SQLiteError::corrupt:
         return Reason::damaged;
-    case sqliteNotADatabase:
-        return startsAsSQLite(file) ? Reason::damaged : Reason::notAScanDatabase;
-    case sqlitePermission:
-    case sqliteReadOnly:
-    case sqliteAuthorization:
+    case SQLiteError::notADatabase:
+        // A file SQLite wrote that it now refuses is damaged.
+        return SQLiteFileHeader::read(file) ? Reason::damaged : Reason::notAScanDatabase;
+    case SQLiteError::permission:
+    case SQLiteError::readOnly:
+    case SQLiteError::authorization:
         return Reason::permissionDenied;
     default:
         // Opening the file or making its log beside it was refused.

@@ -15,6 +15,14 @@ namespace vantorel {
 // application can tell a permission from other faults.
 class SQLiteError : public Error {
 public:
+    // The primary result codes the store and the application tell apart.
+    static constexpr std::int32_t permission = 3;     // SQLITE_PERM
+    static constexpr std::int32_t readOnly = 8;       // SQLITE_READONLY
+    static constexpr std::int32_t corrupt = 11;       // SQLITE_CORRUPT
+    static constexpr std::int32_t constraint = 19;    // SQLITE_CONSTRAINT
+    static constexpr std::int32_t authorization = 23; // SQLITE_AUTH
+    static constexpr std::int32_t notADatabase = 26;  // SQLITE_NOTADB
+
     SQLiteError(std::int32_t code, std::string message, int systemError = 0);
 
     std::int32_t code() const { return m_code; }

@@ -25,8 +25,6 @@ namespace vantorel {
 
 namespace {
 
-constexpr int constraintViolation = 19; // SQLITE_CONSTRAINT
-
 const std::string scanSelection = std::string("SELECT ") + StoredRows::scanColumns + " FROM scans";
 
 // The writing connection set for a save's one transaction of up to hundreds
@@ -290,7 +288,7 @@ ScanRecord ScanStore::createScan(const std::string& projectID, const std::string
                   StoredRows::dateValue(record.startedAt)});
     } catch (const SQLiteError& error) {
         // In practice the foreign key to a project that does not exist.
-        if (error.code() == constraintViolation)
+        if (error.code() == SQLiteError::constraint)
             throw ScanStoreError::projectNotFound(projectID);
         throw;
     }

@@ -1,8 +1,8 @@
 #include <VantorelStore/SQLite/SQLiteError.h>
+#include <VantorelStore/SQLite/SQLiteFileHeader.h>
 #include <VantorelStore/Store/ScanStore.h>
 
 #include <array>
-#include <fstream>
 #include <string_view>
 
 namespace vantorel {
@@ -74,14 +74,8 @@ static_assert(std::tuple_size_v<decltype(ScanStore::migrations)> ==
               ScanStore::supportedSchemaVersion);
 
 bool ScanStore::inRollbackJournal(const std::string& path) {
-    // The header's "file format write version": 1 for the rollback journal,
-    // 2 for the write-ahead log.
-    static constexpr std::string_view magic{"SQLite format 3\0", 16};
-    std::ifstream file(path, std::ios::binary);
-    std::array<char, 19> header{};
-    file.read(header.data(), header.size());
-    return file.gcount() == static_cast<std::streamsize>(header.size()) &&
-           std::string_view(header.data(), magic.size()) == magic && header[18] == 1;
+    const auto header = SQLiteFileHeader::read(path);
+    return header && header->writeVersion == 1;
 }
 
 void ScanStore::refuseUnlessOurs(SQLiteConnection& db) {
