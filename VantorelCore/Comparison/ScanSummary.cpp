@@ -1,5 +1,6 @@
 #include <VantorelCore/Comparison/ScanSummary.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/Findings/IssueTraits.h>
 #include <VantorelCore/Support/Saturating.h>
 
 #include <array>
@@ -43,6 +44,29 @@ std::int64_t ScanSummary::totalFindings() const {
 bool ScanSummary::reachedNoPage() const {
     const auto failed = countsByCode.find(std::string(rawValue(IssueCode::fetchFailed)));
     return pagesAnalyzed <= (failed == countsByCode.end() ? 0 : failed->second);
+}
+
+namespace {
+
+// The pages whose answer withheld them or never came: one finding each.
+std::int64_t unreadPages(const ScanSummary& summary) {
+    std::int64_t pages = 0;
+    for (const auto& [raw, count] : summary.countsByCode) {
+        const auto code = issueCodeFromRawValue(raw);
+        if (code && issueTraits(*code).basis == IssueBasis::answer)
+            pages = saturatingAdd(pages, count);
+    }
+    return pages;
+}
+
+} // namespace
+
+bool ScanSummary::readNoPage() const {
+    return pagesAnalyzed <= unreadPages(*this);
+}
+
+bool ScanSummary::missedAPage() const {
+    return unreadPages(*this) > 0;
 }
 
 std::map<std::string, std::int64_t> ScanSummary::seoCountsByCode() const {

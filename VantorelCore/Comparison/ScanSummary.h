@@ -38,6 +38,12 @@ struct ScanSummary {
     // No page analysed got an HTTP response: none was analysed, or each one's
     // fetch failed (the analysis gives every such page one fetch_failed).
     bool reachedNoPage() const;
+    // No page analysed was read: each one got no response or was withheld
+    // (401, 403, 429, 5xx), which the analysis reports with one finding of
+    // its answer per page.
+    bool readNoPage() const;
+    // Some page analysed was not read in that way.
+    bool missedAPage() const;
 
     bool operator==(const ScanSummary&) const = default;
 

@@ -16,7 +16,20 @@ constexpr IssueTraits siteCondition{.siteCondition = true};
 constexpr IssueTraits siteWide{.siteWide = true};
 constexpr IssueTraits javaScriptDependencySignal{.javaScriptDependencySignal = true};
 constexpr IssueTraits agentRelevant{.agentRelevant = true};
-constexpr IssueTraits wholeLinkGraph{.wholeLinkGraph = true};
+constexpr IssueTraits wholeLinkGraph{.wholeLinkGraph = true, .basis = IssueBasis::wholeCrawl};
+constexpr IssueTraits answer{.basis = IssueBasis::answer};
+constexpr IssueTraits siteAnswer{.basis = IssueBasis::siteAnswer};
+constexpr IssueTraits siteFiles{.basis = IssueBasis::siteFiles};
+constexpr IssueTraits rendering{.basis = IssueBasis::rendering};
+constexpr IssueTraits renderAttempt{.basis = IssueBasis::renderAttempt};
+constexpr IssueTraits wholeCrawl{.basis = IssueBasis::wholeCrawl};
+constexpr IssueTraits resourceCheck{.basis = IssueBasis::resourceCheck};
+
+template <typename... Keys>
+constexpr IssueTraits otherURLs(Keys... keys) {
+    static_assert(sizeof...(Keys) >= 1 && sizeof...(Keys) <= 3);
+    return {.basis = IssueBasis::otherURLs, .decidingURLKeys = {std::string_view(keys)...}};
+}
 
 constexpr IssueTraits operator|(const IssueTraits& a, const IssueTraits& b) {
     return {
@@ -25,6 +38,9 @@ constexpr IssueTraits operator|(const IssueTraits& a, const IssueTraits& b) {
         .javaScriptDependencySignal = a.javaScriptDependencySignal || b.javaScriptDependencySignal,
         .agentRelevant = a.agentRelevant || b.agentRelevant,
         .wholeLinkGraph = a.wholeLinkGraph || b.wholeLinkGraph,
+        // A row names one basis; plain leaves the default.
+        .basis = a.basis != IssueBasis::page ? a.basis : b.basis,
+        .decidingURLKeys = a.basis != IssueBasis::page ? a.decidingURLKeys : b.decidingURLKeys,
         .alsoAllowed = a.alsoAllowed ? a.alsoAllowed : b.alsoAllowed,
     };
 }

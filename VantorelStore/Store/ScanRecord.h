@@ -31,6 +31,15 @@ struct ScanRecord {
     // Nothing was saved, or no page the scan analysed got an HTTP response:
     // its results say nothing about the site's pages.
     bool reachedNoPage() const { return !summary || summary->reachedNoPage(); }
+    // Nothing was saved, or no page analysed was read: each got no response
+    // or was withheld (401, 403, 429, 5xx). Nothing of the site was read.
+    bool readNoPage() const { return !summary || summary->readNoPage(); }
+    // The scan ran every phase to its end, though its page limit may have
+    // cut the crawl short.
+    bool ranToEnd() const { return status == ScanStatus::completed; }
+    // It ran to its end with nothing left in its frontier, and read every
+    // page it fetched: a page it does not hold is not on the site.
+    bool readWholeSite() const;
 
     bool operator==(const ScanRecord&) const = default;
 };

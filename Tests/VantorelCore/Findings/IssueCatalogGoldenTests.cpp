@@ -2,6 +2,7 @@
 #include <Tests/VantorelCore/Findings/ReviewedIssueCatalog.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Findings/IssueEvidenceCatalog.h>
+#include <VantorelCore/Findings/IssueTraits.h>
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/SiteModel/PageIndexability.h>
 #include <VantorelCore/Support/Overloaded.h>
@@ -61,6 +62,15 @@ Json evidenceRulesJSON(IssueCode code) {
     return rules;
 }
 
+Json decidingURLKeysJSON(IssueCode code) {
+    Json keys = Json::array();
+    for (const std::string_view key : issueTraits(code).decidingURLKeys) {
+        if (!key.empty())
+            keys.push_back(std::string(key));
+    }
+    return keys;
+}
+
 Json codeJSON(IssueCode code) {
     const IssueDescriptor& entry = descriptor(code);
     Json allowed = Json::array();
@@ -81,6 +91,8 @@ Json codeJSON(IssueCode code) {
         {"site_wide", isSiteWide(code)},
         {"javascript_dependency_signal", isJavaScriptDependencySignal(code)},
         {"whole_link_graph", dependsOnWholeLinkGraph(code)},
+        {"decided_by", rawValue(issueTraits(code).basis)},
+        {"deciding_url_keys", decidingURLKeysJSON(code)},
     };
 }
 

@@ -1,0 +1,12 @@
+#include <VantorelStore/Store/ScanRecord.h>
+
+namespace vantorel {
+
+bool ScanRecord::readWholeSite() const {
+    // Scans saved before stop reasons were kept ran their crawl out.
+    const bool frontierDone = !stopReason || *stopReason == "completed";
+    return ranToEnd() && frontierDone && summary && summary->pagesAnalyzed > 0 &&
+           !summary->missedAPage();
+}
+
+} // namespace vantorel
