@@ -9,6 +9,7 @@
 //     build/Benchmarks/ComparisonBenchmark [benchmark options]
 
 #include <VantorelCore/Comparison/ScanComparison.h>
+#include <VantorelCore/Comparison/ScanReading.h>
 #include <VantorelCore/Comparison/ScanValueChanges.h>
 #include <VantorelCore/Comparison/ValueChangeDisplay.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
@@ -269,8 +270,16 @@ void BM_FindingsComparison(benchmark::State& state) {
     std::int64_t peak = 0;
     for (auto _ : state) {
         const PeakHeap heap;
+        // Two scans that read the whole site, the head without resource
+        // checks: what the store compares for two complete scans.
+        const ScanReading::Extent whole{
+            .ranToEnd = true, .readWholeSite = true, .readSomePage = true};
+        const ScanReading base(ScanReading::Role::earlier, whole, {}, false,
+                               ScanReading::renderFailuresIn(input.baseFindings), {});
+        const ScanReading head(ScanReading::Role::later, whole, {}, false,
+                               ScanReading::renderFailuresIn(input.headFindings), {});
         const auto comparison =
-            ScanComparison::make(input.baseFindings, input.headFindings, checkedUnlessResource);
+            ScanComparison::make(input.baseFindings, input.headFindings, base, head);
         benchmark::DoNotOptimize(comparison.persisting.data());
         peak = std::max(peak, heap.bytes());
     }

@@ -1,6 +1,5 @@
 #include <VantorelCore/Comparison/ScanComparison.h>
-#include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
-#include <VantorelCore/SiteModel/PageIndexability.h>
+#include <VantorelCore/Comparison/ScanReading.h>
 
 #include <string>
 #include <string_view>
@@ -49,19 +48,16 @@ private:
 
 } // namespace
 
-ScanComparison ScanComparison::make(const std::vector<Finding>& base,
-                                    const std::vector<Finding>& head,
-                                    const std::function<bool(const Finding&)>& isChecked) {
+ScanComparison
+ScanComparison::make(const std::vector<Finding>& base, const std::vector<Finding>& head,
+                     const std::function<bool(const Finding&, bool inBase)>& decided) {
     const KeyedFindings baseKeys(base);
     const KeyedFindings headKeys(head);
     ScanComparison comparison;
     for (std::size_t i = 0; i < base.size(); ++i) {
         if (!baseKeys.isFirst(i) || headKeys.contains(baseKeys.key(i)))
             continue;
-        if (isChecked(base[i]))
-            comparison.resolved.push_back(base[i]);
-        else
-            comparison.notChecked.push_back(base[i]);
+        (decided(base[i], true) ? comparison.resolved : comparison.notChecked).push_back(base[i]);
     }
     for (std::size_t i = 0; i < head.size(); ++i) {
         if (!headKeys.isFirst(i))
@@ -69,7 +65,8 @@ ScanComparison ScanComparison::make(const std::vector<Finding>& base,
         if (baseKeys.contains(headKeys.key(i)))
             comparison.persisting.push_back(head[i]);
         else
-            comparison.introduced.push_back(head[i]);
+            (decided(head[i], false) ? comparison.introduced : comparison.notChecked)
+                .push_back(head[i]);
     }
     Finding::sort(comparison.resolved);
     Finding::sort(comparison.introduced);
@@ -78,46 +75,13 @@ ScanComparison ScanComparison::make(const std::vector<Finding>& base,
     return comparison;
 }
 
-namespace {
-
-// The findings of `list` that `known` does not vouch for moved to
-// notChecked, which stays in report order; `list` keeps its order.
-ScanComparison movedToNotChecked(ScanComparison comparison,
-                                 std::vector<Finding> ScanComparison::*list,
-                                 const std::function<bool(const Finding&)>& known) {
-    std::vector<Finding> listed = std::exchange(comparison.*list, {});
-    for (Finding& finding : listed)
-        (known(finding) ? comparison.*list : comparison.notChecked).push_back(std::move(finding));
-    Finding::sort(comparison.notChecked);
-    return comparison;
-}
-
-} // namespace
-
-ScanComparison
-ScanComparison::reachedPagesOnly(const std::function<bool(const std::string& url)>& reached) const {
-    return movedToNotChecked(*this, &ScanComparison::resolved, [&](const Finding& finding) {
-        // A resource finding is here only when the head scan checked its resource again.
-        return resourceKind(finding.code) || (!isSiteWide(finding.code) && reached(finding.url));
+ScanComparison ScanComparison::make(const std::vector<Finding>& base,
+                                    const std::vector<Finding>& head,
+                                    const ScanReading& baseReading,
+                                    const ScanReading& headReading) {
+    return make(base, head, [&](const Finding& finding, bool inBase) {
+        return baseReading.hasRead(finding, inBase) && headReading.hasRead(finding, !inBase);
     });
-}
-
-ScanComparison ScanComparison::baseReachedPagesOnly(
-    const std::function<bool(const std::string& url)>& reached,
-    const std::function<bool(const Finding&)>& resourceChecked) const {
-    return movedToNotChecked(*this, &ScanComparison::introduced, [&](const Finding& finding) {
-        if (resourceKind(finding.code))
-            return resourceChecked(finding);
-        return !isSiteWide(finding.code) && reached(finding.url);
-    });
-}
-
-ScanComparison ScanComparison::linkGraphChangesNotChecked() const {
-    const auto known = [](const Finding& finding) {
-        return !dependsOnWholeLinkGraph(finding.code);
-    };
-    return movedToNotChecked(movedToNotChecked(*this, &ScanComparison::resolved, known),
-                             &ScanComparison::introduced, known);
 }
 
 Json ScanComparison::toJSON() const {

@@ -100,4 +100,24 @@ bool ResourceCheckCoverage::wasChecked(const Finding& finding) const {
     return true;
 }
 
+bool ResourceCheckCoverage::missedAnswer(const Finding& finding) const {
+    const auto resource = resourceKind(finding.code);
+    if (!resource || !ran)
+        return false;
+    const auto test = testFor(finding.code, resource->kind);
+    const auto missed = [&](const std::string& url) {
+        const auto record = byURL.find(url);
+        return record != byURL.end() && !passes(record->second, test);
+    };
+    if (!resource->pageLevel)
+        return missed(finding.url);
+    const auto page = pages.find(finding.url);
+    if (page == pages.end() || !page->second.resourceReferences)
+        return false;
+    return std::ranges::any_of(*page->second.resourceReferences,
+                               [&](const ResourceReference& reference) {
+                                   return reference.kind == resource->kind && missed(reference.url);
+                               });
+}
+
 } // namespace vantorel

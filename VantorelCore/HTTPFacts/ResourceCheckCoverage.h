@@ -53,6 +53,10 @@ struct ResourceCheckCoverage {
     // Whether this scan's phase evaluated the finding again. Findings of
     // codes without a resource kind always count as evaluated.
     bool wasChecked(const Finding& finding) const;
+    // Whether the phase met the finding's resource, or one of the page's
+    // resources of its kind, and got no answer that decides the finding
+    // (a time-out, say): it cannot tell whether the finding holds.
+    bool missedAnswer(const Finding& finding) const;
 };
 
 } // namespace vantorel

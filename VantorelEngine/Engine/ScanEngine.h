@@ -39,6 +39,7 @@
 // running is marked at the next launch. Only cancel() makes a scan cancelled.
 
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
+#include <VantorelCore/Comparison/ScanReading.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/Page/PageSnapshot.h>
@@ -66,6 +67,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -227,6 +229,13 @@ private:
                                              CrawlConfiguration configuration,
                                              std::stop_token stop) const;
     // Each fresh page (null: none) in place of the stored page of its URL.
+    // What a scan's pages and findings say it read; the pages of
+    // `notReadAgain` count as fetched without an answer. The reading holds
+    // `pages` and `facts` for the resource coverage.
+    static ScanReading readingOf(const ScanRecord& record, const std::vector<PageSnapshot>& pages,
+                                 const std::set<std::string>& notReadAgain,
+                                 const std::vector<Finding>& findings, const CrawlFacts& facts,
+                                 const URL& startURL, ScanReading::Role role);
     static std::vector<PageSnapshot> mergedPages(std::vector<PageSnapshot> stored,
                                                  const std::vector<const PageSnapshot*>& fresh,
                                                  const CrawlFacts& facts);

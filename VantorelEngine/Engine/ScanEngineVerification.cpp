@@ -1,3 +1,4 @@
+#include <VantorelCore/Comparison/ScanComparison.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 #include <VantorelCore/Page/CoveragePage.h>
@@ -44,14 +45,6 @@ URL normalized(const URL& url) {
     if (!parsed)
         throw ScanEngineError::invalidURL(url.absoluteString());
     return std::move(*parsed);
-}
-
-std::unordered_set<std::string> identityKeys(const std::vector<Finding>& findings) {
-    std::unordered_set<std::string> keys;
-    keys.reserve(findings.size());
-    for (const Finding& finding : findings)
-        keys.insert(finding.identityKey());
-    return keys;
 }
 
 void dropLinkHeaderAlternates(std::vector<HreflangAlternate>& alternates) {
@@ -151,7 +144,8 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
             throw ScanEngineError::urlOutsideScanScope(address.absoluteString());
     }
     const std::vector<PageSnapshot> storedPages = m_store->pages(*scanID);
-    CrawlFacts facts = m_store->facts(*scanID);
+    const CrawlFacts storedFacts = m_store->facts(*scanID);
+    CrawlFacts facts = storedFacts;
     const std::vector<Finding> oldFindings = m_store->allFindings(*scanID);
 
     const std::vector<ResourceCandidate> candidates =
@@ -186,35 +180,61 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
         analyzer.analyze(pages, *startURL, record.scope, facts, analysisWidth(current.crawl))
             .findings;
 
-    const auto oldKeys = identityKeys(oldFindings);
-    const auto newKeys = identityKeys(newFindings);
+    // The stored scan is the earlier of the two; the later one read what it
+    // did, but for the requested URLs, which were read again (or not).
+    const ScanReading storedReading = readingOf(record, storedPages, {}, oldFindings, storedFacts,
+                                                *startURL, ScanReading::Role::earlier);
+    // Fetched, but saying nothing about the page: not read again.
+    std::set<std::string> notReadAgain;
+    for (std::size_t index = 0; index < outcomes.size(); ++index) {
+        if (outcomes[index].page() && !fresh[index])
+            notReadAgain.insert(texts[index]);
+    }
+    const ScanReading freshReading = readingOf(record, pages, notReadAgain, newFindings, facts,
+                                               *startURL, ScanReading::Role::later);
+    const ScanComparison comparison =
+        ScanComparison::make(oldFindings, newFindings, storedReading, freshReading);
+
     const std::set<std::string> requested(texts.begin(), texts.end());
     // Site conditions are reported on whichever page showed them, but concern
     // the whole site, so they stay out of every URL's own lists.
-    const auto ofURL = [](const std::vector<Finding>& findings, const std::string& url) {
+    const auto isOf = [](const Finding& finding, const std::string& url) {
+        return finding.url == url && !isSiteCondition(finding.code);
+    };
+    const auto ofURL = [&](const std::vector<Finding>& findings, const std::string& url) {
         std::vector<Finding> selected;
         for (const Finding& finding : findings) {
-            if (finding.url == url && !isSiteCondition(finding.code))
+            if (isOf(finding, url))
                 selected.push_back(finding);
         }
         return selected;
     };
     for (std::size_t index = 0; index < addresses.size(); ++index) {
-        URLCheck check{.url = texts[index], .outcome = outcomes[index]};
-        std::vector<Finding> old = ofURL(oldFindings, texts[index]);
+        const std::string& url = texts[index];
+        URLCheck check{.url = url, .outcome = outcomes[index]};
+        std::vector<Finding> old = ofURL(oldFindings, url);
         if (fresh[index]) {
-            check.findings = ofURL(newFindings, texts[index]);
-            for (const Finding& finding : old) {
-                if (!newKeys.contains(finding.identityKey()))
-                    check.resolved.push_back(finding);
+            check.findings = ofURL(newFindings, url);
+            check.resolved = ofURL(comparison.resolved, url);
+            check.introduced = ofURL(comparison.introduced, url);
+            std::vector<Finding> notChecked = ofURL(comparison.notChecked, url);
+            // Found again only where the fetch read what decides it.
+            for (Finding& finding : ofURL(comparison.persisting, url))
+                (freshReading.hasRead(finding, true) ? check.remaining : notChecked)
+                    .push_back(std::move(finding));
+            check.notInStoredScan = std::ranges::none_of(
+                storedPages, [&](const PageSnapshot& page) { return page.url == url; });
+            if (check.notInStoredScan) {
+                // Nothing to compare with: none of them is new.
+                for (Finding& finding : std::exchange(check.introduced, {}))
+                    notChecked.push_back(std::move(finding));
             }
-            for (const Finding& finding : check.findings) {
-                (oldKeys.contains(finding.identityKey()) ? check.remaining : check.introduced)
-                    .push_back(finding);
-            }
+            if (!notChecked.empty())
+                check.notChecked = Finding::sorted(std::move(notChecked));
         } else if (check.outcome.page()) {
             // Fetched, but the fetch says nothing about the fix: the stored
             // page stands, and its findings were not checked again.
+            check.storedPageStands = true;
             check.findings = old;
             check.notChecked = std::move(old);
         } else {
@@ -228,15 +248,45 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const auto elsewhere = [&](const Finding& finding) {
         return !requested.contains(finding.url) || isSiteCondition(finding.code);
     };
-    for (const Finding& finding : oldFindings) {
-        if (!newKeys.contains(finding.identityKey()) && elsewhere(finding))
+    for (const Finding& finding : comparison.resolved) {
+        if (elsewhere(finding))
             report.resolvedElsewhere.push_back(finding);
     }
-    for (const Finding& finding : newFindings) {
-        if (!oldKeys.contains(finding.identityKey()) && elsewhere(finding))
+    for (const Finding& finding : comparison.introduced) {
+        if (elsewhere(finding))
             report.introducedElsewhere.push_back(finding);
     }
     return report;
+}
+
+ScanReading ScanEngine::readingOf(const ScanRecord& record, const std::vector<PageSnapshot>& pages,
+                                  const std::set<std::string>& notReadAgain,
+                                  const std::vector<Finding>& findings, const CrawlFacts& facts,
+                                  const URL& startURL, ScanReading::Role role) {
+    ScanReading::Extent extent = record.readingExtent();
+    ScanReading::Pages read;
+    read.reserve(pages.size());
+    for (const PageSnapshot& page : pages) {
+        const bool tried = page.wasRendered() || page.renderError.has_value();
+        ScanReading::Page entry{
+            .statusCode = page.statusCode, .rendered = page.wasRendered(), .renderTried = tried};
+        if (notReadAgain.contains(page.url))
+            entry = ScanReading::Page{};
+        // A page read again may have been withheld, or not rendered.
+        if (ScanReading::withholdsPage(entry.statusCode))
+            extent.readWholeSite = false;
+        else
+            extent.readSomePage = true;
+        if (entry.renderTried && !entry.rendered)
+            extent.renderedEveryPage = false;
+        read.try_emplace(page.url, entry);
+    }
+    return ScanReading(role, extent, std::move(read), record.renderJavaScript,
+                       ScanReading::renderFailuresIn(findings),
+                       [&facts, &pages, startURL, scope = record.scope] {
+                           return ResourceCheckCoverage(facts.resourceChecks, coveragePages(pages),
+                                                        startURL, scope);
+                       });
 }
 
 std::vector<PageSnapshot> ScanEngine::mergedPages(std::vector<PageSnapshot> pages,

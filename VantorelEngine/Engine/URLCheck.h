@@ -51,10 +51,19 @@ struct URLCheck {
     std::vector<Finding> resolved;
     std::vector<Finding> remaining;
     std::vector<Finding> introduced;
-    // Compared with a stored scan, set when the fetch said nothing about the
-    // fix (no HTTP answer, or no browser to render the page as that scan
-    // did): its findings of the URL, neither resolved nor remaining.
+    // Compared with a stored scan, set where one of the scans did not read
+    // what decides a finding (no HTTP answer, a withheld page, no browser to
+    // render the page as that scan did, a page the stored scan never
+    // reached): those findings of the URL, neither resolved, remaining nor
+    // new.
     std::optional<std::vector<Finding>> notChecked;
+    // Compared with a stored scan that never reached the URL: there was
+    // nothing to compare with, so its findings are all not checked.
+    bool notInStoredScan = false;
+    // Fetched, but the fetch said nothing about the page (no HTTP answer, no
+    // browser to render it as the stored scan did): the stored page stood
+    // for it in the analysis.
+    bool storedPageStands = false;
 
     bool operator==(const URLCheck&) const = default;
 };

@@ -115,6 +115,10 @@ public:
     JSONValue compareScans(const Arguments& arguments) const;
 
     static constexpr std::size_t maximumVerifiedURLs = 50;
+    // A verified URL's note where the stored scan never reached it.
+    static constexpr std::string_view notInStoredScanNote =
+        "The stored scan did not reach this URL, so there is nothing to compare its findings "
+        "with: they are listed under not_checked.";
 
     // --- Answers --------------------------------------------------------------
 

@@ -20,9 +20,13 @@ JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments, std::stop_
     IndexabilityByURL fresh = stored;
     for (const auto& check : report.checks) {
         const PageSnapshot* page = check.outcome.page();
-        if (page && !check.notChecked)
+        if (page && !check.storedPageStands)
             fresh.insert_or_assign(page->url, PageIndexability::forPage(*page));
     }
+    // Findings not checked describe their page as stored, or as fetched
+    // where the stored scan never reached it.
+    IndexabilityByURL notCheckedPages = stored;
+    notCheckedPages.insert(fresh.begin(), fresh.end());
 
     std::int64_t resolved = 0, remaining = 0, introduced = 0;
     // Only where some URL could not be checked, so other answers keep their form.
@@ -42,10 +46,12 @@ JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments, std::stop_
             remaining += static_cast<std::int64_t>(check.remaining.size());
             introduced += static_cast<std::int64_t>(check.introduced.size());
             if (check.notChecked) {
-                object["not_checked"] = findingListJSON(*check.notChecked, stored);
+                object["not_checked"] = findingListJSON(*check.notChecked, notCheckedPages);
                 notChecked =
                     notChecked.value_or(0) + static_cast<std::int64_t>(check.notChecked->size());
             }
+            if (check.notInStoredScan)
+                object["note"] = std::string(notInStoredScanNote);
         }
         results.push_back(std::move(result));
     }

@@ -9,4 +9,17 @@ bool ScanRecord::readWholeSite() const {
            !summary->missedAPage();
 }
 
+ScanReading::Extent ScanRecord::readingExtent() const {
+    const auto renderFailures =
+        summary ? summary->countsByCode.find(std::string(rawValue(IssueCode::jsRenderFailed)))
+                : std::map<std::string, std::int64_t>::const_iterator();
+    return ScanReading::Extent{
+        .ranToEnd = ranToEnd(),
+        .readWholeSite = readWholeSite(),
+        .readSomePage = !readNoPage(),
+        .renderedEveryPage =
+            renderJavaScript && summary && renderFailures == summary->countsByCode.end(),
+    };
+}
+
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VantorelCore/Comparison/ScanReading.h>
 #include <VantorelCore/Comparison/ScanSummary.h>
 #include <VantorelCore/Site/CrawlScope.h>
 #include <VantorelCore/SiteModel/JavaScriptDependency.h>
@@ -40,6 +41,8 @@ struct ScanRecord {
     // It ran to its end with nothing left in its frontier, and read every
     // page it fetched: a page it does not hold is not on the site.
     bool readWholeSite() const;
+    // How much of the site the scan read, as its record tells.
+    ScanReading::Extent readingExtent() const;
 
     bool operator==(const ScanRecord&) const = default;
 };

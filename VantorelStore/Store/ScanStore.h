@@ -299,9 +299,10 @@ private:
                                                             const std::string& scanID);
     std::shared_ptr<const IndexabilityByURL> indexabilityOf(Reading& reading,
                                                             const std::string& scanID);
-    // The comparison as the findings alone give it, whatever the scans' status.
-    ScanComparison comparisonOf(Reading& reading, const std::string& baseScanID,
-                                const ScanRecord& headRecord);
+    // What the scan read, for comparing `findings`, its own; the reading
+    // asks for the resource coverage through `reading` while it is in use.
+    ScanReading readingOf(Reading& reading, const ScanRecord& record, ScanReading::Role role,
+                          const std::vector<Finding>& findings);
     // What the scan's resource checks looked at; nothing when its start
     // address does not parse.
     ResourceCheckCoverage resourceCoverageOf(Reading& reading, const ScanRecord& record);

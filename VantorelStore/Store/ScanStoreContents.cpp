@@ -640,53 +640,35 @@ ScanComparison ScanStore::comparison(const std::string& baseScanID, const std::s
     return read([&](Reading& reading) {
         const ScanRecord baseRecord = scanRow(reading.db, baseScanID);
         const ScanRecord headRecord = scanRow(reading.db, headScanID);
-        ScanComparison comparison = comparisonOf(reading, baseScanID, headRecord);
-        // A scan that did not complete never reached some pages, and one
-        // that reached none (the site did not answer) looked at nothing:
-        // what the other scan found there is neither resolved nor new.
-        const auto sawOnlyPart = [](const ScanRecord& record) {
-            return record.status != ScanStatus::completed || record.reachedNoPage();
-        };
-        const auto reachedBy = [&](const ScanRecord& record) {
-            std::shared_ptr<const IndexabilityByURL> pages;
-            if (!record.reachedNoPage())
-                pages = indexabilityOf(reading, record.id);
-            return [pages](const std::string& url) { return pages && pages->contains(url); };
-        };
-        if (sawOnlyPart(headRecord))
-            comparison = comparison.reachedPagesOnly(reachedBy(headRecord));
-        if (sawOnlyPart(baseRecord)) {
-            // Read only when a new finding is about a resource.
-            std::optional<ResourceCheckCoverage> baseCoverage;
-            comparison =
-                comparison.baseReachedPagesOnly(reachedBy(baseRecord), [&](const Finding& finding) {
-                    if (!baseCoverage)
-                        baseCoverage = resourceCoverageOf(reading, baseRecord);
-                    return baseCoverage->wasChecked(finding);
-                });
-        }
-        if (baseRecord.status != ScanStatus::completed ||
-            headRecord.status != ScanStatus::completed)
-            comparison = comparison.linkGraphChangesNotChecked();
-        return comparison;
+        const auto base = allFindingsOf(reading.db, baseScanID);
+        const auto head = allFindingsOf(reading.db, headScanID);
+        return ScanComparison::make(
+            base, head, readingOf(reading, baseRecord, ScanReading::Role::earlier, base),
+            readingOf(reading, headRecord, ScanReading::Role::later, head));
     });
 }
 
-ScanComparison ScanStore::comparisonOf(Reading& reading, const std::string& baseScanID,
-                                       const ScanRecord& headRecord) {
-    const auto base = allFindingsOf(reading.db, baseScanID);
-    const auto head = allFindingsOf(reading.db, headRecord.id);
-    const auto isResourceFinding = [](const Finding& finding) {
-        return resourceKind(finding.code).has_value();
-    };
-    if (std::none_of(base.begin(), base.end(), isResourceFinding))
-        return ScanComparison::make(base, head, [](const Finding&) { return true; });
-
-    // Whether a resource finding missing from the head scan is resolved
-    // depends on whether the head scan's resource checks looked at it again.
-    const ResourceCheckCoverage coverage = resourceCoverageOf(reading, headRecord);
-    return ScanComparison::make(
-        base, head, [&](const Finding& finding) { return coverage.wasChecked(finding); });
+ScanReading ScanStore::readingOf(Reading& reading, const ScanRecord& record, ScanReading::Role role,
+                                 const std::vector<Finding>& findings) {
+    const ScanReading::Extent extent = record.readingExtent();
+    auto renderFailures = ScanReading::renderFailuresIn(findings);
+    // A scan that read the whole site read every URL: its pages need not be listed.
+    ScanReading::Pages pages;
+    if (!extent.readWholeSite) {
+        SQLiteStatement rows = reading.db.prepare(
+            "SELECT url, status_code FROM pages WHERE scan_id = ?", {SQLiteValue::text(record.id)});
+        while (rows.step()) {
+            const SQLiteRow row = rows.row();
+            std::string url(row.dataView(0).value_or(std::string_view()));
+            const std::int64_t status = StoredRows::integerField(row.values.at(1));
+            const bool failed = renderFailures.contains(url);
+            pages.try_emplace(std::move(url),
+                              ScanReading::pageOf(status, record.renderJavaScript, failed));
+        }
+    }
+    return ScanReading(role, extent, std::move(pages), record.renderJavaScript,
+                       std::move(renderFailures),
+                       [this, &reading, &record] { return resourceCoverageOf(reading, record); });
 }
 
 ResourceCheckCoverage ScanStore::resourceCoverageOf(Reading& reading, const ScanRecord& record) {

@@ -14,16 +14,16 @@ Finding finding(IssueCode code, std::string url, std::string subject = "",
 }
 
 // The head scan re-checked everything but resources, as when its resource
-// checks did not run.
-bool checkedUnlessResource(const Finding& finding) {
-    return !resourceKind(finding.code).has_value();
+// checks did not run; what it found is new.
+bool checkedUnlessResource(const Finding& finding, bool inBase) {
+    return !inBase || !resourceKind(finding.code).has_value();
 }
 
-bool always(const Finding&) {
+bool always(const Finding&, bool) {
     return true;
 }
 
-bool never(const Finding&) {
+bool never(const Finding&, bool) {
     return false;
 }
 
@@ -55,17 +55,18 @@ TEST(ScanComparison, EdgeListsAndPredicates) {
         const char* name;
         std::vector<Finding> base;
         std::vector<Finding> head;
-        bool (*isChecked)(const Finding&);
+        bool (*decided)(const Finding&, bool);
         ScanComparison expected;
     } cases[] = {
         {"both empty", {}, {}, always, {}},
         {"empty base", {}, {b, a}, always, {.introduced = {a, b}}},
         {"empty head", {b, a}, {}, always, {.resolved = {a, b}}},
-        {"never checked", {b, a}, {b}, never, {.persisting = {b}, .notChecked = {a}}},
+        {"never decided", {b, a}, {b}, never, {.persisting = {b}, .notChecked = {a}}},
+        {"never decided, either way", {a}, {b}, never, {.notChecked = {a, b}}},
     };
-    for (const auto& [name, base, head, isChecked, expected] : cases) {
+    for (const auto& [name, base, head, decided, expected] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ScanComparison::make(base, head, isChecked), expected);
+        EXPECT_EQ(ScanComparison::make(base, head, decided), expected);
     }
 }
 
@@ -115,74 +116,6 @@ TEST(ScanComparison, InputOrderDoesNotChangeTheLists) {
         SCOPED_TRACE(round);
         EXPECT_EQ(ScanComparison::make(base, head, checkedUnlessResource), expected);
     }
-}
-
-TEST(ScanComparison, AHeadThatStoppedEarlyResolvesOnlyWhatItsPagesShow) {
-    const auto reachedPage = finding(IssueCode::titleMissing, "https://a.test/a");
-    const auto otherPage = finding(IssueCode::titleMissing, "https://a.test/b");
-    const auto siteWide = finding(IssueCode::siteNetworkErrors, "https://a.test/a");
-    const auto robotsTxt = finding(IssueCode::robotsTxtUnreachable, "https://a.test/robots.txt");
-    // Its resource checks looked at the image again: still resolved.
-    const auto image = finding(IssueCode::imageBroken, "https://a.test/logo.png");
-    const auto unchecked = finding(IssueCode::scriptBroken, "https://a.test/app.js");
-    const auto persisting = finding(IssueCode::h1Missing, "https://a.test/a");
-    const auto introduced = finding(IssueCode::httpServerError, "https://a.test/a");
-    const auto comparison = ScanComparison::make(
-        {reachedPage, otherPage, siteWide, robotsTxt, image, unchecked, persisting},
-        {persisting, introduced}, [&](const Finding& base) { return !(base == unchecked); });
-    ASSERT_EQ(comparison.resolved.size(), 5u);
-
-    const auto limited = comparison.reachedPagesOnly(
-        [](const std::string& url) { return url == "https://a.test/a"; });
-    EXPECT_EQ(limited.resolved, Finding::sorted({reachedPage, image}));
-    EXPECT_EQ(limited.notChecked, Finding::sorted({otherPage, siteWide, robotsTxt, unchecked}));
-    EXPECT_EQ(limited.persisting, comparison.persisting);
-    EXPECT_EQ(limited.introduced, comparison.introduced);
-}
-
-TEST(ScanComparison, ABaseThatStoppedEarlyIntroducesOnlyWhatItsPagesShow) {
-    const auto reachedPage = finding(IssueCode::titleMissing, "https://a.test/a");
-    const auto otherPage = finding(IssueCode::titleMissing, "https://a.test/b");
-    const auto siteWide = finding(IssueCode::siteNetworkErrors, "https://a.test/a");
-    const auto checkedImage = finding(IssueCode::imageBroken, "https://a.test/logo.png");
-    const auto uncheckedImage = finding(IssueCode::scriptBroken, "https://a.test/app.js");
-    const auto persisting = finding(IssueCode::h1Missing, "https://a.test/a");
-    const auto resolved = finding(IssueCode::httpServerError, "https://a.test/a");
-    const auto comparison = ScanComparison::make(
-        {persisting, resolved},
-        {reachedPage, otherPage, siteWide, checkedImage, uncheckedImage, persisting}, always);
-    ASSERT_EQ(comparison.introduced.size(), 5u);
-
-    const auto limited = comparison.baseReachedPagesOnly(
-        [](const std::string& url) { return url == "https://a.test/a"; },
-        [&](const Finding& head) { return head == checkedImage; });
-    EXPECT_EQ(limited.introduced, Finding::sorted({reachedPage, checkedImage}));
-    EXPECT_EQ(limited.notChecked, Finding::sorted({otherPage, siteWide, uncheckedImage}));
-    EXPECT_EQ(limited.persisting, comparison.persisting);
-    EXPECT_EQ(limited.resolved, comparison.resolved);
-}
-
-TEST(ScanComparison, WholeLinkGraphFindingsThatChangedAreNotChecked) {
-    const auto orphanGone = finding(IssueCode::orphanPage, "https://a.test/a");
-    const auto depthGone = finding(IssueCode::clickDepthHigh, "https://a.test/deep");
-    const auto titleGone = finding(IssueCode::titleMissing, "https://a.test/a");
-    const auto singleLinkNew = finding(IssueCode::internalInboundSingleLink, "https://a.test/b");
-    const auto redirectLinkNew = finding(IssueCode::internalLinkToRedirect, "https://a.test/old");
-    const auto h1New = finding(IssueCode::h1Missing, "https://a.test/b");
-    const auto nofollowStays = finding(IssueCode::internalInboundNofollowOnly, "https://a.test/c");
-    const auto imageUnchecked = finding(IssueCode::imageBroken, "https://a.test/x.png");
-    const auto comparison = ScanComparison::make(
-        {orphanGone, depthGone, titleGone, nofollowStays, imageUnchecked},
-        {singleLinkNew, redirectLinkNew, h1New, nofollowStays}, checkedUnlessResource);
-
-    const auto limited = comparison.linkGraphChangesNotChecked();
-    EXPECT_EQ(limited.resolved, std::vector<Finding>{titleGone});
-    EXPECT_EQ(limited.introduced, std::vector<Finding>{h1New});
-    EXPECT_EQ(limited.persisting, std::vector<Finding>{nofollowStays});
-    EXPECT_EQ(limited.notChecked, Finding::sorted({orphanGone, depthGone, singleLinkNew,
-                                                   redirectLinkNew, imageUnchecked}));
-    // Nothing of the kind left: the same lists.
-    EXPECT_EQ(limited.linkGraphChangesNotChecked(), limited);
 }
 
 TEST(ScanComparison, JSONFormNeedsEveryList) {

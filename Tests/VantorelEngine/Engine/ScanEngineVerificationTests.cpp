@@ -13,6 +13,7 @@ namespace vantorel {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using testing::EngineFixture;
 using testing::errorOf;
 using ::testing::IsEmpty;
@@ -205,6 +206,9 @@ TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage
         std::optional<bool> wish;
         std::optional<std::string> renderError;
         bool compared;
+        // The stored scan tried to render the page too; otherwise the failed
+        // rendering is no news about the site.
+        bool renderFailureIsNew = true;
     } cases[] = {
         {"no browser, a rendered page", noBrowser, rendered, true, std::nullopt,
          ChromiumRenderer::unavailableText, false},
@@ -213,7 +217,7 @@ TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage
         {"the page itself failed to render", timingOut, rendered, true, std::nullopt,
          "Rendering timed out after 15 seconds.", true},
         {"asked to render a served-only scan, no browser", noBrowser, served, false, true,
-         ChromiumRenderer::unavailableText, true},
+         ChromiumRenderer::unavailableText, true, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -228,9 +232,17 @@ TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage
         EXPECT_EQ(check.outcome.page()->renderError, row.renderError);
         EXPECT_FALSE(check.outcome.page()->wasRendered());
         if (row.compared) {
-            EXPECT_EQ(check.notChecked, std::nullopt);
             EXPECT_EQ(check.resolved, std::vector<Finding>{noHeading});
-            EXPECT_THAT(keysOf(check.introduced), Contains(key(IssueCode::jsRenderFailed, a)));
+            const auto renderFailure = Contains(key(IssueCode::jsRenderFailed, a));
+            if (row.renderFailureIsNew) {
+                EXPECT_EQ(check.notChecked, std::nullopt);
+                EXPECT_THAT(keysOf(check.introduced), renderFailure);
+            } else {
+                EXPECT_THAT(keysOf(check.introduced), Not(renderFailure));
+                ASSERT_TRUE(check.notChecked);
+                EXPECT_THAT(keysOf(*check.notChecked),
+                            ElementsAre(key(IssueCode::jsRenderFailed, a)));
+            }
             continue;
         }
         expectNotChecked(report, {noHeading});

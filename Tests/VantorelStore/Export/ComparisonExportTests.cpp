@@ -30,8 +30,8 @@ struct TwoScans {
     }
 
     Json document() const {
-        const auto comparison =
-            ScanComparison::make(base.findings, head.findings, [](const Finding&) { return true; });
+        const auto comparison = ScanComparison::make(base.findings, head.findings,
+                                                     [](const Finding&, bool) { return true; });
         const auto changes =
             ScanValueChanges::make(base.pages, head.pages, base.facts, head.facts, 1);
         const std::string text = ScanExporter::comparisonJSON(
