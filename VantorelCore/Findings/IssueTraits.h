@@ -29,7 +29,8 @@ enum class IssueBasis {
     // What robots.txt, the sitemaps, the agent files and the probes say:
     // read by a scan that ran to its end and read at least one page.
     siteFiles,
-    // The page as Chromium rendered it, beside its served HTML.
+    // The page as Chromium rendered it: beside its served HTML, or the
+    // resources it loaded while rendering.
     rendering,
     // Whether Chromium could render the page at all.
     renderAttempt,

@@ -1,6 +1,10 @@
 #include <Tests/VantorelCore/Findings/ReviewedIssueCatalog.h>
 #include <VantorelCore/Findings/IssueCode.h>
+#include <VantorelCore/Findings/IssueEvidenceCatalog.h>
+#include <VantorelCore/Findings/IssueTraits.h>
+#include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -124,6 +128,75 @@ TEST(IssueCode, SiteConditionsAndDependencySignalsAreExactSets) {
     // A site condition concerns the whole site, so it never gets a page context.
     for (IssueCode code : conditions)
         EXPECT_TRUE(isSiteWide(code)) << rawValue(code);
+}
+
+IssueBasis basisOf(IssueCode code) {
+    return issueTraits(code).basis;
+}
+
+// The bases that stand for one check's own codes: the resource checks', and
+// the statuses the status check gives a page it could not read, which a
+// comparison counts once per unread page.
+TEST(IssueCode, ResourceAndUnreadAnswerBasesAreTheirChecksCodes) {
+    std::set<IssueCode> resources, answers, resourceCodes;
+    for (IssueCode code : allCases<IssueCode>()) {
+        if (basisOf(code) == IssueBasis::resourceCheck)
+            resources.insert(code);
+        if (basisOf(code) == IssueBasis::answer)
+            answers.insert(code);
+        if (resourceKind(code))
+            resourceCodes.insert(code);
+    }
+    EXPECT_EQ(resources, resourceCodes);
+    EXPECT_EQ(answers,
+              (std::set<IssueCode>{IssueCode::fetchFailed, IssueCode::httpUnauthorized,
+                                   IssueCode::httpForbidden, IssueCode::httpRateLimited,
+                                   IssueCode::httpServiceUnavailable, IssueCode::httpServerError}));
+}
+
+// The other traits already say that no single page decides a code: one
+// decided by the links other pages point at needs the whole crawl, and one
+// about the whole site has no page to be read by.
+TEST(IssueCode, BasisAgreesWithTheLinkGraphAndSiteWideTraits) {
+    for (IssueCode code : allCases<IssueCode>()) {
+        SCOPED_TRACE(rawValue(code));
+        if (dependsOnWholeLinkGraph(code)) {
+            EXPECT_EQ(basisOf(code), IssueBasis::wholeCrawl);
+        }
+        if (isSiteWide(code)) {
+            EXPECT_TRUE(basisOf(code) == IssueBasis::siteAnswer ||
+                        basisOf(code) == IssueBasis::siteFiles ||
+                        basisOf(code) == IssueBasis::wholeCrawl)
+                << rawValue(basisOf(code));
+        }
+    }
+}
+
+// decidingURLs reads the URLs under these keys, so each must be one the
+// code's findings record ("key.cell": the records item "key"); a code not
+// decided by other URLs names none.
+TEST(IssueCode, DecidingURLKeysAreRecordedEvidenceKeys) {
+    for (IssueCode code : allCases<IssueCode>()) {
+        SCOPED_TRACE(rawValue(code));
+        const IssueTraits& traits = issueTraits(code);
+        std::vector<std::string_view> keys;
+        for (const std::string_view key : traits.decidingURLKeys) {
+            if (!key.empty())
+                keys.push_back(key);
+        }
+        if (traits.basis != IssueBasis::otherURLs) {
+            EXPECT_TRUE(keys.empty());
+            continue;
+        }
+        EXPECT_FALSE(keys.empty());
+        const IssueEvidenceCatalog::Decision decision = IssueEvidenceCatalog::decision(code);
+        const std::vector<std::string>& recorded = decision.keys();
+        for (const std::string_view key : keys) {
+            const std::string item(key.substr(0, key.find('.')));
+            EXPECT_TRUE(std::ranges::find(recorded, item) != recorded.end())
+                << key << " is no recorded evidence key";
+        }
+    }
 }
 
 } // namespace
