@@ -24,7 +24,8 @@ enum class IssueBasis {
     // finding is the observation that the page could not be read.
     answer,
     // The answers of fetches every scan that runs to its end makes
-    // (robots.txt, the sitemaps, the site's network): their failures.
+    // (robots.txt, the sitemaps, the site's network): their failures, and
+    // the robots.txt rules that stop a crawl before it reads any page.
     siteAnswer,
     // What robots.txt, the sitemaps, the agent files and the probes say:
     // read by a scan that ran to its end and read at least one page.
