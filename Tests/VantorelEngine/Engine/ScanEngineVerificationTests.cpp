@@ -366,7 +366,11 @@ TEST(ScanEngineVerify, ComparesTheFreshFindingsWithTheStoredScan) {
             Finding::make(IssueCode::titleMissing, a, "", "The page has no title."),
             // About the site, though reported on a verified page.
             Finding::make(IssueCode::siteDNSFailure, a, "", "Names did not resolve."),
-            Finding::make(IssueCode::titleDuplicate, b, "Same", "Shared with /a."),
+            // Decided by /a's title, which the evidence names.
+            Finding::make(IssueCode::titleDuplicate, b, "Same", "Shared with /a.", std::nullopt,
+                          FindingEvidence{{EvidenceItem::make(
+                              "duplicate_urls", "Pages with the same title", EvidenceRole::observed,
+                              EvidenceOrigin::rawHTML, EvidenceValue::urlList({a}))}}),
             staleStatus,
             blockedFinding,
         });

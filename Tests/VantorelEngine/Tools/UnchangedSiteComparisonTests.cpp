@@ -1,0 +1,276 @@
+// Scans of a site that does not change between them, each read differently:
+// whole, cut short by its page limit or the user's Stop, with pages that
+// time out, or with a start page that refuses the crawler. However much each
+// read, comparing them finds nothing resolved or new but the scans' own
+// failures: what one scan did not read is not checked. The same holds for
+// the store's comparison, compare_scans and verify_urls.
+
+#include <Tests/VantorelEngine/Tools/ToolTesting.h>
+#include <VantorelCore/Comparison/ScanComparison.h>
+
+#include <atomic>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vantorel {
+namespace {
+
+using ::testing::IsSubsetOf;
+using testing::Reply;
+
+// How the site answers one scan; its pages stay the same.
+enum class Weather { fair, slowPageTimesOut, refuses503, refuses429, refuses403, heldForStop };
+
+// Every page is linked from the home page, except /behind-slow, which only
+// /slow links to; /gone, /behind-slow and /canon-gone answer 404.
+class UnchangedSite {
+public:
+    explicit UnchangedSite(testing::ToolFixture& fixture)
+        : m_fixture(fixture) {
+        serve("/", html("Home", "<a href=/c>c</a><a href=/a>a</a><a href=/b>b</a>"
+                                "<a href=/dup1>1</a><a href=/dup2>2</a><a href=/gone>x</a>"
+                                "<a href=/slow>slow</a><a href=/canon>canon</a>"));
+        serve("/a", Reply::html("<!DOCTYPE html><html lang=en><head></head><body>"
+                                "<h1>A</h1><a href=/deep>deep</a></body></html>"));
+        for (const char* path : {"/b", "/deep"})
+            serve(path, html(path, "<a href=/>home</a>"));
+        serve("/c", html("C", "<a href=/>home</a>"));
+        for (const char* path : {"/dup1", "/dup2"})
+            serve(path, html("Same title", "<a href=/>home</a>"));
+        serve("/slow", html("Slow", "<img src=/broken.png alt=broken><a href=/behind-slow>behind"
+                                    "</a>"));
+        serve("/canon", Reply::html("<!DOCTYPE html><html lang=en><head><title>Canon</title>"
+                                    "<link rel=canonical href=/canon-gone></head><body><h1>Canon"
+                                    "</h1></body></html>"));
+        fixture.server().route("/robots.txt",
+                               Reply::text("User-agent: *\nAllow: /\n", "text/plain"));
+    }
+
+    // The weather's refusals and holds fall on this page (the home page unless told).
+    void setTroubledPath(std::string path) {
+        const std::lock_guard lock(m_mutex);
+        m_troubledPath = std::move(path);
+    }
+    void setWeather(Weather weather) { m_weather = weather; }
+
+    // A scan of the site in this weather, to its end.
+    ScanRecord scan(Weather weather, std::optional<std::int64_t> maxPages = std::nullopt) {
+        m_weather = weather;
+        ScanEngine& engine = m_fixture.engine();
+        if (weather != Weather::heldForStop)
+            return m_fixture.scanToEnd(
+                ScanRequest{m_fixture.url("/"), std::nullopt, maxPages, std::nullopt});
+        m_fixture.routeGate().close();
+        const std::string id = m_fixture.start("/", maxPages).record.id;
+        EXPECT_TRUE(m_fixture.routeGate().waitForArrivals(m_stops + 1));
+        ++m_stops;
+        EXPECT_TRUE(engine.cancel(id));
+        m_fixture.routeGate().open();
+        engine.waitForScan(id);
+        m_weather = Weather::fair;
+        return m_fixture.store().scan(id);
+    }
+
+    std::string url(const std::string& path) const { return m_fixture.server().url(path); }
+
+private:
+    // The page's own reply unless the weather troubles it: /c is held for
+    // the Stop, /slow answers after its time-out, the troubled page refuses.
+    void serve(const std::string& path, Reply reply) {
+        m_fixture.server().route(path, [this, path, reply](const testing::ServedRequest&) {
+            const Weather weather = m_weather.load();
+            if (path == "/c" && weather == Weather::heldForStop)
+                m_fixture.routeGate().pass();
+            if (path == "/slow" && weather == Weather::slowPageTimesOut) {
+                Reply late = reply;
+                late.delayBeforeHead = std::chrono::milliseconds(2500);
+                return late;
+            }
+            if (path != troubledPath())
+                return reply;
+            switch (weather) {
+            case Weather::refuses503:
+                return Reply::html("<p>Down for maintenance</p>", 503)
+                    .header("Retry-After", "3600");
+            case Weather::refuses429:
+                return Reply::html("<p>Slow down</p>", 429).header("Retry-After", "3600");
+            case Weather::refuses403:
+                return Reply::html("<p>Forbidden</p>", 403);
+            default:
+                return reply;
+            }
+        });
+    }
+    std::string troubledPath() const {
+        const std::lock_guard lock(m_mutex);
+        return m_troubledPath;
+    }
+
+    static Reply html(const std::string& title, const std::string& body) {
+        return Reply::html("<!DOCTYPE html><html lang=en><head><title>" + title +
+                           "</title><meta name=description content=\"" + title +
+                           "\"></head><body><h1>" + title + "</h1>" + body + "</body></html>");
+    }
+
+    testing::ToolFixture& m_fixture;
+    std::atomic<Weather> m_weather = Weather::fair;
+    mutable std::mutex m_mutex;
+    std::string m_troubledPath = "/";
+    std::size_t m_stops = 0;
+};
+
+ScanDefaults quickSiteDefaults() {
+    ScanDefaults defaults = testing::EngineFixture::quickDefaults();
+    // /slow's answer comes after its time-out.
+    defaults.crawl.requestTimeout = 1.0;
+    defaults.crawl.requestDeadline = 2.0;
+    return defaults;
+}
+
+std::set<std::string> codesOf(const std::vector<Finding>& findings) {
+    std::set<std::string> codes;
+    for (const Finding& finding : findings)
+        codes.insert(std::string(rawValue(finding.code)));
+    return codes;
+}
+
+std::set<std::string> codesOf(const JSONValue& list) {
+    std::set<std::string> codes;
+    for (const JSONValue& entry : *list.arrayValue())
+        codes.insert(*entry["code"]->stringValue());
+    return codes;
+}
+
+struct ScanKind {
+    const char* name;
+    Weather weather;
+    std::optional<std::int64_t> maxPages;
+};
+
+const ScanKind whole{"whole", Weather::fair, std::nullopt};
+const ScanKind limited{"limited to three pages", Weather::fair, 3};
+const ScanKind stopped{"stopped", Weather::heldForStop, std::nullopt};
+const ScanKind timedOut{"/slow timed out", Weather::slowPageTimesOut, std::nullopt};
+const ScanKind refused503{"503 at the start", Weather::refuses503, std::nullopt};
+const ScanKind refused429{"429 at the start", Weather::refuses429, std::nullopt};
+const ScanKind refused403{"403 at the start", Weather::refuses403, std::nullopt};
+
+TEST(UnchangedSiteComparison, FindsNothingResolvedOrNewButTheScansOwnFailures) {
+    const struct {
+        ScanKind base;
+        ScanKind head;
+        std::set<std::string> resolved;
+        std::set<std::string> introduced;
+        // Some of what the scan that read less leaves not checked; which
+        // pages a stopped scan reached depends on timing.
+        std::set<std::string> notCheckedAmong;
+    } rows[] = {
+        {whole, whole, {}, {}, {}},
+        {whole, limited, {}, {}, {"broken_internal_link", "title_duplicate", "http_client_error"}},
+        {limited, whole, {}, {}, {"canonical_target_error", "image_broken"}},
+        {whole, stopped, {}, {}, {}},
+        {stopped, whole, {}, {}, {}},
+        {whole, timedOut, {}, {"fetch_failed"}, {"broken_internal_link", "http_client_error"}},
+        {timedOut, whole, {"fetch_failed"}, {}, {"image_broken", "page_has_broken_image"}},
+        {whole,
+         refused503,
+         {},
+         {"http_service_unavailable"},
+         {"title_duplicate", "meta_description_duplicate"}},
+        {refused503, whole, {"http_service_unavailable"}, {}, {"title_duplicate"}},
+        {whole, refused429, {}, {"http_rate_limited"}, {"broken_internal_link"}},
+        {whole, refused403, {}, {"http_forbidden"}, {"canonical_target_error"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.base.name) + " → " + row.head.name);
+        testing::ToolFixture fixture;
+        fixture.makeEngine(quickSiteDefaults());
+        UnchangedSite site(fixture);
+        const ScanRecord base = site.scan(row.base.weather, row.base.maxPages);
+        const ScanRecord head = site.scan(row.head.weather, row.head.maxPages);
+
+        const ScanComparison comparison = fixture.store().comparison(base.id, head.id);
+        EXPECT_EQ(codesOf(comparison.resolved), row.resolved);
+        EXPECT_EQ(codesOf(comparison.introduced), row.introduced);
+        EXPECT_THAT(row.notCheckedAmong, IsSubsetOf(codesOf(comparison.notChecked)));
+        // Only two whole scans read everything.
+        EXPECT_EQ(comparison.notChecked.empty(),
+                  row.base.name == whole.name && row.head.name == whole.name);
+
+        const JSONValue answer =
+            fixture.answer("compare_scans", {{"base_scan_id", base.id}, {"head_scan_id", head.id}});
+        EXPECT_EQ(codesOf(*answer["resolved"]), row.resolved);
+        EXPECT_EQ(codesOf(*answer["introduced"]), row.introduced);
+        EXPECT_EQ(*(*answer["counts"])["not_checked"],
+                  JSONValue(static_cast<std::int64_t>(comparison.notChecked.size())));
+    }
+}
+
+// verify_urls against a stored scan of the unchanged site: a page that
+// refuses now, or one the stored scan never reached, resolves and
+// introduces nothing but its refusal, here or elsewhere.
+TEST(UnchangedSiteComparison, AVerificationFindsNothingResolvedOrNewButTheRefusal) {
+    const struct {
+        const char* name;
+        ScanKind stored;
+        std::string path;
+        Weather now;
+        std::set<std::string> introduced;
+        // The stored findings of the URL, not checked; or, where the stored
+        // scan never reached it, the page's findings now.
+        bool storedFindingsNotChecked;
+        bool notInStoredScan;
+    } rows[] = {
+        {"a page read again", whole, "/dup1", Weather::fair, {}, false, false},
+        {"503 now", whole, "/dup1", Weather::refuses503, {"http_service_unavailable"}, true, false},
+        {"429 now", whole, "/dup1", Weather::refuses429, {"http_rate_limited"}, true, false},
+        {"beyond the stored page limit", limited, "/canon", Weather::fair, {}, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing::ToolFixture fixture;
+        fixture.makeEngine(quickSiteDefaults());
+        UnchangedSite site(fixture);
+        const ScanRecord stored = site.scan(row.stored.weather, row.stored.maxPages);
+        const std::vector<Finding> storedFindings = fixture.store().allFindings(stored.id);
+        site.setTroubledPath(row.path);
+        site.setWeather(row.now);
+
+        const JSONValue answer =
+            fixture.answer("verify_urls", {{"urls", JSONValue::array({site.url(row.path)})},
+                                           {"scan_id", stored.id}});
+        const JSONValue& result = (*answer["results"]->arrayValue())[0];
+        EXPECT_EQ(codesOf(*result["resolved"]), std::set<std::string>{});
+        EXPECT_EQ(codesOf(*result["introduced"]), row.introduced);
+        EXPECT_EQ(codesOf(*answer["resolved_elsewhere"]), std::set<std::string>{});
+        EXPECT_EQ(codesOf(*answer["introduced_elsewhere"]), std::set<std::string>{});
+        std::vector<Finding> ofURL;
+        for (const Finding& finding : storedFindings) {
+            if (finding.url == site.url(row.path) && !isSiteCondition(finding.code))
+                ofURL.push_back(finding);
+        }
+        if (row.storedFindingsNotChecked) {
+            ASSERT_TRUE(result["not_checked"]);
+            EXPECT_EQ(codesOf(*result["not_checked"]), codesOf(ofURL));
+            EXPECT_EQ(codesOf(*result["remaining"]), std::set<std::string>{});
+        } else if (row.notInStoredScan) {
+            EXPECT_TRUE(ofURL.empty());
+            ASSERT_TRUE(result["not_checked"]);
+            EXPECT_THAT(codesOf(*result["not_checked"]),
+                        ::testing::Contains("canonical_points_elsewhere"));
+            EXPECT_EQ(*result["note"],
+                      JSONValue(std::string(VantorelToolHandler::notInStoredScanNote)));
+        } else {
+            EXPECT_FALSE(result["not_checked"]);
+            EXPECT_EQ(codesOf(*result["remaining"]), codesOf(ofURL));
+        }
+        EXPECT_EQ(result["note"] != nullptr, row.notInStoredScan);
+    }
+}
+
+} // namespace
+} // namespace vantorel
