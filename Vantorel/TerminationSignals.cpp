@@ -55,8 +55,14 @@ TerminationSignals::TerminationSignals(QObject* parent)
 TerminationSignals::~TerminationSignals() {
     if (m_sockets[0] < 0)
         return;
+    // After a request the process is ending as asked: a later signal in
+    // its last moments must not turn that end into a kill.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const bool ending = handlerReceived.load();
     for (std::size_t index = 0; index < handledSignals.size(); ++index)
-        ::sigaction(handledSignals[index], &m_previous[index], nullptr);
+        ::sigaction(handledSignals[index], ending ? &ignore : &m_previous[index], nullptr);
     handlerWriteEnd = -1;
     delete m_notifier;
     ::close(m_sockets[0]);

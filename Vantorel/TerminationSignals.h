@@ -14,7 +14,8 @@
 // One per process, made on the GUI thread after the QApplication and kept
 // until the application's objects are gone, so that the shutdown they run
 // is covered too. Destroying it gives the three signals their earlier
-// actions back.
+// actions back, or, once one of them asked for the end, ignores them for
+// the moments the process has left.
 
 #include <QObject>
 #include <QSocketNotifier>

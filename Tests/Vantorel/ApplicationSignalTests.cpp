@@ -302,6 +302,8 @@ void send(const testing::RunningProcess& process, const SignalSequence& sequence
     }
 }
 
+const int handledSignals[] = {SIGHUP, SIGINT, SIGTERM};
+
 // Long enough for an end the signals would force to show: the end they
 // forced came within 10 ms.
 constexpr auto forcedEndWindow = 500ms;
@@ -366,6 +368,25 @@ TEST(ApplicationSignals, MoreSignalsDuringTheCrawlLeaveTheShutdownToSaveThePages
         send(*app.process, row.sequence, row.toGroup);
         expectEndedAndSaved(app, scanID, ScanStatus::interrupted, quickPages + 1);
     }
+}
+
+TEST(ApplicationSignals, SignalsUntilTheLastMomentLeaveTheEndAsQuitMakesIt) {
+    constexpr int quickPages = 5;
+    testing::LocalHTTPServer site;
+    routeSlowSite(site, quickPages);
+    LaunchedApplication app;
+    const std::string scanID = app.scanUntilFetched(site.url("/"), quickPages + 1);
+    ASSERT_FALSE(scanID.empty());
+
+    // Also after the save, while the process lets go of what is left.
+    app.process->signal(SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + endLimit;
+    for (int round = 0; !app.process->waitForEnd(0ms); ++round) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "it never ended";
+        app.process->signal(handledSignals[round % 3]);
+        std::this_thread::sleep_for(200us);
+    }
+    expectEndedAndSaved(app, scanID, ScanStatus::interrupted, quickPages + 1);
 }
 
 TEST(ApplicationSignals, SignalsWhileAScanSavesLeaveItToFinish) {
