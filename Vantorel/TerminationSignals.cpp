@@ -15,13 +15,13 @@ std::atomic<bool> handlerReceived{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 void onTerminationSignal(int number) {
-    // The shutdown the first one began may be stuck or slow; whoever sends
-    // another wants the process gone now.
+    // The shutdown the first one began is under way; a later signal, the
+    // SIGHUP of a logout after its SIGTERM say, must not stop its save.
     if (handlerReceived.exchange(true))
-        ::_exit(128 + number);
+        return;
     const int savedErrno = errno;
     const char byte = static_cast<char>(number);
-    // A full buffer already holds a request.
+    // One byte into the empty pair: it fits.
     [[maybe_unused]] const ssize_t written = ::write(handlerWriteEnd.load(), &byte, 1);
     errno = savedErrno;
 }
@@ -42,7 +42,7 @@ TerminationSignals::TerminationSignals(QObject* parent)
 
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
-    // A second signal waits for the first one's handler, then ends the process.
+    // The three never interrupt one another's handler.
     sigemptyset(&action.sa_mask);
     for (const int number : handledSignals)
         sigaddset(&action.sa_mask, number);
@@ -55,8 +55,14 @@ TerminationSignals::TerminationSignals(QObject* parent)
 TerminationSignals::~TerminationSignals() {
     if (m_sockets[0] < 0)
         return;
+    // After a request the process is ending as asked: a later signal in
+    // its last moments must not turn that end into a kill.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const bool ending = handlerReceived.load();
     for (std::size_t index = 0; index < handledSignals.size(); ++index)
-        ::sigaction(handledSignals[index], &m_previous[index], nullptr);
+        ::sigaction(handledSignals[index], ending ? &ignore : &m_previous[index], nullptr);
     handlerWriteEnd = -1;
     delete m_notifier;
     ::close(m_sockets[0]);
@@ -64,7 +70,7 @@ TerminationSignals::~TerminationSignals() {
 }
 
 void TerminationSignals::readSignal() {
-    // The handler writes one byte: any later signal ends the process instead.
+    // The handler writes one byte, for the first signal only.
     char number = 0;
     if (::read(m_sockets[0], &number, 1) != 1)
         return;

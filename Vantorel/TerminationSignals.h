@@ -5,14 +5,17 @@
 // so the application ends through Quit and a running scan is saved with
 // what it fetched. The handler only writes the signal's number into a
 // socket pair; a notifier on the GUI thread reads it and emits `requested`.
-// A second signal, while that shutdown runs, ends the process at once with
-// 128 + its number: every save is one transaction, so the database then
-// holds the scan as it was before the save.
+// Only the first signal asks; later ones change nothing, so the shutdown
+// it began is never cut short: a logout sends SIGHUP right after SIGTERM,
+// and a person at a terminal presses Ctrl+C twice. The shutdown is bounded
+// by itself; what must end at once has SIGKILL (or Ctrl+\ at a terminal),
+// which every save, being one transaction, survives.
 //
 // One per process, made on the GUI thread after the QApplication and kept
 // until the application's objects are gone, so that the shutdown they run
 // is covered too. Destroying it gives the three signals their earlier
-// actions back.
+// actions back, or, once one of them asked for the end, ignores them for
+// the moments the process has left.
 
 #include <QObject>
 #include <QSocketNotifier>

@@ -38,12 +38,22 @@ std::vector<char*> nullTerminated(const std::vector<std::string>& texts) {
 }
 
 RunningProcess::RunningProcess(const std::vector<std::string>& arguments,
-                               const std::map<std::string, std::string>& environment) {
+                               const std::map<std::string, std::string>& environment,
+                               bool ownProcessGroup)
+    : m_ownProcessGroup(ownProcessGroup) {
     const std::vector<std::string> environmentTexts = environmentWith(environment);
     const std::vector<char*> argv = nullTerminated(arguments);
     const std::vector<char*> envp = nullTerminated(environmentTexts);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    if (ownProcessGroup) {
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t child = -1;
-    const int failed = ::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data());
+    const int failed =
+        ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), envp.data());
+    ::posix_spawnattr_destroy(&attributes);
     if (failed != 0) {
         ADD_FAILURE() << "could not start " << arguments.front() << ": error " << failed;
         return;
@@ -69,6 +79,15 @@ RunningProcess::~RunningProcess() {
 void RunningProcess::signal(int number) const {
     if (m_pid > 0 && !m_status)
         ::kill(m_pid, number);
+}
+
+void RunningProcess::signalGroup(int number) const {
+    if (!m_ownProcessGroup) {
+        ADD_FAILURE() << "the program shares the test's process group";
+        return;
+    }
+    if (m_pid > 0 && !m_status)
+        ::kill(-m_pid, number);
 }
 
 std::optional<int> RunningProcess::waitForEnd(std::chrono::milliseconds timeout) {

@@ -23,9 +23,11 @@ std::vector<char*> nullTerminated(const std::vector<std::string>& texts);
 class RunningProcess {
 public:
     // `arguments` starts with the program's path; fails the test when it
-    // cannot be started.
+    // cannot be started. With `ownProcessGroup` it leads a process group
+    // of its own, which signalGroup reaches as a session's end does.
     explicit RunningProcess(const std::vector<std::string>& arguments,
-                            const std::map<std::string, std::string>& environment = {});
+                            const std::map<std::string, std::string>& environment = {},
+                            bool ownProcessGroup = false);
     ~RunningProcess();
     RunningProcess(const RunningProcess&) = delete;
     RunningProcess& operator=(const RunningProcess&) = delete;
@@ -33,12 +35,15 @@ public:
     bool started() const { return m_pid > 0; }
     bool hasEnded() const { return m_status.has_value(); }
     void signal(int number) const;
+    // To its process group; only for a program started in a group of its own.
+    void signalGroup(int number) const;
     // The wait status (as waitpid gives it) once the program has ended, or
     // nothing when it still runs at the deadline.
     std::optional<int> waitForEnd(std::chrono::milliseconds timeout);
 
 private:
     pid_t m_pid = -1;
+    bool m_ownProcessGroup = false;
     // Readable once the program has ended, so the wait needs no polling.
     int m_pidfd = -1;
     std::optional<int> m_status;

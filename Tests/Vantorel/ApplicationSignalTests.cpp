@@ -1,8 +1,9 @@
 // The built application asked to end by a signal, as logout, shutdown, a
 // service manager or Ctrl+C in its terminal do, while it scans a slow site
 // an agent asked for over MCP: it ends as Quit ends it, with the pages it
-// fetched analysed and saved; a second signal while that shutdown runs
-// ends it at once and leaves the database whole.
+// fetched analysed and saved. More signals (the SIGHUP a logout sends
+// right after SIGTERM, Ctrl+C pressed twice), during the crawl or the
+// save, change nothing: the save is never cut short.
 
 #include <Tests/Support/ChromiumTesting.h>
 #include <Tests/Support/LocalHTTPServer.h>
@@ -20,13 +21,17 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vantorel {
@@ -41,23 +46,64 @@ constexpr auto endLimit = 120s;
 // Between two looks at a condition; the wait itself is on the process's end.
 constexpr auto pollPause = 100ms;
 
+// Holds the page after a site's quick ones until the test opens it, or
+// until it goes, so that the site's threads end with the test.
+class PageGate {
+public:
+    PageGate() = default;
+    ~PageGate() { open(); }
+    PageGate(const PageGate&) = delete;
+    PageGate& operator=(const PageGate&) = delete;
+
+    void open() {
+        {
+            const std::lock_guard lock(m_state->mutex);
+            m_state->open = true;
+        }
+        m_state->opened.notify_all();
+    }
+    // What the site waits on: false when the gate stayed shut too long.
+    std::function<bool()> waiter() const {
+        return [state = m_state] {
+            std::unique_lock lock(state->mutex);
+            return state->opened.wait_for(lock, std::chrono::seconds(120),
+                                          [&] { return state->open; });
+        };
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
 // A home page linking to `answered` pages that answer at once, each
-// without a description, and to as many that never answer: the scan keeps
-// fetching until it is stopped, after every quick page.
-void routeSlowSite(testing::LocalHTTPServer& site, int answered) {
+// without a description. Without a gate it links to as many more that
+// never answer: the scan keeps fetching until it is stopped, after every
+// quick page. With one, to a last page that answers once the gate opens,
+// and the scan completes.
+void routeSlowSite(testing::LocalHTTPServer& site, int answered,
+                   std::function<bool()> gate = nullptr) {
     std::string links;
-    for (int page = 1; page <= 2 * answered; ++page)
+    for (int page = 1; page <= (gate ? answered + 1 : 2 * answered); ++page)
         links += "<a href=\"/page?n=" + Text::integerText(page) + "\">Page</a> ";
     site.route("/robots.txt", testing::Reply::text("User-agent: *\nAllow: /\n", "text/plain"));
     site.route("/", testing::Reply::html("<!doctype html><html lang=\"en\"><head><title>The home "
                                          "page of a slow site</title></head><body>" +
                                          links + "</body></html>"));
-    site.route("/page", [answered](const testing::ServedRequest& request) {
+    site.route("/page", [answered, gate](const testing::ServedRequest& request) {
         const std::string number = request.target.substr(request.target.find('=') + 1);
         if (Text::parseInteger(number).value_or(0) > answered) {
-            testing::Reply hanging;
-            hanging.neverAnswer = true;
-            return hanging;
+            if (!gate) {
+                testing::Reply hanging;
+                hanging.neverAnswer = true;
+                return hanging;
+            }
+            if (!gate())
+                return testing::Reply::html("The test never opened the gate", 500);
         }
         return testing::Reply::html("<!doctype html><html lang=\"en\"><head><title>Page " + number +
                                     " of the slow site</title></head><body><h1>Page " + number +
@@ -82,7 +128,9 @@ bool acceptsConnections(std::uint16_t port) {
 // test drives it as an agent does.
 class LaunchedApplication {
 public:
-    LaunchedApplication()
+    // With `ownProcessGroup`, it leads a process group of its own, which a
+    // session's end signals as a whole.
+    explicit LaunchedApplication(bool ownProcessGroup = false)
         : port(testing::unusedPort()) {
         SettingsFile settings(m_home.path() / "config" / "vantorel" / SettingsFile::fileName);
         settings.write({{AppModel::onboardingCompleteKey, true},
@@ -96,7 +144,8 @@ public:
                 {"XDG_CONFIG_HOME", (m_home.path() / "config").string()},
                 {"XDG_DATA_HOME", (m_home.path() / "data").string()},
                 {"XDG_RUNTIME_DIR", runtimeFolder()},
-                {"QT_QPA_PLATFORM", "offscreen"}});
+                {"QT_QPA_PLATFORM", "offscreen"}},
+            ownProcessGroup);
     }
 
     // Qt wants one of the user's own.
@@ -144,6 +193,15 @@ public:
         if (!body.is_object() || !body.contains("result"))
             return nullptr;
         return body["result"].value("structuredContent", nlohmann::json());
+    }
+
+    // The running scan's phase ("crawling", "analyzing", "saving"), or
+    // nothing once it is no longer running.
+    std::optional<std::string> phase(const std::string& scanID) {
+        const nlohmann::json summary = callTool("get_scan_summary", {{"scan_id", scanID}});
+        if (!summary.is_object() || !summary.contains("progress"))
+            return std::nullopt;
+        return summary["progress"].value("phase", std::string());
     }
 
     // Starts a scan of the site and waits until it has fetched `pages`
@@ -195,6 +253,61 @@ std::string describeEnd(const std::optional<int>& status) {
     return "exited with " + Text::integerText(WEXITSTATUS(*status));
 }
 
+// Waits for the application's end through Quit, then checks that the scan
+// was saved with its status, at least `pages` pages, each analysed, and
+// their findings.
+void expectEndedAndSaved(LaunchedApplication& app, const std::string& scanID, ScanStatus status,
+                         int pages) {
+    const std::optional<int> end = app.process->waitForEnd(endLimit);
+    ASSERT_TRUE(end && WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << describeEnd(end);
+
+    SQLiteConnection check(app.database());
+    EXPECT_EQ(check.query("PRAGMA integrity_check").at(0).values.at(0), SQLiteValue::text("ok"));
+    const auto store = openStore(app.database());
+    const ScanRecord scan = store->scan(scanID);
+    EXPECT_EQ(scan.status, status);
+    ASSERT_TRUE(scan.summary) << "the fetched pages were not analysed";
+    EXPECT_GE(scan.summary->pagesAnalyzed, pages);
+    EXPECT_GE(store->pages(scanID).size(), static_cast<std::size_t>(pages));
+    // Every quick page lacks a description, among other findings.
+    EXPECT_GE(scan.summary->totalFindings(), pages - 1);
+    EXPECT_EQ(store->allFindings(scanID).size(),
+              static_cast<std::size_t>(scan.summary->totalFindings()));
+}
+
+// Signals one after the other, as a session's end or an impatient person
+// at a terminal sends them. Sent at once, two signals pending together
+// arrive lowest number first, and two of one kind arrive as one: a pause
+// between them keeps their order and their number.
+struct SignalSequence {
+    const char* name;
+    std::vector<int> signalNumbers;
+    std::chrono::milliseconds apart{0};
+};
+
+const SignalSequence sequences[] = {
+    {"TERM then HUP at once", {SIGTERM, SIGHUP}},
+    {"HUP then TERM", {SIGHUP, SIGTERM}, 20ms},
+    {"TERM twice", {SIGTERM, SIGTERM}, 20ms},
+    {"INT twice within 0.1 s", {SIGINT, SIGINT}, 50ms},
+};
+
+void send(const testing::RunningProcess& process, const SignalSequence& sequence,
+          bool toGroup = false) {
+    for (std::size_t index = 0; index < sequence.signalNumbers.size(); ++index) {
+        if (index > 0)
+            std::this_thread::sleep_for(sequence.apart);
+        const int number = sequence.signalNumbers[index];
+        toGroup ? process.signalGroup(number) : process.signal(number);
+    }
+}
+
+const int handledSignals[] = {SIGHUP, SIGINT, SIGTERM};
+
+// Long enough for an end the signals would force to show: the end they
+// forced came within 10 ms.
+constexpr auto forcedEndWindow = 500ms;
+
 TEST(ApplicationSignals, EachEndsTheApplicationAsQuitDoesAndTheFetchedPagesAreSaved) {
     constexpr int quickPages = 20;
     struct Case {
@@ -215,33 +328,99 @@ TEST(ApplicationSignals, EachEndsTheApplicationAsQuitDoesAndTheFetchedPagesAreSa
         ASSERT_FALSE(scanID.empty());
 
         app.process->signal(row.signalNumber);
-        const std::optional<int> status = app.process->waitForEnd(endLimit);
-        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-            << describeEnd(status);
-
+        expectEndedAndSaved(app, scanID, ScanStatus::interrupted, quickPages + 1);
         const auto store = openStore(app.database());
-        const ScanRecord scan = store->scan(scanID);
-        EXPECT_EQ(scan.status, ScanStatus::interrupted);
-        EXPECT_EQ(scan.stopReason, "cancelled");
-        ASSERT_TRUE(scan.summary) << "the fetched pages were not analysed";
-        EXPECT_GE(scan.summary->pagesAnalyzed, quickPages + 1);
-        const std::vector<PageSnapshot> pages = store->pages(scanID);
-        EXPECT_GE(pages.size(), static_cast<std::size_t>(quickPages + 1));
+        EXPECT_EQ(store->scan(scanID).stopReason, "cancelled");
         if (row.render) {
             // Rendered for real: a missing browser fails the row.
+            const std::vector<PageSnapshot> pages = store->pages(scanID);
             const auto rendered =
                 std::count_if(pages.begin(), pages.end(),
                               [](const PageSnapshot& page) { return page.wasRendered(); });
             EXPECT_GE(rendered, quickPages + 1);
         }
-        // Every quick page lacks a description, among other findings.
-        EXPECT_GE(scan.summary->totalFindings(), quickPages);
-        EXPECT_EQ(store->allFindings(scanID).size(),
-                  static_cast<std::size_t>(scan.summary->totalFindings()));
     }
 }
 
-TEST(ApplicationSignals, ASecondSignalDuringTheShutdownSaveEndsItAtOnce) {
+TEST(ApplicationSignals, MoreSignalsDuringTheCrawlLeaveTheShutdownToSaveThePages) {
+    constexpr int quickPages = 20;
+    struct Case {
+        SignalSequence sequence;
+        // A logout: the session's processes, a rendered first audit among them.
+        bool toGroup = false;
+        bool render = false;
+    };
+    std::vector<Case> cases;
+    for (const SignalSequence& sequence : sequences)
+        cases.push_back({sequence});
+    cases.push_back({sequences[0], true, true});
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.sequence.name) +
+                     (row.toGroup ? " to the process group, rendered" : ""));
+        testing::LocalHTTPServer site;
+        routeSlowSite(site, quickPages);
+        if (row.render)
+            testing::holdBrowserSlot();
+        LaunchedApplication app(row.toGroup);
+        const std::string scanID = app.scanUntilFetched(site.url("/"), quickPages + 1, row.render);
+        ASSERT_FALSE(scanID.empty());
+
+        send(*app.process, row.sequence, row.toGroup);
+        expectEndedAndSaved(app, scanID, ScanStatus::interrupted, quickPages + 1);
+    }
+}
+
+TEST(ApplicationSignals, SignalsUntilTheLastMomentLeaveTheEndAsQuitMakesIt) {
+    constexpr int quickPages = 5;
+    testing::LocalHTTPServer site;
+    routeSlowSite(site, quickPages);
+    LaunchedApplication app;
+    const std::string scanID = app.scanUntilFetched(site.url("/"), quickPages + 1);
+    ASSERT_FALSE(scanID.empty());
+
+    // Also after the save, while the process lets go of what is left.
+    app.process->signal(SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + endLimit;
+    for (int round = 0; !app.process->waitForEnd(0ms); ++round) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "it never ended";
+        app.process->signal(handledSignals[round % 3]);
+        std::this_thread::sleep_for(200us);
+    }
+    expectEndedAndSaved(app, scanID, ScanStatus::interrupted, quickPages + 1);
+}
+
+TEST(ApplicationSignals, SignalsWhileAScanSavesLeaveItToFinish) {
+    constexpr int quickPages = 5;
+    for (const SignalSequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        testing::LocalHTTPServer site;
+        PageGate gate;
+        routeSlowSite(site, quickPages, gate.waiter());
+        LaunchedApplication app;
+        const std::string scanID = app.scanUntilFetched(site.url("/"), quickPages + 1);
+        ASSERT_FALSE(scanID.empty());
+        {
+            // The scan's save waits for this write lock (within the store's
+            // five seconds), so the signals come while it runs.
+            SQLiteConnection holder(app.database());
+            holder.execute("BEGIN IMMEDIATE");
+            gate.open();
+            ASSERT_TRUE(app.waitWhileRunning(
+                [&] { return app.phase(scanID) == std::optional<std::string>("saving"); },
+                scanLimit))
+                << "the scan never reached its save";
+
+            send(*app.process, sequence);
+            const std::optional<int> early = app.process->waitForEnd(forcedEndWindow);
+            EXPECT_FALSE(early) << describeEnd(early);
+            holder.execute("ROLLBACK");
+        }
+        // The crawl had ended: the scan is complete, its last page with it.
+        expectEndedAndSaved(app, scanID, ScanStatus::completed, quickPages + 2);
+    }
+}
+
+TEST(ApplicationSignals, SignalsAfterTheFirstLeaveTheShutdownSaveToFinish) {
     testing::LocalHTTPServer site;
     routeSlowSite(site, 5);
     LaunchedApplication app;
@@ -250,25 +429,20 @@ TEST(ApplicationSignals, ASecondSignalDuringTheShutdownSaveEndsItAtOnce) {
 
     {
         // The save waits for this write lock, so the shutdown cannot finish
-        // before the second signal arrives.
+        // before the later signals arrive.
         SQLiteConnection holder(app.database());
         holder.execute("BEGIN IMMEDIATE");
         app.process->signal(SIGTERM);
         // The MCP server goes with the model, just before the engine saves.
         EXPECT_TRUE(app.waitWhileRunning([&] { return !acceptsConnections(app.port); }, endLimit));
-        app.process->signal(SIGINT);
-        const std::optional<int> status = app.process->waitForEnd(endLimit);
-        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGINT)
-            << describeEnd(status);
+        // Whatever comes now, nothing forces an end; SIGKILL is the way to one.
+        for (const SignalSequence& sequence : sequences)
+            send(*app.process, sequence);
+        const std::optional<int> early = app.process->waitForEnd(forcedEndWindow);
+        EXPECT_FALSE(early) << describeEnd(early);
         holder.execute("ROLLBACK");
     }
-
-    SQLiteConnection check(app.database());
-    EXPECT_EQ(check.query("PRAGMA integrity_check").at(0).values.at(0), SQLiteValue::text("ok"));
-    // As the database held it: the next launch marks it interrupted.
-    const auto store = openStore(app.database());
-    EXPECT_EQ(store->scan(scanID).status, ScanStatus::running);
-    EXPECT_TRUE(store->pages(scanID).empty());
+    expectEndedAndSaved(app, scanID, ScanStatus::interrupted, 6);
 }
 
 } // namespace

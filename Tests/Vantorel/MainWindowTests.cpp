@@ -1,11 +1,18 @@
 // The application's start-up and main window: the failure screens, a start
-// under a test harness, a second instance, and the menu commands.
+// under a test harness, a second instance, the menu commands, and the
+// sidebar's note on MCP settings that could not be read.
 
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/Vantorel/QtTesting.h>
+#include <Tests/VantorelMCP/Support/ListenerFixture.h>
 #include <Vantorel/AppMenus.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/QtMainExecutor.h>
+#include <Vantorel/Settings/SettingsWindow.h>
+#include <Vantorel/Shell/MCPSettingsLostNote.h>
+#include <Vantorel/Shell/MCPStatusIndicator.h>
+#include <Vantorel/Shell/MainView.h>
+#include <Vantorel/Shell/Sidebar.h>
 #include <Vantorel/VantorelApp.h>
 #include <VantorelCrawler/Transport/CurlTransport.h>
 #include <VantorelModel/App/ScanDatabaseOpenError.h>
@@ -16,6 +23,7 @@
 #include <QMenuBar>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -38,6 +46,7 @@ public:
         unsetenv("XCTestConfigurationFilePath");
     }
     std::filesystem::path dataFolder() const { return m_folder.path() / "data" / "Vantorel"; }
+    std::filesystem::path configFolder() const { return m_folder.path() / "config"; }
 
 private:
     vantorel::testing::TemporaryDirectory m_folder;
@@ -152,6 +161,65 @@ TEST(VantorelApp, TheWindowLaunchesTheModelOnceAndCarriesTheMenus) {
     EXPECT_TRUE(app.model()->isShowingNewScan());
     menus.sectionAction(AppModel::Section::pages)->trigger();
     EXPECT_EQ(app.model()->section(), AppModel::Section::pages);
+}
+
+TEST(VantorelApp, TheSidebarSaysWhyTheServerStaysOffUntilItIsTurnedOnOrSettingsOpen) {
+    const std::string portLost =
+        "Vantorel could not read the setting \"mcp.port\" in its settings file and set the file "
+        "aside, so the MCP server stays off until you turn it on.";
+    const struct {
+        const char* name;
+        // Beside a switch that says on and a finished onboarding.
+        std::string mistyped;
+        std::optional<std::string> note;
+        std::function<void(MainWindow&, AppModel&)> act;
+    } cases[] = {
+        {"the user opens Settings from the sidebar", R"("mcp.port": "19133")", portLost,
+         [](MainWindow& window, AppModel&) {
+             window.mainView()->sidebar()->mcpIndicator()->click();
+         }},
+        {"the user opens Settings from the menu", R"("mcp.port": "19133")", portLost,
+         [](MainWindow& window, AppModel&) { window.menus()->settingsAction()->trigger(); }},
+        {"the user turns the server on", R"("mcp.port": "19133")", portLost,
+         [](MainWindow&, AppModel& model) { model.mcp()->setEnabled(true); }},
+        // The server is on: nothing to say outside Settings.
+        {"a crawler setting",
+         R"("crawler.maxPages": "40", "mcp.port": )" + std::to_string(testing::unusedPort()),
+         std::nullopt, nullptr},
+    };
+    application();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TemporaryHome home;
+        const auto folder = home.configFolder() / "vantorel";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "settings.json")
+            << R"({"mcp.enabled": true, "mcp.requireAuth": false, "onboarding.complete": true, )"
+            << row.mistyped << "}";
+        VantorelApp app;
+        ASSERT_NE(app.model(), nullptr);
+        MainWindow& window = app.mainWindow();
+        window.show();
+        ASSERT_TRUE(processEventsUntil([&] { return window.hasLaunched(); }));
+        ASSERT_NE(window.mainView(), nullptr);
+        const QLabel* note = window.mainView()->sidebar()->mcpSettingsLostNote();
+        EXPECT_EQ(note->isVisibleTo(&window), row.note.has_value());
+        if (!row.note)
+            continue;
+        EXPECT_EQ(note->text().toStdString(), *row.note);
+        EXPECT_EQ(note->textFormat(), Qt::PlainText);
+        EXPECT_EQ(window.mainView()->sidebar()->mcpIndicator()->text(), QStringLiteral("MCP off"));
+        testing::saveScreenshot(window, "main-window-mcp-settings-lost");
+
+        row.act(window, *app.model());
+        EXPECT_FALSE(note->isVisibleTo(&window));
+        if (SettingsWindow* settings = SettingsWindow::current()) {
+            // Where the note stays until the server is turned on.
+            EXPECT_EQ(labelText(*settings, "settingsLostNote").toStdString(), *row.note);
+            settings->close();
+            QApplication::processEvents();
+        }
+    }
 }
 
 TEST(QtMainExecutor, RunsWorkFromAnyThreadOnTheGUIThread) {

@@ -176,7 +176,7 @@ QWidget* OnboardingView::makeWelcome() {
     text->setObjectName("welcomeText");
     // Why the server that the first button connects to is off.
     const MCPController* mcp = m_services.model->mcp();
-    if (const auto note = mcp ? mcp->settingsLostNote() : std::nullopt)
+    if (const auto note = mcp ? mcp->mainWindowSettingsLostNote() : std::nullopt)
         text->setText(text->text() + QStringLiteral("\n\n") + qtText(*note));
     // Stretches, not alignment, so that the wrapped text gets its height.
     auto* textRow = new QHBoxLayout;

@@ -73,6 +73,10 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 SettingsWindow& SettingsWindow::open(ScreenServices services) {
+    // Its MCP tab, shown first, says why the server is off; the main
+    // window need not say it any longer.
+    if (MCPController* mcp = services.model->mcp())
+        mcp->settingsOpened();
     QPointer<SettingsWindow>& window = theWindow();
     if (!window) {
         window = new SettingsWindow(std::move(services));

@@ -21,7 +21,8 @@ public:
 
     explicit SettingsWindow(ScreenServices services, QWidget* parent = nullptr);
 
-    // Shows the one settings window, made on first use.
+    // Shows the one settings window, made on first use; the main window's
+    // note on lost MCP settings goes.
     static SettingsWindow& open(ScreenServices services);
     // The open window, if any.
     static SettingsWindow* current();

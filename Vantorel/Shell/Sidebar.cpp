@@ -2,6 +2,7 @@
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
+#include <Vantorel/Shell/MCPSettingsLostNote.h>
 #include <Vantorel/Shell/MCPStatusIndicator.h>
 #include <Vantorel/Shell/ProjectRow.h>
 #include <Vantorel/Shell/Sidebar.h>
@@ -57,6 +58,10 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
         if (const QListWidgetItem* item = m_list->itemAt(at))
             popUpContextMenu(*item, at);
     });
+
+    // Above the status it explains.
+    m_mcpNote = new MCPSettingsLostNote(m_services.model->mcp(), this);
+    layout->addWidget(m_mcpNote);
 
     auto* bar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(bar);

@@ -4,7 +4,8 @@
 // the model's in both directions, each row's context menu (Rescan, Open in
 // Browser, Delete Website… with its confirmation; the menu key and
 // Shift+F10 open the selected website's menu, Delete its confirmation), and
-// the bottom bar with New Scan and the MCP indicator. A press on the list's
+// the bottom bar with New Scan and the MCP indicator, under the note on why
+// the server stays off when its settings were lost. A press on the list's
 // empty space (or a Ctrl+click on the selected row) leaves the selection as
 // it is, so the detail column and its toolbar stay where the pointer was
 // aimed.
@@ -29,6 +30,7 @@ class QToolButton;
 
 namespace vantorel {
 
+class MCPSettingsLostNote;
 class MCPStatusIndicator;
 class ProjectRow;
 
@@ -41,6 +43,7 @@ public:
     QListWidget* list() const { return m_list; }
     QToolButton* newScanButton() const { return m_newScan; }
     MCPStatusIndicator* mcpIndicator() const { return m_mcp; }
+    MCPSettingsLostNote* mcpSettingsLostNote() const { return m_mcpNote; }
     ProjectRow* row(int index) const;
 
     // The context menu of a website's row, built as it pops up; the
@@ -74,6 +77,7 @@ private:
     Connection m_modelChanged;
     QListWidget* m_list;
     QToolButton* m_newScan;
+    MCPSettingsLostNote* m_mcpNote;
     MCPStatusIndicator* m_mcp;
     std::vector<std::string> m_listedIDs;
     std::optional<Project> m_pendingDelete;

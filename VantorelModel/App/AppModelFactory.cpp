@@ -104,10 +104,12 @@ std::shared_ptr<AppModel> AppModel::live(std::shared_ptr<MainExecutor> main,
             });
         });
 
+    // Onboarding decides whether a server never switched on or off starts,
+    // so its state guards access as the controller's own keys do.
     const bool onboardingComplete = settings->boolValue(onboardingCompleteKey).value_or(false);
     auto controller = MCPController::create(
         tools, std::make_shared<SecretServiceStore>(std::string(BuildInfo::applicationIdentifier)),
-        settings, onboardingComplete, MCPController::Services::live(main));
+        settings, onboardingComplete, MCPController::Services::live(main), {onboardingCompleteKey});
     model->setMCP(std::move(controller));
 
     // Later settings changes reach the engine as new scan defaults; a scan

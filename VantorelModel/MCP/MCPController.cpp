@@ -25,19 +25,20 @@ MCPController::Services MCPController::Services::live(std::shared_ptr<MainExecut
     };
 }
 
-std::shared_ptr<MCPController> MCPController::create(std::shared_ptr<MCPToolHandler> tools,
-                                                     std::shared_ptr<SecretStore> keychain,
-                                                     std::shared_ptr<SettingsStore> defaults,
-                                                     bool onboardingComplete, Services services) {
+std::shared_ptr<MCPController>
+MCPController::create(std::shared_ptr<MCPToolHandler> tools, std::shared_ptr<SecretStore> keychain,
+                      std::shared_ptr<SettingsStore> defaults, bool onboardingComplete,
+                      Services services, const std::vector<std::string_view>& otherAccessKeys) {
     return std::shared_ptr<MCPController>(new MCPController(std::move(tools), std::move(keychain),
                                                             std::move(defaults), onboardingComplete,
-                                                            std::move(services)));
+                                                            std::move(services), otherAccessKeys));
 }
 
 MCPController::MCPController(std::shared_ptr<MCPToolHandler> tools,
                              std::shared_ptr<SecretStore> keychain,
                              std::shared_ptr<SettingsStore> defaults, bool onboardingComplete,
-                             Services services)
+                             Services services,
+                             const std::vector<std::string_view>& otherAccessKeys)
     : m_tools(std::move(tools))
     , m_keychain(std::move(keychain))
     , m_defaults(std::move(defaults))
@@ -53,14 +54,27 @@ MCPController::MCPController(std::shared_ptr<MCPToolHandler> tools,
     m_policy.authRequested = m_defaults->boolValue(requireAuthKey).value_or(authUnreadable);
     m_policy.listensOnNetwork = m_defaults->boolValue(listenOnNetworkKey).value_or(false);
 
-    const std::optional<bool> enabled = m_defaults->boolValue(enabledKey);
     // A user who had switched the server off, or asked for a token, must
     // not find it listening because the file that said so could not be
-    // read; nor may what was read beside an unreadable value start it.
-    m_offAfterSettingsLoss = m_defaults->lostStoredSettings();
+    // read; nor may what was read beside such a value start it. A mistyped
+    // crawler setting says nothing about who may reach the server, and
+    // network access read as never stored keeps it on 127.0.0.1.
+    const bool lost = m_defaults->lostStoredSettings();
+    m_offAfterSettingsLoss = lost && unreadable.empty();
+    for (const std::string& key : unreadable) {
+        const auto guards = [&](std::string_view accessKey) { return accessKey == key; };
+        if (std::any_of(accessKeys.begin(), accessKeys.end(), guards) ||
+            std::any_of(otherAccessKeys.begin(), otherAccessKeys.end(), guards))
+            m_offAfterSettingsLoss = true;
+        else
+            m_defaultedKeys.push_back(key);
+    }
+    const std::optional<bool> enabled = m_defaults->boolValue(enabledKey);
     m_isEnabled =
         !m_offAfterSettingsLoss && MCPServerDefaults::isEnabled(enabled, onboardingComplete);
-    if (!enabled || m_offAfterSettingsLoss) {
+    // After a loss at once: the file that could not be read goes aside now,
+    // as the notes say, and the next launch reads what this one decided.
+    if (!enabled || lost) {
         SettingsStore::Entries entries{{enabledKey, m_isEnabled}};
         // Kept for the next launch too, when the file set aside is gone.
         if (authUnreadable)
@@ -108,23 +122,46 @@ MCPListener::Limits MCPController::listenerLimits() {
     return limits;
 }
 
+namespace {
+
+// "the setting "a"", "the settings "a", "b" and "c"".
+std::string namedSettings(const std::vector<std::string>& keys) {
+    std::vector<std::string> quoted;
+    for (const std::string& key : keys)
+        quoted.push_back("\"" + key + "\"");
+    const std::string last = quoted.back();
+    quoted.pop_back();
+    return quoted.empty() ? "the setting " + last
+                          : "the settings " + joinedText(quoted, ", ") + " and " + last;
+}
+
+} // namespace
+
 std::optional<std::string> MCPController::settingsLostNote() const {
-    if (!m_offAfterSettingsLoss)
-        return std::nullopt;
+    if (!m_offAfterSettingsLoss) {
+        if (m_defaultedKeys.empty())
+            return std::nullopt;
+        return "Vantorel could not read " + namedSettings(m_defaultedKeys) +
+               " in its settings file and set the file aside, so " +
+               (m_defaultedKeys.size() == 1 ? "that setting is back to its default."
+                                            : "those settings are back to their defaults.");
+    }
     const auto unreadable = m_defaults->unreadableSettings();
     if (unreadable.empty())
         return std::string(settingsLostText);
-    std::vector<std::string> keys;
-    for (const std::string& key : unreadable)
-        keys.push_back("\"" + key + "\"");
-    const std::string last = keys.back();
-    keys.pop_back();
-    const std::string named = keys.empty()
-                                  ? "the setting " + last
-                                  : "the settings " + joinedText(keys, ", ") + " and " + last;
-    return "Vantorel could not read " + named +
+    return "Vantorel could not read " + namedSettings(unreadable) +
            " in its settings file and set the file aside, so the MCP server stays off until you "
            "turn it on.";
+}
+
+std::optional<std::string> MCPController::mainWindowSettingsLostNote() const {
+    if (!m_offAfterSettingsLoss || m_settingsOpened)
+        return std::nullopt;
+    return settingsLostNote();
+}
+
+void MCPController::settingsOpened() {
+    update(m_settingsOpened, true, Property::settingsLostNote);
 }
 
 void MCPController::setEnabled(bool enabled) {

@@ -24,11 +24,15 @@
 // it is there. Destroying the controller (the application quits) cancels a
 // keyring call still waiting.
 //
-// Settings that could not be read (a settings file that had to be set
-// aside, or a known key of it holding a value of another kind) keep the
-// server off, with a note for the screens naming what was lost, until the
-// user turns it on; a token requirement written in a form we cannot read
-// counts as asked for.
+// Settings that could not be read and guard access (a settings file that
+// had to be set aside, or a value of another kind under "mcp.enabled",
+// "mcp.port", "mcp.requireAuth" or the onboarding state that decides
+// whether the server starts) keep the server off, with a note for the
+// screens naming what was lost, until the user turns it on; the main
+// window tells it too until the user opens Settings. A token requirement
+// written in a form we cannot read counts as asked for. Any other key of
+// another kind reads as never stored: the server goes as the other keys
+// say, and a note names the key.
 
 #include <VantorelCore/Support/Clock.h>
 #include <VantorelCore/Support/Date.h>
@@ -47,6 +51,7 @@
 #include <VantorelModel/Secrets/SecretStore.h>
 #include <VantorelModel/Settings/SettingsStore.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +87,7 @@ public:
         server,
         listener,
         generation,
+        // Also when the main window's note goes.
         settingsLostNote,
     };
 
@@ -120,18 +126,24 @@ public:
 
     // The four keys and the kind of value each holds.
     static SettingsStore::Kinds settingKinds();
+    // The keys of its own whose loss keeps the server off: whether it
+    // starts, where, and whether it asks for the token.
+    static constexpr std::array<std::string_view, 3> accessKeys{enabledKey, portKey,
+                                                                requireAuthKey};
 
     // With the token, or with nothing when the keyring failed.
     using TokenCompletion = std::function<void(const std::optional<MCPAccessToken>&)>;
 
     // Reads the settings; stores "mcp.enabled" when it had to derive it (on
-    // exactly while onboarding is not complete) and off when stored
-    // settings were lost, with the token requirement when its value was the
-    // one lost. Starts nothing.
-    static std::shared_ptr<MCPController> create(std::shared_ptr<MCPToolHandler> tools,
-                                                 std::shared_ptr<SecretStore> keychain,
-                                                 std::shared_ptr<SettingsStore> defaults,
-                                                 bool onboardingComplete, Services services);
+    // exactly while onboarding is not complete) and off when settings that
+    // guard access were lost, with the token requirement when its value was
+    // the one lost. `otherAccessKeys` are the keys of others that decide
+    // whether the server starts (the onboarding state's), lost as its own
+    // are. Starts nothing.
+    static std::shared_ptr<MCPController>
+    create(std::shared_ptr<MCPToolHandler> tools, std::shared_ptr<SecretStore> keychain,
+           std::shared_ptr<SettingsStore> defaults, bool onboardingComplete, Services services,
+           const std::vector<std::string_view>& otherAccessKeys = {});
     ~MCPController();
     MCPController(const MCPController&) = delete;
     MCPController& operator=(const MCPController&) = delete;
@@ -147,10 +159,17 @@ public:
     const std::shared_ptr<MCPServer>& server() const { return m_server; }
     bool hasListener() const { return m_listener != nullptr; }
     std::int64_t generation() const { return m_generation; }
-    // Why the server is off, while settings were found unreadable at this
-    // launch and the user has not turned the server on since:
-    // settingsLostText for the whole file, else a note naming the keys.
+    // Why the server is off, while settings that guard access were found
+    // unreadable at this launch and the user has not turned the server on
+    // since: settingsLostText for the whole file, else a note naming every
+    // key lost. Otherwise, for this launch, a note naming the other keys
+    // that read as never stored, when there are any.
     std::optional<std::string> settingsLostNote() const;
+    // The note on why the server is off, for the main window, until the
+    // user turns the server on or opens Settings.
+    std::optional<std::string> mainWindowSettingsLostNote() const;
+    // Settings opened, where the note stays: the main window's goes.
+    void settingsOpened();
 
     // Stores "mcp.enabled" (also an unchanged value), then starts or stops.
     void setEnabled(bool enabled);
@@ -198,7 +217,7 @@ public:
 private:
     MCPController(std::shared_ptr<MCPToolHandler> tools, std::shared_ptr<SecretStore> keychain,
                   std::shared_ptr<SettingsStore> defaults, bool onboardingComplete,
-                  Services services);
+                  Services services, const std::vector<std::string_view>& otherAccessKeys);
 
     // What one keyring job gave: the token, or whether the keyring failed.
     struct TokenAnswer {
@@ -233,6 +252,9 @@ private:
     std::shared_ptr<MCPListenerControl> m_listener;
     std::int64_t m_generation = 0;
     bool m_offAfterSettingsLoss = false;
+    bool m_settingsOpened = false;
+    // The keys lost that guard nothing, in the store's order.
+    std::vector<std::string> m_defaultedKeys;
 
     // A token read is with the keyring; those waiting for its answer.
     bool m_askingKeyring = false;

@@ -1,5 +1,6 @@
 // The model factory in a temporary data and config folder: what it builds
-// and wires, settings it cannot read, the lock that keeps a second instance
+// and wires, settings it cannot read (those that guard the MCP server's
+// access keep it off, others do not), the lock that keeps a second instance
 // out, the failures that stop the start and what they say, and the
 // tool-call hook over a real MCP connection.
 
@@ -14,6 +15,7 @@
 #include <VantorelModel/App/AppModel.h>
 #include <VantorelModel/App/ScanDatabaseOpenError.h>
 #include <VantorelModel/Platform/DataFolderLock.h>
+#include <VantorelModel/Settings/MemorySettingsStore.h>
 #include <VantorelModel/Settings/SettingsFile.h>
 #include <VantorelStore/SQLite/SQLiteConnection.h>
 
@@ -126,15 +128,12 @@ TEST_F(AppModelFactory, ASettingOfAnotherKindKeepsTheServerOffAndIsNamed) {
         {"the token requirement",
          R"({"mcp.enabled": true, "mcp.requireAuth": "true", "onboarding.complete": true})",
          lostKeys("the setting \"mcp.requireAuth\""), true},
-        {"network access",
-         R"({"mcp.enabled": true, "mcp.listenOnNetwork": "no", "onboarding.complete": true})",
-         lostKeys("the setting \"mcp.listenOnNetwork\""), true},
         {"onboarding", R"({"mcp.requireAuth": true, "onboarding.complete": 1})",
          lostKeys("the setting \"onboarding.complete\""), false},
-        // Any other key the application keeps.
-        {"a crawler setting",
-         R"({"mcp.enabled": true, "crawler.maxPages": "40", "onboarding.complete": true})",
-         lostKeys("the setting \"crawler.maxPages\""), true},
+        // Any other key lost beside one of them is named with it.
+        {"the port and a crawler setting",
+         R"({"mcp.enabled": true, "mcp.port": "19133", "crawler.maxPages": "40", "onboarding.complete": true})",
+         lostKeys("the settings \"crawler.maxPages\" and \"mcp.port\""), true},
         {"every value of another kind",
          R"({"mcp.enabled":"yes","mcp.port":"19133","onboarding.complete":1})",
          lostKeys("the settings \"mcp.enabled\", \"mcp.port\" and \"onboarding.complete\""), false},
@@ -156,8 +155,69 @@ TEST_F(AppModelFactory, ASettingOfAnotherKindKeepsTheServerOffAndIsNamed) {
         EXPECT_FALSE(model->mcp()->hasListener());
         EXPECT_EQ(model->mcp()->state(), MCPServerPhase{MCPServerPhase::Stopped{}});
         EXPECT_EQ(model->mcp()->settingsLostNote(), row.note);
+        EXPECT_EQ(model->mcp()->mainWindowSettingsLostNote(), row.note);
         EXPECT_EQ(settingsFile().boolValue("mcp.enabled"), false);
         EXPECT_EQ(contentsOf(folder / "settings.json.corrupt-1"), row.file);
+    }
+}
+
+TEST_F(AppModelFactory, AMistypedSettingThatGuardsNoAccessLeavesTheServerListening) {
+    const auto backToDefault = [](const std::string& keys, bool one) {
+        return "Vantorel could not read " + keys +
+               " in its settings file and set the file aside, so " +
+               (one ? "that setting is back to its default."
+                    : "those settings are back to their defaults.");
+    };
+    const struct {
+        const char* name;
+        std::string mistyped;
+        std::string note;
+    } cases[] = {
+        {"a page limit as text", R"("crawler.maxPages": "40")",
+         backToDefault("the setting \"crawler.maxPages\"", true)},
+        {"a concurrency no integer holds", R"("crawler.concurrency": 1e300)",
+         backToDefault("the setting \"crawler.concurrency\"", true)},
+        // Read as never stored, it keeps the server on 127.0.0.1.
+        {"network access as text", R"("mcp.listenOnNetwork": "no")",
+         backToDefault("the setting \"mcp.listenOnNetwork\"", true)},
+        {"two crawler settings", R"("crawler.maxPages": "40", "crawler.concurrency": 1e300)",
+         backToDefault("the settings \"crawler.concurrency\" and \"crawler.maxPages\"", false)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::uint16_t port = testing::unusedPort();
+        const std::string file = R"({"mcp.enabled": true, "mcp.port": )" + std::to_string(port) +
+                                 R"(, "mcp.requireAuth": false, )" + row.mistyped +
+                                 R"(, "onboarding.complete": true})";
+        const auto folder = home.path() / "config" / "vantorel";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / SettingsFile::fileName) << file;
+
+        const std::shared_ptr<AppModel> model = live();
+        bool launched = false;
+        model->launch([&] { launched = true; });
+        ASSERT_TRUE(pumpUntil(*main, [&] {
+            return launched &&
+                   model->mcp()->state() == MCPServerPhase{MCPServerPhase::Listening{port}};
+        })) << model->mcp()->statusText();
+        // An agent reaches it as before.
+        testing::RawHTTPClient client(port);
+        client.send(testing::rawPost(port, testing::rpcMessage("initialize")));
+        const auto answer = client.readResponse();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+
+        EXPECT_TRUE(model->onboardingComplete());
+        EXPECT_EQ(model->mcp()->policy(), (MCPAccessPolicy{port, false, false}));
+        EXPECT_EQ(model->mcp()->settingsLostNote(), row.note);
+        // Nothing to say outside Settings: the server is on.
+        EXPECT_EQ(model->mcp()->mainWindowSettingsLostNote(), std::nullopt);
+        EXPECT_EQ(model->crawler().scanDefaults(),
+                  CrawlerSettings(std::make_shared<MemorySettingsStore>()).scanDefaults());
+        EXPECT_EQ(settingsFile().boolValue("mcp.enabled"), true);
+        EXPECT_EQ(settingsFile().integerValue("mcp.port"), port);
+        EXPECT_EQ(contentsOf(folder / "settings.json.corrupt-1"), file);
     }
 }
 

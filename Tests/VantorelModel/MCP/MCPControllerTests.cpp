@@ -7,6 +7,7 @@
 #include <Tests/VantorelModel/Support/ControllerFixture.h>
 #include <Tests/VantorelModel/Support/FileTesting.h>
 #include <VantorelModel/Platform/AppEnvironment.h>
+#include <VantorelModel/Settings/CrawlerSettings.h>
 #include <VantorelModel/Settings/SettingsFile.h>
 
 #include <algorithm>
@@ -81,6 +82,7 @@ TEST(MCPController, StaysOffAfterItsSettingsWereLostUntilTheUserTurnsItOn) {
         std::optional<std::string> note;
         // Once the user turns it on.
         bool requiresToken;
+        std::optional<std::string> noteOnceOn = std::nullopt;
     };
     const Case cases[] = {
         // A first launch: on while onboarding is not complete.
@@ -98,11 +100,16 @@ TEST(MCPController, StaysOffAfterItsSettingsWereLostUntilTheUserTurnsItOn) {
         {"the token requirement as text",
          R"({"mcp.enabled": true, "mcp.requireAuth": "true", "mcp.port": 19133})", true, false,
          lostKeys("the setting \"mcp.requireAuth\""), true},
-        {"network access as an integer", R"({"mcp.enabled": true, "mcp.listenOnNetwork": 1})", true,
-         false, lostKeys("the setting \"mcp.listenOnNetwork\""), false},
         {"every value of another kind",
          R"({"mcp.enabled": "yes", "mcp.port": "19133", "mcp.requireAuth": 1})", false, false,
          lostKeys("the settings \"mcp.enabled\", \"mcp.port\" and \"mcp.requireAuth\""), true},
+        // Named with them, one lost beside them that guards nothing; it is
+        // still at its default once the server is on.
+        {"the port and network access",
+         R"({"mcp.enabled": true, "mcp.port": "19133", "mcp.listenOnNetwork": 1})", true, false,
+         lostKeys("the settings \"mcp.listenOnNetwork\" and \"mcp.port\""), false,
+         "Vantorel could not read the setting \"mcp.listenOnNetwork\" in its settings file and "
+         "set the file aside, so that setting is back to its default."},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -118,6 +125,7 @@ TEST(MCPController, StaysOffAfterItsSettingsWereLostUntilTheUserTurnsItOn) {
         const auto controller = fixture.make(row.onboardingComplete, read());
         EXPECT_EQ(controller->isEnabled(), row.enabled);
         EXPECT_EQ(controller->settingsLostNote(), row.note);
+        EXPECT_EQ(controller->mainWindowSettingsLostNote(), row.note);
         // Stored at once, after the file that could not be read was set aside as it was.
         EXPECT_EQ(read()->boolValue("mcp.enabled"), row.enabled);
         EXPECT_FALSE(read()->lostStoredSettings());
@@ -140,13 +148,97 @@ TEST(MCPController, StaysOffAfterItsSettingsWereLostUntilTheUserTurnsItOn) {
             [&](MCPController::Property property) { told.push_back(property); });
         controller->setEnabled(true);
         fixture.main->runPending();
-        EXPECT_EQ(controller->settingsLostNote(), std::nullopt);
+        EXPECT_EQ(controller->settingsLostNote(), row.noteOnceOn);
+        EXPECT_EQ(controller->mainWindowSettingsLostNote(), std::nullopt);
         EXPECT_NE(std::find(told.begin(), told.end(), MCPController::Property::settingsLostNote),
                   told.end());
         EXPECT_EQ(fixture.listeners.made.size(), 1u);
         EXPECT_EQ(controller->requiresToken(), row.requiresToken);
         EXPECT_EQ(read()->boolValue("mcp.enabled"), true);
     }
+}
+
+TEST(MCPController, ASettingOfAnotherKindThatGuardsNoAccessIsNamedAndTheServerGoesAsTheOthersSay) {
+    const auto backToDefault = [](const std::string& key) {
+        return "Vantorel could not read the setting \"" + key +
+               "\" in its settings file and set the file aside, so that setting is back to its "
+               "default.";
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        bool onboardingComplete;
+        bool enabled;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"a crawler setting beside the switch",
+         R"({"mcp.enabled": true, "crawler.maxPages": "40", "mcp.port": 19133})", true, true,
+         backToDefault("crawler.maxPages")},
+        // Derived as on a first launch.
+        {"a crawler setting alone", R"({"crawler.concurrency": 1e300})", false, true,
+         backToDefault("crawler.concurrency")},
+        // What the user switched off stays off, and is no loss's doing.
+        {"a crawler setting beside the switch off",
+         R"({"mcp.enabled": false, "crawler.maxPages": "40"})", false, false,
+         backToDefault("crawler.maxPages")},
+        // Loopback, the narrower access, until the user chooses again.
+        {"network access as an integer", R"({"mcp.enabled": true, "mcp.listenOnNetwork": 1})", true,
+         true, backToDefault("mcp.listenOnNetwork")},
+    };
+    SettingsStore::Kinds kinds = MCPController::settingKinds();
+    const SettingsStore::Kinds crawlerKinds = CrawlerSettings::settingKinds();
+    kinds.insert(kinds.end(), crawlerKinds.begin(), crawlerKinds.end());
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testing::TemporaryDirectory folder;
+        const auto path = folder.path() / SettingsFile::fileName;
+        std::ofstream(path) << row.file;
+        ControllerFixture fixture;
+        const auto controller =
+            fixture.make(row.onboardingComplete, std::make_shared<SettingsFile>(path, kinds));
+        EXPECT_EQ(controller->isEnabled(), row.enabled);
+        EXPECT_EQ(controller->settingsLostNote(), row.note);
+        EXPECT_EQ(controller->mainWindowSettingsLostNote(), std::nullopt);
+        // The launch starts what is switched on, on 127.0.0.1.
+        if (controller->isEnabled())
+            controller->start();
+        ASSERT_EQ(fixture.listeners.made.size(), row.enabled ? 1u : 0u);
+        if (row.enabled) {
+            EXPECT_EQ(fixture.listeners.last()->scope, MCPAccessPolicy::BindScope::loopback);
+        }
+        // Set aside as it was, as the note says; the next launch reads
+        // what this one stored, with nothing to explain.
+        EXPECT_EQ(testing::contentsOf(folder.path() / "settings.json.corrupt-1"), row.file);
+        const auto next = std::make_shared<SettingsFile>(path, kinds);
+        EXPECT_EQ(next->boolValue("mcp.enabled"), row.enabled);
+        EXPECT_FALSE(next->lostStoredSettings());
+    }
+}
+
+TEST(MCPController, TheMainWindowsNoteOnLostSettingsGoesOnceSettingsOpen) {
+    testing::TemporaryDirectory folder;
+    const auto path = folder.path() / SettingsFile::fileName;
+    std::ofstream(path) << R"({"mcp.enabled": true, "mcp.port": "19133"})";
+    ControllerFixture fixture;
+    const auto controller =
+        fixture.make(true, std::make_shared<SettingsFile>(path, MCPController::settingKinds()));
+    const std::optional<std::string> note = controller->settingsLostNote();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(controller->mainWindowSettingsLostNote(), note);
+
+    std::vector<MCPController::Property> told;
+    const auto connection = controller->changed.connect(
+        [&](MCPController::Property property) { told.push_back(property); });
+    controller->settingsOpened();
+    EXPECT_EQ(told, std::vector{MCPController::Property::settingsLostNote});
+    EXPECT_EQ(controller->mainWindowSettingsLostNote(), std::nullopt);
+    // Settings still say why; the server stays off.
+    EXPECT_EQ(controller->settingsLostNote(), note);
+    EXPECT_FALSE(controller->isEnabled());
+    // Once is enough.
+    controller->settingsOpened();
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST(MCPController, ReadsThePortOnlyWhenUsersMayChooseIt) {

@@ -116,6 +116,7 @@ TEST(SettingsFile, AKnownKeyOfAnotherKindIsLostAndTheFileKeptAside) {
         {"an integer beyond the range of integers",
          R"({"count": 18446744073709551615})",
          {"count"}},
+        {"a number no integer holds", R"({"count": 1e300})", {"count"}},
         {"an integer for a Boolean", R"({"flag": 1})", {"flag"}},
     };
     for (const auto& row : cases) {
