@@ -78,7 +78,7 @@ MainWindow::MainWindow(ScreenServices services, std::optional<std::string> start
     m_menus = new AppMenus(m_services.model, menuBar(), this);
     // Return presses the focused button on every screen of the window.
     new DefaultAction(this, nullptr);
-    setOpenSettings([services = m_services] { showSettingsWindow(services); });
+    setOpenSettings([this, services = m_services] { showSettingsWindow(services, this); });
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("windowToolBar"));
     m_toolBar->setMovable(false);

@@ -1,6 +1,7 @@
 #include <Vantorel/Kit/ContainerScrollArea.h>
 #include <Vantorel/Kit/DefaultAction.h>
 #include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/WindowPlacement.h>
 #include <Vantorel/Settings/AboutView.h>
 #include <Vantorel/Settings/CrawlerSettingsView.h>
 #include <Vantorel/Settings/ExportSettingsView.h>
@@ -72,11 +73,14 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-SettingsWindow& SettingsWindow::open(ScreenServices services) {
+SettingsWindow& SettingsWindow::open(ScreenServices services, const QWidget* from) {
     QPointer<SettingsWindow>& window = theWindow();
     if (!window) {
         window = new SettingsWindow(std::move(services));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // Where the user works; raised again, it stays where they put it.
+        if (from)
+            placeOver(*window, *from);
     }
     window->show();
     window->raise();
@@ -88,8 +92,8 @@ SettingsWindow* SettingsWindow::current() {
     return theWindow().data();
 }
 
-void showSettingsWindow(ScreenServices services) {
-    SettingsWindow::open(std::move(services));
+void showSettingsWindow(ScreenServices services, const QWidget* from) {
+    SettingsWindow::open(std::move(services), from);
 }
 
 } // namespace vantorel
