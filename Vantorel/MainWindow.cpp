@@ -78,7 +78,7 @@ MainWindow::MainWindow(ScreenServices services, std::optional<std::string> start
     m_menus = new AppMenus(m_services.model, menuBar(), this);
     // Return presses the focused button on every screen of the window.
     new DefaultAction(this, nullptr);
-    setOpenSettings([services = m_services] { showSettingsWindow(services); });
+    setOpenSettings([this, services = m_services] { showSettingsWindow(services, this); });
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("windowToolBar"));
     m_toolBar->setMovable(false);
@@ -141,7 +141,8 @@ void MainWindow::showPage() {
         }
         m_pages->setCurrentWidget(m_onboarding);
         break;
-    case MainWindowState::Page::main:
+    case MainWindowState::Page::main: {
+        const bool afterOnboarding = m_onboarding && m_pages->currentWidget() == m_onboarding;
         if (!m_mainView) {
             m_mainView = new MainView(m_services, m_toolBar, {}, m_pages);
             m_mainView->sidebar()->mcpIndicator()->setOpenSettings(m_openSettings);
@@ -149,7 +150,12 @@ void MainWindow::showPage() {
         }
         m_pages->setCurrentWidget(m_mainView);
         m_mainView->render();
+        // The focus went with the onboarding's last step: the main view
+        // takes it, so that the keys act at once.
+        if (afterOnboarding)
+            m_mainView->takeFocus();
         break;
+    }
     }
     // A message stored meanwhile, and a sheet asked for meanwhile, show now.
     m_newScan->update();

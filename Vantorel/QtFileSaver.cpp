@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/DialogOwner.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/QtFileSaver.h>
 #include <VantorelModel/Screens/ReplaceQuestion.h>
@@ -64,7 +65,8 @@ protected:
 void QtFileSaver::chooseSaveLocation(const std::filesystem::path& folder,
                                      const std::string& suggestedName, ContentType type,
                                      Completion completion) {
-    auto* dialog = new ExportFileDialog(m_window);
+    // Over the sheet the export was asked from (a comparison), not the window behind it.
+    auto* dialog = new ExportFileDialog(dialogOwner(m_window));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

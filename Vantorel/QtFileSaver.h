@@ -8,8 +8,10 @@
 namespace vantorel {
 
 // The save dialog of exports: a window-modal file dialog opened without a
-// nested event loop, in the folder the model asks for, offering only the
-// export's kind of file, and asking before a name in use is replaced.
+// nested event loop over the window the export was asked from (the main
+// window, or the sheet open over it), in the folder the model asks for,
+// offering only the export's kind of file, and asking before a name in use
+// is replaced.
 class QtFileSaver final : public FileSaver {
 public:
     void setParentWindow(QWidget* window) { m_window = window; }

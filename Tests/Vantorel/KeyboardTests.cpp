@@ -2,10 +2,12 @@
 // windows on a real X server with a window manager: Return and Enter press
 // the focused button or row, and the default button only where the focused
 // control does not act on Return itself; a screen opens with its primary
-// action focused; Tab leaves the tables and stops only where a focus mark
-// shows; Escape and Ctrl+W close the settings window; the sidebar's cursor
-// stands on the selected website, and Delete and the menu keys ask to
-// delete it.
+// action focused, and the focus follows into Issues and out of onboarding;
+// a dialog opened from a sheet or the settings window gives the keys back
+// to it when it closes; Tab leaves the tables and stops only where a focus
+// mark shows; Escape and Ctrl+W close the settings window; the sidebar's
+// cursor stands on the selected website, and Delete and the menu keys ask
+// to delete it.
 
 #include <Tests/Support/LocalHTTPServer.h>
 #include <Tests/Vantorel/QtTesting.h>
@@ -17,7 +19,9 @@
 #include <Vantorel/Kit/Disclosure.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/Onboarding/OnboardingView.h>
+#include <Vantorel/QtFileSaver.h>
 #include <Vantorel/Screens/History/HistoryScreen.h>
+#include <Vantorel/Screens/History/ScanComparisonView.h>
 #include <Vantorel/Screens/Issues/IssuesScreen.h>
 #include <Vantorel/Screens/Overview/OverviewScreen.h>
 #include <Vantorel/Screens/Pages/PageDetail.h>
@@ -31,6 +35,7 @@
 #include <Vantorel/Shell/ScanAddressForm.h>
 #include <Vantorel/Shell/ScreenHost.h>
 #include <Vantorel/Shell/Sidebar.h>
+#include <VantorelMCP/Setup/MCPClientSetup.h>
 #include <VantorelModel/Screens/SidebarState.h>
 
 #include <QApplication>
@@ -49,7 +54,9 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -125,6 +132,24 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return ::testing::AssertionSuccess();
 }
 
+// The exports' save dialog as the application has it, over the window the
+// export was asked from, with each request counted; or, once `answer` is
+// set, no dialog and that file chosen at once.
+class CountingFileSaver final : public FileSaver {
+public:
+    void chooseSaveLocation(const std::filesystem::path& folder, const std::string& suggestedName,
+                            ContentType type, Completion completion) override {
+        ++asked;
+        if (answer)
+            completion(answer);
+        else
+            dialogs.chooseSaveLocation(folder, suggestedName, type, std::move(completion));
+    }
+    QtFileSaver dialogs;
+    std::optional<std::filesystem::path> answer;
+    int asked = 0;
+};
+
 // The main window over a model of local sites, shown and active, as a user
 // finds it after the start.
 class Desk {
@@ -134,9 +159,11 @@ public:
         // A caret that blinks would make a focused field look unfocused half the time.
         QApplication::setCursorFlashTime(0);
         routeSite(site);
+        fixture.fileSaver = saver;
         model = fixture.make();
         model->setOnboardingComplete(onboarded);
         window = std::make_unique<MainWindow>(desktop.services(model));
+        saver->dialogs.setParentWindow(window.get());
         window->show();
         EXPECT_TRUE(activate(*window));
         EXPECT_TRUE(processEventsUntil([&] { return window->hasLaunched(); }, 30000));
@@ -254,6 +281,35 @@ public:
             60000);
     }
 
+    // Two scans of the site compared from History: the sheet, loaded and active.
+    ScanComparisonView* compareTwoScans() {
+        scan(site.url("/"));
+        scan(site.url("/"));
+        model->setSection(AppModel::Section::history);
+        HistoryScreen* history = nullptr;
+        processEventsUntil(
+            [&] {
+                history = shown<HistoryScreen>();
+                return history && history->list()->count() == 2;
+            },
+            30000);
+        if (!history)
+            return nullptr;
+        history->list()->selectAll();
+        history->findChild<QPushButton*>(QStringLiteral("compareButton"))->click();
+        ScanComparisonView* sheet = nullptr;
+        processEventsUntil(
+            [&] {
+                sheet = window->findChild<ScanComparisonView*>();
+                return sheet && sheet->isVisible() &&
+                       sheet->findChild<QPushButton*>(QStringLiteral("exportButton"))->isEnabled();
+            },
+            30000);
+        if (!sheet || !activate(*sheet))
+            return nullptr;
+        return sheet;
+    }
+
     SettingsWindow* openSettings() {
         window->menus()->settingsAction()->trigger();
         SettingsWindow* settings = nullptr;
@@ -267,6 +323,7 @@ public:
     }
 
     testing::LocalHTTPServer site;
+    std::shared_ptr<CountingFileSaver> saver = std::make_shared<CountingFileSaver>();
     testing::SettingsModelFixture fixture;
     testing::FakeDesktop desktop;
     std::shared_ptr<AppModel> model;
@@ -283,13 +340,20 @@ struct ReturnCase {
     Qt::KeyboardModifiers modifiers;
     const char* outcome;
     bool onboarded;
-    // Shows the screen and gives the control to focus, or nothing for the
-    // screen as it opens, before any Tab or click.
+    // Shows the screen and gives the control to focus, or nothingFocused()
+    // for the screen as it opens, before any Tab or click.
     std::function<QWidget*(Desk&)> open;
     std::function<bool(const Desk&)> done;
 };
 
 constexpr Qt::KeyboardModifiers none = Qt::NoModifier;
+
+// What a case's `open` gives for a press on the screen as it opens, with
+// nothing in it focused: the window itself, made active again as the
+// window manager leaves it.
+QWidget* nothingFocused(Desk& desk) {
+    return desk.window.get();
+}
 
 bool sheetClosedWithoutAStart(const Desk& desk) {
     return !desk.window->newScan()->sheet() && !desk.model->selectedProjectID() &&
@@ -305,14 +369,19 @@ bool issuesOf(const Desk& desk, const std::string& code) {
            rawValue(*desk.model->issueCodeFilter()) == code;
 }
 
+// Issues shows with the focus in its table, where the arrows walk the rows.
+bool issuesTableHasFocus(const Desk& desk) {
+    const IssuesScreen* issues = desk.shown<IssuesScreen>();
+    return issues && QApplication::focusWidget() == issues->table();
+}
+
 std::vector<ReturnCase> returnCases() {
     const auto cancel = [](Desk& desk) -> QWidget* {
         NewScanSheet* sheet = desk.newScanWithAddress();
         return sheet ? sheet->cancelButton() : nullptr;
     };
     const auto welcome = [](Desk& desk) -> QWidget* {
-        desk.inStep("connectAgent");
-        return nullptr;
+        return desk.inStep("connectAgent") ? nothingFocused(desk) : nullptr;
     };
     const auto explore = [](Desk& desk) -> QWidget* {
         desk.scan(desk.site.url("/"));
@@ -330,7 +399,7 @@ std::vector<ReturnCase> returnCases() {
     };
     const auto exploredIssues = [](const Desk& desk) {
         return desk.model->section() == AppModel::Section::issues &&
-               desk.model->issueCodeFilter().has_value();
+               desk.model->issueCodeFilter().has_value() && issuesTableHasFocus(desk);
     };
     return {
         {"New Scan", "Cancel", Qt::Key_Return, none, "closes the sheet and starts nothing", true,
@@ -375,15 +444,15 @@ std::vector<ReturnCase> returnCases() {
              desk.inStep("scanHere")->click();
              desk.startFirstAudit(desk.site);
              desk.auditCompleted();
-             desk.inStep("startHereAction");
-             return nullptr;
+             return desk.inStep("startHereAction") ? nothingFocused(desk) : nullptr;
          },
          [](const Desk& desk) { return desk.onStep({Step::ConnectAgent{}}); }},
-        {"Overview", "Explore Issues", Qt::Key_Return, none, "shows the issue in Issues", true,
-         explore, exploredIssues},
+        {"Overview", "Explore Issues", Qt::Key_Return, none,
+         "shows the issue in Issues, its table focused", true, explore, exploredIssues},
         {"Overview", "Explore Issues", Qt::Key_Enter, Qt::KeypadModifier,
-         "shows the issue in Issues", true, explore, exploredIssues},
-        {"Overview", "an issue row", Qt::Key_Return, none, "shows the row's issue in Issues", true,
+         "shows the issue in Issues, its table focused", true, explore, exploredIssues},
+        {"Overview", "an issue row", Qt::Key_Return, none,
+         "shows the row's issue in Issues, its table focused", true,
          [](Desk& desk) -> QWidget* {
              desk.scan(desk.site.url("/"));
              QWidget* row = nullptr;
@@ -399,7 +468,9 @@ std::vector<ReturnCase> returnCases() {
                  desk.expected = row->property("issueCode").toString().toStdString();
              return row;
          },
-         [](const Desk& desk) { return issuesOf(desk, desk.expected); }},
+         [](const Desk& desk) {
+             return issuesOf(desk, desk.expected) && issuesTableHasFocus(desk);
+         }},
         {"New Scan", "Advanced options", Qt::Key_Return, none, "opens the advanced options", true,
          [](Desk& desk) -> QWidget* {
              NewScanSheet* sheet = desk.newScanWithAddress();
@@ -414,10 +485,23 @@ std::vector<ReturnCase> returnCases() {
          "copies the command (the default button)", false,
          [](Desk& desk) -> QWidget* {
              desk.inStep("connectAgent")->click();
-             desk.inStep("skip");
-             return nullptr;
+             return desk.inStep("skip") ? nothingFocused(desk) : nullptr;
          },
          [](const Desk& desk) { return !desk.desktop.clipboard->copies.empty(); }},
+        {"Connect your AI agent", "the website to test", Qt::Key_Return, none,
+         "copies the test prompt for that website, not the command", false,
+         [](Desk& desk) -> QWidget* {
+             desk.inStep("connectAgent")->click();
+             auto* site = desk.inStep<QLineEdit>("site");
+             if (site)
+                 QTest::keyClicks(site, QStringLiteral("shop.example"));
+             return site;
+         },
+         [](const Desk& desk) {
+             return desk.desktop.clipboard->copies.size() == 1 &&
+                    desk.desktop.clipboard->lastText() ==
+                        MCPClientSetup::testPrompt(std::string("shop.example"));
+         }},
         {"a first audit the site did not answer", "nothing yet", Qt::Key_Return, none,
          "tries again", false,
          [](Desk& desk) -> QWidget* {
@@ -425,8 +509,7 @@ std::vector<ReturnCase> returnCases() {
              desk.startFirstAudit("http://127.0.0.1:" + std::to_string(testing::unusedPort()) +
                                   "/");
              desk.auditCompleted();
-             desk.inStep("tryAgain");
-             return nullptr;
+             return desk.inStep("tryAgain") ? nothingFocused(desk) : nullptr;
          },
          [](const Desk& desk) { return desk.onStep({Step::AddWebsite{}}); }},
         {"History", "Show Scan…", Qt::Key_Return, none, "shows the selected scan, not Compare",
@@ -468,27 +551,210 @@ std::vector<ReturnCase> returnCases() {
     };
 }
 
+// One case from its screen to its outcome. A control that is missing or
+// does not take the focus, or a window that does not become active again,
+// fails the case: it never counts as a press with nothing focused.
+void pressReturn(const ReturnCase& c) {
+    Desk desk(c.onboarded);
+    QWidget* control = c.open(desk);
+    if (!control) {
+        ADD_FAILURE() << "the control to focus is missing";
+        return;
+    }
+    const ::testing::AssertionResult ready =
+        control == desk.window.get() ? desk.activatedAgain() : focusByTab(control);
+    if (!ready) {
+        ADD_FAILURE() << ready.message();
+        return;
+    }
+    const std::string focused = name(QApplication::focusWidget());
+    press(c.key, c.modifiers);
+    EXPECT_TRUE(processEventsUntil([&] { return c.done(desk); }, 10000))
+        << "with " << focused << " focused";
+}
+
+std::string caseName(const ReturnCase& c) {
+    return std::string(c.screen) + ", " + c.focus + ", " +
+           (c.key == Qt::Key_Return ? "Return" : "keypad Enter") + ": " + c.outcome;
+}
+
 TEST_F(Keyboard, ReturnAndEnterPressTheFocusedControlElseTheDefaultButton) {
     if (reportedFromRealDisplay())
         return;
     for (const ReturnCase& c : returnCases()) {
-        SCOPED_TRACE(std::string(c.screen) + ", " + c.focus + ", " +
-                     (c.key == Qt::Key_Return ? "Return" : "keypad Enter") + ": " + c.outcome);
-        Desk desk(c.onboarded);
-        QWidget* control = c.open(desk);
-        if (control) {
-            if (!focusByTab(control)) {
-                ADD_FAILURE() << name(control) << " could not be focused";
-                continue;
-            }
-        } else if (!desk.activatedAgain()) {
-            continue;
-        }
-        const std::string focused = name(QApplication::focusWidget());
-        press(c.key, c.modifiers);
-        EXPECT_TRUE(processEventsUntil([&] { return c.done(desk); }, 10000))
-            << "with " << focused << " focused";
+        SCOPED_TRACE(caseName(c));
+        pressReturn(c);
     }
+}
+
+// The cases above cannot pass without pressing what they name.
+TEST_F(Keyboard, ACaseFailsWhenItsControlIsMissingOrTakesNoFocus) {
+    if (reportedFromRealDisplay())
+        return;
+    // Whatever the press does, the outcome holds: only the control can fail the case.
+    const auto anyOutcome = [](const Desk&) { return true; };
+    const std::pair<ReturnCase, const char*> cases[] = {
+        {{"the main window", "a control that is gone", Qt::Key_Return, none, "fails", true,
+          [](Desk&) -> QWidget* { return nullptr; }, anyOutcome},
+         "missing"},
+        {{"the main window", "a disabled button", Qt::Key_Return, none, "fails", true,
+          [](Desk& desk) -> QWidget* {
+              auto* button = new QPushButton(QStringLiteral("Disabled"), desk.window.get());
+              button->setEnabled(false);
+              button->show();
+              return button;
+          },
+          anyOutcome},
+         "did not take the focus"},
+    };
+    for (const auto& [c, failure] : cases) {
+        SCOPED_TRACE(caseName(c));
+        EXPECT_NONFATAL_FAILURE(pressReturn(c), failure);
+    }
+}
+
+// A dialog opened from a sheet or from the settings window, by the keys.
+struct DialogCase {
+    const char* name;
+    // Opens the window and the dialog from it; gives the window.
+    std::function<QWidget*(Desk&)> open;
+    // The save dialog of exports asked for on the way.
+    int savesAsked;
+};
+
+// Export on the comparison sheet focused and pressed with the key.
+QWidget* exportFromTheComparison(Desk& desk, int key, Qt::KeyboardModifiers modifiers) {
+    const QPointer<ScanComparisonView> sheet = desk.compareTwoScans();
+    if (!sheet || !focusByTab(sheet->findChild<QPushButton*>(QStringLiteral("exportButton"))))
+        return nullptr;
+    press(key, modifiers);
+    processEventsUntil([&] { return !sheet; }, 500);
+    if (!sheet)
+        ADD_FAILURE() << "the key closed the sheet";
+    return sheet.data();
+}
+
+// A question of the settings window's MCP tab, asked by a key on its control.
+QWidget* askInSettings(Desk& desk, const char* control, int key) {
+    const QPointer<SettingsWindow> settings = desk.openSettings();
+    if (!settings)
+        return nullptr;
+    auto* button = settings->findChild<QAbstractButton*>(QString::fromUtf8(control));
+    if (!focusByTab(button))
+        return nullptr;
+    press(key);
+    return settings.data();
+}
+
+std::vector<DialogCase> dialogCases() {
+    return {
+        {"the comparison's save dialog, by Return on Export",
+         [](Desk& desk) { return exportFromTheComparison(desk, Qt::Key_Return, none); }, 1},
+        {"the comparison's save dialog, by keypad Enter on Export",
+         [](Desk& desk) {
+             return exportFromTheComparison(desk, Qt::Key_Enter, Qt::KeypadModifier);
+         },
+         1},
+        {"the alert of a comparison export that could not be saved",
+         [](Desk& desk) {
+             desk.saver->answer = std::filesystem::path("/nonexistent-folder/comparison.json");
+             return exportFromTheComparison(desk, Qt::Key_Return, none);
+         },
+         1},
+        {"the settings window's question before the token is regenerated",
+         [](Desk& desk) {
+             desk.fixture.controller->setRequireAuth(true);
+             return askInSettings(desk, "regenerateToken", Qt::Key_Return);
+         },
+         0},
+        {"the settings window's question before other devices may connect",
+         [](Desk& desk) { return askInSettings(desk, "allowNetwork", Qt::Key_Space); }, 0},
+    };
+}
+
+// Each dialog opens over the window it was opened from and gives the
+// keyboard back to it when it closes, whatever the window manager does:
+// Tab and Escape act there, and then the menus of the main window.
+TEST_F(Keyboard, ADialogFromASheetOrTheSettingsGivesTheKeysBackToItWhenItCloses) {
+    if (reportedFromRealDisplay())
+        return;
+    for (const DialogCase& c : dialogCases()) {
+        SCOPED_TRACE(c.name);
+        [&] {
+            Desk desk(true);
+            const QPointer<QWidget> owner = c.open(desk);
+            ASSERT_FALSE(owner.isNull()) << "no window to open the dialog from";
+            QPointer<QDialog> dialog;
+            ASSERT_TRUE(processEventsUntil([&] {
+                dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                return dialog && dialog != owner && dialog->isVisible();
+            })) << "no dialog";
+            EXPECT_EQ(desk.saver->asked, c.savesAsked);
+            ASSERT_NE(dialog->parentWidget(), nullptr);
+            EXPECT_EQ(dialog->parentWidget()->window(), owner.data())
+                << "the dialog belongs to " << name(dialog->parentWidget()->window());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 30000));
+
+            // Through the X server, to whichever window has the keyboard.
+            testing::pressOnDisplay(QStringLiteral("Escape"));
+            ASSERT_TRUE(processEventsUntil([&] { return !dialog || !dialog->isVisible(); }))
+                << "Escape leaves the dialog open";
+            ASSERT_FALSE(owner.isNull());
+            EXPECT_TRUE(owner->isVisible()) << "the window the dialog came from closed with it";
+            ASSERT_TRUE(processEventsUntil(
+                [&] { return QGuiApplication::focusWindow() == owner->windowHandle(); }, 10000))
+                << "the keyboard went to "
+                << (QGuiApplication::focusWindow()
+                        ? QGuiApplication::focusWindow()->title().toStdString()
+                        : std::string("no window"));
+            const QWidget* before = QApplication::focusWidget();
+            testing::pressOnDisplay(QStringLiteral("Tab"));
+            EXPECT_TRUE(processEventsUntil([&] {
+                const QWidget* now = QApplication::focusWidget();
+                return now && now != before && owner->isAncestorOf(now);
+            })) << "Tab does nothing";
+            testing::pressOnDisplay(QStringLiteral("Escape"));
+            EXPECT_TRUE(processEventsUntil([&] { return !owner || !owner->isVisible(); }))
+                << "Escape leaves " << name(owner) << " open";
+            ASSERT_TRUE(processEventsUntil(
+                [&] { return QGuiApplication::focusWindow() == desk.window->windowHandle(); },
+                10000));
+            testing::pressOnDisplay(QStringLiteral("alt+f"));
+            EXPECT_TRUE(processEventsUntil([] {
+                return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+            })) << "the File menu does not open";
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        }();
+    }
+}
+
+// When the agent connects, "Continue" takes the focus from the copy; the
+// step then moves on by itself to the main window, which opens with the
+// explored issue's table focused, so the keys act at once.
+TEST_F(Keyboard, AnAgentConnectingFocusesContinueAndTheMainWindowOpensFocused) {
+    if (reportedFromRealDisplay())
+        return;
+    Desk desk(false);
+    desk.inStep("scanHere")->click();
+    desk.startFirstAudit(desk.site);
+    ASSERT_TRUE(desk.auditCompleted());
+    desk.inStep("startHereAction")->click();
+    ASSERT_TRUE(processEventsUntil([&] { return desk.onStep({Step::ConnectAgent{}}); }));
+    ASSERT_TRUE(focusByTab(desk.inStep("copyConfiguration")));
+    auto* next = desk.inStep("continue");
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->isVisible());
+
+    desk.fixture.mcp.report({MCPServerPhase::Listening{desk.fixture.controller->policy().port}});
+    desk.fixture.controller->recordToolCall("list_scans");
+    // Before the step moves on by itself, a moment later.
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), next) << name(QApplication::focusWidget());
+
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return desk.model->onboardingComplete() && issuesTableHasFocus(desk); }, 30000))
+        << name(QApplication::focusWidget()) << " has the focus";
 }
 
 // The widgets Tab stops at from where the focus is, once round the window

@@ -194,8 +194,10 @@ MCPConnectStep::MCPConnectStep(std::shared_ptr<MCPController> mcp,
     connect(m_skip, &QPushButton::clicked, this, [this] { emit skipped(); });
     connect(m_continue, &QPushButton::clicked, this, [this] { emit agentConnected(); });
     // Return runs the default button (Continue once connected, else the
-    // copy) unless another button has focus.
+    // copy) unless another button has focus; in the website field it copies
+    // the prompt made from what was typed there.
     m_defaultAction = new DefaultAction(this, m_copy);
+    m_defaultAction->addSubmitField(m_site, [this] { copyPrompt(); });
 
     m_advance.setSingleShot(true);
     m_advance.setInterval(m_timing.autoAdvance);
@@ -299,10 +301,15 @@ void MCPConnectStep::render() {
     // The advance restarts whenever the connection comes, and stops when it goes.
     if (connected != m_wasConnected) {
         m_wasConnected = connected;
-        if (connected)
+        if (connected) {
             m_advance.start();
-        else
+            // What Return presses now has the focus too, unless the user is
+            // typing in the website field.
+            if (window()->focusWidget() != m_site)
+                m_continue->setFocus(Qt::OtherFocusReason);
+        } else {
             m_advance.stop();
+        }
     }
 }
 

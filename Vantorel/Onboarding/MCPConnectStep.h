@@ -4,8 +4,9 @@
 // text for the chosen client with its copy, a test prompt for the website
 // typed (the onboarding's address), and skip and continue. It switches the
 // server on when shown, counts the first tool call made after that as the
-// agent connecting, and moves on by itself a moment later unless the
-// connection is lost first. The rules are MCPConnectStepModel's.
+// agent connecting, gives "Continue" the focus then, and moves on by itself
+// a moment later unless the connection is lost first. The rules are
+// MCPConnectStepModel's.
 
 #include <VantorelModel/Observation/Signal.h>
 #include <VantorelModel/Screens/MCPConnectStepModel.h>

@@ -395,7 +395,9 @@ void MCPSetupPanel::render() {
     }
     m_instruction->setText(qtText(MCPClientSetup::instructions(state.client)));
     m_configuration->setContent(m_model.displayedConfiguration(), m_model.hidesToken());
+    m_configuration->setEnabled(m_model.offersConfiguration());
     m_copy->setText(qtText(m_model.copyButtonTitle()));
+    m_copy->setEnabled(m_model.offersConfiguration());
     m_regenerate->setVisible(mcp.requiresToken());
     m_copyFailed->setVisible(state.copyFailed);
     m_tokenNote->setVisible(mcp.requiresToken());

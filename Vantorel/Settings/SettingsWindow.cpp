@@ -1,6 +1,7 @@
 #include <Vantorel/Kit/ContainerScrollArea.h>
 #include <Vantorel/Kit/DefaultAction.h>
 #include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/WindowPlacement.h>
 #include <Vantorel/Settings/AboutView.h>
 #include <Vantorel/Settings/CrawlerSettingsView.h>
 #include <Vantorel/Settings/ExportSettingsView.h>
@@ -72,7 +73,7 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-SettingsWindow& SettingsWindow::open(ScreenServices services) {
+SettingsWindow& SettingsWindow::open(ScreenServices services, const QWidget* from) {
     // Its MCP tab, shown first, says why the server is off; the main
     // window need not say it any longer.
     if (MCPController* mcp = services.model->mcp())
@@ -81,6 +82,9 @@ SettingsWindow& SettingsWindow::open(ScreenServices services) {
     if (!window) {
         window = new SettingsWindow(std::move(services));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // Where the user works; raised again, it stays where they put it.
+        if (from)
+            placeOver(*window, *from);
     }
     window->show();
     window->raise();
@@ -92,8 +96,8 @@ SettingsWindow* SettingsWindow::current() {
     return theWindow().data();
 }
 
-void showSettingsWindow(ScreenServices services) {
-    SettingsWindow::open(std::move(services));
+void showSettingsWindow(ScreenServices services, const QWidget* from) {
+    SettingsWindow::open(std::move(services), from);
 }
 
 } // namespace vantorel

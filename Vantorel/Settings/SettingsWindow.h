@@ -1,9 +1,10 @@
 #pragma once
 
 // The settings window: one top-level window of fixed size with the tabs
-// MCP, Crawler, Exports and About. Opening it again raises the open one;
-// closing it drops its content, so the MCP panel's view state starts
-// afresh the next time. Escape and Ctrl+W close it too.
+// MCP, Crawler, Exports and About. It opens over the main window, on that
+// window's screen; opening it again raises the open one; closing it drops
+// its content, so the MCP panel's view state starts afresh the next time.
+// Escape and Ctrl+W close it too.
 
 #include <Vantorel/Kit/ScreenServices.h>
 
@@ -21,9 +22,10 @@ public:
 
     explicit SettingsWindow(ScreenServices services, QWidget* parent = nullptr);
 
-    // Shows the one settings window, made on first use; the main window's
-    // note on lost MCP settings goes.
-    static SettingsWindow& open(ScreenServices services);
+    // Shows the one settings window, made on first use over the window it
+    // is opened from (`from`, any widget of it) when one is given; the main
+    // window's note on lost MCP settings goes.
+    static SettingsWindow& open(ScreenServices services, const QWidget* from = nullptr);
     // The open window, if any.
     static SettingsWindow* current();
 
@@ -39,7 +41,7 @@ private:
     MCPSetupPanel* m_mcpPanel = nullptr;
 };
 
-// The menu command's and the sidebar indicator's way in.
-void showSettingsWindow(ScreenServices services);
+// The menu command's and the sidebar indicator's way in, from the main window.
+void showSettingsWindow(ScreenServices services, const QWidget* from);
 
 } // namespace vantorel

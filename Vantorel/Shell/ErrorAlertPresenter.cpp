@@ -1,8 +1,8 @@
+#include <Vantorel/Kit/DialogOwner.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Shell/ErrorAlertPresenter.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -32,9 +32,8 @@ void ErrorAlertPresenter::update() {
                                         m_isShowingOnboarding && m_isShowingOnboarding()))
         return;
     // Over a sheet that is up (a comparison), not behind it.
-    QWidget* parent = QApplication::activeModalWidget();
     m_alert = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(MainWindowState::alertTitle),
-                              qtText(*message), QMessageBox::Ok, parent ? parent : m_window);
+                              qtText(*message), QMessageBox::Ok, dialogOwner(m_window));
     m_alert->setObjectName(QStringLiteral("errorAlert"));
     makePlainText(*m_alert);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,6 +7,7 @@
 #include <VantorelModel/App/AppCommands.h>
 #include <VantorelModel/Screens/MainWindowState.h>
 
+#include <QListWidget>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -79,6 +80,12 @@ void MainView::render() {
         if (QWidget* top = window(); top && top != this)
             top->setWindowTitle(QString::fromUtf8(MainWindowState::windowTitle));
     }
+}
+
+void MainView::takeFocus() {
+    if (m_detail && m_detail->screenHost()->focusScreen())
+        return;
+    m_sidebar->list()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace vantorel

@@ -34,6 +34,10 @@ public:
     QWidget* noSelection() const { return m_noSelection; }
 
     void render();
+    // For a window whose focus went with what it showed before (the
+    // onboarding's last step): the shown screen's own control, else the
+    // list of websites.
+    void takeFocus();
 
 private:
     ScreenServices m_services;

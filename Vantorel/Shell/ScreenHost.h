@@ -4,7 +4,7 @@
 // the website and the section stay the same and hands it a changed scan
 // (a rescan that finished, another scan pinned), so the screen's filters,
 // sort order and selection survive; another website or section builds a
-// new screen.
+// new screen, which takes the focus when the one it replaces had it.
 
 #include <Vantorel/Kit/ResultScreen.h>
 #include <Vantorel/Kit/ScreenServices.h>
@@ -30,6 +30,9 @@ public:
 
     void show(AppModel::Section section, const Project& project, const ScanRecord& scan);
     ResultScreen* screen() const { return m_screen; }
+    // The shown screen's own control takes the focus, if it names one;
+    // gives whether it did.
+    bool focusScreen();
 
 private:
     ScreenServices m_services;

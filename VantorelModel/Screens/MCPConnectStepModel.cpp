@@ -2,6 +2,7 @@
 #include <VantorelMCP/Setup/MCPClientSetup.h>
 #include <VantorelModel/Screens/Clipboard.h>
 #include <VantorelModel/Screens/MCPConnectStepModel.h>
+#include <VantorelModel/Screens/MCPProblemRow.h>
 #include <VantorelModel/Screens/ScanAddressFormState.h>
 
 namespace vantorel {
@@ -68,8 +69,7 @@ std::string_view MCPConnectStepModel::copyConfigurationTitle() const {
 }
 
 bool MCPConnectStepModel::offersConfiguration() const {
-    // A client set up for a port another app holds would reach that app.
-    return !std::holds_alternative<MCPServerPhase::PortInUse>(m_mcp->state().value);
+    return MCPProblemRow::offersConfiguration(m_mcp->state());
 }
 
 bool MCPConnectStepModel::canCopyConfiguration() const {

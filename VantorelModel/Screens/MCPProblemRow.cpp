@@ -40,6 +40,10 @@ std::optional<MCPProblemRow> MCPProblemRow::of(const MCPController& mcp) {
     return make(mcp.tokenError(), mcp.state(), mcp.suggestedPort());
 }
 
+bool MCPProblemRow::offersConfiguration(const MCPServerPhase& state) {
+    return !std::holds_alternative<MCPServerPhase::PortInUse>(state.value);
+}
+
 void MCPProblemRow::perform(MCPController& mcp) const {
     switch (action) {
     case Action::restart:

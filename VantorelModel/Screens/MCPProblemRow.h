@@ -37,6 +37,12 @@ struct MCPProblemRow {
                                              std::optional<std::uint16_t> suggestedPort);
     static std::optional<MCPProblemRow> of(const MCPController& mcp);
 
+    // Whether the screens offer the configuration (shown as usable, copied)
+    // in this state. It names the configured port: while another app holds
+    // it, a client set up for it would reach that app, and the row says to
+    // copy the configuration again once Vantorel moved to another port.
+    static bool offersConfiguration(const MCPServerPhase& state);
+
     // "Try Again" restarts; "Use Port" moves to the suggested port with the
     // token and network settings unchanged, but never below the range a
     // user may choose.

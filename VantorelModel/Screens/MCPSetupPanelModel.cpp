@@ -1,6 +1,7 @@
 #include <VantorelMCP/Setup/MCPClientSetup.h>
 #include <VantorelModel/Screens/Clipboard.h>
 #include <VantorelModel/Screens/LocaleServices.h>
+#include <VantorelModel/Screens/MCPProblemRow.h>
 #include <VantorelModel/Screens/MCPSetupPanelModel.h>
 
 #include <variant>
@@ -80,6 +81,10 @@ std::string_view MCPSetupPanelModel::configurationAccessibleName(bool hidesToken
     return hidesToken ? "Configuration, with the access token hidden" : "Configuration";
 }
 
+bool MCPSetupPanelModel::offersConfiguration() const {
+    return MCPProblemRow::offersConfiguration(m_mcp->state());
+}
+
 std::string_view MCPSetupPanelModel::copyButtonTitle() const {
     return m_state.copied ? "Copied" : "Copy Configuration";
 }
@@ -121,6 +126,11 @@ void MCPSetupPanelModel::confirmRegenerate() {
 }
 
 void MCPSetupPanelModel::copyConfiguration(std::function<void()> done) {
+    if (!offersConfiguration()) {
+        if (done)
+            done();
+        return;
+    }
     // The endpoint of the moment of the press.
     std::string endpoint = m_mcp->endpointURL(m_state.target);
     if (!m_mcp->requiresToken()) {

@@ -111,6 +111,9 @@ public:
     std::string displayedConfiguration() const;
     bool hidesToken() const { return m_mcp->requiresToken(); }
     static std::string_view configurationAccessibleName(bool hidesToken);
+    // The snippet is shown as usable and copied only while no other app
+    // holds its port, as on the connect step.
+    bool offersConfiguration() const;
     std::string_view copyButtonTitle() const;
     std::string testPrompt() const;
 

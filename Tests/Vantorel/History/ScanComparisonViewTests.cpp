@@ -1,6 +1,7 @@
 // The comparison sheet's widgets: loading, the segments, details that
 // collapse after a tab switch, value-change rows, export through the
-// model's save dialog, and Return closing the sheet.
+// model's save dialog, Return closing the sheet, and Done alone looking
+// like the default button.
 
 #include <Tests/Vantorel/History/HistoryFixture.h>
 #include <Tests/Vantorel/LookTesting.h>
@@ -342,6 +343,29 @@ TEST(ScanComparisonView, ReturnPressesDoneAndALateLoadIsDropped) {
     delete sheet;
     // The comparison that arrives now has no sheet to go to.
     fixture.run();
+}
+
+// Done alone looks like the button Return presses, filled with the accent,
+// also while Export has the focus: the focus mark is not the default's.
+TEST(ScanComparisonView, DoneAloneLooksTheDefaultWhileExportHasTheFocus) {
+    application();
+    testing::inEachLook([](const testing::Look&) {
+        HistoryFixture fixture;
+        const TwoScans scans(fixture);
+        OpenSheet open(fixture, scans);
+        fixture.run();
+        QPushButton& exportButton = button(open.sheet, "exportButton");
+        QPushButton& done = button(open.sheet, "doneButton");
+        exportButton.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QColor accent = QApplication::palette().color(QPalette::Highlight);
+        const auto fill = [](QPushButton& pushButton) {
+            return pushButton.grab().toImage().pixelColor(6, pushButton.height() / 2);
+        };
+        EXPECT_EQ(fill(done), accent);
+        EXPECT_NE(fill(exportButton), accent);
+        EXPECT_FALSE(done.isDefault()) << "the dialog's own default mark is the focus ring's";
+    });
 }
 
 TEST(ScanComparisonView, ALongTabBuildsOnlyTheRowsInSight) {

@@ -239,18 +239,31 @@ TEST_F(MCPSetupPanelWidget, WithItsSettingsReadTheServerNeedsNoExplanation) {
     EXPECT_FALSE(shows("settingsLostNote"));
 }
 
-TEST_F(MCPSetupPanelWidget, APortConflictOffersTheNearbyPort) {
+// The nearby port is offered, and the configuration for the taken one is
+// not, as the row says: agents set up for it stop reaching Vantorel.
+TEST_F(MCPSetupPanelWidget, APortConflictOffersTheNearbyPortAndNotTheTakenOne) {
     fixture.takenPort = 18472;
     fixture.report({MCPServerPhase::PortInUse{18472}});
     ASSERT_TRUE(controller->suggestedPort());
     const std::uint16_t suggestion = *controller->suggestedPort();
     auto* fix = child<QPushButton>(*panel, "problemButton");
     EXPECT_EQ(fix->text().toStdString(), "Use Port " + std::to_string(suggestion));
+    EXPECT_TRUE(child<QLabel>(*panel, "problemMessage")
+                    ->text()
+                    .contains("agents set up for port 18472 stop reaching Vantorel"));
+    auto* copy = child<QPushButton>(*panel, "copyConfiguration");
+    auto* configuration = panel->findChild<MCPConfigurationText*>();
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(configuration->isEnabled());
     testing::saveScreenshot(*panel, "settings-mcp-port-in-use");
 
     fix->click();
     EXPECT_EQ(controller->policy().port, suggestion);
     EXPECT_EQ(child<QLineEdit>(*panel, "port")->text().toStdString(), std::to_string(suggestion));
+    fixture.report({MCPServerPhase::Listening{suggestion}});
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_TRUE(configuration->isEnabled());
+    EXPECT_TRUE(configuration->text().contains(QString::number(suggestion)));
 }
 
 TEST_F(MCPSetupPanelWidget, LastRequestShowsOnceAToolWasCalled) {

@@ -2,8 +2,8 @@
 
 // An application model for the settings and onboarding tests: an in-memory
 // store, an engine that scans only the pages of a local site, settings in memory, the
-// MCP controller of MCPWidgetFixture and an update channel of the test's
-// choice.
+// MCP controller of MCPWidgetFixture, an update channel of the test's
+// choice and the save dialog it sets, if any.
 
 #include <Tests/Vantorel/Settings/MCPWidgetFixture.h>
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
@@ -35,13 +35,15 @@ struct SettingsModelFixture {
         crawler = std::make_shared<CrawlerSettings>(mcp.settings);
         auto model = AppModel::create(
             engine, crawler, std::move(updates),
-            AppModel::Services{mcp.main, std::make_shared<WorkerPool>(1), mcp.settings, nullptr});
+            AppModel::Services{mcp.main, std::make_shared<WorkerPool>(1), mcp.settings, fileSaver});
         controller = mcp.make();
         model->setMCP(controller);
         return model;
     }
 
     MCPWidgetFixture mcp;
+    // The exports' save dialog, when a test sets one before make().
+    std::shared_ptr<FileSaver> fileSaver;
     std::shared_ptr<CrawlerSettings> crawler;
     std::shared_ptr<MCPController> controller;
 };

@@ -303,6 +303,30 @@ TEST_F(MCPSetupPanel, AFailedTokenLookupCopiesNothingUntilTheKeyringAnswers) {
     EXPECT_TRUE(panel->state().copied);
 }
 
+// While another app holds the port, the problem row says that agents set
+// up for it stop reaching Vantorel once it moves: the configuration for
+// that port is not offered, until the server listens on the one it moved to.
+TEST_F(MCPSetupPanel, ATakenPortOffersNoConfigurationUntilTheServerMoves) {
+    fixture.listeners.last()->report(testing::portInUse(18472));
+    fixture.main->runPending();
+    const auto row = MCPProblemRow::of(*controller);
+    ASSERT_TRUE(row && row->action == MCPProblemRow::Action::usePort);
+    EXPECT_FALSE(panel->offersConfiguration());
+    panel->copyConfiguration();
+    EXPECT_TRUE(clipboard->copies.empty());
+    EXPECT_FALSE(panel->state().copied);
+
+    row->perform(*controller);
+    fixture.main->runPending();
+    fixture.listeners.last()->report(listening(row->port));
+    fixture.main->runPending();
+    EXPECT_TRUE(panel->offersConfiguration());
+    panel->copyConfiguration();
+    ASSERT_EQ(clipboard->copies.size(), 1u);
+    EXPECT_NE(clipboard->copies[0].text.find(":" + std::to_string(row->port) + "/mcp"),
+              std::string::npos);
+}
+
 TEST_F(MCPSetupPanel, ACopyWaitingForTheKeyringEndsWithThePanel) {
     panel->setRequiresToken(true);
     bool done = false;

@@ -1,5 +1,6 @@
 #include <Vantorel/Kit/BusySpinner.h>
 #include <Vantorel/Kit/ContainerScrollArea.h>
+#include <Vantorel/Kit/DefaultAction.h>
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/Theme.h>
@@ -117,9 +118,16 @@ ScanComparisonView::ScanComparisonView(ScreenServices services, ScanRecord base,
     bar->addStretch(1);
     m_doneButton = new QPushButton(qtText(ComparisonView::doneTitle), this);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
-    m_doneButton->setDefault(true);
+    // Filled with the accent as the default button, not the dialog's default
+    // outline, which is the focus ring's own: a focused Export would look
+    // like the button Return presses.
+    m_doneButton->setAutoDefault(false);
+    Theme::applyButtonStyle(*m_doneButton, Theme::ButtonStyle::prominent);
     bar->addWidget(m_doneButton);
     layout->addLayout(bar);
+    // One path per Return press: a focused button (Export, a tab, a row's
+    // Details) is pressed itself; elsewhere Return presses Done.
+    new DefaultAction(this, m_doneButton);
 
     connect(m_doneButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_exportButton, &QPushButton::clicked, this, [this] {

@@ -4,7 +4,8 @@
 // (head) scan of one website, in five tabs, with "Export…" and "Done". A
 // window-modal dialog of 620 × 520; it loads its content once, when it is
 // made, with one call to the model, and drops a result that arrives after
-// it closed. Escape and "Done" (also Return) close it.
+// it closed. Escape and "Done" close it; Return presses the focused button
+// (Export, say), else "Done".
 
 #include <Vantorel/Kit/ScreenServices.h>
 #include <VantorelModel/Screens/ComparisonView.h>

@@ -362,6 +362,10 @@ void IssuesScreen::showScan(const ScanRecord& scan) {
     render();
 }
 
+QWidget* IssuesScreen::focusTarget() const {
+    return m_table;
+}
+
 void IssuesScreen::showEvent(QShowEvent* event) {
     ResultScreen::showEvent(event);
     m_offeredFindingCount.reset();

@@ -45,6 +45,7 @@ public:
     ~IssuesScreen() override;
 
     void showScan(const ScanRecord& scan) override;
+    QWidget* focusTarget() const override;
 
     // The search field for the window toolbar ("Filter by URL or text").
     // The screen owns it: the host places it and it goes with the screen.

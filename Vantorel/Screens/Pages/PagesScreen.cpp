@@ -214,6 +214,10 @@ void PagesScreen::showScan(const ScanRecord& scan) {
     render();
 }
 
+QWidget* PagesScreen::focusTarget() const {
+    return m_table;
+}
+
 void PagesScreen::render() {
     std::shared_ptr<const ScanContent> content =
         m_services.model ? m_services.model->content(m_scan.id) : nullptr;

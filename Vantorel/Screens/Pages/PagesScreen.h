@@ -49,6 +49,7 @@ public:
     ~PagesScreen() override;
 
     void showScan(const ScanRecord& scan) override;
+    QWidget* focusTarget() const override;
 
     const PagesView& viewState() const { return m_view; }
     // The filter field ("Filter by URL or title"); it belongs in the window's
