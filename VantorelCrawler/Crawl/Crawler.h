@@ -72,6 +72,9 @@ public:
         RobotsTxtFact fact;
         // The HTTP requests the fetch sent.
         std::int64_t requestCount = 0;
+        // The stop ended the fetch before an answer: robots.txt was not
+        // read, which says nothing of the site (the fact reads unreachable).
+        bool cancelled = false;
     };
 
     struct SitemapPhase {

@@ -194,6 +194,12 @@ CrawlResult Crawler::crawl(const URL& givenStartURL, const CrawlProgressCallback
     std::optional<RobotsTxt> startRobotsRules;
     if (configuration.respectRobotsTxt) {
         RobotsFetch robots = fetchRobotsTxt(startURL, startHostIsPrivate, false, context);
+        // A stop while robots.txt loads is the user's, not the site's: the
+        // file was not checked, so the facts hold none, as with the check off.
+        if (robots.cancelled) {
+            result.stopReason = CrawlResult::StopReason::cancelled;
+            return result;
+        }
         facts.robotsTxt = robots.fact;
         if (robots.fact.outcome == RobotsTxtFact::Outcome::unreachable) {
             result.stopReason = stop.stop_requested() ? CrawlResult::StopReason::cancelled

@@ -56,6 +56,7 @@ Crawler::RobotsFetch Crawler::fetchRobotsTxt(const URL& origin, bool startHostIs
         fact.outcome = RobotsTxtFact::Outcome::unreachable;
         fact.fetchError = followed.error;
         fact.transportFailure = followed.failure;
+        result.cancelled = followed.cancelled;
     } else {
         const HTTPResponse& response = *followed.response;
         fact.statusCode = response.statusCode;

@@ -93,7 +93,7 @@ std::unique_ptr<ChromiumProcess> ChromiumProcess::launch(const std::filesystem::
                                                          const std::vector<std::string>& extraFlags,
                                                          DevToolsConnection::EventHandler onEvent) {
     if (access(executable.c_str(), X_OK) != 0)
-        throw Error("Chromium was not found.");
+        throw Error(notFoundText);
 
     std::string folderTemplate =
         (std::filesystem::temp_directory_path() / "vantorel-chromium-XXXXXX").string();

@@ -18,6 +18,9 @@ namespace vantorel {
 
 class ChromiumProcess {
 public:
+    // Neither the given path nor PATH holds a browser that can run.
+    static constexpr const char* notFoundText = "Chromium was not found.";
+
     // The flags every browser starts with; --no-sandbox is added only when
     // running as root, where Chromium refuses its sandbox.
     static std::vector<std::string> launchFlags(const std::filesystem::path& profileFolder);

@@ -2,6 +2,7 @@
 #include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCore/Text/Unicode.h>
 #include <VantorelCrawler/Render/ChromiumBrowser.h>
+#include <VantorelCrawler/Render/ChromiumProcess.h>
 #include <VantorelCrawler/Render/ChromiumRenderer.h>
 #include <VantorelCrawler/Render/HTMLRenderFailure.h>
 #include <VantorelCrawler/Render/PrivateNetworkRules.h>
@@ -15,6 +16,10 @@ std::string ChromiumRenderer::timeoutText(std::chrono::duration<double> timeout)
     const double seconds = std::floor(std::max(0.0, timeout.count()));
     return "Rendering timed out after " + std::to_string(static_cast<std::int64_t>(seconds)) +
            " seconds.";
+}
+
+bool ChromiumRenderer::isUnavailableText(const std::optional<std::string>& renderError) {
+    return renderError && renderError->starts_with(unavailablePrefix);
 }
 
 ChromiumRenderer::ChromiumRenderer()
@@ -89,14 +94,16 @@ ChromiumRenderer::browser(std::chrono::steady_clock::time_point deadline, std::s
     try {
         const auto executable = m_browserPath ? m_browserPath : ChromiumProcess::findOnPath();
         if (!executable)
-            throw Error("Chromium was not found.");
+            throw Error(ChromiumProcess::notFoundText);
         started = ChromiumBrowser::launch(*executable, m_extraBrowserFlags, deadline, stop);
     } catch (const Cancelled&) {
         throw;
-    } catch (const Error&) {
+    } catch (const Error& error) {
         if (std::chrono::steady_clock::now() >= deadline)
             throw RenderSession::DeadlineReached{};
-        throw HTMLRenderFailure(unavailableText);
+        // The launch's own words say what to mend: install the browser, or
+        // see why it would not start.
+        throw HTMLRenderFailure(std::string(unavailablePrefix) + error.description());
     }
     std::lock_guard lock(m_mutex);
     m_browser = started;
@@ -134,7 +141,7 @@ RenderedDocument ChromiumRenderer::renderDocument(const std::string& html, const
         if (stop.stop_requested())
             throw Cancelled();
         if (blocking && !PrivateNetworkRules::available())
-            throw HTMLRenderFailure(unavailableText);
+            throw HTMLRenderFailure(networkRulesUnavailableText);
         if (!SiteURL::isHTTPScheme(baseURL.scheme()))
             throw HTMLRenderFailure(couldNotRenderText);
         auto session = std::make_shared<RenderSession>(

@@ -9,7 +9,8 @@
 //   megabytes) ends with its profile folder, and the next render starts a
 //   new one; a render that begins meanwhile never gets the one that ends.
 //   When it is missing or cannot start, every render fails with
-//   unavailableText and the crawler goes on with the served HTML.
+//   unavailablePrefix and the cause ("Chromium was not found."), and the
+//   crawler goes on with the served HTML.
 // - At most `maxConcurrent` renders at once, first come first served; each
 //   has `timeout` from the moment it got its slot, and then fails with
 //   "Rendering timed out after N seconds.". The limit covers every step,
@@ -40,6 +41,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -69,8 +71,15 @@ public:
         bool operator==(const Options&) const = default;
     };
 
-    static constexpr const char* unavailableText =
+    // What every render says while no browser can render it, the cause
+    // after the colon: the network rules could not be set up, or the
+    // browser could not be found, started or reached.
+    static constexpr std::string_view unavailablePrefix = "JavaScript rendering is unavailable: ";
+    static constexpr const char* networkRulesUnavailableText =
         "JavaScript rendering is unavailable: Chromium could not load its network rules.";
+    // A render error that says no browser could render: the page itself
+    // was never tried.
+    static bool isUnavailableText(const std::optional<std::string>& renderError);
     static constexpr const char* couldNotRenderText = "Chromium could not render the page.";
     static constexpr const char* processStoppedText =
         "The page's web content process stopped while rendering.";

@@ -26,7 +26,7 @@ namespace {
 bool comparable(const PageSnapshot& fresh, const PageSnapshot* stored) {
     if (fresh.statusCode == 0)
         return false;
-    return fresh.renderError != ChromiumRenderer::unavailableText ||
+    return !ChromiumRenderer::isUnavailableText(fresh.renderError) ||
            (stored && !stored->wasRendered());
 }
 

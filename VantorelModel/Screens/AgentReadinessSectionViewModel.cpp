@@ -48,10 +48,13 @@ discoveryRows(const AgentDiscoveryFacts& discovery) {
 AgentReadinessSectionViewModel AgentReadinessSectionViewModel::make(
     const std::optional<AgentReadinessReport>& report,
     const std::optional<AgentDiscoveryFacts>& discovery, const AgentReadinessCounts& counts,
-    const LocaleServices& locale, std::optional<std::int64_t> crawledPages) {
+    const LocaleServices& locale, std::optional<std::int64_t> crawledPages,
+    bool stoppedBeforeRobotsTxt) {
     AgentReadinessSectionViewModel section;
     if (report)
         section.robots = robotsPart(*report);
+    else if (stoppedBeforeRobotsTxt)
+        section.robotsNote = robotsStoppedFirst;
     if (discovery)
         section.discovery = discoveryRows(*discovery);
     else if (crawledPages == 0)

@@ -26,6 +26,10 @@ struct AgentReadinessSectionViewModel {
     static constexpr std::string_view robotsNotChecked =
         "Not checked: robots.txt wasn't read for this scan (turned off, or the scan predates "
         "robots.txt checks).";
+    // A scan stopped before any page may have been stopped while it loaded.
+    static constexpr std::string_view robotsStoppedFirst =
+        "Not checked: robots.txt wasn't read for this scan (the scan stopped first, or it was "
+        "turned off).";
     static constexpr std::string_view emergingStandardsHeading = "Emerging standards";
     static constexpr std::string_view discoveryNotChecked =
         "Not checked: this scan predates these checks or they were turned off.";
@@ -66,8 +70,9 @@ struct AgentReadinessSectionViewModel {
         bool operator==(const Robots&) const = default;
     };
 
-    // Absent: robotsNotChecked in its place.
+    // Absent: robotsNote in its place.
     std::optional<Robots> robots;
+    std::string_view robotsNote = robotsNotChecked;
     // Absent: discoveryNote in its place; present: the disclaimer above the rows.
     std::optional<std::vector<FactRow>> discovery;
     std::string_view discoveryNote = discoveryNotChecked;
@@ -80,7 +85,8 @@ struct AgentReadinessSectionViewModel {
                                                const std::optional<AgentDiscoveryFacts>& discovery,
                                                const AgentReadinessCounts& counts,
                                                const LocaleServices& locale,
-                                               std::optional<std::int64_t> crawledPages = {});
+                                               std::optional<std::int64_t> crawledPages = {},
+                                               bool stoppedBeforeRobotsTxt = false);
 
     // "Agent readiness findings: 2 critical, 1 warning. Counted separately …"
     static std::string findingsSummaryText(const AgentReadinessCounts& counts,

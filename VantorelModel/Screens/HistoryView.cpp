@@ -72,7 +72,8 @@ HistoryView::RowTexts HistoryView::texts(const ScanHistoryRow& row, const Locale
     texts.showsShownMark = row.isShown;
     texts.statusLine = statusText(scan);
     if (scan.renderJavaScript)
-        texts.statusLine += renderedSuffix;
+        texts.statusLine +=
+            renderingFailedOnEveryPage(scan) ? renderingFailedSuffix : renderedSuffix;
     if (scan.summary) {
         Counts counts;
         counts.pages = locale.groupedCount(scan.summary->pagesAnalyzed, "page", "pages");

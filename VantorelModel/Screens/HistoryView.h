@@ -56,7 +56,9 @@ using ScanHistoryTrailing = std::variant<ScanHistoryCounts, ScanHistorySpinner, 
 struct ScanHistoryRowTexts {
     std::string startedAt; // abbreviated date and short time
     bool showsShownMark = false;
-    std::string statusLine; // status label, " · JavaScript rendered" when rendered
+    // The status label, then " · JavaScript rendered" when rendering was on,
+    // or renderingFailedSuffix when no page could be rendered.
+    std::string statusLine;
     ScanHistoryTrailing trailing;
     bool operator==(const ScanHistoryRowTexts&) const = default;
 };
@@ -88,6 +90,7 @@ public:
     static constexpr std::string_view deleteMenuTitle = "Delete Scan\u2026";
     static constexpr std::string_view shownMark = "Shown";
     static constexpr std::string_view renderedSuffix = " \u00b7 JavaScript rendered";
+    static constexpr std::string_view renderingFailedSuffix = " \u00b7 JavaScript rendering failed";
     static constexpr std::string_view deleteConfirmationTitle = "Delete this scan?";
     static constexpr std::string_view deleteConfirmationMessage =
         "Its pages and findings are removed from this computer.";

@@ -68,12 +68,12 @@ OnboardingModel::Completion OnboardingModel::completion(const std::string& scanI
         return Failure{std::string(failureFallback)};
     }
     const auto content = m_model->content(scanID);
-    // A site that gave no HTTP response was not audited: its findings would
-    // only give advice about what could not be fetched.
+    // A site that gave no HTTP response, or withheld its start page, was not
+    // audited: its findings would only give advice about what could not be read.
     if (content)
-        if (const auto noAnswer =
-                OverviewViewModel::noAnswer(*record, content->facts, content->pages))
-            return Failure{noAnswer->message};
+        if (const auto unread =
+                OverviewViewModel::unreadSite(*record, content->facts, content->pages))
+            return Failure{unread->message};
     const ScanSummary& summary = *record->summary;
     Result result;
     // A stopped audit shows what it found so far, and says that it is not all.

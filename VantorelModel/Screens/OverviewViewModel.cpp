@@ -2,6 +2,7 @@
 #include <VantorelCore/Display/IssueScope.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
+#include <VantorelCore/HTTPFacts/RetryAfter.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Wording.h>
@@ -21,6 +22,9 @@ namespace vantorel {
 
 namespace {
 
+constexpr std::string_view stoppedFirst =
+    "Not checked (the scan stopped first, or it was turned off)";
+
 // An error text that says something; an empty one counts as none.
 const std::string* errorText(const ScanRecord& scan) {
     return scan.error && !scan.error->empty() ? &*scan.error : nullptr;
@@ -31,15 +35,39 @@ bool anyPageCrawled(const ScanRecord& scan) {
     return !scan.summary || scan.summary->pagesAnalyzed > 0;
 }
 
+// The user's Stop, or the application's end: the crawl did not finish its phases.
+bool crawlStopped(const ScanRecord& scan) {
+    return scan.stopReason == rawValue(CrawlResult::StopReason::cancelled);
+}
+
 std::string sitemapsNotChecked(const ScanRecord& scan, const CrawlFacts& facts) {
     // A crawl that reads sitemaps requests at least the default location, so
     // an empty list means none was requested: the crawl ended at robots.txt,
     // was stopped before it got there, or was told not to read them.
     if (facts.robotsTxt && facts.robotsTxt->outcome == RobotsTxtFact::Outcome::unreachable)
         return "Not checked (the crawl stopped at robots.txt)";
-    if (scan.stopReason == rawValue(CrawlResult::StopReason::cancelled) && !anyPageCrawled(scan))
-        return "Not checked (the scan stopped first, or it was turned off)";
+    if (crawlStopped(scan) && !anyPageCrawled(scan))
+        return std::string(stoppedFirst);
     return "Not checked (turned off)";
+}
+
+std::string missingPagesSummary(const ScanRecord& scan, const CrawlFacts& facts) {
+    // The probes run after the crawl, which a stop ends first.
+    if (!facts.missingPageProbes && crawlStopped(scan) && anyPageCrawled(scan))
+        return std::string(stoppedFirst);
+    return scan.summary
+               ? MissingPageProbe::summary(facts.missingPageProbes, scan.summary->pagesAnalyzed)
+               : MissingPageProbe::summary(facts.missingPageProbes);
+}
+
+const PageSnapshot* startPage(const ScanRecord& scan, const std::vector<PageSnapshot>& pages) {
+    const auto startURL = URL::parse(scan.startURL);
+    if (!startURL)
+        return nullptr;
+    const auto key = SiteURL::normalizedString(*startURL);
+    const auto start = std::find_if(pages.begin(), pages.end(),
+                                    [&](const PageSnapshot& page) { return page.url == key; });
+    return start == pages.end() ? nullptr : &*start;
 }
 
 void selectIssues(AppModel& model) {
@@ -63,6 +91,13 @@ OverviewViewModel::HeaderLink OverviewViewModel::headerLink(const Project& proje
 
 std::string OverviewViewModel::statusLine(const ScanRecord& scan, const LocaleServices& locale) {
     return statusText(scan) + " · " + locale.dateTime(scan.startedAt);
+}
+
+std::optional<std::string_view> OverviewViewModel::renderingNote(const ScanRecord& scan) {
+    if (!scan.renderJavaScript)
+        return std::nullopt;
+    return renderingFailedOnEveryPage(scan) ? javaScriptRenderingFailedNote
+                                            : javaScriptRenderedNote;
 }
 
 std::string OverviewViewModel::sincePreviousScanText(const ScanComparison& comparison) {
@@ -104,7 +139,15 @@ OverviewViewModel::startHere(const std::vector<Finding>& findings) {
     return StartHere{.finding = std::move(*finding), .sameIssueCount = count};
 }
 
-std::optional<OverviewViewModel::NoAnswer>
+std::optional<OverviewViewModel::Lead>
+OverviewViewModel::unreadSite(const ScanRecord& scan, const CrawlFacts& facts,
+                              const std::vector<PageSnapshot>& pages) {
+    if (auto lead = noAnswer(scan, facts, pages))
+        return lead;
+    return withheldStartPage(scan, pages);
+}
+
+std::optional<OverviewViewModel::Lead>
 OverviewViewModel::noAnswer(const ScanRecord& scan, const CrawlFacts& facts,
                             const std::vector<PageSnapshot>& pages) {
     if (!scan.reachedNoPage())
@@ -116,24 +159,71 @@ OverviewViewModel::noAnswer(const ScanRecord& scan, const CrawlFacts& facts,
         robots && robots->statusCode == 0 &&
         robots->outcome == RobotsTxtFact::Outcome::unreachable && !robots->redirects)
         words = pageStatusSummary(0, robots->fetchError, robots->transportFailure);
-    const auto startURL = URL::parse(scan.startURL);
-    if (!words && startURL) {
-        const auto key = SiteURL::normalizedString(*startURL);
-        const auto start = std::find_if(pages.begin(), pages.end(),
-                                        [&](const PageSnapshot& page) { return page.url == key; });
-        if (start != pages.end() && start->statusCode == 0 && start->redirects.empty())
-            words = pageStatusSummary(0, start->fetchError, start->effectiveTransportFailure());
-    }
+    if (const PageSnapshot* start = startPage(scan, pages);
+        !words && start && start->statusCode == 0 && start->redirects.empty())
+        words = pageStatusSummary(0, start->fetchError, start->effectiveTransportFailure());
     if (!words)
         return std::nullopt;
     if (!words->ends_with('.'))
         *words += '.';
-    return NoAnswer{
+    return Lead{
         .title = std::string(noAnswerTitle),
         .message = "Vantorel got no HTTP response from " + scan.startURL + ". " + *words +
                    " Check that the server is running and that this computer can reach it: the "
                    "address and port, DNS, firewall rules and the TLS certificate. Then scan "
                    "again.",
+    };
+}
+
+std::optional<OverviewViewModel::Lead>
+OverviewViewModel::withheldStartPage(const ScanRecord& scan,
+                                     const std::vector<PageSnapshot>& pages) {
+    // Every page the scan read withheld itself or got no answer, so the
+    // start page's status is one that withholds it.
+    if (!scan.readNoPage())
+        return std::nullopt;
+    const PageSnapshot* start = startPage(scan, pages);
+    if (!start || start->statusCode == 0)
+        return std::nullopt;
+    std::string asked = scan.startURL;
+    if (!start->redirects.empty() && start->finalURL != start->url)
+        asked += ", was sent on to " + start->finalURL + ",";
+    std::string answer = httpStatusText(start->statusCode) + ".";
+    // Read at the time the answer came, as the finding's detail is.
+    if (start->retryAfter)
+        answer +=
+            " " +
+            RetryAfter::describe(*start->retryAfter, scan.finishedAt.value_or(scan.startedAt)) +
+            ".";
+    return Lead{
+        .title = std::string(withheldTitle),
+        .message = "Vantorel asked for " + asked + " and got " + answer +
+                   " Nothing of the site was read, so this scan says nothing about its pages. A "
+                   "CDN, firewall or bot protection may be turning crawlers away: allow "
+                   "Vantorel's user agent, or scan again later.",
+    };
+}
+
+std::optional<OverviewViewModel::Lead> OverviewViewModel::noPageAnalyzed(const ScanRecord& scan) {
+    if (!scan.summary || scan.summary->pagesAnalyzed > 0)
+        return std::nullopt;
+    std::string message;
+    switch (scan.status) {
+    case ScanStatus::cancelled:
+        message = "The scan was stopped before any page was analyzed";
+        break;
+    case ScanStatus::interrupted:
+        message = "The scan was interrupted before any page was analyzed: Vantorel quit while it "
+                  "ran";
+        break;
+    default:
+        message = "This scan ended before any page was analyzed";
+        break;
+    }
+    return Lead{
+        .title = std::string(noPageTitle),
+        .message = message + ", so it says nothing about the site's issues. Scan again to audit "
+                             "the site.",
     };
 }
 
@@ -152,31 +242,46 @@ OverviewViewModel::issueCountRows(const ScanSummary& summary) {
     return rows;
 }
 
+std::string_view OverviewViewModel::noIssueRowsText(const ScanSummary& summary) {
+    return summary.pagesAnalyzed > 0 ? nothingToFix : nothingChecked;
+}
+
 std::vector<OverviewViewModel::CrawlRow>
 OverviewViewModel::crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
-                             const LocaleServices& locale) {
+                             const std::vector<PageSnapshot>& pages, const LocaleServices& locale) {
     std::vector<CrawlRow> rows;
-    rows.push_back({"robots.txt", robotsTxtSummary(facts)});
+    rows.push_back({"robots.txt", robotsTxtSummary(scan, facts)});
     rows.push_back({"Sitemaps", sitemapsSummary(scan, facts, locale)});
     if (!facts.blockedByRobots.empty())
         rows.push_back({"Blocked by robots.txt",
                         Text::countedText(static_cast<std::int64_t>(facts.blockedByRobots.size()),
                                           "URL", "URLs") +
                             " not fetched"});
-    const std::string missingPages =
-        scan.summary
-            ? MissingPageProbe::summary(facts.missingPageProbes, scan.summary->pagesAnalyzed)
-            : MissingPageProbe::summary(facts.missingPageProbes);
-    rows.push_back({"Missing pages", missingPages, /*multiline=*/true});
-    rows.push_back({"Rendering", renderingSummary(scan, locale)});
+    rows.push_back({"Missing pages", missingPagesSummary(scan, facts), /*multiline=*/true});
+    // The pages are read for the renderer's reason only when no page could
+    // be rendered; the reason makes the row a sentence or two.
+    const bool unrendered = renderingFailedOnEveryPage(scan);
+    rows.push_back(
+        {"Rendering",
+         renderingSummary(scan, unrendered ? sharedRenderError(pages) : std::nullopt, locale),
+         /*multiline=*/unrendered});
     rows.push_back({"Scope", scopeSummary(scan, locale)});
     if (const auto* error = errorText(scan))
         rows.push_back({"Error", *error});
     return rows;
 }
 
-std::string OverviewViewModel::robotsTxtSummary(const CrawlFacts& facts) {
-    return facts.robotsTxt ? facts.robotsTxt->statusText() : "Not checked (turned off)";
+std::string OverviewViewModel::robotsTxtSummary(const ScanRecord& scan, const CrawlFacts& facts) {
+    if (facts.robotsTxt)
+        return facts.robotsTxt->statusText();
+    if (stoppedBeforeRobotsTxt(scan, facts))
+        return std::string(stoppedFirst);
+    return "Not checked (turned off)";
+}
+
+bool OverviewViewModel::stoppedBeforeRobotsTxt(const ScanRecord& scan, const CrawlFacts& facts) {
+    // robots.txt comes first: a scan stopped while it loaded has no page either.
+    return !facts.robotsTxt && crawlStopped(scan) && !anyPageCrawled(scan);
 }
 
 std::string OverviewViewModel::sitemapsSummary(const ScanRecord& scan, const CrawlFacts& facts,
@@ -197,15 +302,38 @@ std::string OverviewViewModel::sitemapsSummary(const ScanRecord& scan, const Cra
 }
 
 std::string OverviewViewModel::renderingSummary(const ScanRecord& scan,
+                                                const std::optional<std::string>& renderError,
                                                 const LocaleServices& locale) {
     if (!scan.renderJavaScript)
         return "Served HTML only (JavaScript rendering was off)";
     if (!anyPageCrawled(scan))
         return "Not checked (no page was crawled)";
+    if (renderingFailedOnEveryPage(scan)) {
+        std::string text = "JavaScript rendering was on, but no page could be rendered; pages "
+                           "were judged on their served HTML.";
+        if (renderError)
+            text += " " + *renderError;
+        return text;
+    }
     if (!scan.javaScriptDependency)
         return "JavaScript rendered with Chromium";
     return "JavaScript rendered with Chromium and compared with the served HTML on " +
            locale.groupedCount(scan.javaScriptDependency->comparedPages, "page", "pages");
+}
+
+std::optional<std::string>
+OverviewViewModel::sharedRenderError(const std::vector<PageSnapshot>& pages) {
+    const std::string* shared = nullptr;
+    for (const auto& page : pages) {
+        if (!page.renderError)
+            continue;
+        if (shared && *shared != *page.renderError)
+            return std::nullopt;
+        shared = &*page.renderError;
+    }
+    if (!shared)
+        return std::nullopt;
+    return *shared;
 }
 
 std::string OverviewViewModel::scopeSummary(const ScanRecord& scan, const LocaleServices& locale) {

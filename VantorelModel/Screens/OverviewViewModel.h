@@ -35,12 +35,18 @@ struct OverviewViewModel {
 
     static constexpr std::string_view issuesSectionTitle = "Issues in this scan";
     static constexpr std::string_view nothingToFix = "Nothing to fix.";
+    // In place of nothingToFix when no page was analysed: nothing was looked at.
+    static constexpr std::string_view nothingChecked = "Not checked: no page was crawled.";
     static constexpr std::string_view crawlSectionTitle = "Crawl";
     static constexpr std::string_view noStartHere = "No critical issues or warnings in this scan.";
     static constexpr std::string_view noStartHereSymbol = "checkmark.seal";
     static constexpr std::string_view javaScriptRenderedNote = "· JavaScript rendered";
+    static constexpr std::string_view javaScriptRenderingFailedNote =
+        "· JavaScript rendering failed";
     static constexpr std::string_view noAnswerTitle = "The site didn't answer";
-    static constexpr std::string_view noAnswerSymbol = "exclamationmark.triangle";
+    static constexpr std::string_view withheldTitle = "The site withheld its pages";
+    static constexpr std::string_view noPageTitle = "No page was read";
+    static constexpr std::string_view leadSymbol = "exclamationmark.triangle";
 
     // What the screen shows under its header.
     enum class Body {
@@ -85,13 +91,13 @@ struct OverviewViewModel {
         bool operator==(const StartHere&) const = default;
     };
 
-    // What leads the results in place of the start-here card when the site
-    // did not answer.
-    struct NoAnswer {
+    // What leads the results in place of the start-here card when the scan
+    // read nothing of the site: a finding's advice would not say what matters.
+    struct Lead {
         std::string title;
         std::string message;
 
-        bool operator==(const NoAnswer&) const = default;
+        bool operator==(const Lead&) const = default;
     };
 
     struct IssueCountRow {
@@ -115,6 +121,9 @@ struct OverviewViewModel {
     static HeaderLink headerLink(const Project& project);
     // The status text, " · " and the start time.
     static std::string statusLine(const ScanRecord& scan, const LocaleServices& locale);
+    // The header's note beside the status: rendered, or asked to render and
+    // no page could be; none when rendering was off.
+    static std::optional<std::string_view> renderingNote(const ScanRecord& scan);
     // "Since the previous scan: 2 resolved, 1 new"
     static std::string sincePreviousScanText(const ScanComparison& comparison);
     static EmptyStateContent emptyState(const ScanRecord& scan, bool scanRunning);
@@ -122,27 +131,57 @@ struct OverviewViewModel {
     // Nothing when the scan has no critical, high or warning finding outside
     // agent readiness.
     static std::optional<StartHere> startHere(const std::vector<Finding>& findings);
+    // The lead of a scan that read nothing of the site, the first of
+    // noAnswer and withheldStartPage that applies: what the results and the
+    // first audit lead with in place of a finding.
+    static std::optional<Lead> unreadSite(const ScanRecord& scan, const CrawlFacts& facts,
+                                          const std::vector<PageSnapshot>& pages);
     // When the scan reached no page and a request for its start address
     // (its origin's robots.txt, or the page) got no HTTP response:
     // that plain fact in the transport's words, and what to check. Nothing
     // otherwise, also where the server answered with an error or a redirect.
-    static std::optional<NoAnswer> noAnswer(const ScanRecord& scan, const CrawlFacts& facts,
-                                            const std::vector<PageSnapshot>& pages);
+    static std::optional<Lead> noAnswer(const ScanRecord& scan, const CrawlFacts& facts,
+                                        const std::vector<PageSnapshot>& pages);
+    // When the scan read no page and its start page answered, withholding
+    // itself (401, 403, 429, 5xx): the status and its Retry-After, and what
+    // may cause it. Nothing otherwise.
+    static std::optional<Lead> withheldStartPage(const ScanRecord& scan,
+                                                 const std::vector<PageSnapshot>& pages);
+    // When the scan analysed no page and has no finding to start with (it
+    // was stopped or interrupted first, say): that it read nothing. The
+    // screen shows it only after unreadSite and startHere gave none.
+    static std::optional<Lead> noPageAnalyzed(const ScanRecord& scan);
 
     // The SEO codes of the summary, by catalog severity, then count (larger
     // first), then raw value; counts under a raw value that names no code
     // are left out.
     static std::vector<IssueCountRow> issueCountRows(const ScanSummary& summary);
+    // What the section says without rows: nothingToFix, or nothingChecked
+    // when no page was analysed.
+    static std::string_view noIssueRowsText(const ScanSummary& summary);
 
+    // `pages`: the scan's pages, which hold the renderer's errors.
     static std::vector<CrawlRow> crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
+                                           const std::vector<PageSnapshot>& pages,
                                            const LocaleServices& locale);
-    static std::string robotsTxtSummary(const CrawlFacts& facts);
+    // The fact's status, or why robots.txt was not checked.
+    static std::string robotsTxtSummary(const ScanRecord& scan, const CrawlFacts& facts);
+    // No robots.txt was read and the scan was stopped before any page: it
+    // may have been stopped while robots.txt loaded, or the file was not
+    // asked for.
+    static bool stoppedBeforeRobotsTxt(const ScanRecord& scan, const CrawlFacts& facts);
     // What was read, or why no sitemap was requested.
     static std::string sitemapsSummary(const ScanRecord& scan, const CrawlFacts& facts,
                                        const LocaleServices& locale);
     // The rendering setting, and what it rendered; "Not checked" when the
-    // scan crawled no page.
-    static std::string renderingSummary(const ScanRecord& scan, const LocaleServices& locale);
+    // scan crawled no page. `renderError`: what the renderer said, when the
+    // pages it failed on all say the same.
+    static std::string renderingSummary(const ScanRecord& scan,
+                                        const std::optional<std::string>& renderError,
+                                        const LocaleServices& locale);
+    // The error every page whose rendering failed gives; none when no page
+    // failed or they fail for different reasons.
+    static std::optional<std::string> sharedRenderError(const std::vector<PageSnapshot>& pages);
     static std::string scopeSummary(const ScanRecord& scan, const LocaleServices& locale);
 
     // For the scan's start address; nothing when it does not parse or the

@@ -1,3 +1,4 @@
+#include <VantorelCore/Findings/IssueCode.h>
 #include <VantorelModel/Screens/ScreenTexts.h>
 
 namespace vantorel {
@@ -19,6 +20,16 @@ std::string statusText(const ScanRecord& scan) {
         return "Interrupted";
     }
     return "Completed";
+}
+
+bool renderingFailedOnEveryPage(const ScanRecord& scan) {
+    if (!scan.renderJavaScript || !scan.summary || scan.summary->pagesAnalyzed == 0 ||
+        scan.javaScriptDependency)
+        return false;
+    // A dependency summary exists once any page was compared with its rendering.
+    const auto& counts = scan.summary->countsByCode;
+    const auto failed = counts.find(std::string(rawValue(IssueCode::jsRenderFailed)));
+    return failed != counts.end() && failed->second > 0;
 }
 
 std::string_view scopeName(CrawlScope scope) {

@@ -14,6 +14,12 @@ namespace vantorel {
 // reached)", "Stopped (partial results)" …
 std::string statusText(const ScanRecord& scan);
 
+// Rendering was asked for and pages were analysed, yet rendering failed and
+// no page was compared with its rendering: as far as the record tells, no
+// page could be rendered (no browser, say). The header and the history say
+// so in place of "JavaScript rendered".
+bool renderingFailedOnEveryPage(const ScanRecord& scan);
+
 // A crawl scope's name, as the scan form's picker and the overview's summary
 // both show it: "This domain", "Domain and subdomains", "This folder only".
 std::string_view scopeName(CrawlScope scope);

@@ -8,11 +8,26 @@
 
 namespace vantorel {
 
+namespace {
+
+// It read no page, or stopped (by the user, the application's end or its
+// page limit) before the pages it did not reach: it did not read the whole
+// site again.
+bool readLessThanTheSite(const ScanRecord& scan) {
+    return scan.readNoPage() || !scan.ranToEnd() || scan.stopReason == "page_limit_reached";
+}
+
+std::int64_t criticalOf(const std::optional<ScanRecord>& scan) {
+    return scan && scan->summary ? scan->summary->critical : 0;
+}
+
+} // namespace
+
 ProjectRowState ProjectRowState::make(const Project& project,
                                       const std::optional<ScanRecord>& runningScan,
                                       const std::optional<ScanRecord>& shownScan,
-                                      const std::optional<ScanRecord>& earlierReached,
-                                      const LocaleServices& locale, bool olderScan) {
+                                      const EarlierScans& earlier, const LocaleServices& locale,
+                                      bool olderScan) {
     ProjectRowState row;
     row.name = project.name;
     row.toolTip = project.startURL;
@@ -31,8 +46,10 @@ ProjectRowState ProjectRowState::make(const Project& project,
     if (!shownScan->summary)
         return row;
     std::int64_t critical = shownScan->summary->critical;
-    if (shownScan->reachedNoPage() && earlierReached && earlierReached->summary)
-        critical = std::max(critical, earlierReached->summary->critical);
+    if (shownScan->readNoPage())
+        critical = std::max(critical, criticalOf(earlier.readAPage));
+    if (readLessThanTheSite(*shownScan))
+        critical = std::max(critical, criticalOf(earlier.readWholeSite));
     if (critical >= 1) {
         row.indicator = Indicator::criticalBadge;
         row.badgeText = locale.groupedInteger(critical);
@@ -47,10 +64,13 @@ ProjectRowState ProjectRowState::make(const AppModel& model, const Project& proj
                                       const LocaleServices& locale) {
     const std::optional<ScanRecord> shown = model.displayedScan(project.id);
     const std::optional<ScanRecord> running = model.runningScan(project.id);
-    std::optional<ScanRecord> earlierReached;
-    if (!running && shown && shown->reachedNoPage())
-        earlierReached = model.previousScan(
-            *shown, [](const ScanRecord& scan) { return !scan.reachedNoPage(); });
+    EarlierScans earlier;
+    if (!running && shown && shown->readNoPage())
+        earlier.readAPage =
+            model.previousScan(*shown, [](const ScanRecord& scan) { return !scan.readNoPage(); });
+    if (!running && shown && readLessThanTheSite(*shown))
+        earlier.readWholeSite =
+            model.previousScan(*shown, [](const ScanRecord& scan) { return scan.readWholeSite(); });
     // Pinned from the history screen while a newer finished scan is listed.
     bool olderScan = false;
     if (const auto scans = model.scansByProject().find(project.id);
@@ -61,7 +81,7 @@ ProjectRowState ProjectRowState::make(const AppModel& model, const Project& proj
                          [](const ScanRecord& scan) { return scan.status != ScanStatus::running; });
         olderScan = newest != scans->second.end() && newest->id != shown->id;
     }
-    ProjectRowState row = make(project, running, shown, earlierReached, locale, olderScan);
+    ProjectRowState row = make(project, running, shown, earlier, locale, olderScan);
     row.name = websiteName(project, model.projects());
     return row;
 }

@@ -40,17 +40,30 @@ struct ProjectRowState {
 
     bool operator==(const ProjectRowState&) const = default;
 
+    // The latest completed scans before the shown one whose critical counts
+    // the shown scan may not lower, because it did not look again at what
+    // they read.
+    struct EarlierScans {
+        // The latest that read a page: a shown scan that read none (the site
+        // did not answer, or withheld its pages) checked none of its issues.
+        std::optional<ScanRecord> readAPage;
+        // The latest that read the whole site: a shown scan that read no
+        // page, or stopped short (stopped, interrupted, at its page limit),
+        // never read the pages it did not reach.
+        std::optional<ScanRecord> readWholeSite;
+
+        bool operator==(const EarlierScans&) const = default;
+    };
+
     // Named as the project is; the model's overload names it as the list
-    // does. `earlierReached` is the latest completed scan before the shown
-    // one that reached a page: a shown scan that reached none (the site did
-    // not answer) checked none of its issues, so the badge counts no fewer
-    // critical issues than it had. `olderScan`: the shown scan was pinned in
-    // place of a newer one.
+    // does. The badge counts no fewer critical issues than the earlier scans
+    // the shown one did not read again had. `olderScan`: the shown scan was
+    // pinned in place of a newer one.
     static ProjectRowState make(const Project& project,
                                 const std::optional<ScanRecord>& runningScan,
                                 const std::optional<ScanRecord>& shownScan,
-                                const std::optional<ScanRecord>& earlierReached,
-                                const LocaleServices& locale, bool olderScan = false);
+                                const EarlierScans& earlier, const LocaleServices& locale,
+                                bool olderScan = false);
     static ProjectRowState make(const AppModel& model, const Project& project,
                                 const LocaleServices& locale);
 };

@@ -1,5 +1,6 @@
 #include <Tests/Support/ChromiumTesting.h>
 #include <Tests/Support/LocalHTTPServer.h>
+#include <Tests/Support/TemporaryDirectory.h>
 #include <VantorelCore/Support/Cancelled.h>
 #include <VantorelCrawler/Render/ChromiumProcess.h>
 #include <VantorelCrawler/Render/ChromiumRenderer.h>
@@ -8,12 +9,14 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <sys/socket.h>
@@ -557,14 +560,59 @@ TEST_F(ChromiumRendererTest, StartsTheBrowserAgainAfterItDied) {
     EXPECT_NE(renderer->render("<p>second</p>", publicPage, {}).find("second"), std::string::npos);
 }
 
-TEST(ChromiumRendererUnavailable, EveryRenderFailsWithTheUnavailableText) {
+// PATH for one scope, then as it was.
+class PathSetting {
+public:
+    explicit PathSetting(const std::string& value) {
+        if (const char* path = std::getenv("PATH"))
+            m_saved = path;
+        setenv("PATH", value.c_str(), 1);
+    }
+    ~PathSetting() {
+        if (m_saved)
+            setenv("PATH", m_saved->c_str(), 1);
+        else
+            unsetenv("PATH");
+    }
+    PathSetting(const PathSetting&) = delete;
+    PathSetting& operator=(const PathSetting&) = delete;
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+// Without a browser that runs, every render fails with the launch's cause,
+// so the user learns what to mend (install Chromium, put it on PATH).
+TEST(ChromiumRendererUnavailable, EveryRenderFailsWithTheLaunchsCause) {
+    const testing::TemporaryDirectory noBrowsers;
+    const std::string notFound = "JavaScript rendering is unavailable: Chromium was not found.";
+    const struct {
+        const char* name;
+        std::optional<std::filesystem::path> browserPath;
+        std::string failure;
+    } cases[] = {
+        {"a path without a browser", "/nonexistent/chromium", notFound},
+        {"none on PATH", std::nullopt, notFound},
+        {"a program that is no browser", "/bin/true",
+         "JavaScript rendering is unavailable: Chromium did not answer."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const PathSetting path(noBrowsers.path().string());
+        ChromiumRenderer renderer(ChromiumRenderer::Options{}, row.browserPath);
+        for (int i = 0; i < 2; ++i) {
+            const std::string failure = failureOf(renderer, "<p>x</p>", publicPage);
+            EXPECT_EQ(failure, row.failure);
+            EXPECT_TRUE(ChromiumRenderer::isUnavailableText(failure));
+        }
+    }
     ChromiumRenderer renderer(ChromiumRenderer::Options{}, "/nonexistent/chromium");
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(
-            failureOf(renderer, "<p>x</p>", publicPage),
-            "JavaScript rendering is unavailable: Chromium could not load its network rules.");
     EXPECT_EQ(failureOf(renderer, "<p>x</p>", *URL::parse("file:///etc/hosts")),
               "Chromium could not render the page.");
+    EXPECT_FALSE(ChromiumRenderer::isUnavailableText("Chromium could not render the page."));
+    EXPECT_FALSE(ChromiumRenderer::isUnavailableText(std::nullopt));
+    EXPECT_TRUE(ChromiumRenderer::isUnavailableText(
+        std::string(ChromiumRenderer::networkRulesUnavailableText)));
     EXPECT_EQ(ChromiumRenderer::timeoutText(15.9s), "Rendering timed out after 15 seconds.");
 }
 

@@ -163,6 +163,44 @@ TEST(ScanEngineScan, AStoppedScanIsAnalysedAndSavedWithThePagesSoFar) {
     }
 }
 
+// The user's Stop, or the application's end, while robots.txt loads is no
+// fault of the site: the file was not checked, and nothing calls it
+// unreachable.
+TEST(ScanEngineScan, AStopWhileRobotsTxtLoadsLeavesItNotChecked) {
+    const struct {
+        const char* name;
+        bool quits;
+        ScanStatus status;
+    } cases[] = {
+        {"stopped", false, ScanStatus::cancelled},
+        {"quit", true, ScanStatus::interrupted},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EngineFixture fixture;
+        fixture.server().route("/", page("Home"));
+        fixture.holdRoute("/robots.txt", Reply::text("User-agent: *\nAllow: /\n", "text/plain"));
+        fixture.routeGate().close();
+        ScanEngine& engine = fixture.engine();
+        const std::string id = fixture.start("/").record.id;
+        ASSERT_TRUE(fixture.routeGate().waitForArrivals(1));
+        if (row.quits) {
+            fixture.quit();
+        } else {
+            EXPECT_TRUE(engine.cancel(id));
+            engine.waitForScan(id);
+        }
+        const ScanRecord record = fixture.store().scan(id);
+        EXPECT_EQ(record.status, row.status);
+        EXPECT_EQ(record.stopReason, "cancelled");
+        ASSERT_TRUE(record.summary);
+        EXPECT_EQ(record.summary->pagesAnalyzed, 0);
+        EXPECT_EQ(fixture.store().facts(id).robotsTxt, std::nullopt);
+        EXPECT_EQ(keysOf(fixture.store().allFindings(id)), std::vector<std::string>{});
+        EXPECT_EQ(fixture.server().requestCount("/"), 0u);
+    }
+}
+
 // The pages are analysed on several threads; a cancel that stopped the
 // crawl must not stop their analysis too.
 TEST(ScanEngineScan, EveryPageOfACancelledScanHasItsFindings) {

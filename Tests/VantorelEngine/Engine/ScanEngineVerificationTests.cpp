@@ -188,13 +188,15 @@ TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage
     const std::string a = fixture.server().url("/a");
     const auto noBrowser = std::make_shared<ChromiumRenderer>(
         ChromiumRenderer::Options{}, std::filesystem::path("/nonexistent/chromium"));
+    const std::string notFound = "JavaScript rendering is unavailable: Chromium was not found.";
     const auto timingOut = std::make_shared<testing::ScriptedRenderer>();
     timingOut->answer(a, testing::RenderFailureMessage{"Rendering timed out after 15 seconds."});
 
     PageSnapshot rendered = storedPage(a, "A");
     rendered.raw = PageSnapshot::RawHTML{};
     PageSnapshot unrendered = storedPage(a, std::nullopt);
-    unrendered.renderError = ChromiumRenderer::unavailableText;
+    // Stored by a release that named no cause.
+    unrendered.renderError = ChromiumRenderer::networkRulesUnavailableText;
     const PageSnapshot served = storedPage(a, std::nullopt);
     const Finding noHeading = Finding::make(IssueCode::h1Missing, a, "", "No h1 then.");
 
@@ -210,14 +212,12 @@ TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage
         // rendering is no news about the site.
         bool renderFailureIsNew = true;
     } cases[] = {
-        {"no browser, a rendered page", noBrowser, rendered, true, std::nullopt,
-         ChromiumRenderer::unavailableText, false},
-        {"no browser then either", noBrowser, unrendered, true, std::nullopt,
-         ChromiumRenderer::unavailableText, true},
+        {"no browser, a rendered page", noBrowser, rendered, true, std::nullopt, notFound, false},
+        {"no browser then either", noBrowser, unrendered, true, std::nullopt, notFound, true},
         {"the page itself failed to render", timingOut, rendered, true, std::nullopt,
          "Rendering timed out after 15 seconds.", true},
-        {"asked to render a served-only scan, no browser", noBrowser, served, false, true,
-         ChromiumRenderer::unavailableText, true, false},
+        {"asked to render a served-only scan, no browser", noBrowser, served, false, true, notFound,
+         true, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

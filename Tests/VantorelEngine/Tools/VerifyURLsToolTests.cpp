@@ -151,7 +151,8 @@ TEST(VerifyURLsTool, APageNoBrowserCouldRenderIsNotCompared) {
     ASSERT_NE(result["page"], nullptr);
     EXPECT_EQ(*(*result["page"])["status_code"], JSONValue(200));
     EXPECT_EQ(*(*result["page"])["javascript_rendered"], JSONValue(false));
-    EXPECT_EQ(*(*result["page"])["render_error"], JSONValue(ChromiumRenderer::unavailableText));
+    EXPECT_EQ(*(*result["page"])["render_error"],
+              JSONValue("JavaScript rendering is unavailable: Chromium was not found."));
     EXPECT_EQ(codesIn(*result["resolved"]), std::vector<std::string>{});
     EXPECT_EQ(codesIn(*result["remaining"]), std::vector<std::string>{});
     EXPECT_EQ(codesIn(*result["introduced"]), std::vector<std::string>{});

@@ -78,9 +78,27 @@ TEST(AgentReadinessSection, NotesJoinIntoOneSentenceLine) {
 TEST(AgentReadinessSection, WithoutReportOrDiscoveryBothPartsAreNotChecked) {
     const auto section = Section::make(std::nullopt, std::nullopt, counts(0, 0, 1, 0), locale);
     EXPECT_EQ(section.robots, std::nullopt);
+    EXPECT_EQ(section.robotsNote,
+              "Not checked: robots.txt wasn't read for this scan (turned off, or the scan "
+              "predates robots.txt checks).");
     EXPECT_EQ(section.discovery, std::nullopt);
     // The findings line stays.
     EXPECT_TRUE(section.showsFindingsButton);
+}
+
+// Stopped while robots.txt loaded: neither turned off nor an older scan.
+TEST(AgentReadinessSection, AScanStoppedBeforeRobotsTxtSaysSo) {
+    const auto stopped =
+        Section::make(std::nullopt, std::nullopt, counts(0, 0, 0, 0), locale, 0, true);
+    EXPECT_EQ(stopped.robots, std::nullopt);
+    EXPECT_EQ(stopped.robotsNote,
+              "Not checked: robots.txt wasn't read for this scan (the scan stopped first, or it "
+              "was turned off).");
+    EXPECT_EQ(stopped.discoveryNote, "Not checked: no page was crawled.");
+    // A file that was read is shown whatever the scan's end.
+    const auto read = Section::make(reportFor(Outcome::unavailable), std::nullopt,
+                                    counts(0, 0, 0, 0), locale, 0, true);
+    EXPECT_TRUE(read.robots);
 }
 
 TEST(AgentReadinessSection, WithoutRobotsTxtSaysItAsksNothing) {

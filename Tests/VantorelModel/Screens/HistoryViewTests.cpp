@@ -159,6 +159,9 @@ TEST(HistoryView, RowTextsShowStatusRenderingCountsOrProgress) {
     limited.summary->pagesAnalyzed = 12345;
     ScanRecord runningRendered = scan("c", ScanStatus::running);
     runningRendered.renderJavaScript = true;
+    // Rendering failed on the one page, and none was compared: no browser.
+    ScanRecord unrendered = rendered;
+    unrendered.summary->countsByCode["js_render_failed"] = 1;
 
     ScanRecord oneWarning = scan("f");
     oneWarning.summary = summary;
@@ -177,6 +180,8 @@ TEST(HistoryView, RowTextsShowStatusRenderingCountsOrProgress) {
     singleWarning.severities[2] = {Severity::warning, "1", "1 Warning"};
     const Case cases[] = {
         {"rendered", rendered, "Completed \u00b7 JavaScript rendered", counts},
+        {"no page could be rendered", unrendered, "Completed \u00b7 JavaScript rendering failed",
+         counts},
         {"page limit", limited, "Completed (page limit reached)", manyPages},
         {"one warning", oneWarning, "Completed", singleWarning},
         {"running", runningRendered, "Running \u00b7 JavaScript rendered", HistoryView::Spinner{}},

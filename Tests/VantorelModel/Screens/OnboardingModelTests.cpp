@@ -20,28 +20,32 @@ using Step = OnboardingFlow::Step;
 class OnboardingTest : public ::testing::Test {
 protected:
     // Waits for the scan's end at once; the test's background work runs inline.
-    OnboardingModel::ScanWaiter waiter() {
-        return [this](const std::string& scanID, std::function<void()> ended) {
-            fixture.engine().waitForScan(scanID);
-            fixture.main().post(std::move(ended));
+    static OnboardingModel::ScanWaiter waiter(testing::ModelFixture& on) {
+        return [&on](const std::string& scanID, std::function<void()> ended) {
+            on.engine().waitForScan(scanID);
+            on.main().post(std::move(ended));
         };
     }
     std::unique_ptr<OnboardingModel> make() {
-        return std::make_unique<OnboardingModel>(fixture.sharedModel(), waiter());
+        return std::make_unique<OnboardingModel>(fixture.sharedModel(), waiter(fixture));
     }
     // Starts the first audit of the address and follows it to its end.
-    std::string audit(OnboardingModel& onboarding, const std::string& address) {
+    static std::string audit(testing::ModelFixture& on, OnboardingModel& onboarding,
+                             const std::string& address) {
         onboarding.setAddress(address);
         onboarding.startFirstAudit();
-        fixture.run();
+        on.run();
         const auto* step = std::get_if<Step::Audit>(&onboarding.flow().step.value);
         if (!step)
             return {};
         const std::string scanID = step->scanID;
         onboarding.waitForFirstAudit(scanID);
-        fixture.finishScans();
-        fixture.run();
+        on.finishScans();
+        on.run();
         return scanID;
+    }
+    std::string audit(OnboardingModel& onboarding, const std::string& address) {
+        return audit(fixture, onboarding, address);
     }
 
     testing::ModelFixture fixture;
@@ -78,7 +82,7 @@ TEST_F(OnboardingTest, EachButtonLeadsToItsStep) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        OnboardingModel onboarding(fixture.sharedModel(), waiter());
+        OnboardingModel onboarding(fixture.sharedModel(), waiter(fixture));
         for (const Press press : row.presses)
             (onboarding.*press)();
         EXPECT_EQ(onboarding.flow().step, row.step);
@@ -207,6 +211,43 @@ TEST_F(OnboardingTest, AFirstAuditOfASiteThatDidNotAnswerSaysSoAndOffersToTryAga
                   "certificate. Then scan again.");
     onboarding->tryAgain();
     EXPECT_EQ(onboarding->flow().step, (Step{Step::AddWebsite{}}));
+}
+
+// A first audit that bot protection turns away read nothing of the site:
+// it ends as one of a site that did not answer, with the status in place of
+// advice about it.
+TEST_F(OnboardingTest, AFirstAuditOfASiteThatWithheldItsStartPageSaysSo) {
+    const struct {
+        const char* name;
+        testing::Reply reply;
+        std::string answer;
+    } cases[] = {
+        {"403", testing::Reply::html("<title>Denied</title>", 403), "HTTP 403 Forbidden."},
+        {"503 with Retry-After",
+         testing::Reply::html("<title>Later</title>", 503).header("Retry-After", "120"),
+         "HTTP 503 Service Unavailable. Retry-After: 120 (about 2 minutes)."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        testing::ModelFixture local;
+        local.server().route("/", row.reply);
+        OnboardingModel onboarding(local.sharedModel(), waiter(local));
+        onboarding.scanHere();
+        const std::string scanID = audit(local, onboarding, local.siteURL());
+        ASSERT_FALSE(scanID.empty()) << local.model().lastError().value_or("");
+        ASSERT_EQ(local.store().scan(scanID).status, ScanStatus::completed);
+
+        const auto completion = onboarding.completion(scanID, locale);
+        const auto* failure = std::get_if<OnboardingModel::Failure>(&completion);
+        ASSERT_NE(failure, nullptr) << "a result for a site that withheld its start page";
+        EXPECT_EQ(failure->message,
+                  "Vantorel asked for " + local.siteURL() + " and got " + row.answer +
+                      " Nothing of the site was read, so this scan says nothing about its pages. "
+                      "A CDN, firewall or bot protection may be turning crawlers away: allow "
+                      "Vantorel's user agent, or scan again later.");
+        onboarding.tryAgain();
+        EXPECT_EQ(onboarding.flow().step, (Step{Step::AddWebsite{}}));
+    }
 }
 
 TEST_F(OnboardingTest, AFirstAuditTheApplicationsEndInterruptsKeepsItsPagesAndShowsThem) {

@@ -1,7 +1,9 @@
 #include <VantorelModel/Screens/LocaleServices.h>
 #include <VantorelModel/Screens/OverviewViewModel.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace vantorel {
 namespace {
@@ -131,30 +133,78 @@ TEST(OverviewTexts, RenderingSummary) {
     dependency.comparedPages = 1234;
     JavaScriptDependency onePage;
     onePage.comparedPages = 1;
+    const std::string noBrowser = "JavaScript rendering is unavailable: Chromium was not found.";
+    const std::string noPageRendered = "JavaScript rendering was on, but no page could be "
+                                       "rendered; pages were judged on their served HTML.";
     const struct {
         bool render;
         std::optional<JavaScriptDependency> dependency;
         std::int64_t pages;
-        const char* expected;
+        std::int64_t failedRenders; // js_render_failed findings
+        std::optional<std::string> renderError;
+        std::string expected;
+        bool multiline = false;
     } cases[] = {
-        {false, std::nullopt, 5, "Served HTML only (JavaScript rendering was off)"},
-        {false, dependency, 5, "Served HTML only (JavaScript rendering was off)"},
-        {false, std::nullopt, 0, "Served HTML only (JavaScript rendering was off)"},
-        {true, std::nullopt, 5, "JavaScript rendered with Chromium"},
-        {true, dependency, 5,
+        {false, std::nullopt, 5, 0, std::nullopt,
+         "Served HTML only (JavaScript rendering was off)"},
+        {false, dependency, 5, 0, std::nullopt, "Served HTML only (JavaScript rendering was off)"},
+        {false, std::nullopt, 0, 0, std::nullopt,
+         "Served HTML only (JavaScript rendering was off)"},
+        {false, std::nullopt, 5, 5, noBrowser, "Served HTML only (JavaScript rendering was off)"},
+        {true, std::nullopt, 5, 0, std::nullopt, "JavaScript rendered with Chromium"},
+        {true, dependency, 5, 0, std::nullopt,
          "JavaScript rendered with Chromium and compared with the served HTML on 1,234 pages"},
-        {true, onePage, 5,
+        {true, onePage, 5, 0, std::nullopt,
+         "JavaScript rendered with Chromium and compared with the served HTML on 1 page"},
+        // Some pages rendered: those that failed have their findings.
+        {true, onePage, 5, 4, noBrowser,
          "JavaScript rendered with Chromium and compared with the served HTML on 1 page"},
         // Nothing was there to render.
-        {true, std::nullopt, 0, "Not checked (no page was crawled)"},
+        {true, std::nullopt, 0, 0, std::nullopt, "Not checked (no page was crawled)"},
+        // Asked for, and no page could be rendered.
+        {true, std::nullopt, 5, 5, noBrowser, noPageRendered + " " + noBrowser, true},
+        {true, std::nullopt, 5, 5, std::nullopt, noPageRendered, true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.expected);
         auto scan = scanWith(ScanSummary{.pagesAnalyzed = row.pages});
+        if (row.failedRenders > 0)
+            scan.summary->countsByCode["js_render_failed"] = row.failedRenders;
         scan.renderJavaScript = row.render;
         scan.javaScriptDependency = row.dependency;
-        EXPECT_EQ(OverviewViewModel::renderingSummary(scan, locale), row.expected);
+        EXPECT_EQ(OverviewViewModel::renderingSummary(scan, row.renderError, locale), row.expected);
+        const auto rows = OverviewViewModel::crawlRows(scan, {}, {}, locale);
+        const auto rendering = std::find_if(rows.begin(), rows.end(), [](const auto& crawlRow) {
+            return crawlRow.label == "Rendering";
+        });
+        ASSERT_NE(rendering, rows.end());
+        EXPECT_EQ(rendering->multiline, row.multiline);
+        // The header says the same as the row, in its few words.
+        const std::optional<std::string_view> note = OverviewViewModel::renderingNote(scan);
+        if (!row.render)
+            EXPECT_EQ(note, std::nullopt);
+        else
+            EXPECT_EQ(note, row.multiline ? "\u00b7 JavaScript rendering failed"
+                                          : "\u00b7 JavaScript rendered");
     }
+}
+
+// The renderer's words stand in the row only when every failed page says
+// the same: different reasons are the findings' to tell.
+TEST(OverviewTexts, SharedRenderErrorIsTheOneEveryFailedPageGives) {
+    const auto page = [](std::optional<std::string> error) {
+        PageSnapshot snapshot{.url = "https://example.com/", .statusCode = 200};
+        snapshot.renderError = std::move(error);
+        return snapshot;
+    };
+    const std::string noBrowser = "JavaScript rendering is unavailable: Chromium was not found.";
+    const std::string timeout = "Rendering timed out after 15 seconds.";
+    EXPECT_EQ(OverviewViewModel::sharedRenderError({}), std::nullopt);
+    EXPECT_EQ(OverviewViewModel::sharedRenderError({page(std::nullopt)}), std::nullopt);
+    EXPECT_EQ(OverviewViewModel::sharedRenderError(
+                  {page(noBrowser), page(std::nullopt), page(noBrowser)}),
+              noBrowser);
+    EXPECT_EQ(OverviewViewModel::sharedRenderError({page(noBrowser), page(timeout)}), std::nullopt);
 }
 
 TEST(OverviewTexts, ScopeSummary) {
@@ -303,21 +353,35 @@ std::vector<std::string> labels(const std::vector<OverviewViewModel::CrawlRow>& 
 
 // The scan's start page could not be reached: no page was crawled, so the
 // probes never ran, which neither the scan's version nor a setting explains.
+// A stop ends the crawl before the probes.
 TEST(OverviewCrawlRows, MissingPagesSaysWhyTheCheckDidNotRun) {
     const CrawlFacts facts;
+    CrawlFacts probed;
+    probed.missingPageProbes = std::vector<MissingPageProbe>{};
     struct Case {
         std::optional<ScanSummary> summary;
+        std::string stopReason;
+        const CrawlFacts& facts;
         std::string text;
     };
     const Case cases[] = {
-        {ScanSummary{.pagesAnalyzed = 0}, "Not checked (no page was crawled)"},
-        {ScanSummary{.pagesAnalyzed = 12},
+        {ScanSummary{.pagesAnalyzed = 0}, "completed", facts, "Not checked (no page was crawled)"},
+        {ScanSummary{.pagesAnalyzed = 12}, "completed", facts,
          "Not checked (this scan predates the check, or it was turned off)"},
-        {std::nullopt, "Not checked (this scan predates the check, or it was turned off)"},
+        {std::nullopt, "completed", facts,
+         "Not checked (this scan predates the check, or it was turned off)"},
+        {ScanSummary{.pagesAnalyzed = 12}, "cancelled", facts,
+         "Not checked (the scan stopped first, or it was turned off)"},
+        {ScanSummary{.pagesAnalyzed = 0}, "cancelled", facts, "Not checked (no page was crawled)"},
+        // Stopped once the probes had run: they say what they found.
+        {ScanSummary{.pagesAnalyzed = 12}, "cancelled", probed,
+         "Not checked (no page on the site answered)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto rows = OverviewViewModel::crawlRows(scanWith(c.summary), facts, locale);
+        SCOPED_TRACE(c.text + " / " + c.stopReason);
+        auto scan = scanWith(c.summary);
+        scan.stopReason = c.stopReason;
+        const auto rows = OverviewViewModel::crawlRows(scan, c.facts, {}, locale);
         ASSERT_EQ(rows[2].label, "Missing pages");
         EXPECT_EQ(rows[2].value, c.text);
     }
@@ -334,7 +398,7 @@ TEST(OverviewCrawlRows, RowsTheScanNeverReachedAreNotChecked) {
                                     .outcome = RobotsTxtFact::Outcome::unreachable,
                                     .statusCode = 0};
     std::vector<std::pair<std::string, std::string>> shown;
-    for (const auto& row : OverviewViewModel::crawlRows(scan, facts, locale))
+    for (const auto& row : OverviewViewModel::crawlRows(scan, facts, {}, locale))
         shown.emplace_back(row.label, row.value);
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
                          {"robots.txt", "Unreachable; the crawl stopped to respect it"},
@@ -348,7 +412,7 @@ TEST(OverviewCrawlRows, RowsTheScanNeverReachedAreNotChecked) {
 TEST(OverviewCrawlRows, OptionalRowsAppearOnlyWithSomethingToShow) {
     auto scan = scanWith();
     CrawlFacts facts;
-    auto rows = OverviewViewModel::crawlRows(scan, facts, locale);
+    auto rows = OverviewViewModel::crawlRows(scan, facts, {}, locale);
     EXPECT_EQ(labels(rows), (std::vector<std::string>{"robots.txt", "Sitemaps", "Missing pages",
                                                       "Rendering", "Scope"}));
     EXPECT_EQ(rows[0].value, "Not checked (turned off)");
@@ -357,14 +421,14 @@ TEST(OverviewCrawlRows, OptionalRowsAppearOnlyWithSomethingToShow) {
 
     scan.error = "Stopped: the disk is full";
     facts.blockedByRobots = {"https://example.com/private/a", "https://example.com/private/b"};
-    rows = OverviewViewModel::crawlRows(scan, facts, locale);
+    rows = OverviewViewModel::crawlRows(scan, facts, {}, locale);
     EXPECT_EQ(labels(rows),
               (std::vector<std::string>{"robots.txt", "Sitemaps", "Blocked by robots.txt",
                                         "Missing pages", "Rendering", "Scope", "Error"}));
     EXPECT_EQ(rows[2].value, "2 URLs not fetched");
     EXPECT_EQ(rows[6].value, "Stopped: the disk is full");
     facts.blockedByRobots.pop_back();
-    EXPECT_EQ(OverviewViewModel::crawlRows(scan, facts, locale)[2].value, "1 URL not fetched");
+    EXPECT_EQ(OverviewViewModel::crawlRows(scan, facts, {}, locale)[2].value, "1 URL not fetched");
 }
 
 TEST(OverviewCrawlRows, RobotsTxtRowUsesTheFactsStatusText) {
@@ -372,8 +436,32 @@ TEST(OverviewCrawlRows, RobotsTxtRowUsesTheFactsStatusText) {
     facts.robotsTxt = RobotsTxtFact{.url = "https://example.com/robots.txt",
                                     .outcome = RobotsTxtFact::Outcome::unavailable,
                                     .statusCode = 404};
-    EXPECT_EQ(OverviewViewModel::robotsTxtSummary(facts), facts.robotsTxt->statusText());
-    EXPECT_NE(OverviewViewModel::robotsTxtSummary(facts), "Not checked (turned off)");
+    auto scan = scanWith();
+    EXPECT_EQ(OverviewViewModel::robotsTxtSummary(scan, facts), facts.robotsTxt->statusText());
+    EXPECT_NE(OverviewViewModel::robotsTxtSummary(scan, facts), "Not checked (turned off)");
+}
+
+// robots.txt is read first: without its fact, a scan stopped before any
+// page may have been stopped while it loaded; one with pages had it off.
+TEST(OverviewCrawlRows, RobotsTxtNotCheckedSaysWhy) {
+    const struct {
+        std::string stopReason;
+        std::int64_t pages;
+        const char* expected;
+    } cases[] = {
+        {"cancelled", 0, "Not checked (the scan stopped first, or it was turned off)"},
+        {"cancelled", 3, "Not checked (turned off)"},
+        {"completed", 0, "Not checked (turned off)"},
+        {"completed", 12, "Not checked (turned off)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.stopReason + " " + std::to_string(row.pages));
+        auto scan = scanWith(ScanSummary{.pagesAnalyzed = row.pages});
+        scan.stopReason = row.stopReason;
+        EXPECT_EQ(OverviewViewModel::robotsTxtSummary(scan, CrawlFacts{}), row.expected);
+        EXPECT_EQ(OverviewViewModel::crawlRows(scan, CrawlFacts{}, {}, locale)[0].value,
+                  row.expected);
+    }
 }
 
 TEST(OverviewNoAnswer, LeadsWithTheTransportsWordsOnlyWhenNothingAnswered) {
@@ -462,6 +550,147 @@ TEST(OverviewNoAnswer, LeadsWithTheTransportsWordsOnlyWhenNothingAnswered) {
         EXPECT_EQ(lead->title, "The site didn't answer");
         EXPECT_EQ(lead->message, *c.message);
     }
+}
+
+// A start page that answered and withheld itself (bot protection, a rate
+// limit, an outage): nothing of the site was read, and the lead says what
+// the server answered and what may lie behind it.
+TEST(OverviewWithheldStartPage, LeadsWithTheStatusAndItsRetryAfter) {
+    using namespace std::chrono;
+    const std::string advice =
+        " Nothing of the site was read, so this scan says nothing about its pages. A CDN, "
+        "firewall or bot protection may be turning crawlers away: allow Vantorel's user agent, "
+        "or scan again later.";
+    const std::string start = "https://example.com/";
+    const auto answered = [&](std::int64_t status, std::optional<std::string> retryAfter = {}) {
+        PageSnapshot page{.url = start, .finalURL = start, .statusCode = status};
+        page.retryAfter = std::move(retryAfter);
+        return page;
+    };
+    auto redirected = answered(403);
+    redirected.finalURL = "https://www.example.com/";
+    redirected.redirects = {RedirectHop{}};
+    const PageSnapshot other{.url = start + "a", .finalURL = start + "a", .statusCode = 200};
+    struct Case {
+        const char* name;
+        std::vector<PageSnapshot> pages;
+        std::map<std::string, std::int64_t> counts;
+        std::optional<std::string> message; // none: no lead
+    };
+    const Case cases[] = {
+        {"401",
+         {answered(401)},
+         {{"http_unauthorized", 1}},
+         "Vantorel asked for https://example.com/ and got HTTP 401 Unauthorized." + advice},
+        {"403",
+         {answered(403)},
+         {{"http_forbidden", 1}},
+         "Vantorel asked for https://example.com/ and got HTTP 403 Forbidden." + advice},
+        {"429 with Retry-After",
+         {answered(429, "120")},
+         {{"http_rate_limited", 1}},
+         "Vantorel asked for https://example.com/ and got HTTP 429 Too Many Requests. "
+         "Retry-After: 120 (about 2 minutes)." +
+             advice},
+        {"429 without Retry-After",
+         {answered(429)},
+         {{"http_rate_limited", 1}},
+         "Vantorel asked for https://example.com/ and got HTTP 429 Too Many Requests." + advice},
+        // An HTTP date is read at the end of the scan, as the finding's detail was.
+        {"503 with Retry-After",
+         {answered(503, "Tue, 10 Mar 2026 13:00:00 GMT")},
+         {{"http_service_unavailable", 1}},
+         "Vantorel asked for https://example.com/ and got HTTP 503 Service Unavailable. "
+         "Retry-After: Tue, 10 Mar 2026 13:00:00 GMT (about 60 minutes)." +
+             advice},
+        {"500",
+         {answered(500)},
+         {{"http_server_error", 1}},
+         "Vantorel asked for https://example.com/ and got HTTP 500 Internal Server Error." +
+             advice},
+        {"redirected, then refused",
+         {redirected},
+         {{"http_forbidden", 1}},
+         "Vantorel asked for https://example.com/, was sent on to https://www.example.com/, and "
+         "got HTTP 403 Forbidden." +
+             advice},
+        // A 404 is an answer the scan read.
+        {"404", {answered(404)}, {{"http_client_error", 1}}, std::nullopt},
+        {"another page was read", {answered(403), other}, {{"http_forbidden", 1}}, std::nullopt},
+        {"no response is the no-answer lead's", {answered(0)}, {{"fetch_failed", 1}}, std::nullopt},
+        {"no page", {}, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scan = scanWith(ScanSummary{.pagesAnalyzed = static_cast<std::int64_t>(c.pages.size()),
+                                         .countsByCode = c.counts});
+        scan.startedAt = Date(sys_days(year(2026) / 3 / 10) + hours(11) + minutes(58));
+        scan.finishedAt = Date(sys_days(year(2026) / 3 / 10) + hours(12));
+        const auto lead = OverviewViewModel::withheldStartPage(scan, c.pages);
+        if (!c.message) {
+            EXPECT_EQ(lead, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(lead);
+        EXPECT_EQ(lead->title, "The site withheld its pages");
+        EXPECT_EQ(lead->message, *c.message);
+        EXPECT_EQ(OverviewViewModel::unreadSite(scan, CrawlFacts{}, c.pages), lead);
+    }
+}
+
+// The robots.txt that got no answer is what the site gave first: its lead
+// wins over the start page's status.
+TEST(OverviewWithheldStartPage, NoAnswerComesFirst) {
+    auto scan = scanWith(ScanSummary{.pagesAnalyzed = 0});
+    CrawlFacts facts;
+    facts.robotsTxt = RobotsTxtFact{.url = "https://example.com/robots.txt",
+                                    .outcome = RobotsTxtFact::Outcome::unreachable,
+                                    .statusCode = 0,
+                                    .fetchError = "Timed out."};
+    const auto lead = OverviewViewModel::unreadSite(scan, facts, {});
+    ASSERT_TRUE(lead);
+    EXPECT_EQ(lead->title, "The site didn't answer");
+}
+
+// A scan that analysed no page found nothing because it looked at nothing:
+// it says so, in place of "no critical issues" and "nothing to fix".
+TEST(OverviewNoPageAnalyzed, SaysTheScanReadNothing) {
+    const std::string after = ", so it says nothing about the site's issues. Scan again to audit "
+                              "the site.";
+    const struct {
+        const char* name;
+        ScanStatus status;
+        std::optional<ScanSummary> summary;
+        std::optional<std::string> message;
+    } cases[] = {
+        {"interrupted", ScanStatus::interrupted, ScanSummary{.pagesAnalyzed = 0},
+         "The scan was interrupted before any page was analyzed: Vantorel quit while it ran" +
+             after},
+        {"stopped", ScanStatus::cancelled, ScanSummary{.pagesAnalyzed = 0},
+         "The scan was stopped before any page was analyzed" + after},
+        {"completed", ScanStatus::completed, ScanSummary{.pagesAnalyzed = 0},
+         "This scan ended before any page was analyzed" + after},
+        {"a page was analyzed", ScanStatus::interrupted, ScanSummary{.pagesAnalyzed = 1},
+         std::nullopt},
+        {"no summary: the empty state's", ScanStatus::interrupted, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scan = scanWith(c.summary);
+        scan.status = c.status;
+        const auto lead = OverviewViewModel::noPageAnalyzed(scan);
+        if (!c.message) {
+            EXPECT_EQ(lead, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(lead);
+        EXPECT_EQ(lead->title, "No page was read");
+        EXPECT_EQ(lead->message, *c.message);
+    }
+    EXPECT_EQ(OverviewViewModel::noIssueRowsText(ScanSummary{.pagesAnalyzed = 0}),
+              "Not checked: no page was crawled.");
+    EXPECT_EQ(OverviewViewModel::noIssueRowsText(ScanSummary{.pagesAnalyzed = 2}),
+              "Nothing to fix.");
 }
 
 TEST(OverviewAgentReadiness, ReportNeedsAParsableStartAddressOfTheFactsOrigin) {

@@ -6,6 +6,7 @@
 #include <VantorelModel/Screens/SidebarState.h>
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace vantorel {
 namespace {
@@ -75,50 +76,78 @@ TEST(ProjectRowState, SubtitleAndIndicatorFollowTheRunningThenTheShownScan) {
     }
 }
 
-TEST(ProjectRowState, AScanThatReachedNoPageDoesNotLowerTheBadge) {
+// A scan that did not read again what an earlier one read checked none of
+// those issues: the badge counts no fewer critical issues than that scan had.
+TEST(ProjectRowState, AScanThatReadLessDoesNotLowerTheBadge) {
     const Date now = Date(std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}) + 12h;
     const LocaleServices locale("en_US", now, "UTC");
     const Project project{"p", "example.com", "https://example.com/", {}};
-    const auto withPages = [](ScanRecord record, std::int64_t pages) {
+    const auto reading = [](ScanRecord record, std::int64_t pages,
+                            std::map<std::string, std::int64_t> counts = {},
+                            std::string stopReason = "completed") {
         record.summary->pagesAnalyzed = pages;
+        record.summary->countsByCode = std::move(counts);
+        record.stopReason = std::move(stopReason);
         return record;
     };
     // The site did not answer: no page, two critical findings about that.
     const ScanRecord down = scan("down", ScanStatus::completed, now - 1h, 2);
+    // The start page answered 403: one page, withheld, no critical finding.
+    const ScanRecord refused =
+        reading(scan("refused", ScanStatus::completed, now - 1h, 0), 1, {{"http_forbidden", 1}});
+    const ScanRecord stopped =
+        reading(scan("stopped", ScanStatus::cancelled, now - 1h, 1), 4, {}, "cancelled");
+    const ScanRecord interrupted =
+        reading(scan("quit", ScanStatus::interrupted, now - 1h, 0), 2, {}, "cancelled");
+    const ScanRecord limited =
+        reading(scan("limited", ScanStatus::completed, now - 1h, 3), 500, {}, "page_limit_reached");
+    const ScanRecord whole = reading(scan("up", ScanStatus::completed, now - 24h, 8), 12);
+    const ScanRecord fixed = reading(scan("fixed", ScanStatus::completed, now - 24h, 0), 12);
+    // Read part of the site only: its count stands for no more than that part.
+    const ScanRecord partial =
+        reading(scan("partial", ScanStatus::cancelled, now - 24h, 5), 6, {}, "cancelled");
+    using Earlier = Row::EarlierScans;
     const struct {
         const char* name;
         ScanRecord shown;
-        std::optional<ScanRecord> earlierReached;
+        Earlier earlier;
         const char* badge; // empty: none
     } cases[] = {
-        {"the earlier scan's issues were not checked", down,
-         withPages(scan("up", ScanStatus::completed, now - 24h, 8), 12), "8"},
-        {"its own failures count when there were fewer before", down,
-         withPages(scan("up", ScanStatus::completed, now - 24h, 0), 12), "2"},
-        {"no earlier scan", down, std::nullopt, "2"},
-        {"a scan that reached pages counts alone",
-         withPages(scan("next", ScanStatus::completed, now - 1h, 2), 12),
-         withPages(scan("up", ScanStatus::completed, now - 24h, 8), 12), "2"},
+        {"no answer: the earlier scan's issues were not checked", down, {whole, whole}, "8"},
+        {"its own failures count when there were fewer before", down, {fixed, fixed}, "2"},
+        {"no earlier scan", down, {}, "2"},
+        {"the start page was withheld", refused, {whole, whole}, "8"},
+        {"withheld after a scan that read part of the site", refused, {partial, whole}, "8"},
+        {"withheld, and only a partial scan before", refused, {partial, std::nullopt}, "5"},
+        {"withheld, the issues fixed before", refused, {fixed, fixed}, ""},
+        {"stopped", stopped, {std::nullopt, whole}, "8"},
+        {"interrupted", interrupted, {std::nullopt, whole}, "8"},
+        {"at its page limit", limited, {std::nullopt, whole}, "8"},
+        {"stopped, with more than the whole scan had", stopped, {std::nullopt, fixed}, "1"},
+        {"a scan that read the whole site counts alone",
+         reading(scan("next", ScanStatus::completed, now - 1h, 2), 12),
+         {whole, whole},
+         "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Row row = Row::make(project, std::nullopt, c.shown, c.earlierReached, locale);
+        const Row row = Row::make(project, std::nullopt, c.shown, c.earlier, locale);
         EXPECT_EQ(row.badgeText, c.badge);
         EXPECT_EQ(row.indicator, *c.badge ? Row::Indicator::criticalBadge : Row::Indicator::none);
     }
 }
 
-TEST(ProjectRowState, TheModelFindsTheLastScanThatReachedAPage) {
+TEST(ProjectRowState, TheModelFindsTheEarlierScansTheShownOneDidNotReadAgain) {
     testing::ModelFixture fixture;
     ScanStore& store = fixture.store();
     const std::string site = "https://example.com/";
     const Project stored = store.project(site);
-    const auto save = [&](const std::vector<PageSnapshot>& pages,
+    const auto save = [&](ScanStatus status, const std::string& stopReason,
+                          const std::vector<PageSnapshot>& pages,
                           const std::vector<Finding>& findings) {
         fixture.clock().advance(std::chrono::seconds(1));
         const ScanRecord scan = store.createScan(stored.id, site, CrawlScope::host, 10, false);
-        store.saveResults(scan.id, ScanStatus::completed, "completed", pages, CrawlFacts(),
-                          findings, std::nullopt);
+        store.saveResults(scan.id, status, stopReason, pages, CrawlFacts(), findings, std::nullopt);
     };
     std::vector<PageSnapshot> pages;
     std::vector<Finding> titles;
@@ -127,16 +156,31 @@ TEST(ProjectRowState, TheModelFindsTheLastScanThatReachedAPage) {
         pages.push_back({.url = url, .finalURL = url, .statusCode = 200});
         titles.push_back(Finding::make(IssueCode::titleMissing, url, "", ""));
     }
-    save(pages, titles);
+    AppModel& model = fixture.model();
+    const LocaleServices locale("en_US", std::nullopt, "UTC");
+    const auto badge = [&] {
+        fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
+        return Row::make(model, model.projects().front(), locale).badgeAccessibleName;
+    };
+    save(ScanStatus::completed, "completed", pages, titles);
+    EXPECT_EQ(badge(), "3 critical issues");
     // Down twice in a row: robots.txt got no answer, so no page was fetched.
     for (int round = 0; round < 2; ++round)
-        save({}, {Finding::make(IssueCode::robotsTxtUnreachable, site + "robots.txt", "", "")});
-    AppModel& model = fixture.model();
-    fixture.complete([&](AppModel::Done done) { model.reloadProjects(done); });
-    const LocaleServices locale("en_US", std::nullopt, "UTC");
-    const Row row = Row::make(model, model.projects().front(), locale);
-    EXPECT_EQ(row.badgeText, "3");
-    EXPECT_EQ(row.badgeAccessibleName, "3 critical issues");
+        save(ScanStatus::completed, "blocked_by_robots_txt", {},
+             {Finding::make(IssueCode::robotsTxtUnreachable, site + "robots.txt", "", "")});
+    EXPECT_EQ(badge(), "3 critical issues");
+    // Stopped after the start page, which has its title now.
+    save(ScanStatus::cancelled, "cancelled", {pages.front()}, {});
+    EXPECT_EQ(badge(), "3 critical issues");
+    // Then the start page answers 403: nothing of the site was read.
+    const std::string refusedPage = site;
+    save(ScanStatus::completed, "completed",
+         {{.url = refusedPage, .finalURL = refusedPage, .statusCode = 403}},
+         {Finding::make(IssueCode::httpForbidden, refusedPage, "", "")});
+    EXPECT_EQ(badge(), "3 critical issues");
+    // A whole scan that finds the titles fixed lowers it.
+    save(ScanStatus::completed, "completed", pages, {});
+    EXPECT_EQ(badge(), "");
 }
 
 // The history screen's "Show Scan" of an older scan: the row shows that

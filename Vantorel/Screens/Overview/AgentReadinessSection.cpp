@@ -103,16 +103,18 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
                                              const AgentReadinessCounts& counts,
                                              const LocaleServices& locale,
                                              std::optional<std::int64_t> crawledPages,
+                                             bool stoppedBeforeRobotsTxt,
                                              std::function<void()> showFindings, QWidget* parent)
     : QWidget(parent) {
-    const auto section = Section::make(report, discovery, counts, locale, crawledPages);
+    const auto section =
+        Section::make(report, discovery, counts, locale, crawledPages, stoppedBeforeRobotsTxt);
     auto* body = new QWidget(this);
     auto* blocks = new QVBoxLayout(body);
     blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(6);
 
     if (!section.robots) {
-        blocks->addWidget(secondaryNote(qtText(Section::robotsNotChecked), body));
+        blocks->addWidget(secondaryNote(qtText(section.robotsNote), body));
     } else {
         blocks->addWidget(secondaryNote(qtText(section.robots->scopeNote), body));
         if (section.robots->outcomeNote) {

@@ -26,7 +26,7 @@ public:
     AgentReadinessSection(const std::optional<AgentReadinessReport>& report,
                           const std::optional<AgentDiscoveryFacts>& discovery,
                           const AgentReadinessCounts& counts, const LocaleServices& locale,
-                          std::optional<std::int64_t> crawledPages,
+                          std::optional<std::int64_t> crawledPages, bool stoppedBeforeRobotsTxt,
                           std::function<void()> showFindings, QWidget* parent = nullptr);
 
     // Null when there are no agent-readiness findings.

@@ -129,6 +129,7 @@ void OverviewScreen::render() {
     auto* agents = new AgentReadinessSection(
         View::agentReadinessReport(m_scan, content->facts), content->facts.agentDiscovery,
         summary.agentReadinessCounts(), *m_services.locale, summary.pagesAnalyzed,
+        View::stoppedBeforeRobotsTxt(m_scan, content->facts),
         [this] { View::showAgentReadinessIssues(*m_services.model); }, m_column);
     agents->setObjectName(QStringLiteral("agentReadiness"));
     m_blocks->addWidget(agents);
@@ -157,8 +158,9 @@ QWidget* OverviewScreen::header() {
     status->setObjectName(QStringLiteral("overviewStatus"));
     Theme::setSecondaryText(*status);
     statusRow->addWidget(status);
-    if (m_scan.renderJavaScript) {
-        auto* rendered = plainLabel(qtText(View::javaScriptRenderedNote), header);
+    if (const auto note = View::renderingNote(m_scan)) {
+        auto* rendered = plainLabel(qtText(*note), header);
+        rendered->setObjectName(QStringLiteral("overviewRendering"));
         Theme::setSecondaryText(*rendered);
         statusRow->addWidget(rendered);
     }
@@ -191,9 +193,9 @@ QWidget* OverviewScreen::statTiles(const ScanSummary& summary) {
 }
 
 QWidget* OverviewScreen::startHereBlock(const ScanContent& content) {
-    // The advice of a finding would not say what matters: nothing answered.
-    if (const auto lead = View::noAnswer(m_scan, content.facts, content.pages))
-        return noAnswerBlock(*lead);
+    // The advice of a finding would not say what matters: nothing was read.
+    if (const auto lead = View::unreadSite(m_scan, content.facts, content.pages))
+        return leadBlock(*lead);
     if (const auto pick = View::startHere(content.findings)) {
         const IssueCode code = pick->finding.code;
         auto* card = new StartHereCard(
@@ -202,6 +204,8 @@ QWidget* OverviewScreen::startHereBlock(const ScanContent& content) {
         card->setObjectName(QStringLiteral("startHere"));
         return card;
     }
+    if (const auto lead = View::noPageAnalyzed(m_scan))
+        return leadBlock(*lead);
     auto* none = new QWidget(m_column);
     auto* row = new QHBoxLayout(none);
     row->setContentsMargins(0, 0, 0, 0);
@@ -214,16 +218,16 @@ QWidget* OverviewScreen::startHereBlock(const ScanContent& content) {
     return none;
 }
 
-QWidget* OverviewScreen::noAnswerBlock(const View::NoAnswer& lead) {
+QWidget* OverviewScreen::leadBlock(const View::Lead& lead) {
     auto* card = new RoundedPanel(m_column, 10);
-    card->setObjectName(QStringLiteral("noAnswer"));
+    card->setObjectName(QStringLiteral("lead"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     auto* top = new QHBoxLayout;
-    top->addWidget(symbolLabel(View::noAnswerSymbol, QColor(), card));
+    top->addWidget(symbolLabel(View::leadSymbol, QColor(), card));
     auto* title = plainLabel(qtText(lead.title), card);
-    title->setObjectName(QStringLiteral("noAnswerTitle"));
+    title->setObjectName(QStringLiteral("leadTitle"));
     QFont titleFont = Theme::font(Theme::TextStyle::title3, font());
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
@@ -231,7 +235,7 @@ QWidget* OverviewScreen::noAnswerBlock(const View::NoAnswer& lead) {
     top->addWidget(title, 1);
     layout->addLayout(top);
     auto* message = selectableLabel(qtText(lead.message), card);
-    message->setObjectName(QStringLiteral("noAnswerMessage"));
+    message->setObjectName(QStringLiteral("leadMessage"));
     layout->addWidget(message);
     return card;
 }
@@ -244,7 +248,7 @@ QWidget* OverviewScreen::issuesSection(const ScanSummary& summary) {
     stack->setSpacing(0);
     const auto rows = View::issueCountRows(summary);
     if (rows.empty()) {
-        auto* nothing = plainLabel(qtText(View::nothingToFix), list);
+        auto* nothing = plainLabel(qtText(View::noIssueRowsText(summary)), list);
         nothing->setObjectName(QStringLiteral("nothingToFix"));
         Theme::setSecondaryText(*nothing);
         stack->addWidget(nothing);
@@ -282,7 +286,8 @@ QWidget* OverviewScreen::crawlSection(const ScanContent& content) {
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(6);
     int line = 0;
-    for (const auto& row : View::crawlRows(m_scan, content.facts, *m_services.locale)) {
+    for (const auto& row :
+         View::crawlRows(m_scan, content.facts, content.pages, *m_services.locale)) {
         auto* label = plainLabel(qtText(row.label), facts);
         Theme::setSecondaryText(*label);
         grid->addWidget(label, line, 0, Qt::AlignTop | Qt::AlignLeft);

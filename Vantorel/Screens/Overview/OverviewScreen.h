@@ -47,9 +47,10 @@ private:
     void render();
     QWidget* header();
     QWidget* statTiles(const ScanSummary& summary);
-    // The start-here card, or in its place the lead of a site that did not answer.
+    // The start-here card, or in its place the lead of a scan that read
+    // nothing of the site.
     QWidget* startHereBlock(const ScanContent& content);
-    QWidget* noAnswerBlock(const OverviewViewModel::NoAnswer& lead);
+    QWidget* leadBlock(const OverviewViewModel::Lead& lead);
     QWidget* issuesSection(const ScanSummary& summary);
     QWidget* crawlSection(const ScanContent& content);
 

@@ -57,17 +57,25 @@ public:
                     const CrawlFacts& facts = {}, std::int64_t pages = 3,
                     std::optional<JavaScriptDependency> dependency = std::nullopt,
                     ScanStatus status = ScanStatus::completed) {
-        m_clock->advance(std::chrono::minutes(1));
-        const auto project = m_store->project(startURL);
-        const auto created = m_store->createScan(project.id, startURL, CrawlScope::host, 500,
-                                                 dependency.has_value());
         std::vector<PageSnapshot> snapshots(static_cast<std::size_t>(pages));
         for (std::size_t index = 0; index < snapshots.size(); ++index) {
             snapshots[index].url = startURL + "p" + std::to_string(index);
             snapshots[index].statusCode = 200;
         }
-        m_store->saveResults(created.id, status, std::string(rawValue(status)), snapshots, facts,
-                             findings, dependency);
+        return saved(startURL, snapshots, findings, facts, dependency.has_value(), dependency,
+                     status, std::string(rawValue(status)));
+    }
+
+    // The same with its pages, rendering setting and stop reason as given.
+    ScanRecord saved(const std::string& startURL, const std::vector<PageSnapshot>& pages,
+                     const std::vector<Finding>& findings, const CrawlFacts& facts,
+                     bool renderJavaScript, std::optional<JavaScriptDependency> dependency,
+                     ScanStatus status, const std::string& stopReason) {
+        m_clock->advance(std::chrono::minutes(1));
+        const auto project = m_store->project(startURL);
+        const auto created =
+            m_store->createScan(project.id, startURL, CrawlScope::host, 500, renderJavaScript);
+        m_store->saveResults(created.id, status, stopReason, pages, facts, findings, dependency);
         return m_store->scan(created.id);
     }
 
@@ -325,8 +333,8 @@ TEST_F(OverviewScreenTest, ASiteThatDidNotAnswerLeadsWithThatFact) {
     auto shown = screen(down);
     settle(fixture);
     EXPECT_EQ(shown->findChild<StartHereCard*>(), nullptr);
-    EXPECT_EQ(labelText(*shown, "noAnswerTitle"), QStringLiteral("The site didn't answer"));
-    EXPECT_EQ(labelText(*shown, "noAnswerMessage"),
+    EXPECT_EQ(labelText(*shown, "leadTitle"), QStringLiteral("The site didn't answer"));
+    EXPECT_EQ(labelText(*shown, "leadMessage"),
               QStringLiteral("Vantorel got no HTTP response from https://shop.example/. "
                              "Connection refused. Check that the server is running and that "
                              "this computer can reach it: the address and port, DNS, firewall "
@@ -334,6 +342,80 @@ TEST_F(OverviewScreenTest, ASiteThatDidNotAnswerLeadsWithThatFact) {
     // Nothing of the previous scan was looked at again.
     EXPECT_EQ(labelText(*shown, "overviewSincePrevious"),
               QStringLiteral("Since the previous scan: 0 resolved, 1 new"));
+}
+
+// Bot protection answered the start page 503 and asked to come back: the
+// screen leads with that, not with advice about a server error.
+TEST_F(OverviewScreenTest, AStartPageTheSiteWithheldLeadsWithItsStatus) {
+    PageSnapshot start{.url = site, .finalURL = site, .statusCode = 503};
+    start.retryAfter = "120";
+    const ScanRecord refused =
+        fixture.saved(site, {start}, {finding(IssueCode::httpServiceUnavailable, site)}, {}, false,
+                      std::nullopt, ScanStatus::completed, "completed");
+    fixture.reload();
+    auto shown = screen(refused);
+    settle(fixture);
+    EXPECT_EQ(shown->findChild<StartHereCard*>(), nullptr);
+    EXPECT_EQ(labelText(*shown, "leadTitle"), QStringLiteral("The site withheld its pages"));
+    EXPECT_EQ(labelText(*shown, "leadMessage"),
+              QStringLiteral("Vantorel asked for https://shop.example/ and got HTTP 503 Service "
+                             "Unavailable. Retry-After: 120 (about 2 minutes). Nothing of the "
+                             "site was read, so this scan says nothing about its pages. A CDN, "
+                             "firewall or bot protection may be turning crawlers away: allow "
+                             "Vantorel's user agent, or scan again later."));
+}
+
+// Quit while robots.txt loaded: the rescan read nothing, and says so rather
+// than "no critical issues" and "nothing to fix".
+TEST_F(OverviewScreenTest, AnInterruptedRescanThatReadNothingSaysSo) {
+    const ScanRecord interrupted =
+        fixture.saved(site, {}, {}, {}, false, std::nullopt, ScanStatus::interrupted, "cancelled");
+    fixture.reload();
+    auto shown = screen(interrupted);
+    settle(fixture);
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("noStartHere")), nullptr);
+    EXPECT_EQ(labelText(*shown, "leadTitle"), QStringLiteral("No page was read"));
+    EXPECT_EQ(labelText(*shown, "leadMessage"),
+              QStringLiteral("The scan was interrupted before any page was analyzed: Vantorel "
+                             "quit while it ran, so it says nothing about the site's issues. Scan "
+                             "again to audit the site."));
+    EXPECT_EQ(labelText(*shown, "nothingToFix"),
+              QStringLiteral("Not checked: no page was crawled."));
+    EXPECT_EQ(labelText(*shown, "crawl:robots.txt"),
+              QStringLiteral("Not checked (the scan stopped first, or it was turned off)"));
+    const auto* agents = shown->findChild<QWidget*>(QStringLiteral("agentReadiness"));
+    ASSERT_NE(agents, nullptr);
+    QStringList notes;
+    for (const auto* label : agents->findChildren<QLabel*>())
+        notes.append(label->text());
+    EXPECT_TRUE(notes.contains(QStringLiteral("Not checked: robots.txt wasn't read for this scan "
+                                              "(the scan stopped first, or it was turned off).")))
+        << notes.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Rendering was asked for and Chromium was missing: the header and the
+// Crawl row say that no page was rendered, and why.
+TEST_F(OverviewScreenTest, RenderingThatFailedOnEveryPageSaysSoAndWhy) {
+    const std::string error = "JavaScript rendering is unavailable: Chromium was not found.";
+    std::vector<PageSnapshot> pages;
+    std::vector<Finding> findings;
+    for (const char* path : {"", "a"}) {
+        PageSnapshot page{.url = site + path, .finalURL = site + path, .statusCode = 200};
+        page.renderError = error;
+        pages.push_back(page);
+        findings.push_back(finding(IssueCode::jsRenderFailed, site + path));
+    }
+    const ScanRecord unrendered = fixture.saved(site, pages, findings, {}, true, std::nullopt,
+                                                ScanStatus::completed, "completed");
+    fixture.reload();
+    auto shown = screen(unrendered);
+    settle(fixture);
+    EXPECT_EQ(labelText(*shown, "overviewRendering"),
+              QStringLiteral("\u00b7 JavaScript rendering failed"));
+    EXPECT_EQ(labelText(*shown, "crawl:Rendering"),
+              QStringLiteral("JavaScript rendering was on, but no page could be rendered; pages "
+                             "were judged on their served HTML. JavaScript rendering is "
+                             "unavailable: Chromium was not found."));
 }
 
 TEST_F(OverviewScreenTest, TheStartHereCardCountsPagesNotFindings) {
@@ -390,7 +472,7 @@ TEST(AgentReadinessSectionWidget, NotCheckedPartsStillShowTheFindingsLine) {
     const LocaleServices locale("en_US");
     bool pressed = false;
     AgentReadinessSection unchecked(std::nullopt, std::nullopt, AgentReadinessCounts{.info = 2},
-                                    locale, 12, [&] { pressed = true; });
+                                    locale, 12, false, [&] { pressed = true; });
     QStringList texts;
     for (const auto* label : unchecked.findChildren<QLabel*>())
         texts.append(label->text());
@@ -407,7 +489,8 @@ TEST(AgentReadinessSectionWidget, NotCheckedPartsStillShowTheFindingsLine) {
 
     // A scan that crawled no page never read the discovery files: nothing
     // was turned off and the scan is not old.
-    AgentReadinessSection none(std::nullopt, std::nullopt, AgentReadinessCounts{}, locale, 0, {});
+    AgentReadinessSection none(std::nullopt, std::nullopt, AgentReadinessCounts{}, locale, 0, false,
+                               {});
     EXPECT_EQ(none.showFindingsButton(), nullptr);
     QStringList noneTexts;
     for (const auto* label : none.findChildren<QLabel*>())
