@@ -128,6 +128,51 @@ TEST_F(OverviewLoaderTest, ARescanOfASiteThatDidNotAnswerResolvesNothing) {
     EXPECT_EQ(loader.comparison()->notChecked.size(), 3u);
 }
 
+TEST_F(OverviewLoaderTest, ARescanThatReadLessCountsOnlyWhatItRead) {
+    // The head scan had findings on the start page, /a and /b.
+    const std::string start = "https://example.com/";
+    const Finding refusal = finding(IssueCode::httpServiceUnavailable, start);
+    const struct {
+        const char* name;
+        std::string stopReason;
+        std::int64_t startStatus;
+        std::vector<Finding> findings;
+        std::string since;
+    } rows[] = {
+        // Not "3 resolved, 1 new": the site withheld its start page.
+        {"the start page answered 503",
+         "completed",
+         503,
+         {refusal},
+         "Since the previous scan: 0 resolved, 1 new"},
+        // Not "2 resolved, 0 new": /a and /b were beyond the limit.
+        {"the page limit stopped the crawl",
+         "page_limit_reached",
+         200,
+         {finding(IssueCode::h1Missing, start)},
+         "Since the previous scan: 0 resolved, 0 new"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fixture.clock().advance(std::chrono::seconds(1));
+        auto& store = fixture.store();
+        const auto created =
+            store.createScan(store.project(start).id, start, CrawlScope::host, 10, false);
+        store.saveResults(created.id, ScanStatus::completed, row.stopReason,
+                          {{.url = start, .finalURL = start, .statusCode = row.startStatus}},
+                          CrawlFacts(), row.findings, std::nullopt);
+        const ScanRecord lessRead = store.scan(created.id);
+        fixture.complete([&](AppModel::Done done) { model().reloadProjects(done); });
+        ASSERT_EQ(model().previousScan(lessRead), head);
+        OverviewLoader loader(fixture.sharedModel(), [&] { ++changes; });
+        loader.load(lessRead);
+        fixture.run();
+        ASSERT_NE(loader.comparison(), nullptr);
+        EXPECT_EQ(OverviewViewModel::sincePreviousScanText(*loader.comparison()), row.since);
+        store.deleteScan(created.id);
+    }
+}
+
 TEST_F(OverviewLoaderTest, ALoaderGoneBeforeTheAnswerIsLeftAlone) {
     auto loader = std::make_unique<OverviewLoader>(fixture.sharedModel(), [&] { ++changes; });
     loader->load(head);
