@@ -15,6 +15,7 @@ ProjectRowState ProjectRowState::make(const Project& project,
                                       const LocaleServices& locale, bool olderScan) {
     ProjectRowState row;
     row.name = project.name;
+    row.nameParts = {.host = project.name};
     row.toolTip = project.startURL;
     row.isRescanEnabled = !runningScan;
     if (runningScan) {
@@ -62,7 +63,8 @@ ProjectRowState ProjectRowState::make(const AppModel& model, const Project& proj
         olderScan = newest != scans->second.end() && newest->id != shown->id;
     }
     ProjectRowState row = make(project, running, shown, earlierReached, locale, olderScan);
-    row.name = websiteName(project, model.projects());
+    row.nameParts = websiteNameParts(project, model.projects());
+    row.name = row.nameParts.text();
     return row;
 }
 
