@@ -414,9 +414,7 @@ TEST(WindowSizes, AtTheDefaultSizeTheDetailAndTheTitleCanBeRead) {
 struct SectionsAudit {
     static constexpr const char* site = "http://127.0.0.1:19303/";
 
-    explicit SectionsAudit(ScanStore& store) {
-        const Project project = store.project(site);
-        const ScanRecord scan = store.createScan(project.id, site, CrawlScope::host, 500, false);
+    explicit SectionsAudit(ShellFixture& shell) {
         std::vector<PageSnapshot> pages;
         std::vector<Finding> findings;
         const auto add = [&](const std::string& path, bool broken) {
@@ -445,8 +443,7 @@ struct SectionsAudit {
             add("archive/2019/an-article-about-seasonal-outdoor-furniture-" +
                     Text::integerText(index) + ".html",
                 false);
-        store.saveResults(scan.id, ScanStatus::completed, std::nullopt, pages, CrawlFacts{},
-                          findings, std::nullopt);
+        shell.storeCompletedScan(site, pages, findings);
     }
 
     // The missing addresses the broken links' details name.
@@ -482,7 +479,7 @@ void expectCommonPathsWhole(const QTableView& table, int column) {
 // the detail column what is left: the inspector shows the detail whole.
 TEST(WindowSizes, TablesFitTheCommonPathsAndTheAddressesABrokenLinkNames) {
     ShellFixture shell;
-    const SectionsAudit audit(shell.store());
+    const SectionsAudit audit(shell);
     shell.model().setOnboardingComplete(true);
     MainWindow window(shell.services());
     window.show();
