@@ -543,7 +543,7 @@ TEST(IssuesScreen, InspectorToggleAndScreenshots) {
     toggle.click();
     EXPECT_TRUE(screen.child("issuesInspector").isVisible());
     // Dragged shut: closed as by the toggle, which brings it back at the
-    // width it wants: with nothing selected, its minimum.
+    // width it wants: with nothing selected, its empty state's.
     auto& splitter = screen.child<QSplitter>("issuesSplitter");
     splitter.setSizes({1200, 0});
     emit splitter.splitterMoved(1200, 1);
@@ -551,7 +551,7 @@ TEST(IssuesScreen, InspectorToggleAndScreenshots) {
     EXPECT_EQ(toggle.toolTip(), QStringLiteral("Show details"));
     toggle.click();
     EXPECT_TRUE(screen.widget.viewState().showsInspector);
-    EXPECT_EQ(splitter.sizes().value(1), 260);
+    EXPECT_EQ(splitter.sizes().value(1), 160);
 
     const auto urls = screen.column(1);
     for (std::size_t row = 0; row < urls.size(); ++row) {

@@ -8,12 +8,10 @@
 // of the fill around it). Each look is also a screenshot of the window at
 // its three sizes.
 
-#include <Tests/Support/TemporaryDirectory.h>
+#include <Tests/Vantorel/KdeSessionTest.h>
 #include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
-#include <Tests/Vantorel/RealDisplayTest.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
-#include <Tests/VantorelModel/Support/ScopedEnvironment.h>
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/MainWindow.h>
@@ -36,7 +34,6 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -230,17 +227,7 @@ TEST(LegibleLook, TextsMarksAndFramesStandOutInEveryLook) {
 
 // The mend itself: what a platform gives, what the application makes of it.
 TEST(LegibleLook, APlatformPaletteIsMendedWhereItFallsShort) {
-    QPalette kde;
-    // Breeze Dark as Qt 6.4 reads it: the placeholder left in the light
-    // scheme's colour, white on a light blue selection.
-    kde.setColor(QPalette::Window, QColor(0x2a, 0x2e, 0x32));
-    kde.setColor(QPalette::WindowText, QColor(0xfc, 0xfc, 0xfc));
-    kde.setColor(QPalette::Base, QColor(0x1b, 0x1e, 0x20));
-    kde.setColor(QPalette::Text, QColor(0xfc, 0xfc, 0xfc));
-    kde.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
-    kde.setColor(QPalette::HighlightedText, QColor(0xfc, 0xfc, 0xfc));
-    kde.setColor(QPalette::Link, QColor(0x1d, 0x99, 0xf3));
-    kde.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 0x80));
+    const QPalette kde = testing::breezeDarkPlatformPalette();
     const QPalette mended = Theme::legible(kde);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         SCOPED_TRACE(group);
@@ -280,62 +267,7 @@ TEST(LegibleLook, APlatformPaletteIsMendedWhereItFallsShort) {
     }
 }
 
-// Breeze Dark as a KDE user has it in ~/.config/kdeglobals: the colours Qt reads.
-constexpr const char* breezeDark = R"([Colors:Button]
-BackgroundNormal=49,54,59
-ForegroundNormal=252,252,252
-
-[Colors:Selection]
-BackgroundNormal=61,174,233
-ForegroundNormal=252,252,252
-
-[Colors:Tooltip]
-BackgroundNormal=49,54,59
-ForegroundNormal=252,252,252
-
-[Colors:View]
-BackgroundAlternate=35,38,41
-BackgroundNormal=27,30,32
-ForegroundLink=29,153,243
-ForegroundNormal=252,252,252
-ForegroundVisited=155,89,182
-
-[Colors:Window]
-BackgroundNormal=42,46,50
-ForegroundNormal=252,252,252
-
-[General]
-ColorScheme=BreezeDark
-Name=Breeze Dark
-
-[KDE]
-widgetStyle=Fusion
-)";
-
-// Qt reads a KDE scheme only through its KDE platform theme, which the xcb
-// platform offers on a KDE desktop and the offscreen one never does: the
-// suite's tests run on a real display with a KDE session's environment and
-// a configuration folder holding that scheme.
-class KdeLook : public testing::RealDisplayTest {
-public:
-    static void SetUpTestSuite() {
-        folder = std::make_unique<testing::TemporaryDirectory>();
-        std::ofstream(folder->path() / "kdeglobals") << breezeDark;
-        environment = std::make_unique<testing::ScopedEnvironment>();
-        environment->set("XDG_CONFIG_HOME", folder->path().string());
-        environment->set("XDG_CURRENT_DESKTOP", "KDE");
-        environment->set("KDE_SESSION_VERSION", "5");
-        RealDisplayTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        RealDisplayTest::TearDownTestSuite();
-        environment.reset();
-        folder.reset();
-    }
-
-    static inline std::unique_ptr<testing::TemporaryDirectory> folder;
-    static inline std::unique_ptr<testing::ScopedEnvironment> environment;
-};
+class KdeLook : public testing::KdeSessionTest {};
 
 TEST_F(KdeLook, ADarkSchemeFromKdeglobalsStandsOutToo) {
     if (reportedFromRealDisplay())

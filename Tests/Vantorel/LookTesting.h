@@ -34,6 +34,34 @@ inline std::array<Look, 2> looks() {
     return {{{"light", Theme::lightPalette()}, {"dark", Theme::darkPalette()}}};
 }
 
+// Breeze Dark as Qt 6.4 reads it from a KDE desktop's kdeglobals, before
+// the application mends it: the placeholder left in the light scheme's
+// colour, white on a light blue selection.
+inline QPalette breezeDarkPlatformPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(42, 46, 50));
+    palette.setColor(QPalette::WindowText, QColor(252, 252, 252));
+    palette.setColor(QPalette::Base, QColor(27, 30, 32));
+    palette.setColor(QPalette::AlternateBase, QColor(35, 38, 41));
+    palette.setColor(QPalette::Text, QColor(252, 252, 252));
+    palette.setColor(QPalette::Button, QColor(49, 54, 59));
+    palette.setColor(QPalette::ButtonText, QColor(252, 252, 252));
+    palette.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    palette.setColor(QPalette::HighlightedText, QColor(252, 252, 252));
+    palette.setColor(QPalette::ToolTipBase, QColor(49, 54, 59));
+    palette.setColor(QPalette::ToolTipText, QColor(252, 252, 252));
+    palette.setColor(QPalette::Link, QColor(29, 153, 243));
+    palette.setColor(QPalette::LinkVisited, QColor(155, 89, 182));
+    palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 0x80));
+    return palette;
+}
+
+// The fixed looks and Breeze Dark as the application mends it.
+inline std::array<Look, 3> looksWithBreezeDark() {
+    const auto fixed = looks();
+    return {{fixed[0], fixed[1], {"breeze-dark", Theme::legible(breezeDarkPlatformPalette())}}};
+}
+
 // The application's palette while it lives: widgets made meanwhile take it.
 class PaletteScope {
 public:

@@ -283,7 +283,7 @@ TEST_F(PagesScreenTest, FilterAndOnlyPagesWithIssues) {
     EXPECT_EQ(labelText(*screen, "pagesCount"), "2 of 5 pages");
 
     // Too narrow for the long form, the count falls back to the short one.
-    screen->resize(560, 700);
+    screen->resize(440, 700);
     QApplication::processEvents();
     EXPECT_EQ(labelText(*screen, "pagesCount"), "2 pages");
 }
@@ -425,7 +425,7 @@ TEST_F(PagesScreenTest, InspectorToggle) {
     ASSERT_TRUE(toggle && inspector);
     EXPECT_EQ(toggle->toolTip(), "Hide details");
     EXPECT_TRUE(inspector->isVisible());
-    EXPECT_GE(inspector->width(), PagesScreen::inspectorMinimumWidth);
+    EXPECT_EQ(inspector->width(), PagesScreen::inspectorEmptyWidth);
     toggle->click();
     EXPECT_FALSE(screen->viewState().showsInspector);
     EXPECT_FALSE(inspector->isVisible());
@@ -466,8 +466,8 @@ TEST_F(PagesScreenTest, DraggingTheInspectorShutHidesIt) {
     toggle->click();
     QWidget* inspector = screen->findChild<QWidget*>("pagesInspector");
     EXPECT_TRUE(inspector->isVisible());
-    // Back at the width it wants: with nothing selected, its minimum.
-    EXPECT_EQ(inspector->width(), PagesScreen::inspectorMinimumWidth);
+    // Back at the width it wants: with nothing selected, its empty state's.
+    EXPECT_EQ(inspector->width(), PagesScreen::inspectorEmptyWidth);
 }
 
 TEST_F(PagesScreenTest, NoPages) {

@@ -35,7 +35,14 @@ void ElidedLabel::setText(const QString& text) {
 }
 
 QString ElidedLabel::displayedText() const {
+    if (m_shortener)
+        return m_shortener(fontMetrics(), contentsRect().width());
     return fontMetrics().elidedText(m_text, m_elideMode, contentsRect().width());
+}
+
+void ElidedLabel::setShortener(Shortener shortener) {
+    m_shortener = std::move(shortener);
+    update();
 }
 
 void ElidedLabel::setElideMode(Qt::TextElideMode mode) {

@@ -1,11 +1,12 @@
 #pragma once
 
-// One line of text, shortened in the middle (or at the end, when asked)
-// when it does not fit. What is copied (Ctrl+C, the context menu's Copy)
-// and the tooltip are always the whole text, never the shortened one. The
-// text is shown as written, never as markup.
+// One line of text, shortened in the middle (or at the end, or as a
+// shortener says, when asked) when it does not fit. What is copied (Ctrl+C, the context menu's
+// Copy) and the tooltip are always the whole text, never the shortened one. The text is shown as
+// written, never as markup.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace vantorel {
@@ -25,6 +26,10 @@ public:
     QString displayedText() const;
     bool isElided() const { return displayedText() != m_text; }
     void setElideMode(Qt::TextElideMode mode);
+    // What to draw instead of the text cut by the elide mode, for the
+    // label's font and width; none: the elide mode's.
+    using Shortener = std::function<QString(const QFontMetrics& metrics, int width)>;
+    void setShortener(Shortener shortener);
 
     // Copies go here; without one, to the application's clipboard.
     void setClipboard(std::shared_ptr<Clipboard> clipboard);
@@ -42,6 +47,7 @@ protected:
 private:
     QString m_text;
     Qt::TextElideMode m_elideMode = Qt::ElideMiddle;
+    Shortener m_shortener;
     std::shared_ptr<Clipboard> m_clipboard;
 };
 

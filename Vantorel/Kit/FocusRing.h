@@ -8,6 +8,10 @@
 // window); on an accent fill, the accent's text colour, with a band of the
 // fill kept outside it. Both stand out from their ground in light and dark.
 //
+// A ring `around` a control lies just outside it instead, for controls
+// whose content reaches their edge (a selectable text): it is laid over the
+// nearest enclosing widget with room for it and follows the control there.
+//
 // A following ring shows while its control has focus that the keyboard
 // gave it (Tab, Backtab, a shortcut, or any focus once Tab has been used in
 // the window); a click that focuses the control shows none. A ring made
@@ -16,6 +20,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace vantorel {
 
@@ -28,6 +33,8 @@ public:
     // `ground` is asked at each drawing (a segment's fill changes with its check).
     static FocusRing* follow(QWidget* control, std::function<Ground()> ground = {},
                              qreal radius = 4);
+    // A following ring `outset` pixels outside the control, on the window's ground.
+    static FocusRing* around(QWidget* control, int outset = 3);
     FocusRing(QWidget* control, bool follow, std::function<Ground()> ground = {}, qreal radius = 4);
 
     void setShown(bool shown);
@@ -43,8 +50,13 @@ protected:
 
 private:
     void place();
+    // For a ring around its control: the widget it is laid over, and the
+    // widgets between, whose moves move the control there.
+    void settleAround();
 
     QPointer<QWidget> m_control;
+    int m_outset = 0;
+    std::vector<QPointer<QWidget>> m_between;
     std::function<Ground()> m_ground;
     qreal m_radius;
     bool m_follows;

@@ -4,7 +4,9 @@
 // of fields and check boxes are drawn in a colour that stands out from the
 // window and the field (Fusion darkens the window's colour for them, which
 // leaves them nearly invisible in a dark scheme and at about 2:1 in a
-// light one); everything else is drawn as Fusion draws it. Under any style,
+// light one), and every keyboard focus mark Fusion draws (a button's, a
+// view's item's, a tab's, a tool button's) is a ring at 3:1 against what
+// it lies on; everything else is drawn as Fusion draws it. Under any style,
 // the application's palette is kept legible (Theme::legible), also when the
 // desktop changes it while the application runs.
 
@@ -22,6 +24,8 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 
 private:
     explicit LegibleStyle(QStyle* fusion);

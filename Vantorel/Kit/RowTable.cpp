@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
-#include <cstdint>
 
 namespace vantorel::RowTable {
 
@@ -16,7 +15,7 @@ namespace {
 // column within its bounds.
 class ColumnFitter final : public QObject {
 public:
-    ColumnFitter(QTableView& table, std::vector<ColumnBounds> columns)
+    ColumnFitter(QTableView& table, std::vector<ColumnFit::Bounds> columns)
         : QObject(&table)
         , m_table(table)
         , m_columns(std::move(columns)) {
@@ -41,8 +40,8 @@ public:
         return false;
     }
 
-    void setNeeded(std::vector<std::optional<int>> needed) {
-        m_needed = std::move(needed);
+    void setTextWidths(std::vector<ColumnFit::TextWidths> widths) {
+        m_textWidths = std::move(widths);
         fit();
     }
 
@@ -52,26 +51,30 @@ private:
     }
 
     // The bounds with each free column's minimum raised to its title's
-    // width; for fitting, with what the texts need (and the title, with its
+    // width; for fitting, with what the texts take (and the title, with its
     // sort mark, at least).
-    std::vector<ColumnBounds> effectiveBounds(bool withNeeded = false) const {
-        std::vector<ColumnBounds> bounds(m_columns.begin(), m_columns.begin() + count());
+    std::vector<ColumnFit::Bounds> effectiveBounds(bool withTexts = false) const {
+        std::vector<ColumnFit::Bounds> bounds(m_columns.begin(), m_columns.begin() + count());
         const QHeaderView& header = *m_table.horizontalHeader();
         for (int column = 0; column < count(); ++column) {
-            ColumnBounds& columnBounds = bounds[static_cast<std::size_t>(column)];
-            if (columnBounds.free())
-                columnBounds.minimum =
-                    std::max(columnBounds.minimum, header.sectionSizeHint(column));
             const std::size_t index = static_cast<std::size_t>(column);
-            if (withNeeded && index < m_needed.size() && m_needed[index])
-                columnBounds.needed = std::max(*m_needed[index], header.sectionSizeHint(column));
+            ColumnFit::Bounds& columnBounds = bounds[index];
+            const int title = header.sectionSizeHint(column);
+            if (columnBounds.free())
+                columnBounds.minimum = std::max(columnBounds.minimum, title);
+            if (!withTexts || index >= m_textWidths.size())
+                continue;
+            if (const auto needed = m_textWidths[index].needed)
+                columnBounds.needed = std::max(*needed, title);
+            if (const auto common = m_textWidths[index].common)
+                columnBounds.common = std::max(*common, title);
         }
         return bounds;
     }
 
     void fit() {
         const std::vector<int> widths =
-            fittedWidths(effectiveBounds(true), m_table.viewport()->width());
+            ColumnFit::fittedWidths(effectiveBounds(true), m_table.viewport()->width());
         m_fitting = true;
         for (std::size_t column = 0; column < widths.size(); ++column)
             m_table.horizontalHeader()->resizeSection(static_cast<int>(column), widths[column]);
@@ -81,39 +84,40 @@ private:
     void resizedByUser(int column, int size) {
         if (m_fitting || column < 0 || column >= count())
             return;
-        const std::vector<ColumnBounds> bounds = effectiveBounds();
+        const std::vector<ColumnFit::Bounds> bounds = effectiveBounds();
         QHeaderView& header = *m_table.horizontalHeader();
         m_fitting = true;
-        const ColumnBounds& dragged = bounds[static_cast<std::size_t>(column)];
-        const int bounded = boundedWidth(size, dragged.minimum, dragged.maximum);
+        const ColumnFit::Bounds& dragged = bounds[static_cast<std::size_t>(column)];
+        const int bounded = ColumnFit::boundedWidth(size, dragged.minimum, dragged.maximum);
         if (bounded != size)
             header.resizeSection(column, bounded);
         // The free column gives or takes what the drag changed, so the
         // table still fills its width while it can.
         for (int free = count() - 1; free >= 0; --free) {
-            const ColumnBounds& freeBounds = bounds[static_cast<std::size_t>(free)];
+            const ColumnFit::Bounds& freeBounds = bounds[static_cast<std::size_t>(free)];
             if (free == column || !freeBounds.free())
                 continue;
             int others = 0;
             for (int other = 0; other < count(); ++other)
                 if (other != free)
                     others += header.sectionSize(other);
-            header.resizeSection(free, boundedWidth(m_table.viewport()->width() - others,
-                                                    freeBounds.minimum, freeBounds.maximum));
+            header.resizeSection(free,
+                                 ColumnFit::boundedWidth(m_table.viewport()->width() - others,
+                                                         freeBounds.minimum, freeBounds.maximum));
             break;
         }
         m_fitting = false;
     }
 
     QTableView& m_table;
-    std::vector<ColumnBounds> m_columns;
-    std::vector<std::optional<int>> m_needed;
+    std::vector<ColumnFit::Bounds> m_columns;
+    std::vector<ColumnFit::TextWidths> m_textWidths;
     bool m_fitting = false;
 };
 
 } // namespace
 
-void setUp(QTableView& table, int rowPadding, std::vector<ColumnBounds> columns) {
+void setUp(QTableView& table, int rowPadding, std::vector<ColumnFit::Bounds> columns) {
     table.setSelectionBehavior(QAbstractItemView::SelectRows);
     table.setSelectionMode(QAbstractItemView::SingleSelection);
     table.setWordWrap(false);
@@ -136,10 +140,10 @@ void setUp(QTableView& table, int rowPadding, std::vector<ColumnBounds> columns)
     new ColumnFitter(table, std::move(columns));
 }
 
-void setNeededWidths(QTableView& table, std::vector<std::optional<int>> needed) {
+void setTextWidths(QTableView& table, std::vector<ColumnFit::TextWidths> widths) {
     if (auto* fitter = table.findChild<ColumnFitter*>(QStringLiteral("columnFitter"),
                                                       Qt::FindDirectChildrenOnly))
-        fitter->setNeeded(std::move(needed));
+        fitter->setTextWidths(std::move(widths));
 }
 
 int neededWidth(const QTableView& table, const std::vector<QString>& texts) {
@@ -153,96 +157,19 @@ int neededWidth(const QTableView& table, const std::vector<QString>& texts) {
     return widest + 2 * margin + 2;
 }
 
-std::vector<std::string_view> longestTexts(std::vector<std::string_view> texts, std::size_t count) {
-    std::sort(texts.begin(), texts.end(), [](std::string_view a, std::string_view b) {
-        return a.size() != b.size() ? a.size() > b.size() : a < b;
-    });
-    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-    if (texts.size() > count)
-        texts.resize(count);
-    return texts;
-}
-
-std::vector<int> fittedWidths(std::vector<ColumnBounds> columns, int available) {
-    std::int64_t widestIdeal = 0;
-    for (ColumnBounds& column : columns) {
-        widestIdeal = std::max<std::int64_t>(widestIdeal, column.ideal);
-        // What the texts need bounds the column like a maximum.
-        if (column.needed) {
-            const int needed = std::max(*column.needed, column.minimum);
-            column.maximum = std::min(column.maximum.value_or(needed), needed);
-        }
-    }
-    // What each column grows to before the rest is handed out.
-    std::vector<std::int64_t> minimums;
-    std::vector<std::int64_t> targets;
-    std::int64_t minimumSum = 0;
-    std::int64_t targetSum = 0;
-    for (const ColumnBounds& column : columns) {
-        std::int64_t target = column.ideal > 0 ? column.ideal : widestIdeal;
-        if (column.maximum)
-            target = std::min<std::int64_t>(target, *column.maximum);
-        target = std::max<std::int64_t>(target, column.minimum);
-        minimums.push_back(column.minimum);
-        targets.push_back(target);
-        minimumSum += column.minimum;
-        targetSum += target;
-    }
-    const auto asInts = [](const std::vector<std::int64_t>& values) {
-        return std::vector<int>(values.begin(), values.end());
+ColumnFit::TextWidths textWidths(const QTableView& table, std::vector<std::string_view> texts,
+                                 const std::function<QString(std::string_view)>& shown) {
+    const auto widest = [&](const std::vector<std::string_view>& measured) {
+        std::vector<QString> written;
+        written.reserve(measured.size());
+        for (const std::string_view text : measured)
+            written.push_back(shown(text));
+        return neededWidth(table, written);
     };
-    if (available <= minimumSum)
-        return asInts(minimums);
-
-    std::vector<std::int64_t> widths = minimums;
-    if (available < targetSum) {
-        const std::int64_t spare = available - minimumSum;
-        const std::int64_t range = targetSum - minimumSum;
-        std::int64_t given = 0;
-        for (std::size_t index = 0; index < columns.size(); ++index) {
-            widths[index] += (targets[index] - minimums[index]) * spare / range;
-            given += widths[index];
-        }
-        // Pixels lost to rounding, one to each column still short of its
-        // target, from the last.
-        for (std::size_t index = columns.size(); given < available && index-- > 0;) {
-            if (widths[index] < targets[index]) {
-                ++widths[index];
-                ++given;
-            }
-        }
-        return asInts(widths);
-    }
-
-    widths = targets;
-    std::vector<std::size_t> growing;
-    for (std::size_t index = 0; index < columns.size(); ++index)
-        if (columns[index].free() && !columns[index].maximum)
-            growing.push_back(index);
-    if (growing.empty()) {
-        for (std::size_t index = 0; index < columns.size(); ++index)
-            if (!columns[index].maximum)
-                growing.push_back(index);
-    }
-    if (growing.empty())
-        return asInts(widths);
-    std::int64_t weights = 0;
-    for (const std::size_t index : growing)
-        weights += std::max<std::int64_t>(targets[index], 1);
-    const std::int64_t spare = available - targetSum;
-    std::int64_t given = 0;
-    for (const std::size_t index : growing) {
-        const std::int64_t share = spare * std::max<std::int64_t>(targets[index], 1) / weights;
-        widths[index] += share;
-        given += share;
-    }
-    widths[growing.back()] += spare - given;
-    return asInts(widths);
-}
-
-int boundedWidth(int width, int minimum, std::optional<int> maximum) {
-    const int bounded = std::max(width, minimum);
-    return maximum ? std::min(bounded, *maximum) : bounded;
+    if (texts.empty())
+        return {};
+    const int common = widest(ColumnFit::commonTexts(texts));
+    return {widest(ColumnFit::longestTexts(std::move(texts))), common};
 }
 
 } // namespace vantorel::RowTable

@@ -35,7 +35,7 @@ void SideColumnFit::fit() {
         return;
     // The splitter's own width, not the sum of the sizes it had before this
     // resize: the main column takes what the side leaves.
-    const int side = fittedWidth(m_splitter.width(), m_widths);
+    const int side = fittedWidth(m_splitter.width(), widths());
     sizes[m_side] = side;
     sizes[1 - m_side] = std::max(m_splitter.width() - m_splitter.handleWidth() - side, 0);
     m_fitting = true;
@@ -43,10 +43,20 @@ void SideColumnFit::fit() {
     m_fitting = false;
 }
 
-void SideColumnFit::setIdealWidth(int ideal) {
-    if (ideal == m_widths.ideal)
+SideColumnFit::Widths SideColumnFit::widths() const {
+    if (!m_empty)
+        return m_widths;
+    Widths empty = m_widths;
+    empty.minimum = empty.ideal = m_widths.empty > 0 ? m_widths.empty : m_widths.minimum;
+    return empty;
+}
+
+void SideColumnFit::setEmpty(bool empty) {
+    if (empty == m_empty)
         return;
-    m_widths.ideal = ideal;
+    m_empty = empty;
+    if (QWidget* side = m_splitter.widget(m_side))
+        side->setMinimumWidth(widths().minimum);
     fit();
 }
 

@@ -264,6 +264,16 @@ QColor Theme::accentMark(const QPalette& palette) {
     return standingOut(palette.color(QPalette::Highlight), palette.color(QPalette::Window), 3);
 }
 
+QColor Theme::accentMark(const QPalette& palette, std::initializer_list<QColor> grounds) {
+    QColor mark = palette.color(QPalette::Highlight);
+    // Grounds of one kind (all light or all dark) move the mark the same
+    // way: a second round finds it standing out from every one.
+    for (int round = 0; round < 2; ++round)
+        for (const QColor& ground : grounds)
+            mark = standingOut(mark, ground, 3);
+    return mark;
+}
+
 QPalette Theme::legible(QPalette palette) {
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         const auto colour = [&](QPalette::ColorRole role) { return palette.color(group, role); };

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <initializer_list>
 
 class QAbstractButton;
 class QWidget;
@@ -77,6 +78,9 @@ public:
     static QColor frameColor(const QPalette& palette);
     // The accent as a mark on the window's ground: 3:1 against it.
     static QColor accentMark(const QPalette& palette);
+    // The accent as a mark over and beside `grounds` (a button's face and
+    // the window, a view's two row colours): 3:1 against each of them.
+    static QColor accentMark(const QPalette& palette, std::initializer_list<QColor> grounds);
 
     // Fixed palettes close to the desktop's, for tests and screenshots; legible.
     static QPalette lightPalette();

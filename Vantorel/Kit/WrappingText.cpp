@@ -1,3 +1,4 @@
+#include <Vantorel/Kit/FocusRing.h>
 #include <Vantorel/Kit/WrappingText.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -27,6 +28,9 @@ WrappingText::WrappingText(QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The text reaches the edge: the keyboard's focus mark lies around it,
+    // where the caret alone would hardly show.
+    FocusRing::around(this);
 }
 
 WrappingText::WrappingText(const QString& text, QWidget* parent)

@@ -2,7 +2,8 @@
 
 // Read-only, selectable text that wraps anywhere when a word does not fit,
 // so a long URL or evidence value grows downwards instead of widening its
-// column. Its height follows its width. Copies carry plain text only.
+// column. Its height follows its width. Copies carry plain text only. The
+// keyboard's focus shows as a ring around it (FocusRing::around).
 
 #include <QTextEdit>
 

@@ -4,6 +4,7 @@
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Shell/ProjectRow.h>
+#include <VantorelModel/Screens/ShortenedWebsiteName.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,8 +21,8 @@ ProjectRow::ProjectRow(QWidget* parent)
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     // Cut with an ellipsis where the column is narrow, so that the spinner
-    // and the badge beside them always keep their room: in the middle for
-    // the name, whose end tells websites on one host apart.
+    // and the badge beside them always keep their room: the name keeps what
+    // tells websites on one host apart (setState), the subtitle its start.
     m_name = rowText(QStringLiteral("projectName"), Qt::ElideMiddle);
     lines->addWidget(m_name);
     m_subtitle = rowText(QStringLiteral("projectSubtitle"), Qt::ElideRight);
@@ -108,6 +109,15 @@ void ProjectRow::applyColours() {
 void ProjectRow::setState(const ProjectRowState& state) {
     m_state = state;
     m_name->setText(qtText(state.name));
+    // A row made without the name's parts shortens it as one host.
+    WebsiteNameParts parts = state.nameParts.text() == state.name
+                                 ? state.nameParts
+                                 : WebsiteNameParts{.host = state.name};
+    m_name->setShortener([parts = std::move(parts)](const QFontMetrics& metrics, int width) {
+        return qtText(shortenedWebsiteName(parts, width, [&metrics](std::string_view text) {
+            return metrics.horizontalAdvance(qtText(text));
+        }));
+    });
     m_subtitle->setText(qtText(state.subtitle));
     // The row's tooltip, the whole start address, over the texts too.
     m_name->setToolTip(QString());

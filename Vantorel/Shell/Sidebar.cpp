@@ -18,12 +18,31 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 
 namespace vantorel {
+
+namespace {
+
+// The rows mark the keyboard's focus themselves (ProjectRow): the list
+// draws no second mark around its current item.
+class RowsMarkFocusDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem unfocused(option);
+        unfocused.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, unfocused, index);
+    }
+};
+
+} // namespace
 
 Sidebar::Sidebar(ScreenServices services, QWidget* parent)
     : QWidget(parent)
@@ -50,6 +69,7 @@ Sidebar::Sidebar(ScreenServices services, QWidget* parent)
     // scrolled sideways, the badges would go out of view.
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
+    m_list->setItemDelegate(new RowsMarkFocusDelegate(m_list));
     layout->addWidget(m_list, 1);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &Sidebar::selectionChanged);
     connect(m_list, &QListWidget::currentRowChanged, this, &Sidebar::markFocus);

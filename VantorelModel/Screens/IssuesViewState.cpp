@@ -285,6 +285,35 @@ void ensureScopeIsOffered(AppModel& model, const ScanContent& content) {
         model.setIssueScope(IssueScope::seo());
 }
 
+std::vector<std::string_view> findingColumnTexts(const std::vector<Finding>& findings,
+                                                 FindingSortKey column) {
+    std::vector<std::string_view> texts;
+    if (column == FindingSortKey::severityRank)
+        return texts;
+    texts.reserve(findings.size());
+    for (const Finding& finding : findings) {
+        switch (column) {
+        case FindingSortKey::severityRank:
+            break;
+        case FindingSortKey::title:
+            texts.push_back(descriptor(finding.code).title);
+            break;
+        case FindingSortKey::url:
+            texts.push_back(finding.url);
+            break;
+        case FindingSortKey::detail:
+            if (finding.subject.empty())
+                break;
+            if (const std::size_t at = finding.detail.find(finding.subject);
+                at != std::string::npos)
+                texts.push_back(
+                    std::string_view(finding.detail).substr(0, at + finding.subject.size()));
+            break;
+        }
+    }
+    return texts;
+}
+
 std::optional<FindingDetailModel> inspectorContent(const ScanContent& content,
                                                    const std::vector<FindingRow>& rows,
                                                    std::optional<std::int64_t> selection) {

@@ -70,15 +70,30 @@ struct FindingColumn {
     int idealWidth;
     int maximumWidth; // 0: no maximum
     bool takesRest = false;
+    // Its texts tell rows apart (paths, the addresses a detail names): the
+    // column has its common width before the titles (ColumnFit).
+    bool tellsRowsApart = false;
 };
 // The detail says most and is the longest: it has the widest ideal and the
 // rest of the width, so that it can be read at the window's default size.
+// The minimums leave the table no sideways scrolling at the window's
+// minimum size beside an inspector that shows a finding.
 inline constexpr std::array<FindingColumn, 4> findingColumns{{
     {"Severity", FindingSortKey::severityRank, 80, 92, 110},
-    {"Issue", FindingSortKey::title, 140, 200, 0},
-    {"Page", FindingSortKey::url, 120, 200, 0},
-    {"Detail", FindingSortKey::detail, 0, 280, 0, true},
+    {"Issue", FindingSortKey::title, 100, 200, 0},
+    {"Page", FindingSortKey::url, 100, 200, 0, false, true},
+    {"Detail", FindingSortKey::detail, 0, 280, 0, true, true},
 }};
+
+// What a column shows, one text a row, over every finding of the scan
+// rather than the rows a filter leaves, so that filtering never moves the
+// columns: for fitting the column to them. The page column's texts are the
+// findings' addresses (the table shows their paths); the detail column's
+// are the details that name their subject, up to its end (a broken link's
+// "Links to " and its address), so that at the window's size the detail
+// shows what it names. No texts for the severity.
+std::vector<std::string_view> findingColumnTexts(const std::vector<Finding>& findings,
+                                                 FindingSortKey column);
 
 // Sort keys of one scan's findings, made once per loaded content: each text
 // key as ranks under the localized comparison, computed on first use, so a

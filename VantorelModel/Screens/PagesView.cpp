@@ -208,8 +208,8 @@ const PagesHeader& pagesHeader(PagesColumn column) {
          .maximumWidth = 80},
         // Paths share their start and are cut in the middle; the title is
         // read whole, so it has the wider ideal.
-        {.title = "URL", .minimumWidth = 120, .idealWidth = 240},
-        {.title = "Title", .minimumWidth = 140, .idealWidth = 300},
+        {.title = "URL", .minimumWidth = 100, .idealWidth = 240, .tellsRowsApart = true},
+        {.title = "Title", .minimumWidth = 120, .idealWidth = 300},
         {.title = "Issues",
          .numeric = true,
          .minimumWidth = 50,

@@ -105,6 +105,9 @@ struct PagesHeader {
     int minimumWidth = 0;
     int idealWidth = 0;
     std::optional<int> maximumWidth;
+    // Its texts tell rows apart (the paths): the column has its common
+    // width before the others grow (ColumnFit).
+    bool tellsRowsApart = false;
 };
 const PagesHeader& pagesHeader(PagesColumn column);
 

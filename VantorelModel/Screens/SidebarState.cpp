@@ -30,6 +30,7 @@ ProjectRowState ProjectRowState::make(const Project& project,
                                       bool olderScan) {
     ProjectRowState row;
     row.name = project.name;
+    row.nameParts = {.host = project.name};
     row.toolTip = project.startURL;
     row.isRescanEnabled = !runningScan;
     if (runningScan) {
@@ -82,7 +83,8 @@ ProjectRowState ProjectRowState::make(const AppModel& model, const Project& proj
         olderScan = newest != scans->second.end() && newest->id != shown->id;
     }
     ProjectRowState row = make(project, running, shown, earlier, locale, olderScan);
-    row.name = websiteName(project, model.projects());
+    row.nameParts = websiteNameParts(project, model.projects());
+    row.name = row.nameParts.text();
     return row;
 }
 

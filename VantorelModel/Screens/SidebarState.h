@@ -5,6 +5,7 @@
 // bottom bar. Pure.
 
 #include <VantorelMCP/Setup/MCPServerPhase.h>
+#include <VantorelModel/App/WebsiteName.h>
 #include <VantorelStore/Store/Project.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
@@ -37,6 +38,8 @@ struct ProjectRowState {
     std::string toolTip;
     // When a relative date in the subtitle next reads otherwise.
     std::optional<Date> subtitleChangesAt;
+    // The name in the parts the row shortens it by (ShortenedWebsiteName).
+    WebsiteNameParts nameParts;
 
     bool operator==(const ProjectRowState&) const = default;
 

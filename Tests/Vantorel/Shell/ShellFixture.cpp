@@ -101,16 +101,22 @@ void ShellFixture::hang(const std::string& url) {
 }
 
 void ShellFixture::storeCriticalScan(const std::string& site, int critical) {
-    const Project project = m_store->project(site);
-    const ScanRecord scan = m_store->createScan(project.id, site, CrawlScope::host, 100, false);
     std::vector<Finding> findings;
     for (int index = 0; index < critical; ++index)
         findings.push_back(Finding{.code = IssueCode::httpClientError,
                                    .severity = Severity::critical,
                                    .url = site + "gone-" + Text::integerText(index),
                                    .detail = "Not found."});
-    m_store->saveResults(scan.id, ScanStatus::completed, std::nullopt, {}, CrawlFacts{}, findings,
-                         std::nullopt);
+    storeCompletedScan(site, {}, findings);
+}
+
+void ShellFixture::storeCompletedScan(const std::string& site,
+                                      const std::vector<PageSnapshot>& pages,
+                                      const std::vector<Finding>& findings) {
+    const Project project = m_store->project(site);
+    const ScanRecord scan = m_store->createScan(project.id, site, CrawlScope::host, 100, false);
+    m_store->saveResults(scan.id, ScanStatus::completed, std::nullopt, pages, CrawlFacts{},
+                         findings, std::nullopt);
 }
 
 std::string ShellFixture::startScan(const std::string& address) {

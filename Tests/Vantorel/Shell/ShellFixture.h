@@ -50,6 +50,9 @@ public:
     // A completed scan of `site`, stored as an audit leaves it, with
     // `critical` critical findings (each a page that answers 404).
     void storeCriticalScan(const std::string& site, int critical);
+    // A completed scan of `site` that read `pages` and found `findings`.
+    void storeCompletedScan(const std::string& site, const std::vector<PageSnapshot>& pages,
+                            const std::vector<Finding>& findings);
     // Starts a scan the way the sheet does, a minute after the last, and gives its id.
     std::string startScan(const std::string& address);
     // Waits for the engine's scans to end and lets the model's polling see it.

@@ -22,9 +22,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vantorel {
@@ -212,6 +214,67 @@ TEST(Sidebar, NamesEllipsizeAndBadgesAndSpinnersStayInView) {
         EXPECT_TRUE(longName.isElided());
         testing::saveScreenshot(window,
                                 QStringLiteral("sidebar-long-names-") + testing::sizeName(size));
+    }
+}
+
+// Websites on one host, at the window's default size and its minimum: a
+// name that does not fit keeps its port and the last segment of its path
+// (where even that is too wide, the segment's start and end), and the
+// rows read differently, even those whose paths end alike.
+TEST(Sidebar, NamesOnOneHostKeepTheirPortAndLastSegment) {
+    ShellFixture shell;
+    struct Website {
+        const char* address;
+        const char* port;
+        const char* last;
+    };
+    const Website websites[] = {
+        {"http://127.0.0.1:19303/index.html", ":19303", "/index.html"},
+        {"http://127.0.0.1:19303/about.html", ":19303", "/about.html"},
+        {"http://127.0.0.1:19304/promotions/spring/campaign-name", ":19304", "/campaign-name"},
+        {"http://127.0.0.1:19305/promotions/autumn/campaign-name", ":19305", "/campaign-name"},
+    };
+    for (const Website& website : websites)
+        shell.storeCriticalScan(website.address, 3);
+    shell.model().setOnboardingComplete(true);
+    MainWindow window(shell.services());
+    window.show();
+    shell.run();
+    Sidebar& sidebar = *window.mainView()->sidebar();
+    ASSERT_EQ(sidebar.list()->count(), 4);
+    for (const QSize size : {testing::windowSizes[0], testing::windowSizes[1]}) {
+        SCOPED_TRACE(testing::sizeName(size).toStdString());
+        window.resize(size);
+        processEventsUntil([&] { return window.size() == size; }, 2000);
+        shell.run();
+        QStringList shown;
+        for (int index = 0; index < sidebar.list()->count(); ++index) {
+            ProjectRow& row = *sidebar.row(index);
+            const auto& name = *row.findChild<ElidedLabel*>(QStringLiteral("projectName"));
+            const QString text = name.displayedText();
+            SCOPED_TRACE(text.toStdString());
+            const auto website =
+                std::find_if(std::begin(websites), std::end(websites), [&](const Website& each) {
+                    return row.state().toolTip == each.address;
+                });
+            ASSERT_NE(website, std::end(websites));
+            EXPECT_LE(name.fontMetrics().horizontalAdvance(text), name.contentsRect().width());
+            EXPECT_TRUE(text.contains(QString::fromUtf8(website->port)));
+            const QString last = QString::fromUtf8(website->last);
+            if (size == testing::windowSizes[0]) {
+                EXPECT_TRUE(text.endsWith(last));
+            } else {
+                // Its start and end at least.
+                EXPECT_TRUE(text.contains(last.left(3))) << last.toStdString();
+                EXPECT_TRUE(text.endsWith(last.right(3)));
+            }
+            EXPECT_EQ(name.text(), qtText(row.state().name));
+            shown << text;
+        }
+        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size())
+            << shown.join(u' ').toStdString();
+        testing::saveScreenshot(window,
+                                QStringLiteral("sidebar-one-host-") + testing::sizeName(size));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <Tests/Vantorel/LookTesting.h>
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/Shell/ShellFixture.h>
+#include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/SegmentedControl.h>
 #include <Vantorel/Kit/SegmentedPicker.h>
 #include <Vantorel/Kit/Theme.h>
@@ -343,7 +344,7 @@ Screen* shownScreen(ShellFixture& shell, MainWindow& window, AppModel::Section s
 }
 
 // At the size the window opens at, the issue detail and the page title can
-// be read: an inspector with nothing to show keeps only its minimum, the
+// be read: an inspector with nothing to show keeps only its empty state's width, the
 // Issue and Page (and URL) columns take no more than their texts need, and
 // the detail and title have the rest. With a row selected the detail is
 // still the widest column; with the inspector hidden, the URL column keeps
@@ -362,7 +363,7 @@ TEST(WindowSizes, AtTheDefaultSizeTheDetailAndTheTitleCanBeRead) {
     ASSERT_NE(issues, nullptr);
     QTableView& findings = *issues->table();
     const QHeaderView& findingHeader = *findings.horizontalHeader();
-    EXPECT_NEAR(issues->findChild<QWidget*>("issuesInspector")->width(), 260, 2);
+    EXPECT_NEAR(issues->findChild<QWidget*>("issuesInspector")->width(), 160, 2);
     // A broken link's detail shows the missing page's address whole.
     ASSERT_EQ(findings.model()->index(0, 1).data().toString(),
               QStringLiteral("Broken internal link"));
@@ -387,7 +388,7 @@ TEST(WindowSizes, AtTheDefaultSizeTheDetailAndTheTitleCanBeRead) {
     const QHeaderView& header = *table.horizontalHeader();
     const int url = static_cast<int>(PagesColumn::url);
     const int title = static_cast<int>(PagesColumn::title);
-    EXPECT_NEAR(pages->findChild<QWidget*>("pagesInspector")->width(), 280, 2);
+    EXPECT_NEAR(pages->findChild<QWidget*>("pagesInspector")->width(), 160, 2);
     for (int row = 0; row < table.model()->rowCount(); ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(shownText(table, row, title), table.model()->index(row, title).data().toString());
@@ -405,6 +406,144 @@ TEST(WindowSizes, AtTheDefaultSizeTheDetailAndTheTitleCanBeRead) {
         total += header.sectionSize(column);
     EXPECT_EQ(total, table.viewport()->width());
     testing::saveScreenshot(window, QStringLiteral("window-local-pages-no-inspector"));
+}
+
+// A site of sections whose pages have paths like "/sec01/page-117.html",
+// a few archived articles with long ones, and on each page of a section a
+// broken link whose detail names the missing address.
+struct SectionsAudit {
+    static constexpr const char* site = "http://127.0.0.1:19303/";
+
+    explicit SectionsAudit(ShellFixture& shell) {
+        std::vector<PageSnapshot> pages;
+        std::vector<Finding> findings;
+        const auto add = [&](const std::string& path, bool broken) {
+            const std::string url = site + path;
+            PageSnapshot page{.url = url, .finalURL = url, .statusCode = 200};
+            page.contentType = "text/html";
+            page.title = "Page " + path;
+            pages.push_back(std::move(page));
+            if (broken) {
+                const std::string missing = site + ("gone/" + path);
+                findings.push_back(Finding::make(IssueCode::brokenInternalLink, url, missing,
+                                                 "Links to " + missing + " (404 Not Found)."));
+                addresses.push_back(missing);
+            }
+            findings.push_back(
+                Finding::make(IssueCode::titleTooLong, url, "", "The title has 61 characters."));
+            findings.push_back(Finding::make(IssueCode::descriptionMissing, url, "",
+                                             "The page has no meta description."));
+        };
+        for (int section = 0; section < 3; ++section)
+            for (int index = 95; index < 125; ++index)
+                add("sec0" + Text::integerText(section) + "/page-" + Text::integerText(index) +
+                        ".html",
+                    section == 0 && index >= 100);
+        for (int index = 0; index < 4; ++index)
+            add("archive/2019/an-article-about-seasonal-outdoor-furniture-" +
+                    Text::integerText(index) + ".html",
+                false);
+        shell.storeCompletedScan(site, pages, findings);
+    }
+
+    // The missing addresses the broken links' details name.
+    std::vector<std::string> addresses;
+};
+
+// Whether `path` is one of the sections' common ones, not an archived article's.
+bool isCommonPath(const QString& path) {
+    return path.startsWith(QStringLiteral("/sec"));
+}
+
+// What the table shows of each row's `column`, and whether it shows every
+// common path whole (so rows of different pages never read alike).
+void expectCommonPathsWhole(const QTableView& table, int column) {
+    int common = 0;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QString path = table.model()->index(row, column).data().toString();
+        if (!isCommonPath(path))
+            continue;
+        ++common;
+        EXPECT_EQ(shownText(table, row, column), path);
+    }
+    EXPECT_GT(common, 0);
+}
+
+// On a scan whose pages have longer paths and whose broken links name
+// their addresses: the inspector with nothing to show keeps only its empty
+// state's width and the table has the rest, without a sideways scroll bar
+// at the default size or the minimum. The Page and URL columns show the
+// common paths whole (a few long ones cut), so that rows of different
+// pages never read alike, and at the default size the detail shows a broken
+// link's address whole. Beside a finding the inspector has its width and
+// the detail column what is left: the inspector shows the detail whole.
+TEST(WindowSizes, TablesFitTheCommonPathsAndTheAddressesABrokenLinkNames) {
+    ShellFixture shell;
+    const SectionsAudit audit(shell);
+    shell.model().setOnboardingComplete(true);
+    MainWindow window(shell.services());
+    window.show();
+    shell.run();
+    const int detail = 3;
+    const int page = 2;
+    for (const QSize size : {testing::windowSizes[0], testing::windowSizes[1]}) {
+        SCOPED_TRACE(testing::sizeName(size).toStdString());
+        const bool atDefault = size == testing::windowSizes[0];
+        window.resize(size);
+        processEventsUntil([&] { return window.size() == size; }, 2000);
+
+        auto* issues = shownScreen<IssuesScreen>(shell, window, AppModel::Section::issues);
+        ASSERT_NE(issues, nullptr);
+        QTableView& findings = *issues->table();
+        findings.clearSelection();
+        processEventsUntil([] { return false; }, 50);
+        EXPECT_NEAR(issues->findChild<QWidget*>("issuesInspector")->width(), 160, 2);
+        EXPECT_FALSE(findings.horizontalScrollBar()->isVisible());
+        expectCommonPathsWhole(findings, page);
+        if (atDefault) {
+            int broken = 0;
+            for (int row = 0; row < findings.model()->rowCount(); ++row) {
+                const QString text = findings.model()->index(row, detail).data().toString();
+                if (!text.startsWith(QStringLiteral("Links to ")))
+                    continue;
+                ++broken;
+                const QString shown = shownText(findings, row, detail);
+                const QString address = text.mid(9, text.indexOf(QLatin1Char(' '), 9) - 9);
+                EXPECT_TRUE(shown.startsWith(QStringLiteral("Links to ") + address))
+                    << shown.toStdString();
+            }
+            EXPECT_EQ(broken, static_cast<int>(audit.addresses.size()));
+        }
+        testing::saveScreenshot(window, QStringLiteral("window-sections-issues-") +
+                                            testing::sizeName(size));
+
+        findings.selectRow(0);
+        shell.run();
+        processEventsUntil([] { return false; }, 50);
+        EXPECT_FALSE(findings.horizontalScrollBar()->isVisible());
+        if (atDefault) {
+            expectCommonPathsWhole(findings, page);
+            EXPECT_EQ(shownText(findings, 0, 1), QStringLiteral("Broken internal link"));
+        }
+        testing::saveScreenshot(window, QStringLiteral("window-sections-issues-selected-") +
+                                            testing::sizeName(size));
+
+        auto* pages = shownScreen<PagesScreen>(shell, window, AppModel::Section::pages);
+        ASSERT_NE(pages, nullptr);
+        pages->table()->clearSelection();
+        processEventsUntil([] { return false; }, 50);
+        EXPECT_NEAR(pages->findChild<QWidget*>("pagesInspector")->width(), 160, 2);
+        EXPECT_FALSE(pages->table()->horizontalScrollBar()->isVisible());
+        expectCommonPathsWhole(*pages->table(), static_cast<int>(PagesColumn::url));
+        // The archived articles' paths are longer than the column: cut.
+        const QHeaderView& header = *pages->table()->horizontalHeader();
+        EXPECT_LT(header.sectionSize(static_cast<int>(PagesColumn::url)),
+                  RowTable::neededWidth(*pages->table(),
+                                        {QStringLiteral("/archive/2019/an-article-about-seasonal-"
+                                                        "outdoor-furniture-0.html")}));
+        testing::saveScreenshot(window,
+                                QStringLiteral("window-sections-pages-") + testing::sizeName(size));
+    }
 }
 
 // Below the size the window opens at, the sidebar and the inspector give up

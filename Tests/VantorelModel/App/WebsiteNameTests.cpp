@@ -65,5 +65,44 @@ TEST(WebsiteName, OnlyWebsitesThatWouldShareANameGetMore) {
     }
 }
 
+// The parts the sidebar shortens a name by: put together they are the name.
+TEST(WebsiteName, ItsPartsSetThePortAndTheLastSegmentApart) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> projects;
+        WebsiteNameParts first; // the parts of the first project's name
+    };
+    const Case cases[] = {
+        {"a name of its own is a host",
+         {{"a.example", "https://a.example/docs/"}},
+         {.host = "a.example"}},
+        {"a port and a path",
+         {{"127.0.0.1", "http://127.0.0.1:19303/promotions/2024/campaign-name"},
+          {"127.0.0.1", "http://127.0.0.1:19304/"}},
+         {.host = "127.0.0.1",
+          .port = ":19303",
+          .middle = "/promotions/2024",
+          .last = "/campaign-name"}},
+        {"a folder keeps its slash, a query stays with the last segment",
+         {{"example.com", "https://example.com/en/shop/?page=2"},
+          {"example.com", "https://example.com/"}},
+         {.host = "example.com", .middle = "/en", .last = "/shop/?page=2"}},
+        {"an IPv6 host",
+         {{"::1", "http://[::1]:8000/docs/"}, {"::1", "http://[::1]:9000/"}},
+         {.host = "[::1]", .port = ":8000", .last = "/docs/"}},
+        {"the start address as stored",
+         {{"example.com", "http://example.com:8080/a/b"},
+          {"example.com", "https://example.com:8080/a/b"}},
+         {.lead = "http://", .host = "example.com", .port = ":8080", .middle = "/a", .last = "/b"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::vector<Project> projects = projectsOf(row.projects);
+        const WebsiteNameParts parts = websiteNameParts(projects.front(), projects);
+        EXPECT_EQ(parts, row.first);
+        EXPECT_EQ(parts.text(), websiteName(projects.front(), projects));
+    }
+}
+
 } // namespace
 } // namespace vantorel

@@ -1,4 +1,5 @@
 #include <Tests/VantorelModel/Screens/IssuesFixture.h>
+#include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelModel/Screens/IssuesViewState.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 
@@ -186,6 +187,31 @@ TEST(IssuesSortOrder, TitlesCompareLocalizedAndSeverityPutsCriticalFirst) {
     state.sortOrder = {{FindingSortKey::severityRank, false}};
     EXPECT_EQ(visibleIDs(content, seo, std::nullopt, state),
               (std::vector<std::int64_t>{0, 3, 1, 2, 4}));
+}
+
+// What the columns are fitted to: every finding's title and address, and
+// the detail up to the end of the subject it names; a detail that does not
+// name its subject, and the severity, give none.
+TEST(IssuesColumns, TextsAreEveryFindingsAndADetailUpToItsSubject) {
+    const std::string missing = "https://site.test/gone/old-page.html";
+    const std::vector<Finding> findings{
+        issueFinding(IssueCode::brokenInternalLink, "https://site.test/a",
+                     "Links to " + missing + " (404 Not Found).", missing),
+        issueFinding(IssueCode::titleTooLong, "https://site.test/b", "The title has 80 characters.",
+                     "<b>x</b> and a long title"),
+        issueFinding(IssueCode::h1Missing, "https://site.test/b", "The page has no <h1>."),
+    };
+    using Texts = std::vector<std::string>;
+    const auto texts = [&](FindingSortKey column) {
+        const std::vector<std::string_view> found = findingColumnTexts(findings, column);
+        return Texts(found.begin(), found.end());
+    };
+    EXPECT_EQ(texts(FindingSortKey::severityRank), Texts{});
+    EXPECT_EQ(texts(FindingSortKey::title), (Texts{"Broken internal link", "Page title is long",
+                                                   descriptor(IssueCode::h1Missing).title}));
+    EXPECT_EQ(texts(FindingSortKey::url),
+              (Texts{"https://site.test/a", "https://site.test/b", "https://site.test/b"}));
+    EXPECT_EQ(texts(FindingSortKey::detail), Texts{"Links to " + missing});
 }
 
 TEST(IssuesPickers, CategoryEntriesCountTheWholeScanWithDividers) {

@@ -31,6 +31,8 @@ TEST(ProjectRowState, SubtitleAndIndicatorFollowTheRunningThenTheShownScan) {
     const std::string site = "https://example.com/";
     const Project project{"p", "example.com", site, {}};
     const ScanRecord yesterday = scan("a", ScanStatus::completed, now - 24h, 3);
+    // Named as stored: a host, which the sidebar cuts in its middle.
+    const WebsiteNameParts named{.host = "example.com"};
     struct Case {
         const char* name;
         std::optional<ScanRecord> running;
@@ -41,34 +43,42 @@ TEST(ProjectRowState, SubtitleAndIndicatorFollowTheRunningThenTheShownScan) {
         {"no scans",
          {},
          {},
-         {"example.com", "No scans yet", Row::Indicator::none, "", "", true, site}},
+         {"example.com", "No scans yet", Row::Indicator::none, "", "", true, site, {}, named}},
         {"running beside a finished scan with criticals",
          scan("b", ScanStatus::running, now, {}),
          yesterday,
-         {"example.com", "Scanning\u2026", Row::Indicator::spinner, "", "", false, site}},
+         {"example.com",
+          "Scanning\u2026",
+          Row::Indicator::spinner,
+          "",
+          "",
+          false,
+          site,
+          {},
+          named}},
         {"criticals",
          {},
          yesterday,
          {"example.com", "yesterday", Row::Indicator::criticalBadge, "3", "3 critical issues", true,
-          site, now + 24h}},
+          site, now + 24h, named}},
         {"one critical",
          {},
          scan("a", ScanStatus::completed, now - 3 * 24h, 1),
          {"example.com", "3 days ago", Row::Indicator::criticalBadge, "1", "1 critical issue", true,
-          site, now + 24h}},
+          site, now + 24h, named}},
         {"grouped count",
          {},
          scan("a", ScanStatus::completed, now - 5min, 12345),
          {"example.com", "5 minutes ago", Row::Indicator::criticalBadge, "12,345",
-          "12,345 critical issues", true, site, now + 1min}},
+          "12,345 critical issues", true, site, now + 1min, named}},
         {"no criticals",
          {},
          scan("a", ScanStatus::completed, now - 24h, 0),
-         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site, now + 24h}},
+         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site, now + 24h, named}},
         {"no summary",
          {},
          scan("a", ScanStatus::failed, now - 24h, {}),
-         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site, now + 24h}},
+         {"example.com", "yesterday", Row::Indicator::none, "", "", true, site, now + 24h, named}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

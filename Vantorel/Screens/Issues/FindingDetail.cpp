@@ -1,5 +1,6 @@
 #include <Vantorel/Kit/CopyButton.h>
 #include <Vantorel/Kit/DetailSection.h>
+#include <Vantorel/Kit/SelectableValues.h>
 #include <Vantorel/Kit/SeverityBadge.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
@@ -45,6 +46,7 @@ FindingDetail::FindingDetail(ScreenServices services, QWidget* parent)
     , m_services(std::move(services)) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_values = new SelectableValues(*this);
 }
 
 void FindingDetail::showFinding(const FindingDetailModel& model) {
@@ -150,6 +152,7 @@ void FindingDetail::rebuild() {
 
     // The evidence blocks moved into the new column before the old one goes.
     setWidget(content);
+    m_values->refresh();
 }
 
 } // namespace vantorel

@@ -3,7 +3,8 @@
 // The issues screen's inspector for one finding: severity, title, the page
 // with its indexability and two actions, what was found, the evidence and
 // site assessment, the catalog's explanation and remediation, the
-// same-issue line and the issue code. Scrolls vertically.
+// same-issue line and the issue code. Scrolls vertically. Its selectable
+// values are one Tab stop (SelectableValues).
 
 #include <Vantorel/Kit/ContainerScrollArea.h>
 #include <Vantorel/Kit/ScreenServices.h>
@@ -17,6 +18,8 @@
 class QVBoxLayout;
 
 namespace vantorel {
+
+class SelectableValues;
 
 class FindingDetail : public ContainerScrollArea {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
 
     EvidenceSection* evidenceSection() const { return m_evidence; }
     SiteAssessmentSection* siteAssessmentSection() const { return m_siteAssessment; }
+    SelectableValues* values() const { return m_values; }
 
 private:
     void rebuild();
@@ -40,6 +44,7 @@ private:
     std::optional<FindingDetailModel> m_model;
     QPointer<EvidenceSection> m_evidence;
     QPointer<SiteAssessmentSection> m_siteAssessment;
+    SelectableValues* m_values = nullptr;
 };
 
 } // namespace vantorel

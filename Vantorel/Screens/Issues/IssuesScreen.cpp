@@ -32,7 +32,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <set>
 #include <string_view>
 
 namespace vantorel {
@@ -44,6 +43,8 @@ namespace {
 constexpr int inspectorMinimumWidth = 260;
 constexpr int inspectorIdealWidth = 320;
 constexpr int inspectorMaximumWidth = 460;
+// "Select an issue" and its line need no more; the table has the rest.
+constexpr int inspectorEmptyWidth = 160;
 
 // Pages of one site share the start of their paths; cut in the middle, a
 // narrow Page column still shows where each path ends.
@@ -113,31 +114,26 @@ const Entry* pickedEntry(const QComboBox& picker, int item, const std::vector<En
                : nullptr;
 }
 
-// What the Issue and Page columns' texts need, over every finding of the
-// scan rather than the rows a filter leaves, so that filtering never moves
-// the columns.
-std::vector<std::optional<int>> neededWidths(const QTableView& table, const ScanContent& content) {
-    std::set<IssueCode> codes;
-    std::vector<std::string_view> urls;
-    urls.reserve(content.findings.size());
-    for (const Finding& finding : content.findings) {
-        codes.insert(finding.code);
-        urls.push_back(finding.url);
+// What the columns' texts take: every row's issue title, path and the part
+// of its detail that names an address, which shows whole when the ellipsis
+// that cuts the rest of the detail fits after it.
+std::vector<ColumnFit::TextWidths> textWidths(const QTableView& table, const ScanContent& content) {
+    std::vector<ColumnFit::TextWidths> widths;
+    for (const FindingColumn& column : findingColumns) {
+        const auto shown = [&column](std::string_view text) {
+            switch (column.key) {
+            case FindingSortKey::url:
+                return qtText(displayPath(text));
+            case FindingSortKey::detail:
+                return qtText(text) + QChar(0x2026);
+            default:
+                return qtText(text);
+            }
+        };
+        widths.push_back(
+            RowTable::textWidths(table, findingColumnTexts(content.findings, column.key), shown));
     }
-    std::vector<QString> titles;
-    for (const IssueCode code : codes)
-        titles.push_back(qtText(descriptor(code).title));
-    std::vector<QString> paths;
-    for (const std::string_view url : RowTable::longestTexts(std::move(urls)))
-        paths.push_back(qtText(displayPath(url)));
-    std::vector<std::optional<int>> needed(findingColumns.size());
-    for (std::size_t column = 0; column < findingColumns.size(); ++column) {
-        if (findingColumns[column].key == FindingSortKey::title)
-            needed[column] = RowTable::neededWidth(table, titles);
-        else if (findingColumns[column].key == FindingSortKey::url)
-            needed[column] = RowTable::neededWidth(table, paths);
-    }
-    return needed;
+    return widths;
 }
 
 } // namespace
@@ -189,12 +185,14 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
     m_table->setObjectName(QStringLiteral("findingsTable"));
     m_tableModel = new FindingsTableModel(m_table);
     m_table->setModel(m_tableModel);
-    std::vector<RowTable::ColumnBounds> columns;
+    std::vector<ColumnFit::Bounds> columns;
     for (const FindingColumn& column : findingColumns)
         columns.push_back(
-            {column.minimumWidth, column.idealWidth,
-             column.maximumWidth > 0 ? std::optional(column.maximumWidth) : std::nullopt,
-             std::nullopt, column.takesRest});
+            {.minimum = column.minimumWidth,
+             .ideal = column.idealWidth,
+             .maximum = column.maximumWidth > 0 ? std::optional(column.maximumWidth) : std::nullopt,
+             .takesRest = column.takesRest,
+             .tellsRowsApart = column.tellsRowsApart});
     RowTable::setUp(*m_table, 10, std::move(columns));
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     for (std::size_t column = 0; column < findingColumns.size(); ++column) {
@@ -245,7 +243,8 @@ IssuesScreen::IssuesScreen(ScreenServices services, const Project& project, cons
         *m_splitter, 1,
         {inspectorMinimumWidth, inspectorIdealWidth,
          MainWindowState::minimumWindowWidth - MainWindowState::sidebarMinimumWidth,
-         MainWindowState::defaultWindowWidth - MainWindowState::sidebarIdealWidth});
+         MainWindowState::defaultWindowWidth - MainWindowState::sidebarIdealWidth,
+         inspectorEmptyWidth});
 
     m_modelChanges = m_renderQueue.follow(*m_services.model, {AppModel::Property::contents,
                                                               AppModel::Property::issueScope,
@@ -389,7 +388,8 @@ void IssuesScreen::render() {
         m_keys.reset();
         m_content = content;
         m_keys = std::make_unique<FindingSortKeys>(m_content->findings, *m_services.locale);
-        RowTable::setNeededWidths(*m_table, neededWidths(*m_table, *m_content));
+        m_textWidths = textWidths(*m_table, *m_content);
+        m_fittedForInspectorDetail.reset();
     }
     if (m_offeredFindingCount != content->findings.size()) {
         m_offeredFindingCount = content->findings.size();
@@ -478,9 +478,18 @@ void IssuesScreen::renderFilterBar(const ScanContent& content) {
 
 void IssuesScreen::renderInspector(const ScanContent& content) {
     const auto detail = inspectorContent(content, m_rows, m_state.selection);
-    // With nothing to show, the inspector keeps only its minimum and the
-    // table has the rest.
-    m_inspectorFit->setIdealWidth(detail ? inspectorIdealWidth : inspectorMinimumWidth);
+    m_inspectorFit->setEmpty(!detail);
+    // While the inspector shows the finding's detail whole, the table's
+    // detail column takes only what the others leave.
+    const bool detailInInspector = detail && m_state.showsInspector;
+    if (m_fittedForInspectorDetail != detailInInspector) {
+        m_fittedForInspectorDetail = detailInInspector;
+        std::vector<ColumnFit::TextWidths> widths = m_textWidths;
+        for (std::size_t column = 0; column < widths.size(); ++column)
+            if (detailInInspector && findingColumns[column].key == FindingSortKey::detail)
+                widths[column].common.reset();
+        RowTable::setTextWidths(*m_table, std::move(widths));
+    }
     if (m_state.showsInspector && m_inspector->isHidden()) {
         // Shown again at the width it wants.
         m_inspector->show();

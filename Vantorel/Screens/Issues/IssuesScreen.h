@@ -9,6 +9,7 @@
 #include <Vantorel/Kit/RenderQueue.h>
 #include <Vantorel/Kit/ResultScreen.h>
 #include <Vantorel/Kit/ScreenServices.h>
+#include <VantorelModel/Screens/ColumnFit.h>
 #include <VantorelModel/Screens/IssuesViewState.h>
 #include <VantorelStore/Store/Project.h>
 #include <VantorelStore/Store/ScanRecord.h>
@@ -80,6 +81,10 @@ private:
     std::vector<FindingRow> m_rows;
     std::optional<std::size_t> m_offeredFindingCount;
     std::optional<IssuesEmptyState> m_emptyState;
+    // What the columns' texts take in the loaded scan, and whether the
+    // table was last fitted beside an inspector showing a finding's detail.
+    std::vector<ColumnFit::TextWidths> m_textWidths;
+    std::optional<bool> m_fittedForInspectorDetail;
     bool m_rendering = false;
     Connection m_modelChanges;
 

@@ -2,6 +2,7 @@
 #include <Vantorel/Kit/CopyButton.h>
 #include <Vantorel/Kit/DetailSection.h>
 #include <Vantorel/Kit/PlainText.h>
+#include <Vantorel/Kit/SelectableValues.h>
 #include <Vantorel/Kit/SeverityBadge.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Kit/WrappingText.h>
@@ -133,6 +134,7 @@ PageDetail::PageDetail(const ScreenServices& services, const PageDetailInput& in
         layout->addWidget(new DetailSection(QString::fromStdString(section.title),
                                             sectionContent(section), this));
     layout->addStretch(1);
+    m_values = new SelectableValues(*this);
 }
 
 } // namespace vantorel

@@ -3,6 +3,7 @@
 #include <Vantorel/Kit/EmptyState.h>
 #include <Vantorel/Kit/FittingLabel.h>
 #include <Vantorel/Kit/Icons.h>
+#include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/Kit/RowTable.h>
 #include <Vantorel/Kit/SideColumnFit.h>
 #include <Vantorel/Kit/Theme.h>
@@ -127,10 +128,13 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
     m_table = new QTableView(m_body);
     m_table->setObjectName(QStringLiteral("pagesTable"));
     m_table->setModel(m_tableModel);
-    std::vector<RowTable::ColumnBounds> bounds;
+    std::vector<ColumnFit::Bounds> bounds;
     for (int c = 0; c < pagesColumnCount; ++c) {
         const PagesHeader& column = pagesHeader(static_cast<PagesColumn>(c));
-        bounds.push_back({column.minimumWidth, column.idealWidth, column.maximumWidth});
+        bounds.push_back({.minimum = column.minimumWidth,
+                          .ideal = column.idealWidth,
+                          .maximum = column.maximumWidth,
+                          .tellsRowsApart = column.tellsRowsApart});
     }
     RowTable::setUp(*m_table, 8, std::move(bounds));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -182,7 +186,8 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
         *m_splitter, 1,
         {inspectorMinimumWidth, inspectorIdealWidth,
          MainWindowState::minimumWindowWidth - MainWindowState::sidebarMinimumWidth,
-         MainWindowState::defaultWindowWidth - MainWindowState::sidebarIdealWidth});
+         MainWindowState::defaultWindowWidth - MainWindowState::sidebarIdealWidth,
+         inspectorEmptyWidth});
 
     if (m_services.model) {
         m_modelChanged = m_services.model->changed.connect([this](AppModel::Property property) {
@@ -229,17 +234,17 @@ void PagesScreen::render() {
     if (content != m_content) {
         m_content = std::move(content);
         m_rows = pageRows(*m_content);
-        // The URL column no wider than its paths need: the titles have the rest.
+        // The URL column as wide as the common paths and no wider than the
+        // longest: the titles have the rest.
         std::vector<std::string_view> urls;
         urls.reserve(m_content->pages.size());
         for (const PageSnapshot& page : m_content->pages)
             urls.push_back(page.url);
-        std::vector<QString> paths;
-        for (const std::string_view url : RowTable::longestTexts(std::move(urls)))
-            paths.push_back(QString::fromStdString(displayPath(url)));
-        std::vector<std::optional<int>> needed(pagesColumnCount);
-        needed[static_cast<std::size_t>(PagesColumn::url)] = RowTable::neededWidth(*m_table, paths);
-        RowTable::setNeededWidths(*m_table, std::move(needed));
+        std::vector<ColumnFit::TextWidths> widths(pagesColumnCount);
+        widths[static_cast<std::size_t>(PagesColumn::url)] =
+            RowTable::textWidths(*m_table, std::move(urls),
+                                 [](std::string_view url) { return qtText(displayPath(url)); });
+        RowTable::setTextWidths(*m_table, std::move(widths));
     }
     m_stack->setCurrentIndex(1);
     m_body->setCurrentIndex(body == PagesBody::table ? 0 : 1);
@@ -284,9 +289,7 @@ void PagesScreen::renderInspector(const std::vector<PageRow>& visible) {
     m_inspector->setVisible(m_view.showsInspector);
     const std::optional<PageDetailInput> input =
         inspectedPage(*m_content, visible, m_view.selection);
-    // With nothing to show, the inspector keeps only its minimum and the
-    // table has the rest.
-    m_inspectorFit->setIdealWidth(input ? inspectorIdealWidth : inspectorMinimumWidth);
+    m_inspectorFit->setEmpty(!input);
     m_selectPage->setVisible(!input);
     m_inspectorScroll->setVisible(input.has_value());
     if (!input) {

@@ -43,6 +43,8 @@ public:
     static constexpr int inspectorMinimumWidth = 280;
     static constexpr int inspectorIdealWidth = 340;
     static constexpr int inspectorMaximumWidth = 480;
+    // "Select a page" and its line need no more; the table has the rest.
+    static constexpr int inspectorEmptyWidth = 160;
 
     PagesScreen(ScreenServices services, const Project& project, const ScanRecord& scan,
                 QWidget* parent = nullptr);
