@@ -80,7 +80,8 @@ ScanComparison ScanComparison::make(const std::vector<Finding>& base,
                                     const ScanReading& baseReading,
                                     const ScanReading& headReading) {
     return make(base, head, [&](const Finding& finding, bool inBase) {
-        return baseReading.hasRead(finding, inBase) && headReading.hasRead(finding, !inBase);
+        return baseReading.hasRead(finding, inBase) && headReading.hasRead(finding, !inBase) &&
+               ScanReading::judgedAlike(baseReading, headReading, finding);
     });
 }
 

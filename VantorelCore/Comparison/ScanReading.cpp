@@ -2,6 +2,7 @@
 #include <VantorelCore/Findings/DecidingURLs.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Findings/IssueTraits.h>
+#include <VantorelCore/Page/RenderUnavailable.h>
 
 #include <algorithm>
 #include <utility>
@@ -9,7 +10,7 @@
 namespace vantorel {
 
 ScanReading::ScanReading(Role role, Extent extent, Pages pages, bool renderJavaScript,
-                         std::unordered_set<std::string> renderFailures, ResourceCoverage resources)
+                         RenderFailures renderFailures, ResourceCoverage resources)
     : m_role(role)
     , m_extent(extent)
     , m_pages(std::move(pages))
@@ -22,20 +23,24 @@ bool ScanReading::withholdsPage(std::int64_t statusCode) {
            (statusCode >= 500 && statusCode <= 599);
 }
 
-std::unordered_set<std::string>
-ScanReading::renderFailuresIn(const std::vector<Finding>& findings) {
-    std::unordered_set<std::string> urls;
+ScanReading::RenderFailures ScanReading::renderFailuresIn(const std::vector<Finding>& findings) {
+    RenderFailures failures;
     for (const Finding& finding : findings) {
         if (finding.code == IssueCode::jsRenderFailed)
-            urls.insert(finding.url);
+            failures.try_emplace(finding.url, isRenderingUnavailable(finding.detail)
+                                                  ? RenderFailure::noBrowser
+                                                  : RenderFailure::page);
     }
-    return urls;
+    return failures;
 }
 
 ScanReading::Page ScanReading::pageOf(std::int64_t statusCode, bool renderJavaScript,
-                                      bool renderFailed) {
+                                      const RenderFailure* failure) {
     const bool tried = renderJavaScript && !withholdsPage(statusCode);
-    return Page{.statusCode = statusCode, .rendered = tried && !renderFailed, .renderTried = tried};
+    return Page{.statusCode = statusCode,
+                .rendered = tried && !failure,
+                .renderTried = tried,
+                .renderUnavailable = tried && failure && *failure == RenderFailure::noBrowser};
 }
 
 const ScanReading::Page* ScanReading::page(const std::string& url) const {
@@ -57,6 +62,40 @@ bool ScanReading::renderedPage(const std::string& url) const {
     if (const Page* held = page(url))
         return held->rendered;
     return m_extent.readWholeSite && m_renderJavaScript && !m_renderFailures.contains(url);
+}
+
+bool ScanReading::judgedRendered(const std::string& url) const {
+    if (const Page* held = page(url))
+        return held->rendered || (held->renderTried && !held->renderUnavailable);
+    const auto failure = m_renderFailures.find(url);
+    return m_renderJavaScript &&
+           (failure == m_renderFailures.end() || failure->second != RenderFailure::noBrowser);
+}
+
+bool ScanReading::judgedAllRendered() const {
+    return m_renderJavaScript && std::ranges::none_of(m_renderFailures, [](const auto& failure) {
+               return failure.second == RenderFailure::noBrowser;
+           });
+}
+
+bool ScanReading::judgedAlike(const ScanReading& base, const ScanReading& head,
+                              const Finding& finding) {
+    const auto alike = [&](const std::string& url) {
+        return base.judgedRendered(url) == head.judgedRendered(url);
+    };
+    switch (issueTraits(finding.code).basis) {
+    case IssueBasis::page:
+        return alike(finding.url);
+    case IssueBasis::otherURLs:
+        return alike(finding.url) && std::ranges::all_of(decidingURLs(finding).urls, alike);
+    case IssueBasis::wholeCrawl:
+        // Links only the rendered pages hold count in the whole link graph.
+        return base.judgedAllRendered() == head.judgedAllRendered();
+    default:
+        // Answers, site files and resources are read alike whatever the
+        // rendering; the rendering's own findings say what each scan rendered.
+        return true;
+    }
 }
 
 bool ScanReading::readResource(const Finding& finding, bool holdsFinding) const {

@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace vantorel {
 
@@ -46,11 +45,16 @@ public:
         std::int64_t statusCode = 0; // 0 when no response came
         bool rendered = false;       // Chromium rendered it
         bool renderTried = false;    // rendering was asked for it
+        // Asked for, but no browser could render it: judged as served.
+        bool renderUnavailable = false;
 
         bool operator==(const Page&) const = default;
     };
 
     using Pages = std::unordered_map<std::string, Page>;
+    // Why a page's rendering failed: the page's own render, or no browser.
+    enum class RenderFailure { page, noBrowser };
+    using RenderFailures = std::unordered_map<std::string, RenderFailure>;
     // Resource coverage is made only when a resource finding asks for it.
     using ResourceCoverage = std::function<ResourceCheckCoverage()>;
 
@@ -58,16 +62,24 @@ public:
     // the whole site may pass none, every URL then counting as read, and as
     // rendered when `renderJavaScript` and `renderFailures` does not hold it.
     ScanReading(Role role, Extent extent, Pages pages, bool renderJavaScript,
-                std::unordered_set<std::string> renderFailures, ResourceCoverage resources);
+                RenderFailures renderFailures, ResourceCoverage resources);
 
     // A withheld page (401, 403, 429, 5xx) or no response: the answer says
     // nothing about what the page holds.
     static bool withholdsPage(std::int64_t statusCode);
-    // The URLs whose rendering the findings say failed.
-    static std::unordered_set<std::string> renderFailuresIn(const std::vector<Finding>& findings);
+    // The URLs whose rendering the findings say failed, and why.
+    static RenderFailures renderFailuresIn(const std::vector<Finding>& findings);
     // A page as a scan with the given rendering holds it, where the page's
     // own record does not say whether it was rendered.
-    static Page pageOf(std::int64_t statusCode, bool renderJavaScript, bool renderFailed);
+    static Page pageOf(std::int64_t statusCode, bool renderJavaScript,
+                       const RenderFailure* failure = nullptr);
+
+    // Whether both scans judged the HTML a finding is about alike: as
+    // rendered (a render of the page that failed was an attempt on it), or
+    // as served (rendering off, or no browser); judged otherwise, the gap
+    // between served and rendered HTML would read as changes of the site.
+    static bool judgedAlike(const ScanReading& base, const ScanReading& head,
+                            const Finding& finding);
 
     // Whether this scan read what decides the finding; `holdsFinding` says
     // it is this scan's own finding, whose resource it then did check.
@@ -80,6 +92,10 @@ private:
     // scan read the whole site without meeting it.
     bool readPage(const std::string& url) const;
     bool renderedPage(const std::string& url) const;
+    // Its findings were judged on the page as rendered, or meant to be.
+    bool judgedRendered(const std::string& url) const;
+    // Every page's were: rendering was on and a browser ran.
+    bool judgedAllRendered() const;
     bool fetched(const std::string& url) const;
     bool readResource(const Finding& finding, bool holdsFinding) const;
     const Page* page(const std::string& url) const;
@@ -88,7 +104,7 @@ private:
     Extent m_extent;
     Pages m_pages;
     bool m_renderJavaScript;
-    std::unordered_set<std::string> m_renderFailures;
+    RenderFailures m_renderFailures;
     ResourceCoverage m_resources;
     // Made on first use, then shared by the comparison's calls.
     mutable std::shared_ptr<const ResourceCheckCoverage> m_coverage;

@@ -19,7 +19,7 @@ std::string ChromiumRenderer::timeoutText(std::chrono::duration<double> timeout)
 }
 
 bool ChromiumRenderer::isUnavailableText(const std::optional<std::string>& renderError) {
-    return renderError && renderError->starts_with(unavailablePrefix);
+    return renderError && isRenderingUnavailable(*renderError);
 }
 
 ChromiumRenderer::ChromiumRenderer()

@@ -28,6 +28,7 @@
 // ends a browser left idle. The UI thread is never involved, so scans
 // started over MCP render without a window.
 
+#include <VantorelCore/Page/RenderUnavailable.h>
 #include <VantorelCrawler/Render/HTMLRenderer.h>
 #include <VantorelCrawler/Render/RenderSlots.h>
 
@@ -74,7 +75,7 @@ public:
     // What every render says while no browser can render it, the cause
     // after the colon: the network rules could not be set up, or the
     // browser could not be found, started or reached.
-    static constexpr std::string_view unavailablePrefix = "JavaScript rendering is unavailable: ";
+    static constexpr std::string_view unavailablePrefix = renderingUnavailablePrefix;
     static constexpr const char* networkRulesUnavailableText =
         "JavaScript rendering is unavailable: Chromium could not load its network rules.";
     // A render error that says no browser could render: the page itself

@@ -151,14 +151,16 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const std::vector<ResourceCandidate> candidates =
         resourceCandidates(texts, oldFindings, storedPages, facts, *startURL, record.scope);
     const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), stop);
-    // The fresh page of each URL where it can stand for the stored one, else null.
+    // The stored page of each URL, if any; the fresh page where it can
+    // stand for the stored one, else null.
+    std::vector<const PageSnapshot*> stored(outcomes.size(), nullptr);
     std::vector<const PageSnapshot*> fresh(outcomes.size(), nullptr);
     for (std::size_t index = 0; index < outcomes.size(); ++index) {
+        if (const auto found = std::ranges::find(storedPages, texts[index], &PageSnapshot::url);
+            found != storedPages.end())
+            stored[index] = &*found;
         const PageSnapshot* page = outcomes[index].page();
-        if (!page)
-            continue;
-        const auto stored = std::ranges::find(storedPages, texts[index], &PageSnapshot::url);
-        if (comparable(*page, stored == storedPages.end() ? nullptr : &*stored))
+        if (page && comparable(*page, stored[index]))
             fresh[index] = page;
     }
     const std::vector<PageSnapshot> pages = mergedPages(storedPages, fresh, facts);
@@ -198,13 +200,10 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const std::set<std::string> requested(texts.begin(), texts.end());
     // Site conditions are reported on whichever page showed them, but concern
     // the whole site, so they stay out of every URL's own lists.
-    const auto isOf = [](const Finding& finding, const std::string& url) {
-        return finding.url == url && !isSiteCondition(finding.code);
-    };
-    const auto ofURL = [&](const std::vector<Finding>& findings, const std::string& url) {
+    const auto ofURL = [](const std::vector<Finding>& findings, const std::string& url) {
         std::vector<Finding> selected;
         for (const Finding& finding : findings) {
-            if (isOf(finding, url))
+            if (finding.url == url && !isSiteCondition(finding.code))
                 selected.push_back(finding);
         }
         return selected;
@@ -222,8 +221,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
             for (Finding& finding : ofURL(comparison.persisting, url))
                 (freshReading.hasRead(finding, true) ? check.remaining : notChecked)
                     .push_back(std::move(finding));
-            check.notInStoredScan = std::ranges::none_of(
-                storedPages, [&](const PageSnapshot& page) { return page.url == url; });
+            check.notInStoredScan = !stored[index];
             if (check.notInStoredScan) {
                 // Nothing to compare with: none of them is new.
                 for (Finding& finding : std::exchange(check.introduced, {}))
@@ -268,8 +266,11 @@ ScanReading ScanEngine::readingOf(const ScanRecord& record, const std::vector<Pa
     read.reserve(pages.size());
     for (const PageSnapshot& page : pages) {
         const bool tried = page.wasRendered() || page.renderError.has_value();
-        ScanReading::Page entry{
-            .statusCode = page.statusCode, .rendered = page.wasRendered(), .renderTried = tried};
+        ScanReading::Page entry{.statusCode = page.statusCode,
+                                .rendered = page.wasRendered(),
+                                .renderTried = tried,
+                                .renderUnavailable =
+                                    ChromiumRenderer::isUnavailableText(page.renderError)};
         if (notReadAgain.contains(page.url))
             entry = ScanReading::Page{};
         // A page read again may have been withheld, or not rendered.

@@ -10,15 +10,13 @@ bool ScanRecord::readWholeSite() const {
 }
 
 ScanReading::Extent ScanRecord::readingExtent() const {
-    const auto renderFailures =
-        summary ? summary->countsByCode.find(std::string(rawValue(IssueCode::jsRenderFailed)))
-                : std::map<std::string, std::int64_t>::const_iterator();
+    const bool renderFailed =
+        summary && summary->countsByCode.contains(std::string(rawValue(IssueCode::jsRenderFailed)));
     return ScanReading::Extent{
         .ranToEnd = ranToEnd(),
         .readWholeSite = readWholeSite(),
         .readSomePage = !readNoPage(),
-        .renderedEveryPage =
-            renderJavaScript && summary && renderFailures == summary->countsByCode.end(),
+        .renderedEveryPage = renderJavaScript && summary && !renderFailed,
     };
 }
 

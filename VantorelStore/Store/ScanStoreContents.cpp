@@ -661,9 +661,11 @@ ScanReading ScanStore::readingOf(Reading& reading, const ScanRecord& record, Sca
             const SQLiteRow row = rows.row();
             std::string url(row.dataView(0).value_or(std::string_view()));
             const std::int64_t status = StoredRows::integerField(row.values.at(1));
-            const bool failed = renderFailures.contains(url);
-            pages.try_emplace(std::move(url),
-                              ScanReading::pageOf(status, record.renderJavaScript, failed));
+            const auto failure = renderFailures.find(url);
+            pages.try_emplace(
+                std::move(url),
+                ScanReading::pageOf(status, record.renderJavaScript,
+                                    failure == renderFailures.end() ? nullptr : &failure->second));
         }
     }
     return ScanReading(role, extent, std::move(pages), record.renderJavaScript,

@@ -20,15 +20,16 @@ const ScanReading::Extent stopped{.readSomePage = true};
 const ScanReading::Extent refused{.ranToEnd = true};
 
 ScanReading::Page served(std::int64_t status = 200) {
-    return ScanReading::pageOf(status, false, false);
+    return ScanReading::pageOf(status, false);
 }
 
 ScanReading::Page rendered() {
-    return ScanReading::pageOf(200, true, false);
+    return ScanReading::pageOf(200, true);
 }
 
-ScanReading::Page renderFailed() {
-    return ScanReading::pageOf(200, true, true);
+ScanReading::Page
+renderFailed(ScanReading::RenderFailure failure = ScanReading::RenderFailure::page) {
+    return ScanReading::pageOf(200, true, &failure);
 }
 
 Finding finding(IssueCode code, const std::string& url = page) {
@@ -259,6 +260,40 @@ TEST(ScanReading, JavaScriptFindingsCompareOnlyWhereBothScansRendered) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ScanComparison::make(row.baseFindings, row.headFindings, row.base, row.head),
                   row.expected);
+    }
+}
+
+// A page's content findings of a rendered scan and of one that read the
+// page as served judge different HTML: they are not checked. A render that
+// failed on the page itself was an attempt on it, as the rendering scan's.
+TEST(ScanReading, PageFindingsCompareOnlyWhereBothScansJudgedTheSameHTML) {
+    const Finding thin = finding(IssueCode::contentThin);
+    const auto scanOf = [](Role role, ScanReading::Page read, bool renderJavaScript) {
+        return reading(role, limited, {{page, read}}, renderJavaScript);
+    };
+    const auto noBrowser = renderFailed(ScanReading::RenderFailure::noBrowser);
+    const struct {
+        const char* name;
+        ScanReading::Page base;
+        bool baseRenders;
+        ScanReading::Page head;
+        bool headRenders;
+        bool compared;
+    } cases[] = {
+        {"rendered twice", rendered(), true, rendered(), true, true},
+        {"served twice", served(), false, served(), false, true},
+        {"rendered, then no browser", rendered(), true, noBrowser, true, false},
+        {"no browser, then served", noBrowser, true, served(), false, true},
+        {"served, then rendered", served(), false, rendered(), true, false},
+        {"rendered, then its own render failed", rendered(), true, renderFailed(), true, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ScanComparison comparison =
+            ScanComparison::make({thin}, {}, scanOf(Role::earlier, row.base, row.baseRenders),
+                                 scanOf(Role::later, row.head, row.headRenders));
+        EXPECT_EQ(comparison.resolved.size(), row.compared ? 1u : 0u);
+        EXPECT_EQ(comparison.notChecked.size(), row.compared ? 0u : 1u);
     }
 }
 

@@ -5,6 +5,7 @@
 // failures: what one scan did not read is not checked. The same holds for
 // the store's comparison, compare_scans and verify_urls.
 
+#include <Tests/Support/ChromiumTesting.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <VantorelCore/Comparison/ScanComparison.h>
 
@@ -207,6 +208,56 @@ TEST(UnchangedSiteComparison, FindsNothingResolvedOrNewButTheScansOwnFailures) {
         EXPECT_EQ(codesOf(*answer["introduced"]), row.introduced);
         EXPECT_EQ(*(*answer["counts"])["not_checked"],
                   JSONValue(static_cast<std::int64_t>(comparison.notChecked.size())));
+    }
+}
+
+// One page whose script sets its title, scanned by real Chromium, with no
+// browser to start, and served only: the JavaScript findings change only
+// between two renderings; a rendering that failed is the scan's own failure.
+TEST(UnchangedSiteComparison, JavaScriptFindingsChangeOnlyBetweenTwoRenderings) {
+    testing::ToolFixture fixture;
+    fixture.server().route(
+        "/",
+        Reply::html("<!DOCTYPE html><html lang=en><head><title>Served</title></head><body>"
+                    "<h1>Page</h1><script>document.title = 'Rendered';</script></body></html>"));
+    ScanDefaults defaults = quickSiteDefaults();
+    defaults.renderJavaScript = true;
+    const auto scan = [&](std::shared_ptr<HTMLRenderer> renderer, bool render) {
+        fixture.makeEngine(defaults, std::move(renderer));
+        return fixture.scanToEnd(ScanRequest{fixture.url("/"), std::nullopt, std::nullopt, render});
+    };
+    const ScanRecord rendered = scan(testing::offlineRenderer(), true);
+    const ScanRecord noBrowser =
+        scan(std::make_shared<ChromiumRenderer>(ChromiumRenderer::Options{},
+                                                std::filesystem::path("/nonexistent/chromium")),
+             true);
+    const ScanRecord served = scan(testing::offlineRenderer(), false);
+    const ScanRecord renderedAgain = scan(testing::offlineRenderer(), true);
+    ASSERT_THAT(codesOf(fixture.store().allFindings(rendered.id)),
+                ::testing::Contains("js_title_changed"));
+
+    const struct {
+        const char* name;
+        const ScanRecord& base;
+        const ScanRecord& head;
+        std::set<std::string> resolved;
+        std::set<std::string> introduced;
+    } rows[] = {
+        {"rendered twice", rendered, renderedAgain, {}, {}},
+        {"rendered, then no browser", rendered, noBrowser, {}, {"js_render_failed"}},
+        {"no browser, then rendered", noBrowser, rendered, {"js_render_failed"}, {}},
+        {"rendered, then served", rendered, served, {}, {}},
+        {"served, then rendered", served, rendered, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScanComparison comparison = fixture.store().comparison(row.base.id, row.head.id);
+        EXPECT_EQ(codesOf(comparison.resolved), row.resolved);
+        EXPECT_EQ(codesOf(comparison.introduced), row.introduced);
+        // Only two renderings compare what the script did.
+        if (&row.base != &rendered || &row.head != &renderedAgain) {
+            EXPECT_THAT(codesOf(comparison.notChecked), ::testing::Contains("js_title_changed"));
+        }
     }
 }
 

@@ -183,8 +183,12 @@ class OverviewScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         application();
-        base = fixture.scan(site, {finding(IssueCode::httpClientError, site + "gone"),
-                                   finding(IssueCode::titleMissing, site)});
+        // Both rendered, as the head's JavaScript dependency says it was:
+        // a served scan's page findings do not compare with a rendered one's.
+        base = fixture.scan(site,
+                            {finding(IssueCode::httpClientError, site + "gone"),
+                             finding(IssueCode::titleMissing, site)},
+                            {}, 3, JavaScriptDependency{});
         head = fixture.scan(site, headFindings(), fixtureFacts(), 3, fixtureDependency());
         fixture.reload();
     }
