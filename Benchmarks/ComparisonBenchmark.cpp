@@ -172,6 +172,22 @@ const Scans& scans() {
     return built;
 }
 
+ScanReading wholeReading(ScanReading::Role role, const std::vector<PageSnapshot>& pages,
+                         const std::optional<CrawlFacts>& facts,
+                         const std::vector<Finding>& findings) {
+    const auto failures = ScanReading::renderFailuresIn(findings);
+    ScanReading::Pages read;
+    for (const PageSnapshot& page : pages) {
+        const auto failure = failures.find(page.url);
+        read.try_emplace(
+            page.url, ScanReading::pageOf(page.statusCode, false,
+                                          failure == failures.end() ? nullptr : &failure->second));
+    }
+    return ScanReading(role, {.ranToEnd = true, .fetchedEveryURL = true},
+                       pages.empty() ? std::string() : pages.front().url, std::move(read), false,
+                       facts ? SiteFileAnswers(*facts) : SiteFileAnswers(), {}, {});
+}
+
 bool checkedUnlessResource(const Finding& finding) {
     return !resourceKind(finding.code).has_value();
 }
@@ -271,13 +287,12 @@ void BM_FindingsComparison(benchmark::State& state) {
     for (auto _ : state) {
         const PeakHeap heap;
         // Two scans that read the whole site, the head without resource
-        // checks: what the store compares for two complete scans.
-        const ScanReading::Extent whole{
-            .ranToEnd = true, .readWholeSite = true, .readSomePage = true};
-        const ScanReading base(ScanReading::Role::earlier, whole, {}, false,
-                               ScanReading::renderFailuresIn(input.baseFindings), {});
-        const ScanReading head(ScanReading::Role::later, whole, {}, false,
-                               ScanReading::renderFailuresIn(input.headFindings), {});
+        // checks: what the store compares for two complete scans, each
+        // page's status listed as the store lists it.
+        const ScanReading base = wholeReading(ScanReading::Role::earlier, input.basePages,
+                                              input.baseFacts, input.baseFindings);
+        const ScanReading head = wholeReading(ScanReading::Role::later, input.headPages,
+                                              input.headFacts, input.headFindings);
         const auto comparison =
             ScanComparison::make(input.baseFindings, input.headFindings, base, head);
         benchmark::DoNotOptimize(comparison.persisting.data());

@@ -1,5 +1,5 @@
+#include <VantorelCore/Comparison/ReadingPair.h>
 #include <VantorelCore/Comparison/ScanComparison.h>
-#include <VantorelCore/Comparison/ScanReading.h>
 
 #include <string>
 #include <string_view>
@@ -79,10 +79,9 @@ ScanComparison ScanComparison::make(const std::vector<Finding>& base,
                                     const std::vector<Finding>& head,
                                     const ScanReading& baseReading,
                                     const ScanReading& headReading) {
-    return make(base, head, [&](const Finding& finding, bool inBase) {
-        return baseReading.hasRead(finding, inBase) && headReading.hasRead(finding, !inBase) &&
-               ScanReading::judgedAlike(baseReading, headReading, finding);
-    });
+    const ReadingPair pair(baseReading, headReading);
+    return make(base, head,
+                [&](const Finding& finding, bool inBase) { return pair.decided(finding, inBase); });
 }
 
 Json ScanComparison::toJSON() const {

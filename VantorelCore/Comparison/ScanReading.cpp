@@ -1,7 +1,5 @@
 #include <VantorelCore/Comparison/ScanReading.h>
-#include <VantorelCore/Findings/DecidingURLs.h>
-#include <VantorelCore/Findings/IssueDescriptor.h>
-#include <VantorelCore/Findings/IssueTraits.h>
+#include <VantorelCore/Findings/IssueCode.h>
 #include <VantorelCore/Page/RenderUnavailable.h>
 
 #include <algorithm>
@@ -9,18 +7,20 @@
 
 namespace vantorel {
 
-ScanReading::ScanReading(Role role, Extent extent, Pages pages, bool renderJavaScript,
-                         RenderFailures renderFailures, ResourceCoverage resources)
+ScanReading::ScanReading(Role role, Extent extent, std::string startURL, Pages pages,
+                         bool renderJavaScript, SiteFileAnswers siteFiles, Discoveries discoveries,
+                         ResourceCoverage resources)
     : m_role(role)
     , m_extent(extent)
+    , m_startURL(std::move(startURL))
     , m_pages(std::move(pages))
     , m_renderJavaScript(renderJavaScript)
-    , m_renderFailures(std::move(renderFailures))
+    , m_siteFiles(std::move(siteFiles))
+    , m_discoveries(std::move(discoveries))
     , m_resources(std::move(resources)) {}
 
 bool ScanReading::withholdsPage(std::int64_t statusCode) {
-    return statusCode == 0 || statusCode == 401 || statusCode == 403 || statusCode == 429 ||
-           (statusCode >= 500 && statusCode <= 599);
+    return SiteFileAnswers::withholds(statusCode);
 }
 
 ScanReading::RenderFailures ScanReading::renderFailuresIn(const std::vector<Finding>& findings) {
@@ -48,54 +48,35 @@ const ScanReading::Page* ScanReading::page(const std::string& url) const {
     return found == m_pages.end() ? nullptr : &found->second;
 }
 
-bool ScanReading::fetched(const std::string& url) const {
-    return page(url) || m_extent.readWholeSite;
-}
-
-bool ScanReading::readPage(const std::string& url) const {
-    if (const Page* held = page(url))
-        return !withholdsPage(held->statusCode);
-    return m_extent.readWholeSite;
-}
-
-bool ScanReading::renderedPage(const std::string& url) const {
-    if (const Page* held = page(url))
-        return held->rendered;
-    return m_extent.readWholeSite && m_renderJavaScript && !m_renderFailures.contains(url);
+bool ScanReading::readLinksOf(const std::string& url) const {
+    const Page* held = page(url);
+    return held && held->statusCode >= 200 && held->statusCode <= 299;
 }
 
 bool ScanReading::judgedRendered(const std::string& url) const {
+    // A page whose render failed was judged on its served HTML; one the
+    // scan does not hold, as its other pages were meant to be.
     if (const Page* held = page(url))
-        return held->rendered || (held->renderTried && !held->renderUnavailable);
-    const auto failure = m_renderFailures.find(url);
-    return m_renderJavaScript &&
-           (failure == m_renderFailures.end() || failure->second != RenderFailure::noBrowser);
+        return held->rendered;
+    return m_renderJavaScript;
 }
 
-bool ScanReading::judgedAllRendered() const {
-    return m_renderJavaScript && std::ranges::none_of(m_renderFailures, [](const auto& failure) {
-               return failure.second == RenderFailure::noBrowser;
+bool ScanReading::renderedEveryPage() const {
+    return m_renderJavaScript && std::ranges::all_of(m_pages, [](const auto& entry) {
+               return entry.second.rendered || withholdsPage(entry.second.statusCode);
            });
 }
 
-bool ScanReading::judgedAlike(const ScanReading& base, const ScanReading& head,
-                              const Finding& finding) {
-    const auto alike = [&](const std::string& url) {
-        return base.judgedRendered(url) == head.judgedRendered(url);
-    };
-    switch (issueTraits(finding.code).basis) {
-    case IssueBasis::page:
-        return alike(finding.url);
-    case IssueBasis::otherURLs:
-        return alike(finding.url) && std::ranges::all_of(decidingURLs(finding).urls, alike);
-    case IssueBasis::wholeCrawl:
-        // Links only the rendered pages hold count in the whole link graph.
-        return base.judgedAllRendered() == head.judgedAllRendered();
-    default:
-        // Answers, site files and resources are read alike whatever the
-        // rendering; the rendering's own findings say what each scan rendered.
-        return true;
-    }
+bool ScanReading::readEveryPage() const {
+    return m_extent.fetchedEveryURL && startPageLed() &&
+           std::ranges::none_of(
+               m_pages, [](const auto& entry) { return withholdsPage(entry.second.statusCode); });
+}
+
+ScanReading::Discovery ScanReading::discovery(const std::string& url) const {
+    if (!m_discoveries)
+        return Discovery{.startURL = url == m_startURL, .unnamed = url != m_startURL};
+    return m_discoveries(url);
 }
 
 bool ScanReading::readResource(const Finding& finding, bool holdsFinding) const {
@@ -103,48 +84,9 @@ bool ScanReading::readResource(const Finding& finding, bool holdsFinding) const 
         m_coverage = std::make_shared<const ResourceCheckCoverage>(
             m_resources ? m_resources() : ResourceCheckCoverage());
     // A scan that reports a resource finding checked the resource.
-    if (holdsFinding || (m_role == Role::earlier && m_extent.readWholeSite))
+    if (holdsFinding || (m_role == Role::earlier && readEveryPage()))
         return !m_coverage->missedAnswer(finding);
     return m_coverage->wasChecked(finding);
-}
-
-bool ScanReading::hasRead(const Finding& finding, bool holdsFinding) const {
-    const IssueTraits& traits = issueTraits(finding.code);
-    switch (traits.basis) {
-    case IssueBasis::page:
-        return readPage(finding.url);
-    // A failure the scan met is what it observed, whatever else it read.
-    case IssueBasis::answer:
-        return holdsFinding || fetched(finding.url);
-    case IssueBasis::siteAnswer:
-        return holdsFinding || m_extent.ranToEnd;
-    case IssueBasis::siteFiles:
-        return m_extent.ranToEnd && m_extent.readSomePage;
-    case IssueBasis::rendering:
-        return renderedPage(finding.url);
-    case IssueBasis::renderAttempt:
-        if (const Page* held = page(finding.url))
-            return held->renderTried && !withholdsPage(held->statusCode);
-        return m_extent.readWholeSite && m_renderJavaScript;
-    case IssueBasis::otherURLs: {
-        if (!readPage(finding.url))
-            return false;
-        const DecidingURLs deciding = decidingURLs(finding);
-        // URLs nobody can list were read only where every page was.
-        if (!deciding.complete && !m_extent.readWholeSite)
-            return false;
-        return std::ranges::all_of(deciding.urls,
-                                   [&](const std::string& url) { return readPage(url); });
-    }
-    case IssueBasis::wholeCrawl:
-        // What every page's rendered HTML decides needs every page rendered.
-        return m_extent.readWholeSite &&
-               (descriptor(finding.code).category != IssueCategory::javascript ||
-                m_extent.renderedEveryPage);
-    case IssueBasis::resourceCheck:
-        return readResource(finding, holdsFinding);
-    }
-    return false;
 }
 
 } // namespace vantorel

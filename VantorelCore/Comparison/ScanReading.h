@@ -1,12 +1,14 @@
 #pragma once
 
-// What one scan read of its website. Whether a scan has a finding says
-// something only where it read what decides the finding (the code's
-// IssueBasis): a page it never fetched, a fetch without a response and a
-// withheld page (401, 403, 429, 5xx) say nothing about what the page holds.
-// A comparison of two scans counts a finding as resolved or new only where
-// both read it; everything else is not checked.
+// What each source of one scan answered: every page it fetched, how it came
+// to each, whether its frontier ran out, and its site files. Whether a scan
+// has a finding says something only where it read what decides the finding
+// (the code's IssueBasis and sources): a page it never fetched, a fetch
+// without a response and a withheld page (401, 403, 429, 5xx) say nothing
+// about what the page holds. Two readings side by side (ReadingPair) tell
+// whether a comparison may count a finding as resolved or new.
 
+#include <VantorelCore/Comparison/SiteFileAnswers.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vantorel {
 
@@ -22,21 +25,18 @@ class ScanReading {
 public:
     // Which of the two compared scans this is. Only resources differ: the
     // later scan reads a resource by checking it again, while an earlier
-    // scan that read the whole site met every resource its pages use, so
-    // one it never met is new.
+    // scan that read every page met every resource its pages use, so one
+    // it never met is new.
     enum class Role { earlier, later };
 
     struct Extent {
         // It ran every phase to its end (its page limit may have cut the
         // crawl short).
         bool ranToEnd = false;
-        // It ran to its end with its frontier exhausted and read every page
-        // it fetched: a URL it does not hold is not a page of the site.
-        bool readWholeSite = false;
-        // At least one page was read.
-        bool readSomePage = false;
-        // Rendering was asked for and no page's rendering failed.
-        bool renderedEveryPage = false;
+        // It ran to its end and fetched every URL it found: no stop, no
+        // page limit. A page it does not hold was not linked from the pages
+        // it read.
+        bool fetchedEveryURL = false;
 
         bool operator==(const Extent&) const = default;
     };
@@ -51,18 +51,35 @@ public:
         bool operator==(const Page&) const = default;
     };
 
+    // How the scan came to one URL it holds.
+    struct Discovery {
+        bool startURL = false;
+        // Asked for by name (a URL verification), not found by the crawl.
+        bool requested = false;
+        // The requested URLs of the pages whose links lead to it.
+        std::vector<std::string> linkingPages;
+        // The sitemaps that list it.
+        std::vector<std::string> sitemaps;
+        // Also reached another way (as a canonical or hreflang target) from
+        // pages it does not name.
+        bool unnamed = false;
+
+        bool operator==(const Discovery&) const = default;
+    };
+
     using Pages = std::unordered_map<std::string, Page>;
     // Why a page's rendering failed: the page's own render, or no browser.
     enum class RenderFailure { page, noBrowser };
     using RenderFailures = std::unordered_map<std::string, RenderFailure>;
+    // Asked only for URLs the scan holds and the other scan does not; made
+    // from the scan's link graph, on first use.
+    using Discoveries = std::function<Discovery(const std::string& url)>;
     // Resource coverage is made only when a resource finding asks for it.
     using ResourceCoverage = std::function<ResourceCheckCoverage()>;
 
-    // `pages` holds every page the scan fetched by URL; a scan that read
-    // the whole site may pass none, every URL then counting as read, and as
-    // rendered when `renderJavaScript` and `renderFailures` does not hold it.
-    ScanReading(Role role, Extent extent, Pages pages, bool renderJavaScript,
-                RenderFailures renderFailures, ResourceCoverage resources);
+    // `pages` holds every page the scan fetched by URL.
+    ScanReading(Role role, Extent extent, std::string startURL, Pages pages, bool renderJavaScript,
+                SiteFileAnswers siteFiles, Discoveries discoveries, ResourceCoverage resources);
 
     // A withheld page (401, 403, 429, 5xx) or no response: the answer says
     // nothing about what the page holds.
@@ -74,37 +91,37 @@ public:
     static Page pageOf(std::int64_t statusCode, bool renderJavaScript,
                        const RenderFailure* failure = nullptr);
 
-    // Whether both scans judged the HTML a finding is about alike: as
-    // rendered (a render of the page that failed was an attempt on it), or
-    // as served (rendering off, or no browser); judged otherwise, the gap
-    // between served and rendered HTML would read as changes of the site.
-    static bool judgedAlike(const ScanReading& base, const ScanReading& head,
-                            const Finding& finding);
-
-    // Whether this scan read what decides the finding; `holdsFinding` says
-    // it is this scan's own finding, whose resource it then did check.
-    bool hasRead(const Finding& finding, bool holdsFinding) const;
-
+    Role role() const { return m_role; }
     const Extent& extent() const { return m_extent; }
+    const std::string& startURL() const { return m_startURL; }
+    bool renderJavaScript() const { return m_renderJavaScript; }
+    const SiteFileAnswers& siteFiles() const { return m_siteFiles; }
+    const Pages& pages() const { return m_pages; }
+    const Page* page(const std::string& url) const;
+    // It answered with a page whose links the scan followed (a 2xx answer).
+    bool readLinksOf(const std::string& url) const;
+    // Its start page led on to the site: it answered with a page.
+    bool startPageLed() const { return readLinksOf(m_startURL); }
+    // Its findings were judged on its HTML as Chromium rendered it.
+    bool judgedRendered(const std::string& url) const;
+    // Rendering was asked for and every page that answered was rendered.
+    bool renderedEveryPage() const;
+    // It fetched every URL it found and read each page it fetched, the
+    // start page with the site behind it.
+    bool readEveryPage() const;
+    Discovery discovery(const std::string& url) const;
+    // Whether this scan's resource checks read the finding's resource;
+    // `holdsFinding` says it is this scan's own finding.
+    bool readResource(const Finding& finding, bool holdsFinding) const;
 
 private:
-    // The scan read the page at the URL: it answered with its page, or the
-    // scan read the whole site without meeting it.
-    bool readPage(const std::string& url) const;
-    bool renderedPage(const std::string& url) const;
-    // Its findings were judged on the page as rendered, or meant to be.
-    bool judgedRendered(const std::string& url) const;
-    // Every page's were: rendering was on and a browser ran.
-    bool judgedAllRendered() const;
-    bool fetched(const std::string& url) const;
-    bool readResource(const Finding& finding, bool holdsFinding) const;
-    const Page* page(const std::string& url) const;
-
     Role m_role;
     Extent m_extent;
+    std::string m_startURL;
     Pages m_pages;
     bool m_renderJavaScript;
-    RenderFailures m_renderFailures;
+    SiteFileAnswers m_siteFiles;
+    Discoveries m_discoveries;
     ResourceCoverage m_resources;
     // Made on first use, then shared by the comparison's calls.
     mutable std::shared_ptr<const ResourceCheckCoverage> m_coverage;

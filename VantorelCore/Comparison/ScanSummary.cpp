@@ -65,10 +65,6 @@ bool ScanSummary::readNoPage() const {
     return pagesAnalyzed <= unreadPages(*this);
 }
 
-bool ScanSummary::missedAPage() const {
-    return unreadPages(*this) > 0;
-}
-
 std::map<std::string, std::int64_t> ScanSummary::seoCountsByCode() const {
     std::map<std::string, std::int64_t> counts;
     for (const auto& [raw, count] : countsByCode) {

@@ -42,8 +42,6 @@ struct ScanSummary {
     // (401, 403, 429, 5xx), which the analysis reports with one finding of
     // its answer per page.
     bool readNoPage() const;
-    // Some page analysed was not read in that way.
-    bool missedAPage() const;
 
     bool operator==(const ScanSummary&) const = default;
 

@@ -8,6 +8,7 @@
 #include <VantorelCore/Support/RawValueEnum.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -27,8 +28,9 @@ enum class IssueBasis {
     // (robots.txt, the sitemaps, the site's network): their failures, and
     // the robots.txt rules that stop a crawl before it reads any page.
     siteAnswer,
-    // What robots.txt, the sitemaps, the agent files and the probes say:
-    // read by a scan that ran to its end and read at least one page.
+    // What the site files of the kinds the code reads say (IssueSources):
+    // the file at the finding's URL where it is one of them, else every
+    // file of those kinds.
     siteFiles,
     // The page as Chromium rendered it: beside its served HTML, or the
     // resources it loaded while rendering.
@@ -60,13 +62,64 @@ struct EnumTable<IssueBasis> {
     };
 };
 
+// The site files a code's findings follow beside its basis: a page checked
+// against robots.txt, a sitemap's entries, the agent files, or the site's
+// answer to a made-up URL. Each scan read a kind where every such file it
+// asked for answered with its content (a 404 or 410 included).
+enum class IssueSource {
+    robotsTxt,  // the robots.txt file of every origin asked
+    sitemaps,   // every sitemap asked for, and robots.txt, which names them
+    agentFiles, // llms.txt, the Markdown answer and the two catalogs
+    probes,     // the missing-page probe of every origin
+};
+
+template <>
+struct EnumTable<IssueSource> {
+    static constexpr std::array entries{
+        EnumEntry{IssueSource::robotsTxt, "robots_txt"},
+        EnumEntry{IssueSource::sitemaps, "sitemaps"},
+        EnumEntry{IssueSource::agentFiles, "agent_files"},
+        EnumEntry{IssueSource::probes, "probes"},
+    };
+};
+
+// A set of IssueSource values.
+class IssueSources {
+public:
+    constexpr IssueSources() = default;
+    template <typename... Sources>
+    constexpr explicit IssueSources(Sources... sources)
+        : m_bits(static_cast<std::uint8_t>((0u | ... | bit(sources)))) {}
+
+    constexpr bool contains(IssueSource source) const { return (m_bits & bit(source)) != 0; }
+    constexpr bool empty() const { return m_bits == 0; }
+    constexpr IssueSources operator|(IssueSources other) const {
+        IssueSources joined;
+        joined.m_bits = static_cast<std::uint8_t>(m_bits | other.m_bits);
+        return joined;
+    }
+
+    constexpr bool operator==(const IssueSources&) const = default;
+
+private:
+    static constexpr unsigned bit(IssueSource source) {
+        return 1u << static_cast<unsigned>(source);
+    }
+
+    std::uint8_t m_bits = 0;
+};
+
 struct IssueTraits {
     bool siteCondition = false;
     bool siteWide = false;
     bool javaScriptDependencySignal = false;
     bool agentRelevant = false;
     bool wholeLinkGraph = false;
+    // Every row names its basis: none is assumed.
     IssueBasis basis = IssueBasis::page;
+    // The site files that decide the findings beside the basis; for
+    // siteFiles, the files they are about.
+    IssueSources sources;
     // For otherURLs: the evidence keys whose URLs decide the finding beside
     // its own page; "key.cell" names a cell of a records item.
     std::array<std::string_view, 3> decidingURLKeys{};

@@ -228,14 +228,13 @@ private:
     std::vector<URLCheck::Outcome> fetchWith(const std::vector<URL>& urls,
                                              CrawlConfiguration configuration,
                                              std::stop_token stop) const;
-    // Each fresh page (null: none) in place of the stored page of its URL.
-    // What a scan's pages and findings say it read; the pages of
-    // `notReadAgain` count as fetched without an answer. The reading holds
-    // `pages` and `facts` for the resource coverage.
+    // What a scan's pages and facts say it read; `requested` names the pages
+    // asked for by name rather than found. The reading holds `record`,
+    // `pages` and `facts` for its discoveries and resource coverage.
     static ScanReading readingOf(const ScanRecord& record, const std::vector<PageSnapshot>& pages,
-                                 const std::set<std::string>& notReadAgain,
-                                 const std::vector<Finding>& findings, const CrawlFacts& facts,
+                                 const std::set<std::string>& requested, const CrawlFacts& facts,
                                  const URL& startURL, ScanReading::Role role);
+    // Each fresh page (null: none) in place of the stored page of its URL.
     static std::vector<PageSnapshot> mergedPages(std::vector<PageSnapshot> stored,
                                                  const std::vector<const PageSnapshot*>& fresh,
                                                  const CrawlFacts& facts);

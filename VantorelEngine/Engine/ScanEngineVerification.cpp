@@ -1,3 +1,5 @@
+#include <VantorelCore/Comparison/LinkDiscovery.h>
+#include <VantorelCore/Comparison/ReadingPair.h>
 #include <VantorelCore/Comparison/ScanComparison.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
@@ -7,6 +9,7 @@
 #include <VantorelCrawler/Crawl/CrawlerResourceServices.h>
 #include <VantorelCrawler/Render/ChromiumRenderer.h>
 #include <VantorelEngine/Engine/ScanEngine.h>
+#include <VantorelStore/Store/ScanLinkGraph.h>
 
 #include <algorithm>
 #include <set>
@@ -16,19 +19,6 @@
 namespace vantorel {
 
 namespace {
-
-// Whether a fresh page can stand for the stored page of its URL. A fetch
-// that got no HTTP response says nothing about the page; nor does a page
-// read as served because no browser could run, where the stored one was
-// rendered: the gap between served and rendered HTML would read as changes
-// of the site. A stored page that was not rendered (never asked, or failed)
-// was read as served too.
-bool comparable(const PageSnapshot& fresh, const PageSnapshot* stored) {
-    if (fresh.statusCode == 0)
-        return false;
-    return !ChromiumRenderer::isUnavailableText(fresh.renderError) ||
-           (stored && !stored->wasRendered());
-}
 
 URLCheck::Outcome checkOutcome(const PageOutcome& outcome) {
     if (const PageSnapshot* page = outcome.snapshot())
@@ -151,17 +141,20 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const std::vector<ResourceCandidate> candidates =
         resourceCandidates(texts, oldFindings, storedPages, facts, *startURL, record.scope);
     const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), stop);
-    // The stored page of each URL, if any; the fresh page where it can
-    // stand for the stored one, else null.
+    // The stored page of each URL, if any, and the page fetched now, which
+    // stands for it in the analysis whatever it answered: the readings say
+    // what each page tells.
     std::vector<const PageSnapshot*> stored(outcomes.size(), nullptr);
     std::vector<const PageSnapshot*> fresh(outcomes.size(), nullptr);
+    // Not fetched by the crawl but asked for by name.
+    std::set<std::string> requested;
     for (std::size_t index = 0; index < outcomes.size(); ++index) {
         if (const auto found = std::ranges::find(storedPages, texts[index], &PageSnapshot::url);
             found != storedPages.end())
             stored[index] = &*found;
-        const PageSnapshot* page = outcomes[index].page();
-        if (page && comparable(*page, stored[index]))
-            fresh[index] = page;
+        fresh[index] = outcomes[index].page();
+        if (fresh[index] && !stored[index])
+            requested.insert(texts[index]);
     }
     const std::vector<PageSnapshot> pages = mergedPages(storedPages, fresh, facts);
 
@@ -184,20 +177,17 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
 
     // The stored scan is the earlier of the two; the later one read what it
     // did, but for the requested URLs, which were read again (or not).
-    const ScanReading storedReading = readingOf(record, storedPages, {}, oldFindings, storedFacts,
-                                                *startURL, ScanReading::Role::earlier);
-    // Fetched, but saying nothing about the page: not read again.
-    std::set<std::string> notReadAgain;
-    for (std::size_t index = 0; index < outcomes.size(); ++index) {
-        if (outcomes[index].page() && !fresh[index])
-            notReadAgain.insert(texts[index]);
-    }
-    const ScanReading freshReading = readingOf(record, pages, notReadAgain, newFindings, facts,
-                                               *startURL, ScanReading::Role::later);
+    const ScanReading storedReading =
+        readingOf(record, storedPages, {}, storedFacts, *startURL, ScanReading::Role::earlier);
+    const ScanReading freshReading =
+        readingOf(record, pages, requested, facts, *startURL, ScanReading::Role::later);
+    const ReadingPair pair(storedReading, freshReading);
     const ScanComparison comparison =
-        ScanComparison::make(oldFindings, newFindings, storedReading, freshReading);
+        ScanComparison::make(oldFindings, newFindings, [&](const Finding& finding, bool inBase) {
+            return pair.decided(finding, inBase);
+        });
 
-    const std::set<std::string> requested(texts.begin(), texts.end());
+    const std::set<std::string> requestedURLs(texts.begin(), texts.end());
     // Site conditions are reported on whichever page showed them, but concern
     // the whole site, so they stay out of every URL's own lists.
     const auto ofURL = [](const std::vector<Finding>& findings, const std::string& url) {
@@ -211,40 +201,29 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     for (std::size_t index = 0; index < addresses.size(); ++index) {
         const std::string& url = texts[index];
         URLCheck check{.url = url, .outcome = outcomes[index]};
-        std::vector<Finding> old = ofURL(oldFindings, url);
-        if (fresh[index]) {
-            check.findings = ofURL(newFindings, url);
-            check.resolved = ofURL(comparison.resolved, url);
-            check.introduced = ofURL(comparison.introduced, url);
-            std::vector<Finding> notChecked = ofURL(comparison.notChecked, url);
-            // Found again only where the fetch read what decides it.
-            for (Finding& finding : ofURL(comparison.persisting, url))
-                (freshReading.hasRead(finding, true) ? check.remaining : notChecked)
-                    .push_back(std::move(finding));
-            check.notInStoredScan = !stored[index];
-            if (check.notInStoredScan) {
-                // Nothing to compare with: none of them is new.
-                for (Finding& finding : std::exchange(check.introduced, {}))
-                    notChecked.push_back(std::move(finding));
-            }
-            if (!notChecked.empty())
-                check.notChecked = Finding::sorted(std::move(notChecked));
-        } else if (check.outcome.page()) {
-            // Fetched, but the fetch says nothing about the fix: the stored
-            // page stands, and its findings were not checked again.
-            check.storedPageStands = true;
-            check.findings = old;
-            check.notChecked = std::move(old);
-        } else {
+        if (!fresh[index]) {
             // Not fetched again: the stored page stands, and so do its findings.
-            check.findings = old;
-            check.remaining = std::move(old);
+            check.findings = ofURL(oldFindings, url);
+            check.remaining = check.findings;
+            report.checks.push_back(std::move(check));
+            continue;
         }
+        check.findings = ofURL(newFindings, url);
+        check.resolved = ofURL(comparison.resolved, url);
+        check.introduced = ofURL(comparison.introduced, url);
+        std::vector<Finding> notChecked = ofURL(comparison.notChecked, url);
+        // Found again only where the fetch read what decides it.
+        for (Finding& finding : ofURL(comparison.persisting, url))
+            (pair.hasRead(freshReading, finding, true) ? check.remaining : notChecked)
+                .push_back(std::move(finding));
+        check.notInStoredScan = !stored[index] && !pair.readAsAbsent(storedReading, url);
+        if (!notChecked.empty())
+            check.notChecked = Finding::sorted(std::move(notChecked));
         report.checks.push_back(std::move(check));
     }
 
     const auto elsewhere = [&](const Finding& finding) {
-        return !requested.contains(finding.url) || isSiteCondition(finding.code);
+        return !requestedURLs.contains(finding.url) || isSiteCondition(finding.code);
     };
     for (const Finding& finding : comparison.resolved) {
         if (elsewhere(finding))
@@ -258,33 +237,35 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
 }
 
 ScanReading ScanEngine::readingOf(const ScanRecord& record, const std::vector<PageSnapshot>& pages,
-                                  const std::set<std::string>& notReadAgain,
-                                  const std::vector<Finding>& findings, const CrawlFacts& facts,
+                                  const std::set<std::string>& requested, const CrawlFacts& facts,
                                   const URL& startURL, ScanReading::Role role) {
-    ScanReading::Extent extent = record.readingExtent();
     ScanReading::Pages read;
     read.reserve(pages.size());
     for (const PageSnapshot& page : pages) {
-        const bool tried = page.wasRendered() || page.renderError.has_value();
-        ScanReading::Page entry{.statusCode = page.statusCode,
-                                .rendered = page.wasRendered(),
-                                .renderTried = tried,
-                                .renderUnavailable =
-                                    ChromiumRenderer::isUnavailableText(page.renderError)};
-        if (notReadAgain.contains(page.url))
-            entry = ScanReading::Page{};
-        // A page read again may have been withheld, or not rendered.
-        if (ScanReading::withholdsPage(entry.statusCode))
-            extent.readWholeSite = false;
-        else
-            extent.readSomePage = true;
-        if (entry.renderTried && !entry.rendered)
-            extent.renderedEveryPage = false;
-        read.try_emplace(page.url, entry);
+        read.try_emplace(
+            page.url,
+            ScanReading::Page{.statusCode = page.statusCode,
+                              .rendered = page.wasRendered(),
+                              .renderTried = page.wasRendered() || page.renderError.has_value(),
+                              .renderUnavailable =
+                                  ChromiumRenderer::isUnavailableText(page.renderError)});
     }
-    return ScanReading(role, extent, std::move(read), record.renderJavaScript,
-                       ScanReading::renderFailuresIn(findings),
-                       [&facts, &pages, startURL, scope = record.scope] {
+    // Built only when a URL this reading alone holds is asked about.
+    auto discoveries = [&record, &pages, &facts, requested,
+                        graph = std::shared_ptr<const std::optional<InternalLinkGraph>>()](
+                           const std::string& url) mutable {
+        if (!graph)
+            graph = std::make_shared<const std::optional<InternalLinkGraph>>(
+                detachedLinkGraph(record, pages, facts));
+        ScanReading::Discovery discovery =
+            *graph ? linkDiscovery(**graph, url) : ScanReading::Discovery{.unnamed = true};
+        discovery.requested = requested.contains(url);
+        return discovery;
+    };
+    return ScanReading(role, record.readingExtent(),
+                       SiteURL::normalizedString(startURL).value_or(startURL.absoluteString()),
+                       std::move(read), record.renderJavaScript, SiteFileAnswers(facts),
+                       std::move(discoveries), [&facts, &pages, startURL, scope = record.scope] {
                            return ResourceCheckCoverage(facts.resourceChecks, coveragePages(pages),
                                                         startURL, scope);
                        });

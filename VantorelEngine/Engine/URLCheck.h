@@ -57,13 +57,10 @@ struct URLCheck {
     // reached): those findings of the URL, neither resolved, remaining nor
     // new.
     std::optional<std::vector<Finding>> notChecked;
-    // Compared with a stored scan that never reached the URL: there was
-    // nothing to compare with, so its findings are all not checked.
+    // Compared with a stored scan that never reached the URL, nor fetched
+    // every URL it found: there was nothing to compare with, so its findings
+    // are all not checked.
     bool notInStoredScan = false;
-    // Fetched, but the fetch said nothing about the page (no HTTP answer, no
-    // browser to render it as the stored scan did): the stored page stood
-    // for it in the analysis.
-    bool storedPageStands = false;
 
     bool operator==(const URLCheck&) const = default;
 };

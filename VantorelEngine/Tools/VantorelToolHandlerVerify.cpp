@@ -15,12 +15,10 @@ JSONValue VantorelToolHandler::verifyURLs(const Arguments& arguments, std::stop_
     IndexabilityByURL stored;
     if (scanID)
         stored = *engine().store().indexability(*scanID);
-    // Findings as the fetch found their page; elsewhere, and where the fetch
-    // said nothing about the page, as the scan stored it.
+    // Findings as the fetch found their page; elsewhere as the scan stored it.
     IndexabilityByURL fresh = stored;
     for (const auto& check : report.checks) {
-        const PageSnapshot* page = check.outcome.page();
-        if (page && !check.storedPageStands)
+        if (const PageSnapshot* page = check.outcome.page())
             fresh.insert_or_assign(page->url, PageIndexability::forPage(*page));
     }
     // Findings not checked describe their page as stored, or as fetched

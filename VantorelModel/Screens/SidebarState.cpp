@@ -10,11 +10,11 @@ namespace vantorel {
 
 namespace {
 
-// It read no page, or stopped (by the user, the application's end or its
-// page limit) before the pages it did not reach: it did not read the whole
-// site again.
+// It read no page, its start page led nowhere, or it stopped (by the user,
+// the application's end or its page limit) before the pages it did not
+// reach: it did not read the whole site again.
 bool readLessThanTheSite(const ScanRecord& scan) {
-    return scan.readNoPage() || !scan.ranToEnd() || scan.stopReason == "page_limit_reached";
+    return !scan.readWholeSite();
 }
 
 std::int64_t criticalOf(const std::optional<ScanRecord>& scan) {

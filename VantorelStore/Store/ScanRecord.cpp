@@ -2,22 +2,22 @@
 
 namespace vantorel {
 
-bool ScanRecord::readWholeSite() const {
+bool ScanRecord::fetchedEveryURL() const {
     // Scans saved before stop reasons were kept ran their crawl out.
-    const bool frontierDone = !stopReason || *stopReason == "completed";
-    return ranToEnd() && frontierDone && summary && summary->pagesAnalyzed > 0 &&
-           !summary->missedAPage();
+    return ranToEnd() && (!stopReason || *stopReason == "completed");
+}
+
+bool ScanRecord::startPageLed() const {
+    return !startPageStatus || (*startPageStatus >= 200 && *startPageStatus <= 299);
+}
+
+bool ScanRecord::readWholeSite() const {
+    return fetchedEveryURL() && summary && summary->pagesAnalyzed > 0 && !readNoPage() &&
+           startPageLed();
 }
 
 ScanReading::Extent ScanRecord::readingExtent() const {
-    const bool renderFailed =
-        summary && summary->countsByCode.contains(std::string(rawValue(IssueCode::jsRenderFailed)));
-    return ScanReading::Extent{
-        .ranToEnd = ranToEnd(),
-        .readWholeSite = readWholeSite(),
-        .readSomePage = !readNoPage(),
-        .renderedEveryPage = renderJavaScript && summary && !renderFailed,
-    };
+    return ScanReading::Extent{.ranToEnd = ranToEnd(), .fetchedEveryURL = fetchedEveryURL()};
 }
 
 } // namespace vantorel

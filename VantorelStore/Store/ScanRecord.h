@@ -28,6 +28,8 @@ struct ScanRecord {
     std::optional<Date> finishedAt;
     std::optional<ScanSummary> summary; // absent until the results are saved
     std::optional<JavaScriptDependency> javaScriptDependency;
+    // The status of the page at the start URL; absent while none is stored.
+    std::optional<std::int64_t> startPageStatus;
 
     // Nothing was saved, or no page the scan analysed got an HTTP response:
     // its results say nothing about the site's pages.
@@ -38,8 +40,16 @@ struct ScanRecord {
     // The scan ran every phase to its end, though its page limit may have
     // cut the crawl short.
     bool ranToEnd() const { return status == ScanStatus::completed; }
-    // It ran to its end with nothing left in its frontier, and read every
-    // page it fetched: a page it does not hold is not on the site.
+    // It ran to its end with nothing left in its frontier: no stop, no page
+    // limit.
+    bool fetchedEveryURL() const;
+    // The start page answered with a page (2xx) whose links led the crawl
+    // on, rather than sending it elsewhere (another host, a loop) or
+    // answering 404; assumed where the record holds no start page status.
+    bool startPageLed() const;
+    // It fetched every URL it found from a start page that led on to the
+    // site: a page it does not hold was not linked from the pages it read.
+    // A page it could not read (withheld, no answer) it could not read.
     bool readWholeSite() const;
     // How much of the site the scan read, as its record tells.
     ScanReading::Extent readingExtent() const;

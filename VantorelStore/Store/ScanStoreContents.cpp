@@ -1,8 +1,10 @@
+#include <VantorelCore/Comparison/LinkDiscovery.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 #include <VantorelCore/JSON/JSONText.h>
 #include <VantorelCore/Page/CoveragePage.h>
 #include <VantorelCore/Page/SnapshotLinks.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCore/URL/URL.h>
 #include <VantorelStore/Store/RowConversion.h>
@@ -650,26 +652,42 @@ ScanComparison ScanStore::comparison(const std::string& baseScanID, const std::s
 
 ScanReading ScanStore::readingOf(Reading& reading, const ScanRecord& record, ScanReading::Role role,
                                  const std::vector<Finding>& findings) {
-    const ScanReading::Extent extent = record.readingExtent();
-    auto renderFailures = ScanReading::renderFailuresIn(findings);
-    // A scan that read the whole site read every URL: its pages need not be listed.
+    const auto renderFailures = ScanReading::renderFailuresIn(findings);
     ScanReading::Pages pages;
-    if (!extent.readWholeSite) {
-        SQLiteStatement rows = reading.db.prepare(
-            "SELECT url, status_code FROM pages WHERE scan_id = ?", {SQLiteValue::text(record.id)});
-        while (rows.step()) {
-            const SQLiteRow row = rows.row();
-            std::string url(row.dataView(0).value_or(std::string_view()));
-            const std::int64_t status = StoredRows::integerField(row.values.at(1));
-            const auto failure = renderFailures.find(url);
-            pages.try_emplace(
-                std::move(url),
-                ScanReading::pageOf(status, record.renderJavaScript,
-                                    failure == renderFailures.end() ? nullptr : &failure->second));
-        }
+    SQLiteStatement rows = reading.db.prepare(
+        "SELECT url, status_code FROM pages WHERE scan_id = ?", {SQLiteValue::text(record.id)});
+    while (rows.step()) {
+        const SQLiteRow row = rows.row();
+        std::string url(row.dataView(0).value_or(std::string_view()));
+        const std::int64_t status = StoredRows::integerField(row.values.at(1));
+        const auto failure = renderFailures.find(url);
+        pages.try_emplace(
+            std::move(url),
+            ScanReading::pageOf(status, record.renderJavaScript,
+                                failure == renderFailures.end() ? nullptr : &failure->second));
     }
-    return ScanReading(role, extent, std::move(pages), record.renderJavaScript,
-                       std::move(renderFailures),
+    SiteFileAnswers siteFiles;
+    try {
+        if (const auto facts = storedFacts(reading, record.id); *facts)
+            siteFiles = SiteFileAnswers(**facts);
+    } catch (const DecodeError&) {
+        // Unreadable facts read as no file read.
+    }
+    const auto startURL = URL::parse(record.startURL);
+    std::string startKey =
+        startURL ? SiteURL::normalizedString(*startURL).value_or(record.startURL) : record.startURL;
+    // The link graph is built only when a URL this scan alone holds is asked about.
+    auto discoveries = [this, &reading, id = record.id,
+                        graph = std::shared_ptr<const LinkGraphView>()](
+                           const std::string& url) mutable -> ScanReading::Discovery {
+        if (!graph)
+            graph = linkGraphOf(reading, id);
+        if (!*graph)
+            return ScanReading::Discovery{.unnamed = true};
+        return linkDiscovery(**graph, url);
+    };
+    return ScanReading(role, record.readingExtent(), std::move(startKey), std::move(pages),
+                       record.renderJavaScript, std::move(siteFiles), std::move(discoveries),
                        [this, &reading, &record] { return resourceCoverageOf(reading, record); });
 }
 

@@ -135,6 +135,8 @@ ScanRecord scan(const SQLiteRow& row) {
             summary.countsByCode = json::decode<decltype(summary.countsByCode)>(*counts);
         record.summary = std::move(summary);
     }
+    if (const auto* status = v.at(18).asInteger())
+        record.startPageStatus = *status;
     // An unreadable dependency summary only hides that summary, never the scan.
     try {
         if (const auto dependency = document(row, 16))

@@ -31,7 +31,9 @@ inline constexpr const char* projectColumns = "id, name, start_url, created_at";
 inline constexpr const char* scanColumns =
     "id, project_id, start_url, scope, max_pages, render_javascript, status, stop_reason, error, "
     "started_at, finished_at, pages_analyzed, critical, warning, info, counts_by_code, "
-    "javascript_dependency, high";
+    "javascript_dependency, high, "
+    "(SELECT status_code FROM pages WHERE pages.scan_id = scans.id AND pages.url = "
+    "scans.start_url)";
 inline constexpr const char* findingColumns =
     "id, code, url, subject, detail, source, evidence, severity";
 // A read of every finding of a finished scan for the window is split by row

@@ -52,23 +52,30 @@ Finding withEvidence(Finding finding) {
     return finding;
 }
 
+PageSnapshot linking(PageSnapshot snapshot, const std::vector<std::string>& targets) {
+    for (const std::string& target : targets)
+        snapshot.links.push_back(PageSnapshot::Link{.href = target});
+    return snapshot;
+}
+
 // Base: a missing title on the home page (resolved later) and a long title
-// on /about (remaining); head: a missing description on /gone, which
-// answers 404 there (new), and /about still long. The home page's title
-// changed.
+// on /about (remaining); head: a missing description on /gone, which the
+// home page links to now and which answers 404 there (new), and /about
+// still long. The home page's title changed.
 struct TwoScans {
     explicit TwoScans(HistoryFixture& fixture) {
-        base = fixture.storedScan(site,
-                                  {pageFinding(IssueCode::titleMissing, site),
-                                   pageFinding(IssueCode::titleTooLong, site + "about")},
-                                  {titled(site, "Shop"), titled(site + "about", "About us")});
+        base = fixture.storedScan(
+            site,
+            {pageFinding(IssueCode::titleMissing, site),
+             pageFinding(IssueCode::titleTooLong, site + "about")},
+            {linking(titled(site, "Shop"), {site + "about"}), titled(site + "about", "About us")});
         head = fixture.storedScan(
             site,
             {pageFinding(IssueCode::titleTooLong, site + "about"),
              withEvidence(pageFinding(IssueCode::descriptionMissing, site + "gone",
                                       "The page has no meta description."))},
-            {titled(site, "Shop <b>now</b>"), titled(site + "about", "About us"),
-             titled(site + "gone", "Gone", 404)});
+            {linking(titled(site, "Shop <b>now</b>"), {site + "about", site + "gone"}),
+             titled(site + "about", "About us"), titled(site + "gone", "Gone", 404)});
     }
     ScanRecord base;
     ScanRecord head;

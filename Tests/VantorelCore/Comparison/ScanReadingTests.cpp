@@ -1,8 +1,11 @@
+#include <VantorelCore/Comparison/ReadingPair.h>
 #include <VantorelCore/Comparison/ScanComparison.h>
 #include <VantorelCore/Comparison/ScanReading.h>
+#include <VantorelCore/CrawlFacts/CrawlFacts.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace vantorel {
 namespace {
@@ -10,14 +13,17 @@ namespace {
 const std::string home = "https://a.test/";
 const std::string page = home + "page";
 const std::string partner = home + "partner";
+const std::string added = home + "added";
+const std::string robotsURL = home + "robots.txt";
+const std::string sitemapURL = home + "sitemap.xml";
+const std::string newsSitemapURL = home + "news.xml";
 
 using Role = ScanReading::Role;
+using Discovery = ScanReading::Discovery;
 
-const ScanReading::Extent whole{
-    .ranToEnd = true, .readWholeSite = true, .readSomePage = true, .renderedEveryPage = true};
-const ScanReading::Extent limited{.ranToEnd = true, .readSomePage = true};
-const ScanReading::Extent stopped{.readSomePage = true};
-const ScanReading::Extent refused{.ranToEnd = true};
+const ScanReading::Extent whole{.ranToEnd = true, .fetchedEveryURL = true};
+const ScanReading::Extent limited{.ranToEnd = true};
+const ScanReading::Extent stopped{};
 
 ScanReading::Page served(std::int64_t status = 200) {
     return ScanReading::pageOf(status, false);
@@ -43,121 +49,266 @@ Finding duplicateOf(const std::string& url, const std::vector<std::string>& part
                              EvidenceOrigin::rawHTML, EvidenceValue::urlList(partners))}});
 }
 
-ScanReading reading(Role role, ScanReading::Extent extent, ScanReading::Pages pages,
-                    bool renderJavaScript = false) {
-    return ScanReading(role, extent, std::move(pages), renderJavaScript, {}, {});
+// The site files of a scan: robots.txt and two sitemaps answering with these
+// statuses, and the probe of the origin answering as told.
+CrawlFacts files(std::int64_t robots = 200, std::int64_t sitemap = 200, std::int64_t news = 200,
+                 MissingPageProbe::Outcome probe = MissingPageProbe::Outcome::notFound) {
+    CrawlFacts facts;
+    facts.robotsTxt = RobotsTxtFact{.url = robotsURL, .statusCode = robots};
+    facts.sitemaps = {SitemapFact{.url = sitemapURL, .statusCode = sitemap},
+                      SitemapFact{.url = newsSitemapURL, .statusCode = news}};
+    facts.missingPageProbes = std::vector{MissingPageProbe{
+        .origin = home, .url = home + "vantorel-missing-page-1", .outcome = probe}};
+    return facts;
 }
 
-// What a scan read, finding by finding: each basis asks for its own kind of
-// answer, and a page the scan holds without one reads as nothing.
+// How the scan came to each URL it holds; home links to every page.
+using Discoveries = std::map<std::string, Discovery>;
+
+Discoveries linkedFromHome() {
+    return {{home, Discovery{.startURL = true}},
+            {page, Discovery{.linkingPages = {home}}},
+            {partner, Discovery{.linkingPages = {home}}},
+            {added, Discovery{.linkingPages = {home}}}};
+}
+
+struct Scan {
+    ScanReading::Extent extent = whole;
+    ScanReading::Pages pages;
+    CrawlFacts facts = files();
+    Discoveries discoveries = linkedFromHome();
+    bool renderJavaScript = false;
+
+    ScanReading reading(Role role) const {
+        return ScanReading(role, extent, home, pages, renderJavaScript, SiteFileAnswers(facts),
+                           [found = discoveries](const std::string& url) {
+                               const auto entry = found.find(url);
+                               return entry == found.end() ? Discovery{.unnamed = true}
+                                                           : entry->second;
+                           },
+                           {});
+    }
+};
+
+const ScanReading::Pages site{{home, served()}, {page, served()}, {partner, served()}};
+
+// What the later scan read, finding by finding, beside an earlier scan that
+// read the site whole: each basis asks for its own kind of answer, and a
+// page the scan holds without one reads as nothing.
 TEST(ScanReading, EachBasisReadsWhatDecidesIt) {
     const Finding title = finding(IssueCode::titleMissing);
     const Finding failed = finding(IssueCode::fetchFailed);
     const Finding network = finding(IssueCode::siteNetworkErrors, home);
-    const Finding robots = finding(IssueCode::robotsTxtNoSitemap, home + "robots.txt");
+    const Finding robots = finding(IssueCode::robotsTxtNoSitemap, robotsURL);
+    const Finding lastmod = finding(IssueCode::sitemapLastmodInvalid, sitemapURL);
+    const Finding notInSitemap = finding(IssueCode::indexablePageNotInSitemap);
+    const Finding soft404 = finding(IssueCode::soft404);
     const Finding jsTitle = finding(IssueCode::jsTitleChanged);
     const Finding renderFailure = finding(IssueCode::jsRenderFailed);
     const Finding orphan = finding(IssueCode::orphanPage);
+    const Finding depth = finding(IssueCode::clickDepthHigh);
     const Finding duplicate = duplicateOf(page, {partner});
+    const Finding everything[] = {title,   failed,  network,       robots, lastmod, notInSitemap,
+                                  soft404, jsTitle, renderFailure, orphan, depth,   duplicate};
     const struct {
         const char* name;
-        ScanReading::Extent extent;
-        ScanReading::Pages pages;
-        bool renderJavaScript;
-        std::vector<Finding> read;
+        Scan head;
         std::vector<Finding> notRead;
     } cases[] = {
-        {"a whole scan reads everything, also pages it does not hold",
-         whole,
-         {},
-         true,
-         {title, failed, network, robots, jsTitle, renderFailure, orphan, duplicate},
-         {}},
-        {"a page the limited scan never fetched",
-         limited,
-         {{home, served()}},
-         false,
-         {network, robots},
-         {title, failed, jsTitle, renderFailure, orphan, duplicate}},
-        {"a page that timed out",
-         limited,
-         {{page, served(0)}, {partner, served()}},
-         false,
-         {failed, network, robots},
-         {title, duplicate, orphan}},
-        {"a withheld page",
-         limited,
-         {{page, served(503)}, {partner, served()}},
-         false,
-         {failed},
-         {title, duplicate}},
-        {"404 is a definitive answer",
-         limited,
-         {{page, served(404)}, {partner, served()}},
-         false,
-         {title, failed, duplicate},
-         {orphan}},
-        {"the partner was never reached", limited, {{page, served()}}, false, {title}, {duplicate}},
-        {"the partner was withheld",
-         limited,
-         {{page, served()}, {partner, served(429)}},
-         false,
-         {title},
-         {duplicate}},
-        {"a stopped scan: nothing of the site as a whole",
-         stopped,
-         {{page, served()}, {partner, served()}},
-         false,
-         {title, duplicate},
-         {network, robots, orphan}},
-        {"a refused start page: site files say nothing, failures are seen",
-         refused,
-         {{home, served(403)}},
-         false,
-         {network},
-         {robots, title}},
-        {"rendered", limited, {{page, rendered()}}, true, {jsTitle, renderFailure}, {}},
-        {"rendering failed: no rendered page to judge, but it was tried",
-         limited,
-         {{page, renderFailed()}},
-         true,
-         {renderFailure},
-         {jsTitle}},
-        {"served only: nothing of rendering",
-         limited,
-         {{page, served()}},
-         false,
-         {title},
+        {"a whole scan of the same pages reads everything but rendering",
+         {.pages = site},
          {jsTitle, renderFailure}},
+        {"a page the limited scan never fetched",
+         {.extent = limited, .pages = {{home, served()}, {partner, served()}}},
+         {title, failed, notInSitemap, soft404, jsTitle, renderFailure, orphan, depth, duplicate}},
+        {"a page that timed out",
+         {.pages = {{home, served()}, {page, served(0)}, {partner, served()}}},
+         {title, notInSitemap, soft404, jsTitle, renderFailure, orphan, depth, duplicate}},
+        {"a withheld partner",
+         {.pages = {{home, served()}, {page, served()}, {partner, served(429)}}},
+         {jsTitle, renderFailure, orphan, depth, duplicate}},
+        {"404 is a definitive answer",
+         {.pages = {{home, served()}, {page, served(404)}, {partner, served()}}},
+         {jsTitle, renderFailure}},
+        {"a stopped scan ran no probe and did not fetch every URL",
+         {.extent = stopped,
+          .pages = site,
+          .facts =
+              [] {
+                  CrawlFacts facts = files();
+                  facts.missingPageProbes.reset();
+                  return facts;
+              }()},
+         {network, soft404, jsTitle, renderFailure, orphan, depth}},
+        {"a start page that led nowhere: the pages behind it were not read",
+         {.pages = {{home, served(404)}}},
+         {title, failed, notInSitemap, soft404, jsTitle, renderFailure, orphan, depth, duplicate}},
+        {"a start page sent on to another host",
+         {.pages = {{home, served(301)}}},
+         {title, failed, notInSitemap, soft404, jsTitle, renderFailure, orphan, depth, duplicate}},
+        {"robots.txt withheld: its findings, and the sitemaps it names",
+         {.pages = site, .facts = files(503)},
+         {robots, notInSitemap, orphan, jsTitle, renderFailure}},
+        {"one sitemap failed: the entries of all, not the other's own findings",
+         {.pages = site, .facts = files(200, 200, 500)},
+         {notInSitemap, orphan, jsTitle, renderFailure}},
+        {"the sitemap with the finding failed",
+         {.pages = site, .facts = files(200, 0)},
+         {lastmod, notInSitemap, orphan, jsTitle, renderFailure}},
+        {"the missing-page probe got no answer",
+         {.pages = site, .facts = files(200, 200, 200, MissingPageProbe::Outcome::noResponse)},
+         {soft404, jsTitle, renderFailure}},
+        // Beside a served scan: the links of rendered pages may lead elsewhere.
+        {"rendered",
+         {.pages = {{home, rendered()}, {page, rendered()}, {partner, rendered()}},
+          .renderJavaScript = true},
+         {orphan, depth}},
+        {"rendering failed: no rendered page to judge, but it was tried",
+         {.pages = {{home, rendered()}, {page, renderFailed()}, {partner, rendered()}},
+          .renderJavaScript = true},
+         {jsTitle, orphan, depth}},
     };
+    const ScanReading base = Scan{.pages = site}.reading(Role::earlier);
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const ScanReading scan = reading(Role::later, row.extent, row.pages, row.renderJavaScript);
-        for (const Finding& read : row.read)
-            EXPECT_TRUE(scan.hasRead(read, false)) << rawValue(read.code);
-        for (const Finding& notRead : row.notRead)
-            EXPECT_FALSE(scan.hasRead(notRead, false)) << rawValue(notRead.code);
+        const ScanReading head = row.head.reading(Role::later);
+        const ReadingPair pair(base, head);
+        for (const Finding& read : everything) {
+            const bool expected = std::ranges::find(row.notRead, read) == row.notRead.end();
+            EXPECT_EQ(pair.hasRead(head, read, false), expected) << rawValue(read.code);
+        }
     }
 }
 
 TEST(ScanReading, AFailureAScanReportsIsWhatItSaw) {
-    const ScanReading scan = reading(Role::earlier, stopped, {});
+    const ScanReading base = Scan{.extent = stopped}.reading(Role::earlier);
+    const ScanReading head = Scan{.pages = site}.reading(Role::later);
+    const ReadingPair pair(base, head);
     for (const Finding& failure :
          {finding(IssueCode::fetchFailed), finding(IssueCode::siteNetworkErrors, home)}) {
         SCOPED_TRACE(rawValue(failure.code));
-        EXPECT_FALSE(scan.hasRead(failure, false));
-        EXPECT_TRUE(scan.hasRead(failure, true));
+        EXPECT_FALSE(pair.hasRead(base, failure, false));
+        EXPECT_TRUE(pair.hasRead(base, failure, true));
     }
 }
 
-TEST(ScanReading, PartnersCutFromTheListAreReadOnlyByAWholeScan) {
-    Finding cut = duplicateOf(page, {partner});
-    cut.evidence->items[0].truncated = true;
-    Finding unrecorded = finding(IssueCode::titleDuplicate);
-    const ScanReading::Pages both{{page, served()}, {partner, served()}};
-    for (const Finding& incomplete : {cut, unrecorded}) {
-        EXPECT_FALSE(reading(Role::later, limited, both).hasRead(incomplete, false));
-        EXPECT_TRUE(reading(Role::later, whole, both).hasRead(incomplete, false));
+// A page only one scan holds was read as absent by the other only where
+// that one fetched every URL it found and read again, alike, every page and
+// sitemap that led the first to it.
+TEST(ScanReading, APageOneScanHoldsIsAbsentFromTheOtherOnlyWhereItsWaysInWereRead) {
+    const ScanReading::Pages withAdded{
+        {home, served()}, {page, served()}, {partner, served()}, {added, served()}};
+    const struct {
+        const char* name;
+        Discovery ways;
+        Scan without;
+        bool absent;
+    } cases[] = {
+        {"linked from the home page, read again", {.linkingPages = {home}}, {.pages = site}, true},
+        {"the other scan stopped",
+         {.linkingPages = {home}},
+         {.extent = stopped, .pages = site},
+         false},
+        {"the other scan stopped at its page limit",
+         {.linkingPages = {home}},
+         {.extent = limited, .pages = site},
+         false},
+        {"one linking page withheld in the other",
+         {.linkingPages = {home, page}},
+         {.pages = {{home, served()}, {page, served(500)}, {partner, served()}}},
+         false},
+        {"a linking page judged on its rendered HTML, the other on the served",
+         {.linkingPages = {home}},
+         {.pages = {{home, rendered()}, {page, rendered()}, {partner, rendered()}},
+          .renderJavaScript = true},
+         false},
+        {"listed by a sitemap the other read", {.sitemaps = {sitemapURL}}, {.pages = site}, true},
+        {"listed by a sitemap that failed in the other",
+         {.sitemaps = {sitemapURL}},
+         {.pages = site, .facts = files(200, 503)},
+         false},
+        {"listed by a sitemap the other never asked for",
+         {.sitemaps = {home + "old.xml"}},
+         {.pages = site},
+         false},
+        {"a canonical target of a page nobody names", {.unnamed = true}, {.pages = site}, false},
+        {"asked for by name: the other fetched every URL it found from its start",
+         {.requested = true},
+         {.pages = site},
+         true},
+        {"asked for by name: the other's start page led nowhere",
+         {.requested = true},
+         {.pages = {{home, served(410)}}},
+         false},
+        {"robots.txt kept the other from it",
+         {.linkingPages = {home}},
+         {.pages = site,
+          .facts =
+              [] {
+                  CrawlFacts facts = files();
+                  facts.blockedByRobots = {added};
+                  return facts;
+              }()},
+         false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Discoveries ways = linkedFromHome();
+        ways[added] = row.ways;
+        const ScanReading with = Scan{.pages = withAdded, .discoveries = ways}.reading(Role::later);
+        const ScanReading without = row.without.reading(Role::earlier);
+        const ReadingPair pair(without, with);
+        EXPECT_EQ(pair.readAsAbsent(without, added), row.absent);
+        const ScanComparison comparison =
+            ScanComparison::make({}, {finding(IssueCode::titleMissing, added)}, without, with);
+        EXPECT_EQ(comparison.introduced.size(), row.absent ? 1u : 0u);
+    }
+}
+
+// What a scan decides from the whole site compares between two scans that
+// fetched every URL they found and read the same pages, a page that both
+// could not read included.
+TEST(ScanReading, TheWholeCrawlComparesWhereBothReadTheSamePages) {
+    const ScanReading::Pages withheldPartner{
+        {home, served()}, {page, served()}, {partner, served(403)}};
+    const struct {
+        const char* name;
+        Scan base;
+        Scan head;
+        bool alike;
+    } cases[] = {
+        {"two whole scans", {.pages = site}, {.pages = site}, true},
+        {"a page withheld in both", {.pages = withheldPartner}, {.pages = withheldPartner}, true},
+        {"a page withheld in one", {.pages = site}, {.pages = withheldPartner}, false},
+        {"a page gone from the later scan, its way in read again",
+         {.pages = site},
+         {.pages = {{home, served()}, {page, served()}}},
+         true},
+        {"a page new in the later scan",
+         {.pages = site},
+         {.pages = {{home, served()}, {page, served()}, {partner, served()}, {added, served()}}},
+         true},
+        {"a limited scan", {.pages = site}, {.extent = limited, .pages = site}, false},
+        {"the start page led nowhere", {.pages = site}, {.pages = {{home, served(404)}}}, false},
+        {"a page rendered in one, served in the other",
+         {.pages = {{home, rendered()}, {page, rendered()}, {partner, rendered()}},
+          .renderJavaScript = true},
+         {.pages = {{home, rendered()}, {page, renderFailed()}, {partner, rendered()}},
+          .renderJavaScript = true},
+         false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ScanReading base = row.base.reading(Role::earlier);
+        const ScanReading head = row.head.reading(Role::later);
+        const ReadingPair pair(base, head);
+        EXPECT_EQ(pair.readSiteAlike(), row.alike);
+        const Finding depth = finding(IssueCode::clickDepthHigh);
+        EXPECT_EQ(pair.decided(depth, true), row.alike);
+        // Partners nobody can list were read where the two read the same pages.
+        Finding cut = duplicateOf(page, {home});
+        cut.evidence->items[0].truncated = true;
+        EXPECT_EQ(pair.hasRead(head, cut, false), row.alike);
     }
 }
 
@@ -195,8 +346,9 @@ TEST(ScanReading, ResourcesAreReadByTheirChecks) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const ScanReading scan(row.role, row.extent, {}, false, {}, coverage(row.outcome));
-        EXPECT_EQ(scan.hasRead(broken, false), row.read);
+        const ScanReading scan(row.role, row.extent, home, site, false, SiteFileAnswers(files()),
+                               {}, coverage(row.outcome));
+        EXPECT_EQ(scan.readResource(broken, false), row.read);
     }
 }
 
@@ -205,71 +357,69 @@ TEST(ScanReading, ResourcesAreReadByTheirChecks) {
 TEST(ScanReading, JavaScriptFindingsCompareOnlyWhereBothScansRendered) {
     const Finding jsTitle = finding(IssueCode::jsTitleChanged);
     const Finding renderFailure = finding(IssueCode::jsRenderFailed);
-    const ScanReading renderedScan = reading(Role::later, limited, {{page, rendered()}}, true);
-    const ScanReading failedScan = reading(Role::later, limited, {{page, renderFailed()}}, true);
-    const ScanReading servedScan = reading(Role::later, limited, {{page, served()}}, false);
-    const auto asEarlier = [](ScanReading::Page read, bool renderJavaScript) {
-        return reading(Role::earlier, limited, {{page, read}}, renderJavaScript);
+    const auto scanOf = [](ScanReading::Page read, bool renderJavaScript) {
+        return Scan{.pages = {{home, read}, {page, read}}, .renderJavaScript = renderJavaScript};
     };
+    const Scan renderedScan = scanOf(rendered(), true);
+    const Scan noBrowser = scanOf(renderFailed(ScanReading::RenderFailure::noBrowser), true);
+    const Scan servedScan = scanOf(served(), false);
     const struct {
         const char* name;
-        ScanReading base;
+        Scan base;
         std::vector<Finding> baseFindings;
-        const ScanReading& head;
+        Scan head;
         std::vector<Finding> headFindings;
         ScanComparison expected;
     } cases[] = {
         {"rendered, then no browser",
-         asEarlier(rendered(), true),
+         renderedScan,
          {jsTitle},
-         failedScan,
+         noBrowser,
          {renderFailure},
          {.introduced = {renderFailure}, .notChecked = {jsTitle}}},
         {"no browser, then rendered",
-         asEarlier(renderFailed(), true),
+         noBrowser,
          {renderFailure},
          renderedScan,
          {jsTitle},
          {.resolved = {renderFailure}, .notChecked = {jsTitle}}},
         {"served, then rendered",
-         asEarlier(served(), false),
+         servedScan,
          {},
          renderedScan,
          {jsTitle},
          {.notChecked = {jsTitle}}},
         {"rendered, then served",
-         asEarlier(rendered(), true),
+         renderedScan,
          {jsTitle},
          servedScan,
          {},
          {.notChecked = {jsTitle}}},
         {"served, then asked to render without a browser",
-         asEarlier(served(), false),
+         servedScan,
          {},
-         failedScan,
+         noBrowser,
          {renderFailure},
          {.notChecked = {renderFailure}}},
-        {"rendered twice",
-         asEarlier(rendered(), true),
-         {jsTitle},
-         renderedScan,
-         {},
-         {.resolved = {jsTitle}}},
+        {"rendered twice", renderedScan, {jsTitle}, renderedScan, {}, {.resolved = {jsTitle}}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ScanComparison::make(row.baseFindings, row.headFindings, row.base, row.head),
+        EXPECT_EQ(ScanComparison::make(row.baseFindings, row.headFindings,
+                                       row.base.reading(Role::earlier),
+                                       row.head.reading(Role::later)),
                   row.expected);
     }
 }
 
 // A page's content findings of a rendered scan and of one that read the
 // page as served judge different HTML: they are not checked. A render that
-// failed on the page itself was an attempt on it, as the rendering scan's.
+// failed on the page itself left it judged on its served HTML too.
 TEST(ScanReading, PageFindingsCompareOnlyWhereBothScansJudgedTheSameHTML) {
     const Finding thin = finding(IssueCode::contentThin);
-    const auto scanOf = [](Role role, ScanReading::Page read, bool renderJavaScript) {
-        return reading(role, limited, {{page, read}}, renderJavaScript);
+    const auto scanOf = [](ScanReading::Page read, bool renderJavaScript) {
+        return Scan{.pages = {{home, served()}, {page, read}},
+                    .renderJavaScript = renderJavaScript};
     };
     const auto noBrowser = renderFailed(ScanReading::RenderFailure::noBrowser);
     const struct {
@@ -285,13 +435,14 @@ TEST(ScanReading, PageFindingsCompareOnlyWhereBothScansJudgedTheSameHTML) {
         {"rendered, then no browser", rendered(), true, noBrowser, true, false},
         {"no browser, then served", noBrowser, true, served(), false, true},
         {"served, then rendered", served(), false, rendered(), true, false},
-        {"rendered, then its own render failed", rendered(), true, renderFailed(), true, true},
+        {"rendered, then its own render failed", rendered(), true, renderFailed(), true, false},
+        {"its own render failed, then served", renderFailed(), true, served(), false, true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const ScanComparison comparison =
-            ScanComparison::make({thin}, {}, scanOf(Role::earlier, row.base, row.baseRenders),
-                                 scanOf(Role::later, row.head, row.headRenders));
+        const ScanComparison comparison = ScanComparison::make(
+            {thin}, {}, scanOf(row.base, row.baseRenders).reading(Role::earlier),
+            scanOf(row.head, row.headRenders).reading(Role::later));
         EXPECT_EQ(comparison.resolved.size(), row.compared ? 1u : 0u);
         EXPECT_EQ(comparison.notChecked.size(), row.compared ? 0u : 1u);
     }

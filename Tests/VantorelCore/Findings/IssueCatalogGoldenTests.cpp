@@ -71,6 +71,15 @@ Json decidingURLKeysJSON(IssueCode code) {
     return keys;
 }
 
+Json sourcesJSON(IssueCode code) {
+    Json sources = Json::array();
+    for (const IssueSource source : allCases<IssueSource>()) {
+        if (issueTraits(code).sources.contains(source))
+            sources.push_back(rawValue(source));
+    }
+    return sources;
+}
+
 Json codeJSON(IssueCode code) {
     const IssueDescriptor& entry = descriptor(code);
     Json allowed = Json::array();
@@ -93,6 +102,7 @@ Json codeJSON(IssueCode code) {
         {"whole_link_graph", dependsOnWholeLinkGraph(code)},
         {"decided_by", rawValue(issueTraits(code).basis)},
         {"deciding_url_keys", decidingURLKeysJSON(code)},
+        {"decided_also_by", sourcesJSON(code)},
     };
 }
 

@@ -169,6 +169,10 @@ TEST(IssueCode, BasisAgreesWithTheLinkGraphAndSiteWideTraits) {
                         basisOf(code) == IssueBasis::wholeCrawl)
                 << rawValue(basisOf(code));
         }
+        // A finding about site files says which files.
+        if (basisOf(code) == IssueBasis::siteFiles) {
+            EXPECT_FALSE(issueTraits(code).sources.empty());
+        }
     }
 }
 

@@ -72,11 +72,12 @@ ScanEngine& EngineFixture::engine() {
 }
 
 void EngineFixture::makeEngine(ScanDefaults defaults, std::shared_ptr<HTMLRenderer> renderer,
-                               std::int64_t maxConcurrentScans) {
+                               std::int64_t maxConcurrentScans,
+                               std::shared_ptr<HTTPTransport> transport) {
     m_engine.reset();
-    m_engine =
-        std::make_unique<ScanEngine>(m_store, m_transport, std::move(defaults), SiteAnalyzer(),
-                                     std::move(renderer), maxConcurrentScans);
+    std::shared_ptr<HTTPTransport> fetches = transport ? transport : m_transport;
+    m_engine = std::make_unique<ScanEngine>(m_store, fetches, std::move(defaults), SiteAnalyzer(),
+                                            std::move(renderer), maxConcurrentScans, transport);
 }
 
 void EngineFixture::holdRoute(const std::string& target, Reply reply) {

@@ -68,8 +68,11 @@ public:
     // rendering unless they say so, without agent discovery, probes or the
     // HTTPS check unless they ask).
     ScanEngine& engine();
+    // A transport given here serves the engine's fetches in place of the
+    // real one.
     void makeEngine(ScanDefaults defaults, std::shared_ptr<HTMLRenderer> renderer = nullptr,
-                    std::int64_t maxConcurrentScans = 2);
+                    std::int64_t maxConcurrentScans = 2,
+                    std::shared_ptr<HTTPTransport> transport = nullptr);
     // Ends the engine as quitting the application does; the store stays.
     void quit() { m_engine.reset(); }
 

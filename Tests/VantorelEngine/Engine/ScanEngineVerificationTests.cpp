@@ -124,21 +124,28 @@ TEST(ScanEngineInspect, ARobotsTxtThatAnswersWithAnErrorStillBlocks) {
     EXPECT_EQ(fixture.server().requestCount("/a"), 0u);
 }
 
-// The one URL's stored findings stand, not checked again, and nothing
-// reads as found again, resolved or new, on it or elsewhere.
-void expectNotChecked(const VerificationReport& report, const std::vector<Finding>& stored) {
+// The one URL's stored findings are not checked again, and nothing reads as
+// found again or resolved, on it or elsewhere; new is only the failure the
+// fetch itself met (and, for a host that gave no answer, the site's network
+// errors it showed).
+void expectNotChecked(const VerificationReport& report, const std::vector<Finding>& stored,
+                      IssueCode failure, std::vector<std::string> newElsewhere = {}) {
     ASSERT_EQ(report.checks.size(), 1u);
     const URLCheck& check = report.checks[0];
-    EXPECT_EQ(check.notChecked, stored);
-    EXPECT_EQ(check.findings, stored);
+    ASSERT_TRUE(check.notChecked);
+    EXPECT_THAT(*check.notChecked, ::testing::IsSupersetOf(stored));
     EXPECT_THAT(check.resolved, IsEmpty());
     EXPECT_THAT(check.remaining, IsEmpty());
-    EXPECT_THAT(check.introduced, IsEmpty());
+    EXPECT_THAT(keysOf(check.introduced), ElementsAre(key(failure, check.url)));
     EXPECT_THAT(report.resolvedElsewhere, IsEmpty());
-    EXPECT_THAT(report.introducedElsewhere, IsEmpty());
+    std::vector<std::string> elsewhere;
+    for (const Finding& finding : report.introducedElsewhere)
+        elsewhere.emplace_back(rawValue(finding.code));
+    EXPECT_EQ(elsewhere, newElsewhere);
 }
 
-// A fetch without an answer says nothing about the fix.
+// A fetch without an answer says nothing about the fix: it is its own
+// failure, as in a scan.
 TEST(ScanEngineVerify, AHostThatGivesNoAnswerLeavesTheStoredFindingsNotChecked) {
     EngineFixture fixture;
     // robots.txt is missing; the page's request is read, then closed without a word.
@@ -171,14 +178,17 @@ TEST(ScanEngineVerify, AHostThatGivesNoAnswerLeavesTheStoredFindingsNotChecked) 
         ASSERT_NE(page, nullptr) << "not the failed fetch";
         EXPECT_EQ(page->statusCode, 0);
         EXPECT_TRUE(page->fetchError);
-        expectNotChecked(report, stored);
+        expectNotChecked(report, stored, IssueCode::fetchFailed, {"site_network_errors"});
+        EXPECT_EQ(keysOf(report.checks[0].findings),
+                  std::vector<std::string>{key(IssueCode::fetchFailed, row.home)});
     }
     EXPECT_EQ(fixture.server().requestCount("/"), 1u);
 }
 
-// No browser could start, so the page is read as served only: compared with
-// a page the stored scan rendered, the gap between served and rendered HTML
-// would read as changes of the site. Like is still compared with like.
+// No browser could start, or the page's own rendering failed, so the page is
+// judged as served: compared with a page the stored scan rendered, the gap
+// between served and rendered HTML would read as changes of the site. Like
+// is still compared with like.
 TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage) {
     EngineFixture fixture;
     // The script gives the page its title; the served HTML has none.
@@ -215,7 +225,7 @@ TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage
         {"no browser, a rendered page", noBrowser, rendered, true, std::nullopt, notFound, false},
         {"no browser then either", noBrowser, unrendered, true, std::nullopt, notFound, true},
         {"the page itself failed to render", timingOut, rendered, true, std::nullopt,
-         "Rendering timed out after 15 seconds.", true},
+         "Rendering timed out after 15 seconds.", false},
         {"asked to render a served-only scan, no browser", noBrowser, served, false, true, notFound,
          true, false},
     };
@@ -245,7 +255,7 @@ TEST(ScanEngineVerify, APageNoBrowserCouldRenderIsNotComparedWithItsRenderedPage
             }
             continue;
         }
-        expectNotChecked(report, {noHeading});
+        expectNotChecked(report, {noHeading}, IssueCode::jsRenderFailed);
     }
 }
 

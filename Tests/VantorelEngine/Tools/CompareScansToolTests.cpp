@@ -14,6 +14,21 @@ using testing::finding;
 
 const std::string home = "https://example.com/";
 
+// A page linking to the others: what led the crawl to them.
+PageSnapshot linking(const std::string& url, const std::vector<std::string>& targets) {
+    PageSnapshot page = testing::htmlPage(url);
+    for (const std::string& target : targets)
+        page.links.push_back(PageSnapshot::Link{.href = target});
+    return page;
+}
+
+// Facts of a scan that read its sitemap.
+CrawlFacts withSitemap() {
+    CrawlFacts facts;
+    facts.sitemaps = {SitemapFact{.url = home + "sitemap.xml", .statusCode = 200}};
+    return facts;
+}
+
 PageSnapshot titled(const std::string& url, const std::string& title) {
     PageSnapshot page = testing::htmlPage(url);
     page.title = title;
@@ -65,8 +80,9 @@ TEST(CompareScansTool, FindingsAndPageValuesBetweenTwoScans) {
 }
 
 TEST(CompareScansTool, AHeadScanThatDidNotCompleteResolvesOnlyOnPagesItReached) {
-    // The head fixed the home page and never fetched /about again: only a
-    // completed head may call the finding on /about resolved.
+    // The head fixed the home page, which no longer links to /about, and
+    // never fetched /about again: only a completed head may call the
+    // finding on /about resolved.
     struct Row {
         ScanStatus headStatus;
         std::vector<std::string> resolvedURLs;
@@ -88,7 +104,7 @@ TEST(CompareScansTool, AHeadScanThatDidNotCompleteResolvesOnlyOnPagesItReached) 
         SCOPED_TRACE(std::string(rawValue(row.headStatus)));
         testing::ToolFixture fixture;
         const ScanRecord base =
-            fixture.storedScan({testing::htmlPage(home), testing::htmlPage(home + "about")},
+            fixture.storedScan({linking(home, {home + "about"}), testing::htmlPage(home + "about")},
                                {finding(IssueCode::titleMissing, home),
                                 finding(IssueCode::titleMissing, home + "about")});
         const ScanRecord head =
@@ -104,7 +120,8 @@ TEST(CompareScansTool, AHeadScanThatDidNotCompleteResolvesOnlyOnPagesItReached) 
 }
 
 TEST(CompareScansTool, AScanThatDidNotCompleteOnEitherSideGivesTheExportsAnswer) {
-    // The base scan reached / and /about, the head scan / and /contact.
+    // The base scan reached / and /about, the head scan / and /contact: the
+    // home page's link moved from one to the other.
     struct Row {
         ScanStatus baseStatus;
         ScanStatus headStatus;
@@ -152,16 +169,16 @@ TEST(CompareScansTool, AScanThatDidNotCompleteOnEitherSideGivesTheExportsAnswer)
                      std::string(rawValue(row.headStatus)));
         testing::ToolFixture fixture;
         const ScanRecord base =
-            fixture.storedScan({testing::htmlPage(home), testing::htmlPage(home + "about")},
+            fixture.storedScan({linking(home, {home + "about"}), testing::htmlPage(home + "about")},
                                {finding(IssueCode::titleMissing, home),
                                 finding(IssueCode::titleMissing, home + "about"),
                                 finding(IssueCode::orphanPage, home + "about")},
-                               {}, home, row.baseStatus);
+                               withSitemap(), home, row.baseStatus);
         const ScanRecord head = fixture.storedScan(
-            {testing::htmlPage(home), testing::htmlPage(home + "contact")},
+            {linking(home, {home + "contact"}), testing::htmlPage(home + "contact")},
             {finding(IssueCode::h1Missing, home), finding(IssueCode::h1Missing, home + "contact"),
              finding(IssueCode::internalInboundSingleLink, home)},
-            {}, home, row.headStatus);
+            withSitemap(), home, row.headStatus);
         const JSONValue answer =
             fixture.answer("compare_scans", {{"base_scan_id", base.id}, {"head_scan_id", head.id}});
         EXPECT_EQ(toolEntries(*answer["resolved"]), row.resolved);

@@ -8,6 +8,7 @@
 #include <Tests/Support/ChromiumTesting.h>
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <VantorelCore/Comparison/ScanComparison.h>
+#include <VantorelCore/Findings/DecidingURLs.h>
 
 #include <atomic>
 #include <gmock/gmock.h>
@@ -24,10 +25,26 @@ using ::testing::IsSubsetOf;
 using testing::Reply;
 
 // How the site answers one scan; its pages stay the same.
-enum class Weather { fair, slowPageTimesOut, refuses503, refuses429, refuses403, heldForStop };
+enum class Weather {
+    fair,
+    slowPageTimesOut,
+    refuses503,
+    refuses429,
+    refuses403,
+    heldForStop,
+    // The start page leads nowhere: it sends the crawler to another host,
+    // into a loop, or answers 404.
+    sendsOffHost,
+    loops,
+    notFound,
+    // The sitemap answers 503, or after its time-out.
+    sitemapRefuses,
+    sitemapTimesOut,
+};
 
 // Every page is linked from the home page, except /behind-slow, which only
-// /slow links to; /gone, /behind-slow and /canon-gone answer 404.
+// /slow links to, and /listed-only, which only the sitemap lists; /gone,
+// /behind-slow and /canon-gone answer 404.
 class UnchangedSite {
 public:
     explicit UnchangedSite(testing::ToolFixture& fixture)
@@ -47,8 +64,21 @@ public:
         serve("/canon", Reply::html("<!DOCTYPE html><html lang=en><head><title>Canon</title>"
                                     "<link rel=canonical href=/canon-gone></head><body><h1>Canon"
                                     "</h1></body></html>"));
+        serve("/listed-only", Reply::html("<!DOCTYPE html><html lang=en><head></head><body>"
+                                          "<h1>Listed only</h1></body></html>"));
         fixture.server().route("/robots.txt",
-                               Reply::text("User-agent: *\nAllow: /\n", "text/plain"));
+                               Reply::text("User-agent: *\nAllow: /\nSitemap: " +
+                                               fixture.server().url("/sitemap.xml") + "\n",
+                                           "text/plain"));
+        fixture.server().route("/sitemap.xml", [this](const testing::ServedRequest&) {
+            Reply sitemap = Reply::text(sitemapXML(), "application/xml");
+            if (m_weather == Weather::sitemapRefuses)
+                return Reply::html("<p>Down</p>", 503);
+            if (m_weather == Weather::sitemapTimesOut)
+                sitemap.delayBeforeHead = std::chrono::milliseconds(2500);
+            return sitemap;
+        });
+        fixture.server().route("/loop", Reply::redirect(301, "/"));
     }
 
     // The weather's refusals and holds fall on this page (the home page unless told).
@@ -101,10 +131,25 @@ private:
                 return Reply::html("<p>Slow down</p>", 429).header("Retry-After", "3600");
             case Weather::refuses403:
                 return Reply::html("<p>Forbidden</p>", 403);
+            case Weather::sendsOffHost:
+                return Reply::redirect(
+                    302,
+                    "http://localhost:" + std::to_string(m_fixture.server().port()) + "/login");
+            case Weather::loops:
+                return Reply::redirect(301, "/loop");
+            case Weather::notFound:
+                return Reply::html("<p>Not here</p>", 404);
             default:
                 return reply;
             }
         });
+    }
+    std::string sitemapXML() const {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><urlset "
+                          "xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
+        for (const char* path : {"/", "/a", "/b", "/listed-only"})
+            xml += "<url><loc>" + m_fixture.server().url(path) + "</loc></url>";
+        return xml + "</urlset>";
     }
     std::string troubledPath() const {
         const std::lock_guard lock(m_mutex);
@@ -159,6 +204,11 @@ const ScanKind timedOut{"/slow timed out", Weather::slowPageTimesOut, std::nullo
 const ScanKind refused503{"503 at the start", Weather::refuses503, std::nullopt};
 const ScanKind refused429{"429 at the start", Weather::refuses429, std::nullopt};
 const ScanKind refused403{"403 at the start", Weather::refuses403, std::nullopt};
+const ScanKind offHost{"the start sent to another host", Weather::sendsOffHost, std::nullopt};
+const ScanKind looped{"the start in a redirect loop", Weather::loops, std::nullopt};
+const ScanKind notFound{"404 at the start", Weather::notFound, std::nullopt};
+const ScanKind sitemapRefused{"the sitemap answering 503", Weather::sitemapRefuses, std::nullopt};
+const ScanKind sitemapTimedOut{"the sitemap timing out", Weather::sitemapTimesOut, std::nullopt};
 
 TEST(UnchangedSiteComparison, FindsNothingResolvedOrNewButTheScansOwnFailures) {
     const struct {
@@ -185,6 +235,9 @@ TEST(UnchangedSiteComparison, FindsNothingResolvedOrNewButTheScansOwnFailures) {
         {refused503, whole, {"http_service_unavailable"}, {}, {"title_duplicate"}},
         {whole, refused429, {}, {"http_rate_limited"}, {"broken_internal_link"}},
         {whole, refused403, {}, {"http_forbidden"}, {"canonical_target_error"}},
+        {whole, sitemapRefused, {}, {"sitemap_unreachable"}, {"orphan_page", "title_missing"}},
+        {sitemapRefused, whole, {"sitemap_unreachable"}, {}, {"indexable_page_not_in_sitemap"}},
+        {whole, sitemapTimedOut, {}, {"sitemap_unreachable"}, {"orphan_page"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.base.name) + " → " + row.head.name);
@@ -209,6 +262,44 @@ TEST(UnchangedSiteComparison, FindsNothingResolvedOrNewButTheScansOwnFailures) {
         EXPECT_EQ(*(*answer["counts"])["not_checked"],
                   JSONValue(static_cast<std::int64_t>(comparison.notChecked.size())));
     }
+}
+
+// A start page that leads nowhere (another host, a loop, a 404) leaves the
+// crawl what the sitemap lists: only what that page's answer decides may
+// change (its own findings, the links pointing at it), in the store's
+// comparison and in compare_scans.
+TEST(UnchangedSiteComparison, AStartPageThatLeadsNowhereChangesOnlyItsOwnFindings) {
+    for (const ScanKind& nowhere : {offHost, looped, notFound})
+        for (const bool nowhereFirst : {false, true})
+            for (const bool readSitemaps : {true, false}) {
+                SCOPED_TRACE(std::string(nowhere.name) + (nowhereFirst ? " first" : " second") +
+                             (readSitemaps ? "" : ", one page in all"));
+                testing::ToolFixture fixture;
+                ScanDefaults defaults = quickSiteDefaults();
+                defaults.crawl.readSitemaps = readSitemaps;
+                fixture.makeEngine(defaults);
+                UnchangedSite site(fixture);
+                const ScanRecord first = site.scan(nowhereFirst ? nowhere.weather : Weather::fair);
+                const ScanRecord second = site.scan(nowhereFirst ? Weather::fair : nowhere.weather);
+                const ScanComparison comparison = fixture.store().comparison(first.id, second.id);
+                EXPECT_FALSE(comparison.resolved.empty() && comparison.introduced.empty());
+                for (const auto* list : {&comparison.resolved, &comparison.introduced}) {
+                    for (const Finding& finding : *list) {
+                        const std::vector<std::string> deciding = decidingURLs(finding).urls;
+                        EXPECT_TRUE(finding.url == site.url("/") ||
+                                    std::ranges::find(deciding, site.url("/")) != deciding.end())
+                            << rawValue(finding.code) << " at " << finding.url;
+                    }
+                }
+                EXPECT_THAT(codesOf(comparison.notChecked),
+                            ::testing::IsSupersetOf({"title_duplicate", "broken_internal_link"}));
+                const JSONValue answer = fixture.answer(
+                    "compare_scans", {{"base_scan_id", first.id}, {"head_scan_id", second.id}});
+                EXPECT_EQ(*(*answer["counts"])["resolved"],
+                          JSONValue(static_cast<std::int64_t>(comparison.resolved.size())));
+                EXPECT_EQ(*(*answer["counts"])["introduced"],
+                          JSONValue(static_cast<std::int64_t>(comparison.introduced.size())));
+            }
 }
 
 // One page whose script sets its title, scanned by real Chromium, with no

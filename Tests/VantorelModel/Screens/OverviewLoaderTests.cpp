@@ -15,8 +15,8 @@ Finding finding(IssueCode code, std::string url) {
 class OverviewLoaderTest : public ::testing::Test {
 protected:
     // A scan with these findings, a second later than the one before; it
-    // fetched the start page and the pages of the findings, or, when the
-    // site did not answer, none.
+    // fetched the start page, which links to the pages of the findings, and
+    // those pages, or, when the site did not answer, none.
     ScanRecord scan(const std::string& startURL, const std::vector<Finding>& findings,
                     ScanStatus status = ScanStatus::completed, bool answered = true) {
         fixture.clock().advance(std::chrono::seconds(1));
@@ -25,10 +25,18 @@ protected:
         const auto created = store.createScan(project.id, startURL, CrawlScope::host, 10, false);
         std::map<std::string, PageSnapshot> pages;
         if (answered) {
-            pages[startURL] = {.url = startURL, .finalURL = startURL, .statusCode = 200};
-            for (const Finding& finding : findings)
+            PageSnapshot start{.url = startURL,
+                               .finalURL = startURL,
+                               .statusCode = 200,
+                               .contentType = "text/html"};
+            for (const Finding& finding : findings) {
+                if (finding.url == startURL)
+                    continue;
                 pages[finding.url] = {
                     .url = finding.url, .finalURL = finding.url, .statusCode = 200};
+                start.links.push_back(PageSnapshot::Link{.href = finding.url});
+            }
+            pages[startURL] = std::move(start);
         }
         std::vector<PageSnapshot> fetched;
         for (auto& entry : pages)

@@ -111,6 +111,9 @@ TEST(ProjectRowState, AScanThatReadLessDoesNotLowerTheBadge) {
         reading(scan("quit", ScanStatus::interrupted, now - 1h, 0), 2, {}, "cancelled");
     const ScanRecord limited =
         reading(scan("limited", ScanStatus::completed, now - 1h, 3), 500, {}, "page_limit_reached");
+    // The start page sent the crawl to another host: one page, read, no critical finding.
+    ScanRecord nowhere = reading(scan("nowhere", ScanStatus::completed, now - 1h, 0), 1);
+    nowhere.startPageStatus = 302;
     const ScanRecord whole = reading(scan("up", ScanStatus::completed, now - 24h, 8), 12);
     const ScanRecord fixed = reading(scan("fixed", ScanStatus::completed, now - 24h, 0), 12);
     // Read part of the site only: its count stands for no more than that part.
@@ -134,6 +137,7 @@ TEST(ProjectRowState, AScanThatReadLessDoesNotLowerTheBadge) {
         {"interrupted", interrupted, {std::nullopt, whole}, "8"},
         {"at its page limit", limited, {std::nullopt, whole}, "8"},
         {"stopped, with more than the whole scan had", stopped, {std::nullopt, fixed}, "1"},
+        {"the start page led nowhere", nowhere, {std::nullopt, whole}, "8"},
         {"a scan that read the whole site counts alone",
          reading(scan("next", ScanStatus::completed, now - 1h, 2), 12),
          {whole, whole},
@@ -191,6 +195,20 @@ TEST(ProjectRowState, TheModelFindsTheEarlierScansTheShownOneDidNotReadAgain) {
     // A whole scan that finds the titles fixed lowers it.
     save(ScanStatus::completed, "completed", pages, {});
     EXPECT_EQ(badge(), "");
+    // A whole scan with a page that answers 500 still read the site whole:
+    // a stopped rescan, or one whose start page now leads elsewhere, keeps
+    // its count.
+    std::vector<PageSnapshot> withError = pages;
+    withError.push_back({.url = site + "error", .finalURL = site + "error", .statusCode = 500});
+    save(ScanStatus::completed, "completed", withError,
+         {Finding::make(IssueCode::titleMissing, site + "a", "", ""),
+          Finding::make(IssueCode::httpServerError, site + "error", "", "")});
+    EXPECT_EQ(badge(), "2 critical issues");
+    save(ScanStatus::cancelled, "cancelled", {pages.front()}, {});
+    EXPECT_EQ(badge(), "2 critical issues");
+    save(ScanStatus::completed, "completed",
+         {{.url = site, .finalURL = "https://login.example/", .statusCode = 302}}, {});
+    EXPECT_EQ(badge(), "2 critical issues");
 }
 
 // The history screen's "Show Scan" of an older scan: the row shows that

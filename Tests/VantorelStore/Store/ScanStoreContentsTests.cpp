@@ -738,7 +738,13 @@ TEST(ScanStoreContents, ComparesFindingsWithTheHeadScansResourceCoverage) {
 }
 
 TEST(ScanStoreContents, ComparesOnlyWhatBothScansLookedAt) {
-    // The base scan reached / and /a, the head scan / and /b.
+    // The base scan reached / and /a, the head scan / and /b: the home
+    // page's link moved from one to the other.
+    const auto linking = [](const std::string& target) {
+        PageSnapshot page = htmlPage(root);
+        page.links.push_back(PageSnapshot::Link{.href = target});
+        return page;
+    };
     const Finding titleHome = finding(IssueCode::titleMissing, root);
     const Finding titleA = finding(IssueCode::titleMissing, root + "a");
     const Finding network = finding(IssueCode::siteNetworkErrors, root);
@@ -793,11 +799,11 @@ TEST(ScanStoreContents, ComparesOnlyWhatBothScansLookedAt) {
         auto& store = fixture.store();
         const ScanRecord base = fixture.runningScan();
         store.saveResults(base.id, c.base, std::string(rawValue(c.base)),
-                          {htmlPage(root), htmlPage(root + "a")}, {},
+                          {linking(root + "a"), htmlPage(root + "a")}, {},
                           {titleHome, titleA, network, orphanHome, persisting}, std::nullopt);
         const ScanRecord head = fixture.runningScan();
         store.saveResults(head.id, c.head, std::string(rawValue(c.head)),
-                          {htmlPage(root), htmlPage(root + "b")}, {},
+                          {linking(root + "b"), htmlPage(root + "b")}, {},
                           {h1Home, h1B, singleLinkHome, image, persisting}, std::nullopt);
 
         const ScanComparison comparison = store.comparison(base.id, head.id);

@@ -14,6 +14,7 @@
 #include <Vantorel/Screens/Overview/OverviewScreen.h>
 #include <Vantorel/Screens/Overview/StartHereCard.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/Findings/IssueTraits.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCrawler/Transport/CurlTransport.h>
 #include <VantorelModel/Settings/MemorySettingsStore.h>
@@ -52,16 +53,35 @@ public:
             AppModel::Services{main, std::make_shared<InlineBackground>(), settings, nullptr});
     }
 
-    // A finished scan a minute after the one before.
+    // A finished scan a minute after the one before: its start page links
+    // to `pages` pages and to the pages of the findings, which it holds too;
+    // with no page, it holds none.
     ScanRecord scan(const std::string& startURL, const std::vector<Finding>& findings,
                     const CrawlFacts& facts = {}, std::int64_t pages = 3,
                     std::optional<JavaScriptDependency> dependency = std::nullopt,
                     ScanStatus status = ScanStatus::completed) {
+        PageSnapshot start{
+            .url = startURL, .finalURL = startURL, .statusCode = 200, .contentType = "text/html"};
         std::vector<PageSnapshot> snapshots(static_cast<std::size_t>(pages));
+        if (pages == 0)
+            return saved(startURL, snapshots, findings, facts, dependency.has_value(), dependency,
+                         status, std::string(rawValue(status)));
         for (std::size_t index = 0; index < snapshots.size(); ++index) {
             snapshots[index].url = startURL + "p" + std::to_string(index);
             snapshots[index].statusCode = 200;
         }
+        for (const Finding& finding : findings) {
+            const bool held =
+                finding.url == startURL ||
+                std::ranges::find(snapshots, finding.url, &PageSnapshot::url) != snapshots.end();
+            if (!held && issueTraits(finding.code).basis != IssueBasis::siteFiles)
+                snapshots.push_back(
+                    {.url = finding.url,
+                     .statusCode = finding.code == IssueCode::httpClientError ? 404 : 200});
+        }
+        for (const PageSnapshot& page : snapshots)
+            start.links.push_back(PageSnapshot::Link{.href = page.url});
+        snapshots.insert(snapshots.begin(), std::move(start));
         return saved(startURL, snapshots, findings, facts, dependency.has_value(), dependency,
                      status, std::string(rawValue(status)));
     }
@@ -188,7 +208,7 @@ protected:
         base = fixture.scan(site,
                             {finding(IssueCode::httpClientError, site + "gone"),
                              finding(IssueCode::titleMissing, site)},
-                            {}, 3, JavaScriptDependency{});
+                            fixtureFacts(), 3, JavaScriptDependency{});
         head = fixture.scan(site, headFindings(), fixtureFacts(), 3, fixtureDependency());
         fixture.reload();
     }
