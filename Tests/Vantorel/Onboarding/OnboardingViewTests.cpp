@@ -45,10 +45,9 @@ protected:
         return found;
     }
 
-    // Starts the first audit of a site whose one link never answers, and
+    // Starts the first audit of a site whose `hangingPath` never answers (a
+    // page the home page links to, or robots.txt, before any page), and
     // waits until the scan has asked for it.
-    // The audit of a site whose `hangingPath` never answers: a page the
-    // home page links to, or robots.txt, before any page.
     void startAuditThatHangs(testing::LocalHTTPServer& server,
                              const std::string& hangingPath = "/slow") {
         server.route("/",
@@ -62,7 +61,13 @@ protected:
         form->addressField()->setText(QString::fromStdString(server.url("/")));
         emit form->addressField()->textEdited(form->addressField()->text());
         inStep("startAudit")->click();
-        ASSERT_TRUE(processEventsUntil([&] { return server.requestCount(hangingPath) > 0; }, 30000))
+        // robots.txt may be asked for before the audit step shows.
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                return server.requestCount(hangingPath) > 0 &&
+                       std::holds_alternative<Step::Audit>(view->rules().flow().step.value);
+            },
+            30000))
             << model->lastError().value_or("");
     }
 
