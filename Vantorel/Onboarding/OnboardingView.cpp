@@ -363,11 +363,19 @@ QWidget* OnboardingView::makeCompletion(const std::string& scanID) {
     } else {
         auto* clean = new QHBoxLayout;
         auto* seal = new QLabel(box);
-        setSymbol(*seal, {"checkmark.seal", TintedSymbol::Tint::green}, 18);
-        clean->addWidget(seal);
-        clean->addWidget(
-            titled(qtText(OnboardingModel::noIssuesText), Theme::TextStyle::headline, false, box),
-            1);
+        // An audit that read nothing found nothing: no seal for it.
+        setSymbol(*seal,
+                  result.nothingRead
+                      ? TintedSymbol{"exclamationmark.triangle", TintedSymbol::Tint::orange}
+                      : TintedSymbol{"checkmark.seal", TintedSymbol::Tint::green},
+                  18);
+        // Beside the first line of a text that may wrap.
+        clean->addWidget(seal, 0, result.nothingRead ? Qt::AlignTop : Qt::Alignment());
+        QLabel* outcome =
+            titled(qtText(result.nothingRead.value_or(std::string(OnboardingModel::noIssuesText))),
+                   Theme::TextStyle::headline, false, box);
+        outcome->setObjectName("auditOutcome");
+        clean->addWidget(outcome, 1);
         layout->addLayout(clean);
         QPushButton* explore = prominent(qtText(StartHereCardViewModel::exploreIssuesTitle), box);
         explore->setObjectName("exploreIssues");

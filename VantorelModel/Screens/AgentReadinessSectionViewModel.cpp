@@ -45,27 +45,36 @@ discoveryRows(const AgentDiscoveryFacts& discovery) {
 
 } // namespace
 
-AgentReadinessSectionViewModel AgentReadinessSectionViewModel::make(
-    const std::optional<AgentReadinessReport>& report,
-    const std::optional<AgentDiscoveryFacts>& discovery, const AgentReadinessCounts& counts,
-    const LocaleServices& locale, std::optional<std::int64_t> crawledPages,
-    bool stoppedBeforeRobotsTxt) {
+AgentReadinessSectionViewModel
+AgentReadinessSectionViewModel::make(const std::optional<AgentReadinessReport>& report,
+                                     const std::optional<AgentDiscoveryFacts>& discovery,
+                                     const AgentReadinessCounts& counts,
+                                     const LocaleServices& locale, const Reach& reach) {
     AgentReadinessSectionViewModel section;
     if (report)
         section.robots = robotsPart(*report);
-    else if (stoppedBeforeRobotsTxt)
+    else if (reach.stoppedBeforeRobotsTxt)
         section.robotsNote = robotsStoppedFirst;
     if (discovery)
         section.discovery = discoveryRows(*discovery);
-    else if (crawledPages == 0)
+    else if (reach.noPageCrawled)
         section.discoveryNote = discoveryNotCrawled;
-    section.findingsSummary = findingsSummaryText(counts, locale);
+    else if (reach.noPageAnswered)
+        section.discoveryNote = discoveryNoAnswer;
+    else if (reach.stopped)
+        section.discoveryNote = discoveryStoppedFirst;
+    section.findingsSummary = findingsSummaryText(counts, locale, reach);
     section.showsFindingsButton = counts.total() >= 1;
     return section;
 }
 
 std::string AgentReadinessSectionViewModel::findingsSummaryText(const AgentReadinessCounts& counts,
-                                                                const LocaleServices& locale) {
+                                                                const LocaleServices& locale,
+                                                                const Reach& reach) {
+    if (counts.total() < 1 && reach.noPageCrawled)
+        return std::string(findingsNotCrawled);
+    if (counts.total() < 1 && reach.noPageAnswered)
+        return std::string(findingsNoAnswer);
     if (counts.total() < 1)
         return "No agent readiness findings. These are counted separately from the SEO issue "
                "totals.";

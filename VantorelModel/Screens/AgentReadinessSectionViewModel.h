@@ -21,6 +21,21 @@ namespace vantorel {
 
 class LocaleServices;
 
+// How far the scan got, for the notes of the parts it did not reach. The
+// default says nothing of it, as for a scan that predates these checks.
+struct AgentReadinessReach {
+    bool noPageCrawled = false;
+    // No page got an HTTP response: none was crawled, or each failed.
+    bool noPageAnswered = false;
+    // Stopped (by the user, or by the application's end) before the
+    // phases after the crawl.
+    bool stopped = false;
+    // Stopped while robots.txt loaded, or before it was asked for.
+    bool stoppedBeforeRobotsTxt = false;
+
+    bool operator==(const AgentReadinessReach&) const = default;
+};
+
 struct AgentReadinessSectionViewModel {
     static constexpr std::string_view title = "Agent readiness";
     static constexpr std::string_view robotsNotChecked =
@@ -35,6 +50,16 @@ struct AgentReadinessSectionViewModel {
         "Not checked: this scan predates these checks or they were turned off.";
     // The files are read only once a page of the site has answered.
     static constexpr std::string_view discoveryNotCrawled = "Not checked: no page was crawled.";
+    static constexpr std::string_view discoveryNoAnswer = "Not checked: no page answered.";
+    // They are read after the crawl, which a stop ends first.
+    static constexpr std::string_view discoveryStoppedFirst =
+        "Not checked: the scan stopped first, or these checks were turned off.";
+    // In place of "No agent readiness findings" where the checks had
+    // nothing to read.
+    static constexpr std::string_view findingsNotCrawled =
+        "Agent readiness findings: not checked, as no page was crawled.";
+    static constexpr std::string_view findingsNoAnswer =
+        "Agent readiness findings: not checked, as no page answered.";
     static constexpr std::string_view showFindingsTitle = "Show Agent Readiness Issues";
     static constexpr std::string_view classColumn = "Agent class";
     static constexpr std::string_view allowedColumn = "Allowed";
@@ -52,6 +77,8 @@ struct AgentReadinessSectionViewModel {
 
         bool operator==(const ClassRow&) const = default;
     };
+
+    using Reach = AgentReadinessReach;
 
     struct FactRow {
         std::string label;
@@ -85,12 +112,12 @@ struct AgentReadinessSectionViewModel {
                                                const std::optional<AgentDiscoveryFacts>& discovery,
                                                const AgentReadinessCounts& counts,
                                                const LocaleServices& locale,
-                                               std::optional<std::int64_t> crawledPages = {},
-                                               bool stoppedBeforeRobotsTxt = false);
+                                               const Reach& reach = {});
 
-    // "Agent readiness findings: 2 critical, 1 warning. Counted separately …"
+    // "Agent readiness findings: 2 critical, 1 warning. Counted separately …";
+    // without findings, not checked where the scan had nothing to read.
     static std::string findingsSummaryText(const AgentReadinessCounts& counts,
-                                           const LocaleServices& locale);
+                                           const LocaleServices& locale, const Reach& reach = {});
     // The notes joined with ". " and closed with "."; absent for none.
     static std::optional<std::string> notesLine(const std::vector<std::string>& notes);
 };

@@ -71,7 +71,7 @@ HistoryView::RowTexts HistoryView::texts(const ScanHistoryRow& row, const Locale
     texts.startedAt = locale.dateTime(scan.startedAt);
     texts.showsShownMark = row.isShown;
     texts.statusLine = statusText(scan);
-    if (scan.renderJavaScript)
+    if (scan.renderJavaScript && !nothingToRender(scan))
         texts.statusLine +=
             renderingFailedOnEveryPage(scan) ? renderingFailedSuffix : renderedSuffix;
     if (scan.summary) {

@@ -57,7 +57,8 @@ struct ScanHistoryRowTexts {
     std::string startedAt; // abbreviated date and short time
     bool showsShownMark = false;
     // The status label, then " · JavaScript rendered" when rendering was on,
-    // or renderingFailedSuffix when no page could be rendered.
+    // or renderingFailedSuffix when no page could be rendered; nothing more
+    // when no page was read to render.
     std::string statusLine;
     ScanHistoryTrailing trailing;
     bool operator==(const ScanHistoryRowTexts&) const = default;

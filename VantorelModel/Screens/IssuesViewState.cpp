@@ -228,6 +228,14 @@ EmptyStateTexts emptyStateTexts(IssuesEmptyState state) {
                 "This scan found nothing to fix. Its agent readiness findings are listed "
                 "separately.",
                 "Show Agent Readiness"};
+    case IssuesEmptyState::noPageRead:
+        return {"No page was read", "exclamationmark.triangle",
+                "This scan analyzed no page, so it says nothing about the site's issues.",
+                std::nullopt};
+    case IssuesEmptyState::agentReadinessNotChecked:
+        return {"Agent readiness not checked", "exclamationmark.triangle",
+                "This scan analyzed no page, so it says nothing about agent readiness.",
+                "Show SEO Issues"};
     case IssuesEmptyState::noMatchingIssues:
         break;
     }
@@ -236,9 +244,10 @@ EmptyStateTexts emptyStateTexts(IssuesEmptyState state) {
 }
 
 std::optional<IssuesEmptyState> emptyState(const ScanContent& content, const IssueScope& scope,
-                                           std::size_t visibleRowCount) {
+                                           std::size_t visibleRowCount, const ScanRecord& scan) {
+    const bool analyzedNoPage = scan.summary && scan.summary->pagesAnalyzed == 0;
     if (content.findings.empty())
-        return IssuesEmptyState::noIssues;
+        return analyzedNoPage ? IssuesEmptyState::noPageRead : IssuesEmptyState::noIssues;
     if (visibleRowCount > 0)
         return std::nullopt;
     const auto isAgentReadiness = [](const Finding& finding) {
@@ -246,7 +255,8 @@ std::optional<IssuesEmptyState> emptyState(const ScanContent& content, const Iss
     };
     if (scope == IssueScope::category(IssueCategory::agentReadiness) &&
         std::none_of(content.findings.begin(), content.findings.end(), isAgentReadiness))
-        return IssuesEmptyState::noAgentReadinessFindings;
+        return analyzedNoPage ? IssuesEmptyState::agentReadinessNotChecked
+                              : IssuesEmptyState::noAgentReadinessFindings;
     if (scope.isSEO() &&
         std::all_of(content.findings.begin(), content.findings.end(), isAgentReadiness))
         return IssuesEmptyState::noSEOIssues;
@@ -256,8 +266,10 @@ std::optional<IssuesEmptyState> emptyState(const ScanContent& content, const Iss
 void runEmptyStateAction(IssuesEmptyState state, IssuesViewState& view, AppModel& model) {
     switch (state) {
     case IssuesEmptyState::noIssues:
+    case IssuesEmptyState::noPageRead:
         return;
     case IssuesEmptyState::noAgentReadinessFindings:
+    case IssuesEmptyState::agentReadinessNotChecked:
         model.setIssueScope(IssueScope::seo());
         return;
     case IssuesEmptyState::noSEOIssues:

@@ -11,6 +11,7 @@
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelModel/App/ScanContent.h>
 #include <VantorelModel/Screens/FindingDetailModel.h>
+#include <VantorelStore/Store/ScanRecord.h>
 
 #include <array>
 #include <cstddef>
@@ -183,7 +184,16 @@ inline constexpr std::string_view showDetailsHelp = "Show details";
 
 // --- What stands under the filter bar -----------------------------------------
 
-enum class IssuesEmptyState { noIssues, noAgentReadinessFindings, noSEOIssues, noMatchingIssues };
+enum class IssuesEmptyState {
+    noIssues,
+    noAgentReadinessFindings,
+    noSEOIssues,
+    noMatchingIssues,
+    // In place of the first two when the scan analysed no page: nothing was
+    // looked at, so nothing was found.
+    noPageRead,
+    agentReadinessNotChecked,
+};
 
 struct EmptyStateTexts {
     std::string_view title;
@@ -193,9 +203,10 @@ struct EmptyStateTexts {
 };
 EmptyStateTexts emptyStateTexts(IssuesEmptyState state);
 
-// None while at least one row is visible.
+// None while at least one row is visible. `scan`: the content's scan, whose
+// summary says whether it analysed any page.
 std::optional<IssuesEmptyState> emptyState(const ScanContent& content, const IssueScope& scope,
-                                           std::size_t visibleRowCount);
+                                           std::size_t visibleRowCount, const ScanRecord& scan);
 
 // The button of an empty state: a scope change, or clearFilters.
 void runEmptyStateAction(IssuesEmptyState state, IssuesViewState& view, AppModel& model);

@@ -68,8 +68,9 @@ OnboardingModel::Completion OnboardingModel::completion(const std::string& scanI
         return Failure{std::string(failureFallback)};
     }
     const auto content = m_model->content(scanID);
-    // A site that gave no HTTP response, or withheld its start page, was not
-    // audited: its findings would only give advice about what could not be read.
+    // A site that gave no HTTP response, withheld its start page or led
+    // nowhere from it was not audited: its findings would only give advice
+    // about what could not be read.
     if (content)
         if (const auto unread =
                 OverviewViewModel::unreadSite(*record, content->facts, content->pages))
@@ -87,6 +88,8 @@ OnboardingModel::Completion OnboardingModel::completion(const std::string& scanI
     }};
     if (JavaScriptDependencyBannerViewModel::isShown(record->javaScriptDependency))
         result.javaScriptDependency = record->javaScriptDependency;
+    if (const auto lead = OverviewViewModel::noPageAnalyzed(*record))
+        result.nothingRead = lead->message;
     if (content) {
         result.startHere = Finding::startHere(content->findings);
         if (result.startHere)

@@ -48,6 +48,9 @@ public:
         // The finding to fix first, when the results are loaded and hold one.
         std::optional<Finding> startHere;
         std::int64_t sameIssueCount = 1;
+        // In place of noIssuesText when the audit analysed no page (stopped
+        // before the first): that it read nothing, in the overview's words.
+        std::optional<std::string> nothingRead;
         bool operator==(const Result&) const = default;
     };
 
@@ -86,7 +89,8 @@ public:
     // "1,234 pages analyzed." in the locale's grouping.
     static std::string pagesAnalyzedText(std::int64_t pages, const LocaleServices& locale);
     // The completion step for the scan: the result, or the failure (also for
-    // a site that gave no HTTP response, in the overview's words).
+    // a site that gave no HTTP response, withheld its start page or led
+    // nowhere from it, in the overview's words).
     Completion completion(const std::string& scanID, const LocaleServices& locale) const;
 
     // --- Buttons ------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
 #include <VantorelCore/HTTPFacts/RetryAfter.h>
+#include <VantorelCore/Page/StartPageAnswer.h>
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelCore/Text/Wording.h>
@@ -70,6 +71,84 @@ const PageSnapshot* startPage(const ScanRecord& scan, const std::vector<PageSnap
     return start == pages.end() ? nullptr : &*start;
 }
 
+// The start address, and where its redirects sent the request when they
+// ended elsewhere: "https://a/, was sent on to https://b/,".
+std::string askedFor(const ScanRecord& scan, const PageSnapshot& start) {
+    std::string asked = scan.startURL;
+    if (!start.redirects.empty() && start.finalURL != start.url)
+        asked += ", was sent on to " + start.finalURL + ",";
+    return asked;
+}
+
+// The scan read the page: by the start page's rule, its answer came and did
+// not withhold it.
+bool wasRead(const PageSnapshot& page) {
+    const auto answer = startPageAnswer(page.statusCode, /*endsInScope=*/true);
+    return answer != StartPageAnswer::noResponse && answer != StartPageAnswer::withheld;
+}
+
+// Where the request for a start page that led nowhere went, in one
+// sentence, and what to do about it.
+struct RequestOutcome {
+    std::string opening;
+    std::string_view advice;
+};
+
+RequestOutcome whereTheRequestWent(const ScanRecord& scan, const PageSnapshot& start) {
+    const std::string asked = "Vantorel asked for " + scan.startURL;
+    constexpr std::string_view checkRedirects =
+        " Check the redirects the server gives for the start address, then scan again.";
+    const auto outOfScope = [&] {
+        return RequestOutcome{
+            asked + " and was sent on to " + start.finalURL + ", outside the scan's scope.",
+            " If the site has moved there, scan its new address. If it is a sign-in page, "
+            "Vantorel can't read what lies behind it: it doesn't sign in."};
+    };
+    // A page, so one that lies outside the scope.
+    if (start.isSuccess())
+        return outOfScope();
+    if (const auto& stop = start.redirectStop) {
+        switch (stop->reason) {
+        case RedirectStop::Reason::loop:
+            return {asked + " and was sent into a redirect loop, back to " + start.finalURL + ".",
+                    checkRedirects};
+        case RedirectStop::Reason::hopLimit:
+            return {asked + " and was still being redirected after " +
+                        Text::countedText(static_cast<std::int64_t>(start.redirects.size()),
+                                          "redirect", "redirects") +
+                        ", at " + start.finalURL + ".",
+                    checkRedirects};
+        case RedirectStop::Reason::privateNetwork:
+            return {asked + " and was sent on to " + start.finalURL +
+                        ", on a private network, which a scan doesn't follow.",
+                    checkRedirects};
+        case RedirectStop::Reason::offOrigin:
+            return outOfScope();
+        case RedirectStop::Reason::missingLocation:
+        case RedirectStop::Reason::invalidLocation:
+            return {"Vantorel asked for " + askedFor(scan, start) + " and got " +
+                        httpStatusText(start.statusCode) + " without a usable Location.",
+                    checkRedirects};
+        }
+    }
+    return {"Vantorel asked for " + askedFor(scan, start) + " and got " +
+                httpStatusText(start.statusCode) + ".",
+            " Check the start address for a typo, or scan the site from a page it serves."};
+}
+
+constexpr std::string_view startPageLedNowhereNotRendered =
+    "Not checked (the start page led nowhere)";
+
+// Rendering was asked for and the start page, the one page read, led
+// nowhere without a render being tried: a redirect or an error has nothing
+// to render.
+bool ledNowhereUnrendered(const ScanRecord& scan, const std::vector<PageSnapshot>& pages) {
+    if (!scan.renderJavaScript || !OverviewViewModel::startPageLedNowhere(scan, pages))
+        return false;
+    const PageSnapshot* start = startPage(scan, pages);
+    return !start->wasRendered() && !start->renderError;
+}
+
 void selectIssues(AppModel& model) {
     if (model.section() != AppModel::Section::issues)
         model.setSection(AppModel::Section::issues);
@@ -93,8 +172,9 @@ std::string OverviewViewModel::statusLine(const ScanRecord& scan, const LocaleSe
     return statusText(scan) + " · " + locale.dateTime(scan.startedAt);
 }
 
-std::optional<std::string_view> OverviewViewModel::renderingNote(const ScanRecord& scan) {
-    if (!scan.renderJavaScript)
+std::optional<std::string_view>
+OverviewViewModel::renderingNote(const ScanRecord& scan, const std::vector<PageSnapshot>& pages) {
+    if (!scan.renderJavaScript || nothingToRender(scan) || ledNowhereUnrendered(scan, pages))
         return std::nullopt;
     return renderingFailedOnEveryPage(scan) ? javaScriptRenderingFailedNote
                                             : javaScriptRenderedNote;
@@ -121,8 +201,12 @@ OverviewViewModel::EmptyStateContent OverviewViewModel::emptyState(const ScanRec
 
 std::vector<OverviewViewModel::StatTileContent>
 OverviewViewModel::statTiles(const ScanSummary& summary) {
+    // A page that withheld itself was analysed for its answer alone, and
+    // counting it would say the site was read.
+    const bool readNone = summary.pagesAnalyzed > 0 && summary.readNoPage();
     return {
-        {"Pages analyzed", summary.pagesAnalyzed, "doc.text.magnifyingglass", std::nullopt},
+        {std::string(readNone ? pagesReadTitle : pagesAnalyzedTitle),
+         readNone ? 0 : summary.pagesAnalyzed, "doc.text.magnifyingglass", std::nullopt},
         {"Critical", summary.critical, "xmark.octagon.fill", Severity::critical},
         {"High", summary.high, "exclamationmark.circle.fill", Severity::high},
         {"Warnings", summary.warning, "exclamationmark.triangle.fill", Severity::warning},
@@ -144,7 +228,9 @@ OverviewViewModel::unreadSite(const ScanRecord& scan, const CrawlFacts& facts,
                               const std::vector<PageSnapshot>& pages) {
     if (auto lead = noAnswer(scan, facts, pages))
         return lead;
-    return withheldStartPage(scan, pages);
+    if (auto lead = withheldStartPage(scan, pages))
+        return lead;
+    return startPageLedNowhere(scan, pages);
 }
 
 std::optional<OverviewViewModel::Lead>
@@ -185,9 +271,6 @@ OverviewViewModel::withheldStartPage(const ScanRecord& scan,
     const PageSnapshot* start = startPage(scan, pages);
     if (!start || start->statusCode == 0)
         return std::nullopt;
-    std::string asked = scan.startURL;
-    if (!start->redirects.empty() && start->finalURL != start->url)
-        asked += ", was sent on to " + start->finalURL + ",";
     std::string answer = httpStatusText(start->statusCode) + ".";
     // Read at the time the answer came, as the finding's detail is.
     if (start->retryAfter)
@@ -197,10 +280,33 @@ OverviewViewModel::withheldStartPage(const ScanRecord& scan,
             ".";
     return Lead{
         .title = std::string(withheldTitle),
-        .message = "Vantorel asked for " + asked + " and got " + answer +
+        .message = "Vantorel asked for " + askedFor(scan, *start) + " and got " + answer +
                    " Nothing of the site was read, so this scan says nothing about its pages. A "
                    "CDN, firewall or bot protection may be turning crawlers away: allow "
                    "Vantorel's user agent, or scan again later.",
+    };
+}
+
+std::optional<OverviewViewModel::Lead>
+OverviewViewModel::startPageLedNowhere(const ScanRecord& scan,
+                                       const std::vector<PageSnapshot>& pages) {
+    const auto startURL = URL::parse(scan.startURL);
+    const PageSnapshot* start = startPage(scan, pages);
+    if (!startURL || !start ||
+        startPageAnswer(*start, scan.scope, *startURL) != StartPageAnswer::ledNowhere)
+        return std::nullopt;
+    // Another page the scan read (one a sitemap listed, say) makes it a scan
+    // of the site, whose start page is one finding among others.
+    if (std::any_of(pages.begin(), pages.end(),
+                    [&](const PageSnapshot& page) { return &page != start && wasRead(page); }))
+        return std::nullopt;
+    const auto [opening, advice] = whereTheRequestWent(scan, *start);
+    return Lead{
+        .title = std::string(ledNowhereTitle),
+        .message = opening +
+                   " Only the start page was read, so this scan says nothing about the rest of "
+                   "the site." +
+                   std::string(advice),
     };
 }
 
@@ -263,7 +369,9 @@ OverviewViewModel::crawlRows(const ScanRecord& scan, const CrawlFacts& facts,
     const bool unrendered = renderingFailedOnEveryPage(scan);
     rows.push_back(
         {"Rendering",
-         renderingSummary(scan, unrendered ? sharedRenderError(pages) : std::nullopt, locale),
+         ledNowhereUnrendered(scan, pages)
+             ? std::string(startPageLedNowhereNotRendered)
+             : renderingSummary(scan, unrendered ? sharedRenderError(pages) : std::nullopt, locale),
          /*multiline=*/unrendered});
     rows.push_back({"Scope", scopeSummary(scan, locale)});
     if (const auto* error = errorText(scan))
@@ -308,6 +416,8 @@ std::string OverviewViewModel::renderingSummary(const ScanRecord& scan,
         return "Served HTML only (JavaScript rendering was off)";
     if (!anyPageCrawled(scan))
         return "Not checked (no page was crawled)";
+    if (nothingToRender(scan))
+        return "Not checked (no page was read)";
     if (renderingFailedOnEveryPage(scan)) {
         std::string text = "JavaScript rendering was on, but no page could be rendered; pages "
                            "were judged on their served HTML.";
@@ -347,6 +457,16 @@ OverviewViewModel::agentReadinessReport(const ScanRecord& scan, const CrawlFacts
     if (!startURL)
         return std::nullopt;
     return AgentReadinessReport::make(facts.robotsTxt, *startURL);
+}
+
+AgentReadinessSectionViewModel::Reach
+OverviewViewModel::agentReadinessReach(const ScanRecord& scan, const CrawlFacts& facts) {
+    return AgentReadinessSectionViewModel::Reach{
+        .noPageCrawled = !anyPageCrawled(scan),
+        .noPageAnswered = scan.summary && scan.reachedNoPage(),
+        .stopped = crawlStopped(scan),
+        .stoppedBeforeRobotsTxt = stoppedBeforeRobotsTxt(scan, facts),
+    };
 }
 
 void OverviewViewModel::showIssues(AppModel& model, IssueCode code) {

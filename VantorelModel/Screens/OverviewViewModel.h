@@ -15,6 +15,7 @@
 #include <VantorelCore/Findings/Severity.h>
 #include <VantorelCore/Page/PageSnapshot.h>
 #include <VantorelCore/Site/CrawlScope.h>
+#include <VantorelModel/Screens/AgentReadinessSectionViewModel.h>
 #include <VantorelStore/Store/Project.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
@@ -38,6 +39,10 @@ struct OverviewViewModel {
     // In place of nothingToFix when no page was analysed: nothing was looked at.
     static constexpr std::string_view nothingChecked = "Not checked: no page was crawled.";
     static constexpr std::string_view crawlSectionTitle = "Crawl";
+    static constexpr std::string_view pagesAnalyzedTitle = "Pages analyzed";
+    // In its place when each page analysed withheld itself or got no
+    // answer: the tile then counts the pages read, none.
+    static constexpr std::string_view pagesReadTitle = "Pages read";
     static constexpr std::string_view noStartHere = "No critical issues or warnings in this scan.";
     static constexpr std::string_view noStartHereSymbol = "checkmark.seal";
     static constexpr std::string_view javaScriptRenderedNote = "· JavaScript rendered";
@@ -45,6 +50,7 @@ struct OverviewViewModel {
         "· JavaScript rendering failed";
     static constexpr std::string_view noAnswerTitle = "The site didn't answer";
     static constexpr std::string_view withheldTitle = "The site withheld its pages";
+    static constexpr std::string_view ledNowhereTitle = "The start page led nowhere";
     static constexpr std::string_view noPageTitle = "No page was read";
     static constexpr std::string_view leadSymbol = "exclamationmark.triangle";
 
@@ -92,7 +98,8 @@ struct OverviewViewModel {
     };
 
     // What leads the results in place of the start-here card when the scan
-    // read nothing of the site: a finding's advice would not say what matters.
+    // read nothing of the site beyond its start page: a finding's advice
+    // would not say what matters.
     struct Lead {
         std::string title;
         std::string message;
@@ -122,8 +129,11 @@ struct OverviewViewModel {
     // The status text, " · " and the start time.
     static std::string statusLine(const ScanRecord& scan, const LocaleServices& locale);
     // The header's note beside the status: rendered, or asked to render and
-    // no page could be; none when rendering was off.
-    static std::optional<std::string_view> renderingNote(const ScanRecord& scan);
+    // no page could be; none when rendering was off or no page was read to
+    // render. `pages`, once loaded, also tell a start page that led nowhere
+    // and so was not rendered.
+    static std::optional<std::string_view>
+    renderingNote(const ScanRecord& scan, const std::vector<PageSnapshot>& pages = {});
     // "Since the previous scan: 2 resolved, 1 new"
     static std::string sincePreviousScanText(const ScanComparison& comparison);
     static EmptyStateContent emptyState(const ScanRecord& scan, bool scanRunning);
@@ -131,9 +141,10 @@ struct OverviewViewModel {
     // Nothing when the scan has no critical, high or warning finding outside
     // agent readiness.
     static std::optional<StartHere> startHere(const std::vector<Finding>& findings);
-    // The lead of a scan that read nothing of the site, the first of
-    // noAnswer and withheldStartPage that applies: what the results and the
-    // first audit lead with in place of a finding.
+    // The lead of a scan that read nothing of the site beyond its start
+    // page, the first of noAnswer, withheldStartPage and startPageLedNowhere
+    // that applies: what the results and the first audit lead with in place
+    // of a finding.
     static std::optional<Lead> unreadSite(const ScanRecord& scan, const CrawlFacts& facts,
                                           const std::vector<PageSnapshot>& pages);
     // When the scan reached no page and a request for its start address
@@ -147,6 +158,12 @@ struct OverviewViewModel {
     // may cause it. Nothing otherwise.
     static std::optional<Lead> withheldStartPage(const ScanRecord& scan,
                                                  const std::vector<PageSnapshot>& pages);
+    // When the start page answered with no page of the site (a redirect out
+    // of the scan's scope or into a loop, 404, 410 or another 4xx) and no
+    // other page was read: where the request went, that only the start page
+    // was read, and what to scan instead. Nothing otherwise.
+    static std::optional<Lead> startPageLedNowhere(const ScanRecord& scan,
+                                                   const std::vector<PageSnapshot>& pages);
     // When the scan analysed no page and has no finding to start with (it
     // was stopped or interrupted first, say): that it read nothing. The
     // screen shows it only after unreadSite and startHere gave none.
@@ -174,8 +191,9 @@ struct OverviewViewModel {
     static std::string sitemapsSummary(const ScanRecord& scan, const CrawlFacts& facts,
                                        const LocaleServices& locale);
     // The rendering setting, and what it rendered; "Not checked" when the
-    // scan crawled no page. `renderError`: what the renderer said, when the
-    // pages it failed on all say the same.
+    // scan crawled no page, or read none. The crawl rows also say so of a
+    // start page that led nowhere and was not rendered. `renderError`: what the renderer said, when
+    // the pages it failed on all say the same.
     static std::string renderingSummary(const ScanRecord& scan,
                                         const std::optional<std::string>& renderError,
                                         const LocaleServices& locale);
@@ -188,6 +206,9 @@ struct OverviewViewModel {
     // facts hold no robots.txt of its origin.
     static std::optional<AgentReadinessReport> agentReadinessReport(const ScanRecord& scan,
                                                                     const CrawlFacts& facts);
+    // How far the scan got, for the section's notes of what it did not read.
+    static AgentReadinessSectionViewModel::Reach agentReadinessReach(const ScanRecord& scan,
+                                                                     const CrawlFacts& facts);
 
     // The screen's actions: each sets the issue filter, then selects the
     // Issues section unless it is selected already.

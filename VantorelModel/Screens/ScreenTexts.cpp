@@ -32,6 +32,10 @@ bool renderingFailedOnEveryPage(const ScanRecord& scan) {
     return failed != counts.end() && failed->second > 0;
 }
 
+bool nothingToRender(const ScanRecord& scan) {
+    return scan.renderJavaScript && scan.summary && scan.summary->readNoPage();
+}
+
 std::string_view scopeName(CrawlScope scope) {
     switch (scope) {
     case CrawlScope::host:

@@ -20,6 +20,12 @@ std::string statusText(const ScanRecord& scan);
 // so in place of "JavaScript rendered".
 bool renderingFailedOnEveryPage(const ScanRecord& scan);
 
+// Rendering was asked for, and the scan read no page it could have rendered:
+// it analysed none, or each one withheld itself or got no answer. The header
+// and the history then say nothing of rendering, and the overview's row
+// says it was not checked.
+bool nothingToRender(const ScanRecord& scan);
+
 // A crawl scope's name, as the scan form's picker and the overview's summary
 // both show it: "This domain", "Domain and subdomains", "This folder only".
 std::string_view scopeName(CrawlScope scope);

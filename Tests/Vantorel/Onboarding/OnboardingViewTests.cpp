@@ -45,21 +45,29 @@ protected:
         return found;
     }
 
-    // Starts the first audit of a site whose one link never answers, and
+    // Starts the first audit of a site whose `hangingPath` never answers (a
+    // page the home page links to, or robots.txt, before any page), and
     // waits until the scan has asked for it.
-    void startAuditThatHangs(testing::LocalHTTPServer& server) {
+    void startAuditThatHangs(testing::LocalHTTPServer& server,
+                             const std::string& hangingPath = "/slow") {
         server.route("/",
                      testing::Reply::html("<!DOCTYPE html><html><head><title>Home</title></head>"
                                           "<body><a href=\"/slow\">Slow</a></body></html>"));
         testing::Reply hanging;
         hanging.neverAnswer = true;
-        server.route("/slow", hanging);
+        server.route(hangingPath, hanging);
         inStep("scanHere")->click();
         auto* form = view->stepContent()->findChild<ScanAddressForm*>();
         form->addressField()->setText(QString::fromStdString(server.url("/")));
         emit form->addressField()->textEdited(form->addressField()->text());
         inStep("startAudit")->click();
-        ASSERT_TRUE(processEventsUntil([&] { return server.requestCount("/slow") > 0; }, 30000))
+        // robots.txt may be asked for before the audit step shows.
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                return server.requestCount(hangingPath) > 0 &&
+                       std::holds_alternative<Step::Audit>(view->rules().flow().step.value);
+            },
+            30000))
             << model->lastError().value_or("");
     }
 
@@ -227,6 +235,25 @@ TEST_F(OnboardingViewTest, AStoppedFirstAuditSaysItWasStopped) {
     auto* title = inStep<QLabel>("resultTitle");
     ASSERT_NE(title, nullptr) << "the stopped audit did not show its partial result";
     EXPECT_EQ(title->text(), QStringLiteral("Your website audit was stopped"));
+}
+
+// Stopped before any page: the result says the audit read nothing, where a
+// finished audit without findings would say "Nice work".
+TEST_F(OnboardingViewTest, AFirstAuditStoppedBeforeAnyPageSaysItReadNothing) {
+    testing::LocalHTTPServer server;
+    startAuditThatHangs(server, "/robots.txt");
+    ASSERT_FALSE(HasFatalFailure());
+
+    inStep("stopScanButton")->click();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return std::holds_alternative<Step::Complete>(view->rules().flow().step.value); },
+        30000));
+    auto* outcome = inStep<QLabel>("auditOutcome");
+    ASSERT_NE(outcome, nullptr) << "the stopped audit did not show its outcome";
+    EXPECT_EQ(outcome->text(),
+              QStringLiteral("The scan was stopped before any page was analyzed, so it says "
+                             "nothing about the site's issues. Scan again to audit the site."));
+    EXPECT_NE(inStep<QPushButton>("exploreIssues"), nullptr);
 }
 
 TEST_F(OnboardingViewTest, QuittingDuringTheFirstAuditLeavesNothingHoldingItsScan) {

@@ -88,8 +88,12 @@ TEST(AgentReadinessSection, WithoutReportOrDiscoveryBothPartsAreNotChecked) {
 
 // Stopped while robots.txt loaded: neither turned off nor an older scan.
 TEST(AgentReadinessSection, AScanStoppedBeforeRobotsTxtSaysSo) {
+    const Section::Reach beforeRobots{.noPageCrawled = true,
+                                      .noPageAnswered = true,
+                                      .stopped = true,
+                                      .stoppedBeforeRobotsTxt = true};
     const auto stopped =
-        Section::make(std::nullopt, std::nullopt, counts(0, 0, 0, 0), locale, 0, true);
+        Section::make(std::nullopt, std::nullopt, counts(0, 0, 0, 0), locale, beforeRobots);
     EXPECT_EQ(stopped.robots, std::nullopt);
     EXPECT_EQ(stopped.robotsNote,
               "Not checked: robots.txt wasn't read for this scan (the scan stopped first, or it "
@@ -97,8 +101,56 @@ TEST(AgentReadinessSection, AScanStoppedBeforeRobotsTxtSaysSo) {
     EXPECT_EQ(stopped.discoveryNote, "Not checked: no page was crawled.");
     // A file that was read is shown whatever the scan's end.
     const auto read = Section::make(reportFor(Outcome::unavailable), std::nullopt,
-                                    counts(0, 0, 0, 0), locale, 0, true);
+                                    counts(0, 0, 0, 0), locale, beforeRobots);
     EXPECT_TRUE(read.robots);
+}
+
+// Where the scan had nothing to read the agent files and findings from,
+// the section says so rather than "predates these checks" or "no findings".
+TEST(AgentReadinessSection, PartsTheScanNeverReachedSayWhy) {
+    using Reach = Section::Reach;
+    const std::string none =
+        "No agent readiness findings. These are counted separately from the SEO issue totals.";
+    const struct {
+        const char* name;
+        Reach reach;
+        std::string_view discoveryNote;
+        std::string findings;
+    } cases[] = {
+        {"nothing told", Reach{},
+         "Not checked: this scan predates these checks or they were turned off.", none},
+        {"no page crawled", Reach{.noPageCrawled = true, .noPageAnswered = true},
+         "Not checked: no page was crawled.",
+         "Agent readiness findings: not checked, as no page was crawled."},
+        {"stopped before any page",
+         Reach{.noPageCrawled = true, .noPageAnswered = true, .stopped = true},
+         "Not checked: no page was crawled.",
+         "Agent readiness findings: not checked, as no page was crawled."},
+        {"no page answered", Reach{.noPageAnswered = true}, "Not checked: no page answered.",
+         "Agent readiness findings: not checked, as no page answered."},
+        {"stopped after some pages", Reach{.stopped = true},
+         "Not checked: the scan stopped first, or these checks were turned off.", none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto section =
+            Section::make(std::nullopt, std::nullopt, counts(0, 0, 0, 0), locale, c.reach);
+        EXPECT_EQ(section.discovery, std::nullopt);
+        EXPECT_EQ(section.discoveryNote, c.discoveryNote);
+        EXPECT_EQ(section.findingsSummary, c.findings);
+        EXPECT_FALSE(section.showsFindingsButton);
+        // Findings robots.txt raised are counted whatever else was read.
+        const auto found =
+            Section::make(std::nullopt, std::nullopt, counts(0, 0, 1, 0), locale, c.reach);
+        EXPECT_EQ(found.findingsSummary,
+                  "Agent readiness findings: 1 warning. Counted separately from the SEO issue "
+                  "totals.");
+    }
+    // Files that were read are shown whatever the scan's end.
+    AgentDiscoveryFacts facts;
+    EXPECT_TRUE(
+        Section::make(std::nullopt, facts, counts(0, 0, 0, 0), locale, Reach{.stopped = true})
+            .discovery);
 }
 
 TEST(AgentReadinessSection, WithoutRobotsTxtSaysItAsksNothing) {

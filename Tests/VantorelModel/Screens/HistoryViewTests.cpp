@@ -163,6 +163,20 @@ TEST(HistoryView, RowTextsShowStatusRenderingCountsOrProgress) {
     ScanRecord unrendered = rendered;
     unrendered.summary->countsByCode["js_render_failed"] = 1;
 
+    // Nothing was read that could have been rendered.
+    ScanRecord withheld = rendered;
+    withheld.summary->countsByCode["http_service_unavailable"] = 1;
+    ScanRecord unanswered = rendered;
+    unanswered.summary->countsByCode["fetch_failed"] = 1;
+    ScanRecord noPage = scan("g", ScanStatus::cancelled);
+    noPage.renderJavaScript = true;
+    noPage.summary = ScanSummary{};
+    const HistoryView::Counts none{"0 pages",
+                                   {{{Severity::critical, "0", "0 Critical"},
+                                     {Severity::high, "0", "0 High"},
+                                     {Severity::warning, "0", "0 Warnings"},
+                                     {Severity::info, "0", "0 Info"}}}};
+
     ScanRecord oneWarning = scan("f");
     oneWarning.summary = summary;
     oneWarning.summary->pagesAnalyzed = 0;
@@ -182,6 +196,9 @@ TEST(HistoryView, RowTextsShowStatusRenderingCountsOrProgress) {
         {"rendered", rendered, "Completed \u00b7 JavaScript rendered", counts},
         {"no page could be rendered", unrendered, "Completed \u00b7 JavaScript rendering failed",
          counts},
+        {"the start page withheld itself", withheld, "Completed", counts},
+        {"the start page got no answer", unanswered, "Completed", counts},
+        {"stopped before any page", noPage, "Stopped (partial results)", none},
         {"page limit", limited, "Completed (page limit reached)", manyPages},
         {"one warning", oneWarning, "Completed", singleWarning},
         {"running", runningRendered, "Running \u00b7 JavaScript rendered", HistoryView::Spinner{}},

@@ -82,6 +82,8 @@ TEST(IssuesModelFilters, EmptyStateButtonsMoveTheScopeOrClearFilters) {
 
     runEmptyStateAction(IssuesEmptyState::noSEOIssues, view, model);
     EXPECT_EQ(model.issueScope(), IssueScope::category(IssueCategory::agentReadiness));
+    runEmptyStateAction(IssuesEmptyState::agentReadinessNotChecked, view, model);
+    EXPECT_EQ(model.issueScope(), IssueScope::seo());
 
     view.search = "nothing like this";
     runEmptyStateAction(IssuesEmptyState::noMatchingIssues, view, model);

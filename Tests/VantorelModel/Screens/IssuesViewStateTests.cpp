@@ -278,10 +278,15 @@ TEST(IssuesEmptyStates, ChoiceByScanScopeAndVisibleRows) {
         IssueScope scope;
         std::size_t visible;
         std::optional<IssuesEmptyState> expected;
+        std::int64_t pagesAnalyzed = 3;
     };
     using enum IssuesEmptyState;
     const Case cases[] = {
         {"no findings at all", nullptr, seo, 0, noIssues},
+        // A scan that analysed no page looked at nothing.
+        {"no page read", nullptr, seo, 0, noPageRead, 0},
+        {"no page read, agent scope", &noAgents, agents, 0, agentReadinessNotChecked, 0},
+        {"no page read, its site findings shown", &noAgents, seo, 1, std::nullopt, 0},
         {"rows visible", &fixture, seo, 3, std::nullopt},
         {"agent scope without agent findings", &noAgents, agents, 0, noAgentReadinessFindings},
         {"SEO scope with only agent findings", &onlyAgents, seo, 0, noSEOIssues},
@@ -291,7 +296,9 @@ TEST(IssuesEmptyStates, ChoiceByScanScopeAndVisibleRows) {
     const ScanContent empty = issuesContent({});
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(emptyState(row.content ? *row.content : empty, row.scope, row.visible),
+        ScanRecord scan;
+        scan.summary = ScanSummary{.pagesAnalyzed = row.pagesAnalyzed};
+        EXPECT_EQ(emptyState(row.content ? *row.content : empty, row.scope, row.visible, scan),
                   row.expected);
     }
     const EmptyStateTexts none = emptyStateTexts(noIssues);
@@ -304,6 +311,16 @@ TEST(IssuesEmptyStates, ChoiceByScanScopeAndVisibleRows) {
               std::optional<std::string_view>("Show Agent Readiness"));
     EXPECT_EQ(emptyStateTexts(noAgentReadinessFindings).actionTitle,
               std::optional<std::string_view>("Show SEO Issues"));
+    const EmptyStateTexts unread = emptyStateTexts(noPageRead);
+    EXPECT_EQ(unread.title, "No page was read");
+    EXPECT_EQ(unread.message,
+              "This scan analyzed no page, so it says nothing about the site's issues.");
+    EXPECT_EQ(unread.actionTitle, std::nullopt);
+    const EmptyStateTexts agentsUnread = emptyStateTexts(agentReadinessNotChecked);
+    EXPECT_EQ(agentsUnread.title, "Agent readiness not checked");
+    EXPECT_EQ(agentsUnread.message,
+              "This scan analyzed no page, so it says nothing about agent readiness.");
+    EXPECT_EQ(agentsUnread.actionTitle, std::optional<std::string_view>("Show SEO Issues"));
 }
 
 TEST(IssuesInspector, ShowsTheSelectedVisibleRowWithWholeScanCounts) {

@@ -111,6 +111,7 @@ TEST_F(OnboardingTest, AFirstAuditLeadsThroughTheConnectStepToTheFilteredIssues)
     EXPECT_EQ(result->tiles[2].title, "Warnings");
     EXPECT_EQ(result->tiles[2].value, record.summary->warning);
     ASSERT_TRUE(result->startHere) << "the fixture site has findings";
+    EXPECT_EQ(result->nothingRead, std::nullopt);
 
     // The card's button: the issue filter, then the connect step after the audit.
     onboarding->exploreIssues(result->startHere->code);

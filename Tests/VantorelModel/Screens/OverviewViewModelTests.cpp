@@ -144,6 +144,7 @@ TEST(OverviewTexts, RenderingSummary) {
         std::optional<std::string> renderError;
         std::string expected;
         bool multiline = false;
+        std::int64_t withheldPages = 0; // http_service_unavailable findings
     } cases[] = {
         {false, std::nullopt, 5, 0, std::nullopt,
          "Served HTML only (JavaScript rendering was off)"},
@@ -161,6 +162,12 @@ TEST(OverviewTexts, RenderingSummary) {
          "JavaScript rendered with Chromium and compared with the served HTML on 1 page"},
         // Nothing was there to render.
         {true, std::nullopt, 0, 0, std::nullopt, "Not checked (no page was crawled)"},
+        {true, std::nullopt, 1, 0, std::nullopt, "Not checked (no page was read)", false, 1},
+        {false, std::nullopt, 1, 0, std::nullopt, "Served HTML only (JavaScript rendering was off)",
+         false, 1},
+        // Another page was read, so it was rendered.
+        {true, onePage, 2, 0, std::nullopt,
+         "JavaScript rendered with Chromium and compared with the served HTML on 1 page", false, 1},
         // Asked for, and no page could be rendered.
         {true, std::nullopt, 5, 5, noBrowser, noPageRendered + " " + noBrowser, true},
         {true, std::nullopt, 5, 5, std::nullopt, noPageRendered, true},
@@ -170,6 +177,8 @@ TEST(OverviewTexts, RenderingSummary) {
         auto scan = scanWith(ScanSummary{.pagesAnalyzed = row.pages});
         if (row.failedRenders > 0)
             scan.summary->countsByCode["js_render_failed"] = row.failedRenders;
+        if (row.withheldPages > 0)
+            scan.summary->countsByCode["http_service_unavailable"] = row.withheldPages;
         scan.renderJavaScript = row.render;
         scan.javaScriptDependency = row.dependency;
         EXPECT_EQ(OverviewViewModel::renderingSummary(scan, row.renderError, locale), row.expected);
@@ -179,9 +188,10 @@ TEST(OverviewTexts, RenderingSummary) {
         });
         ASSERT_NE(rendering, rows.end());
         EXPECT_EQ(rendering->multiline, row.multiline);
-        // The header says the same as the row, in its few words.
+        // The header says the same as the row, in its few words, and
+        // nothing where no page was read to render.
         const std::optional<std::string_view> note = OverviewViewModel::renderingNote(scan);
-        if (!row.render)
+        if (!row.render || row.pages <= row.withheldPages)
             EXPECT_EQ(note, std::nullopt);
         else
             EXPECT_EQ(note, row.multiline ? "\u00b7 JavaScript rendering failed"
@@ -650,6 +660,234 @@ TEST(OverviewWithheldStartPage, NoAnswerComesFirst) {
     const auto lead = OverviewViewModel::unreadSite(scan, facts, {});
     ASSERT_TRUE(lead);
     EXPECT_EQ(lead->title, "The site didn't answer");
+}
+
+// A start page that answered with no page of the site: the scan ran to its
+// end with that one answer, and the lead says where the request went and
+// what to scan instead.
+TEST(OverviewStartPageLedNowhere, SaysWhereTheRequestWentAndThatOnlyTheStartPageWasRead) {
+    const std::string start = "https://example.com/";
+    const std::string onlyStart =
+        " Only the start page was read, so this scan says nothing about the rest of the site.";
+    const std::string moved =
+        " If the site has moved there, scan its new address. If it is a sign-in page, Vantorel "
+        "can't read what lies behind it: it doesn't sign in.";
+    const std::string redirects =
+        " Check the redirects the server gives for the start address, then scan again.";
+    const std::string address =
+        " Check the start address for a typo, or scan the site from a page it serves.";
+    const auto answered = [&](std::int64_t status, std::string finalURL = "", std::size_t hops = 0,
+                              std::optional<RedirectStop> stop = std::nullopt) {
+        PageSnapshot page{.url = start,
+                          .finalURL = finalURL.empty() ? start : finalURL,
+                          .statusCode = status,
+                          .redirects = std::vector<RedirectHop>(hops)};
+        page.redirectStop = std::move(stop);
+        return page;
+    };
+    const PageSnapshot other{.url = start + "a", .finalURL = start + "a", .statusCode = 200};
+    const PageSnapshot withheldOther{
+        .url = start + "b", .finalURL = start + "b", .statusCode = 503};
+    struct Case {
+        const char* name;
+        std::vector<PageSnapshot> pages;
+        std::optional<std::string> message; // none: no lead
+    };
+    const Case cases[] = {
+        {"sent to a sign-in host",
+         {answered(200, "https://login.example.net/sso", 1)},
+         "Vantorel asked for https://example.com/ and was sent on to "
+         "https://login.example.net/sso, outside the scan's scope." +
+             onlyStart + moved},
+        {"sent to another host that answered 404",
+         {answered(404, "https://example.net/", 1)},
+         "Vantorel asked for https://example.com/, was sent on to https://example.net/, and got "
+         "HTTP 404 Not Found." +
+             onlyStart + address},
+        {"a redirect loop",
+         {answered(301, start, 2, RedirectStop{.reason = RedirectStop::Reason::loop})},
+         "Vantorel asked for https://example.com/ and was sent into a redirect loop, back to "
+         "https://example.com/." +
+             onlyStart + redirects},
+        {"too many hops",
+         {answered(301, start + "11", 11,
+                   RedirectStop{.reason = RedirectStop::Reason::hopLimit, .limit = 10})},
+         "Vantorel asked for https://example.com/ and was still being redirected after 11 "
+         "redirects, at https://example.com/11." +
+             onlyStart + redirects},
+        {"no Location",
+         {answered(302, start, 0, RedirectStop{.reason = RedirectStop::Reason::missingLocation})},
+         "Vantorel asked for https://example.com/ and got HTTP 302 Found without a usable "
+         "Location." +
+             onlyStart + redirects},
+        {"a private address",
+         {answered(302, "http://192.168.1.1/", 1,
+                   RedirectStop{.reason = RedirectStop::Reason::privateNetwork})},
+         "Vantorel asked for https://example.com/ and was sent on to http://192.168.1.1/, on a "
+         "private network, which a scan doesn't follow." +
+             onlyStart + redirects},
+        {"404",
+         {answered(404)},
+         "Vantorel asked for https://example.com/ and got HTTP 404 Not Found." + onlyStart +
+             address},
+        {"410",
+         {answered(410)},
+         "Vantorel asked for https://example.com/ and got HTTP 410 Gone." + onlyStart + address},
+        {"400",
+         {answered(400)},
+         "Vantorel asked for https://example.com/ and got HTTP 400 Bad Request." + onlyStart +
+             address},
+        // The pages the scan could not read change nothing.
+        {"and a page that withheld itself",
+         {answered(404), withheldOther},
+         "Vantorel asked for https://example.com/ and got HTTP 404 Not Found." + onlyStart +
+             address},
+        {"a page of the site", {answered(200)}, std::nullopt},
+        {"sent on to www", {answered(200, "https://www.example.com/", 1)}, std::nullopt},
+        {"a page a sitemap listed was read", {answered(404), other}, std::nullopt},
+        {"withheld is the withheld lead's", {answered(403)}, std::nullopt},
+        {"no response is the no-answer lead's", {answered(0)}, std::nullopt},
+        {"no page", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scan =
+            scanWith(ScanSummary{.pagesAnalyzed = static_cast<std::int64_t>(c.pages.size())});
+        const auto lead = OverviewViewModel::startPageLedNowhere(scan, c.pages);
+        if (!c.message) {
+            EXPECT_EQ(lead, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(lead);
+        EXPECT_EQ(lead->title, "The start page led nowhere");
+        EXPECT_EQ(lead->message, *c.message);
+        EXPECT_EQ(OverviewViewModel::unreadSite(scan, CrawlFacts{}, c.pages), lead);
+    }
+}
+
+// The scope is the scan's: a subdomain is a page of the site where the scan
+// takes subdomains in.
+TEST(OverviewStartPageLedNowhere, FollowsTheScansScope) {
+    const std::vector<PageSnapshot> pages{{.url = "https://example.com/",
+                                           .finalURL = "https://app.example.com/",
+                                           .statusCode = 200,
+                                           .redirects = {RedirectHop{}}}};
+    auto scan = scanWith(ScanSummary{.pagesAnalyzed = 1});
+    scan.scope = CrawlScope::host;
+    EXPECT_TRUE(OverviewViewModel::startPageLedNowhere(scan, pages));
+    scan.scope = CrawlScope::subdomains;
+    EXPECT_EQ(OverviewViewModel::startPageLedNowhere(scan, pages), std::nullopt);
+}
+
+// A redirect or an error page is nothing to render: the header names no
+// rendering and the row says why, while a start page that was sent to a
+// page elsewhere and rendered there keeps its words.
+TEST(OverviewStartPageLedNowhere, RenderingIsNotCheckedWhereTheStartPageWasNotRendered) {
+    PageSnapshot notFound{
+        .url = "https://example.com/", .finalURL = "https://example.com/", .statusCode = 404};
+    PageSnapshot signIn{.url = "https://example.com/",
+                        .finalURL = "https://login.example.net/",
+                        .statusCode = 200,
+                        .redirects = {RedirectHop{}}};
+    signIn.raw = PageSnapshot::RawHTML{};
+    JavaScriptDependency onePage;
+    onePage.comparedPages = 1;
+    const auto renderingRow = [](const ScanRecord& scan, const std::vector<PageSnapshot>& pages) {
+        for (const auto& row : OverviewViewModel::crawlRows(scan, {}, pages, locale))
+            if (row.label == "Rendering")
+                return row.value;
+        return std::string();
+    };
+    auto scan = scanWith(ScanSummary{.pagesAnalyzed = 1});
+    scan.renderJavaScript = true;
+    EXPECT_EQ(OverviewViewModel::renderingNote(scan, {notFound}), std::nullopt);
+    EXPECT_EQ(renderingRow(scan, {notFound}), "Not checked (the start page led nowhere)");
+    // Until the pages are loaded, the record alone speaks.
+    EXPECT_EQ(OverviewViewModel::renderingNote(scan), "· JavaScript rendered");
+
+    scan.javaScriptDependency = onePage;
+    EXPECT_EQ(OverviewViewModel::renderingNote(scan, {signIn}), "· JavaScript rendered");
+    EXPECT_EQ(renderingRow(scan, {signIn}),
+              "JavaScript rendered with Chromium and compared with the served HTML on 1 page");
+
+    scan.renderJavaScript = false;
+    scan.javaScriptDependency.reset();
+    EXPECT_EQ(renderingRow(scan, {notFound}), "Served HTML only (JavaScript rendering was off)");
+}
+
+// The tile counts what the scan read: a page that withheld itself or got
+// no answer was analysed for its answer alone.
+TEST(OverviewStatTiles, CountThePagesReadWhereNothingOfTheSiteWas) {
+    const struct {
+        const char* name;
+        std::int64_t pages;
+        std::map<std::string, std::int64_t> counts;
+        std::string title;
+        std::int64_t value;
+    } cases[] = {
+        {"pages read", 5, {{"title_missing", 2}}, "Pages analyzed", 5},
+        {"no page", 0, {}, "Pages analyzed", 0},
+        {"a 404 start page was read", 1, {{"http_client_error", 1}}, "Pages analyzed", 1},
+        {"one page read beside one withheld", 2, {{"http_forbidden", 1}}, "Pages analyzed", 2},
+        {"the start page withheld itself", 1, {{"http_service_unavailable", 1}}, "Pages read", 0},
+        {"the start page got no answer", 1, {{"fetch_failed", 1}}, "Pages read", 0},
+        {"each page withheld itself",
+         3,
+         {{"http_forbidden", 2}, {"http_rate_limited", 1}},
+         "Pages read",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tiles = OverviewViewModel::statTiles(
+            ScanSummary{.pagesAnalyzed = c.pages, .countsByCode = c.counts});
+        ASSERT_EQ(tiles.size(), 5u);
+        EXPECT_EQ(tiles[0].title, c.title);
+        EXPECT_EQ(tiles[0].value, c.value);
+        EXPECT_EQ(tiles[1].title, "Critical");
+    }
+}
+
+// What the agent readiness section is told of how far a scan got.
+TEST(OverviewAgentReadiness, ReachSaysHowFarTheScanGot) {
+    using Reach = AgentReadinessSectionViewModel::Reach;
+    CrawlFacts withRobots;
+    withRobots.robotsTxt = RobotsTxtFact{.url = "https://example.com/robots.txt",
+                                         .outcome = RobotsTxtFact::Outcome::parsed,
+                                         .statusCode = 200};
+    const auto stopped = [](ScanSummary summary) {
+        auto scan = scanWith(std::move(summary));
+        scan.status = ScanStatus::cancelled;
+        scan.stopReason = "cancelled";
+        return scan;
+    };
+    const struct {
+        const char* name;
+        ScanRecord scan;
+        CrawlFacts facts;
+        Reach expected;
+    } cases[] = {
+        {"a whole scan", scanWith(ScanSummary{.pagesAnalyzed = 3}), withRobots, Reach{}},
+        {"no page", scanWith(ScanSummary{.pagesAnalyzed = 0}), withRobots,
+         Reach{.noPageCrawled = true, .noPageAnswered = true}},
+        {"no page answered",
+         scanWith(ScanSummary{.pagesAnalyzed = 1, .countsByCode = {{"fetch_failed", 1}}}),
+         {},
+         Reach{.noPageAnswered = true}},
+        {"stopped after some pages", stopped(ScanSummary{.pagesAnalyzed = 3}), withRobots,
+         Reach{.stopped = true}},
+        {"stopped while robots.txt loaded",
+         stopped(ScanSummary{.pagesAnalyzed = 0}),
+         {},
+         Reach{.noPageCrawled = true,
+               .noPageAnswered = true,
+               .stopped = true,
+               .stoppedBeforeRobotsTxt = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OverviewViewModel::agentReadinessReach(c.scan, c.facts), c.expected);
+    }
 }
 
 // A scan that analysed no page found nothing because it looked at nothing:

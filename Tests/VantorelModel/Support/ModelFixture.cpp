@@ -28,8 +28,9 @@ struct ModelFixture::Hold {
     }
 };
 
-ModelFixture::ModelFixture()
-    : m_hold(std::make_shared<Hold>()) {
+ModelFixture::ModelFixture(std::shared_ptr<HTMLRenderer> renderer)
+    : m_renderer(std::move(renderer))
+    , m_hold(std::make_shared<Hold>()) {
     auto next = std::make_shared<std::atomic<int>>(0);
     m_store = std::make_shared<ScanStore>((m_folder.path() / "Scans.sqlite").string(), m_clock,
                                           [next] { return "id-" + Text::integerText(++*next); });
@@ -43,7 +44,7 @@ std::shared_ptr<ScanEngine> ModelFixture::makeEngine() const {
     defaults.crawl.probeMissingPages = false;
     defaults.crawl.checkHTTPS = false;
     return std::make_shared<ScanEngine>(m_store, std::make_shared<CurlTransport>(120.0), defaults,
-                                        SiteAnalyzer(), nullptr, 2);
+                                        SiteAnalyzer(), m_renderer, 2);
 }
 
 bool ModelFixture::quit() {

@@ -12,6 +12,7 @@
 #include <Tests/Support/TemporaryDirectory.h>
 #include <Tests/VantorelModel/Support/ControllerFixture.h>
 #include <Tests/VantorelModel/Support/ModelDoubles.h>
+#include <VantorelCrawler/Render/HTMLRenderer.h>
 #include <VantorelModel/App/AppModel.h>
 
 #include <memory>
@@ -23,7 +24,8 @@ namespace vantorel::testing {
 class ModelFixture {
 public:
     // Settings stored before the model is made, if any, go into `settings`.
-    ModelFixture();
+    // Without a renderer the engine refuses scans that ask for rendering.
+    explicit ModelFixture(std::shared_ptr<HTMLRenderer> renderer = nullptr);
     ~ModelFixture();
 
     // Built on first use, with a controller over the same main thread and settings.
@@ -71,6 +73,7 @@ public:
 private:
     std::shared_ptr<ScanEngine> makeEngine() const;
 
+    std::shared_ptr<HTMLRenderer> m_renderer;
     TemporaryDirectory m_folder;
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     LocalHTTPServer m_server;

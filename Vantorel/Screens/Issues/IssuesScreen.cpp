@@ -422,7 +422,7 @@ void IssuesScreen::render() {
             m_table->selectionModel()->clearSelection();
     }
 
-    m_emptyState = emptyState(*content, scope, m_rows.size());
+    m_emptyState = emptyState(*content, scope, m_rows.size(), m_scan);
     if (m_emptyState) {
         const EmptyStateTexts texts = emptyStateTexts(*m_emptyState);
         const IssuesEmptyState shown = *m_emptyState;

@@ -102,12 +102,10 @@ AgentReadinessSection::AgentReadinessSection(const std::optional<AgentReadinessR
                                              const std::optional<AgentDiscoveryFacts>& discovery,
                                              const AgentReadinessCounts& counts,
                                              const LocaleServices& locale,
-                                             std::optional<std::int64_t> crawledPages,
-                                             bool stoppedBeforeRobotsTxt,
+                                             const Section::Reach& reach,
                                              std::function<void()> showFindings, QWidget* parent)
     : QWidget(parent) {
-    const auto section =
-        Section::make(report, discovery, counts, locale, crawledPages, stoppedBeforeRobotsTxt);
+    const auto section = Section::make(report, discovery, counts, locale, reach);
     auto* body = new QWidget(this);
     auto* blocks = new QVBoxLayout(body);
     blocks->setContentsMargins(0, 0, 0, 0);

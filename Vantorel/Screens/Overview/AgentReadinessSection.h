@@ -8,6 +8,7 @@
 #include <VantorelCore/Agents/AgentDiscoveryFacts.h>
 #include <VantorelCore/Agents/AgentReadinessReport.h>
 #include <VantorelCore/Comparison/AgentReadinessCounts.h>
+#include <VantorelModel/Screens/AgentReadinessSectionViewModel.h>
 #include <VantorelModel/Screens/LocaleServices.h>
 
 #include <QWidget>
@@ -26,7 +27,7 @@ public:
     AgentReadinessSection(const std::optional<AgentReadinessReport>& report,
                           const std::optional<AgentDiscoveryFacts>& discovery,
                           const AgentReadinessCounts& counts, const LocaleServices& locale,
-                          std::optional<std::int64_t> crawledPages, bool stoppedBeforeRobotsTxt,
+                          const AgentReadinessSectionViewModel::Reach& reach,
                           std::function<void()> showFindings, QWidget* parent = nullptr);
 
     // Null when there are no agent-readiness findings.

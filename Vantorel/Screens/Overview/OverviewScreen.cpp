@@ -128,8 +128,8 @@ void OverviewScreen::render() {
     m_blocks->addWidget(crawlSection(*content));
     auto* agents = new AgentReadinessSection(
         View::agentReadinessReport(m_scan, content->facts), content->facts.agentDiscovery,
-        summary.agentReadinessCounts(), *m_services.locale, summary.pagesAnalyzed,
-        View::stoppedBeforeRobotsTxt(m_scan, content->facts),
+        summary.agentReadinessCounts(), *m_services.locale,
+        View::agentReadinessReach(m_scan, content->facts),
         [this] { View::showAgentReadinessIssues(*m_services.model); }, m_column);
     agents->setObjectName(QStringLiteral("agentReadiness"));
     m_blocks->addWidget(agents);
@@ -158,7 +158,9 @@ QWidget* OverviewScreen::header() {
     status->setObjectName(QStringLiteral("overviewStatus"));
     Theme::setSecondaryText(*status);
     statusRow->addWidget(status);
-    if (const auto note = View::renderingNote(m_scan)) {
+    static const std::vector<PageSnapshot> notLoaded;
+    if (const auto note =
+            View::renderingNote(m_scan, m_shownContent ? m_shownContent->pages : notLoaded)) {
         auto* rendered = plainLabel(qtText(*note), header);
         rendered->setObjectName(QStringLiteral("overviewRendering"));
         Theme::setSecondaryText(*rendered);

@@ -8,6 +8,7 @@
 #include <Tests/Vantorel/QtTesting.h>
 #include <Tests/Vantorel/ScreenTesting.h>
 #include <Vantorel/Kit/EmptyState.h>
+#include <Vantorel/Kit/StatTile.h>
 #include <Vantorel/Kit/Theme.h>
 #include <Vantorel/Screens/Overview/AgentReadinessSection.h>
 #include <Vantorel/Screens/Overview/JavaScriptDependencyBanner.h>
@@ -369,12 +370,13 @@ TEST_F(OverviewScreenTest, ASiteThatDidNotAnswerLeadsWithThatFact) {
 }
 
 // Bot protection answered the start page 503 and asked to come back: the
-// screen leads with that, not with advice about a server error.
+// screen leads with that, not with advice about a server error, and says
+// nothing else was read or rendered.
 TEST_F(OverviewScreenTest, AStartPageTheSiteWithheldLeadsWithItsStatus) {
     PageSnapshot start{.url = site, .finalURL = site, .statusCode = 503};
     start.retryAfter = "120";
     const ScanRecord refused =
-        fixture.saved(site, {start}, {finding(IssueCode::httpServiceUnavailable, site)}, {}, false,
+        fixture.saved(site, {start}, {finding(IssueCode::httpServiceUnavailable, site)}, {}, true,
                       std::nullopt, ScanStatus::completed, "completed");
     fixture.reload();
     auto shown = screen(refused);
@@ -387,6 +389,40 @@ TEST_F(OverviewScreenTest, AStartPageTheSiteWithheldLeadsWithItsStatus) {
                              "site was read, so this scan says nothing about its pages. A CDN, "
                              "firewall or bot protection may be turning crawlers away: allow "
                              "Vantorel's user agent, or scan again later."));
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("overviewRendering")), nullptr);
+    EXPECT_EQ(labelText(*shown, "crawl:Rendering"),
+              QStringLiteral("Not checked (no page was read)"));
+    const auto tiles = shown->findChildren<StatTile*>();
+    ASSERT_FALSE(tiles.empty());
+    EXPECT_EQ(tiles.front()->title(), QStringLiteral("Pages read"));
+    EXPECT_EQ(tiles.front()->valueText(), QStringLiteral("0"));
+}
+
+// A start page that answered 404 with rendering on: the lead says what was
+// read, and the header and the tiles say nothing else (no rendering, the
+// one page analysed).
+TEST_F(OverviewScreenTest, AStartPageThatLedNowhereLeadsWithWhatItAnswered) {
+    const PageSnapshot start{.url = site, .finalURL = site, .statusCode = 404};
+    const ScanRecord missing =
+        fixture.saved(site, {start}, {finding(IssueCode::httpClientError, site)}, {}, true,
+                      std::nullopt, ScanStatus::completed, "completed");
+    fixture.reload();
+    auto shown = screen(missing);
+    settle(fixture);
+    EXPECT_EQ(shown->findChild<StartHereCard*>(), nullptr);
+    EXPECT_EQ(labelText(*shown, "leadTitle"), QStringLiteral("The start page led nowhere"));
+    EXPECT_EQ(labelText(*shown, "leadMessage"),
+              QStringLiteral("Vantorel asked for https://shop.example/ and got HTTP 404 Not Found. "
+                             "Only the start page was read, so this scan says nothing about the "
+                             "rest of the site. Check the start address for a typo, or scan the "
+                             "site from a page it serves."));
+    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("overviewRendering")), nullptr);
+    EXPECT_EQ(labelText(*shown, "crawl:Rendering"),
+              QStringLiteral("Not checked (the start page led nowhere)"));
+    const auto tiles = shown->findChildren<StatTile*>();
+    ASSERT_FALSE(tiles.empty());
+    EXPECT_EQ(tiles.front()->title(), QStringLiteral("Pages analyzed"));
+    EXPECT_EQ(tiles.front()->valueText(), QStringLiteral("1"));
 }
 
 // Quit while robots.txt loaded: the rescan read nothing, and says so rather
@@ -496,7 +532,7 @@ TEST(AgentReadinessSectionWidget, NotCheckedPartsStillShowTheFindingsLine) {
     const LocaleServices locale("en_US");
     bool pressed = false;
     AgentReadinessSection unchecked(std::nullopt, std::nullopt, AgentReadinessCounts{.info = 2},
-                                    locale, 12, false, [&] { pressed = true; });
+                                    locale, AgentReadinessReach{}, [&] { pressed = true; });
     QStringList texts;
     for (const auto* label : unchecked.findChildren<QLabel*>())
         texts.append(label->text());
@@ -513,13 +549,16 @@ TEST(AgentReadinessSectionWidget, NotCheckedPartsStillShowTheFindingsLine) {
 
     // A scan that crawled no page never read the discovery files: nothing
     // was turned off and the scan is not old.
-    AgentReadinessSection none(std::nullopt, std::nullopt, AgentReadinessCounts{}, locale, 0, false,
+    AgentReadinessSection none(std::nullopt, std::nullopt, AgentReadinessCounts{}, locale,
+                               AgentReadinessReach{.noPageCrawled = true, .noPageAnswered = true},
                                {});
     EXPECT_EQ(none.showFindingsButton(), nullptr);
     QStringList noneTexts;
     for (const auto* label : none.findChildren<QLabel*>())
         noneTexts.append(label->text());
     EXPECT_TRUE(noneTexts.contains(QStringLiteral("Not checked: no page was crawled.")));
+    EXPECT_TRUE(noneTexts.contains(
+        QStringLiteral("Agent readiness findings: not checked, as no page was crawled.")));
     EXPECT_FALSE(noneTexts.contains(
         QStringLiteral("Not checked: this scan predates these checks or they were turned off.")));
 }
