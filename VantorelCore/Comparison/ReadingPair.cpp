@@ -2,6 +2,7 @@
 #include <VantorelCore/Findings/DecidingURLs.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
 #include <VantorelCore/Findings/IssueTraits.h>
+#include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ bool ReadingPair::readAsAbsent(const ScanReading& scan, const std::string& url) 
 
 bool ReadingPair::readPage(const ScanReading& scan, const std::string& url) const {
     if (const ScanReading::Page* held = scan.page(url))
-        return !ScanReading::withholdsPage(held->statusCode);
+        return !withholdsContent(held->statusCode);
     return readAsAbsent(scan, url);
 }
 
@@ -79,8 +80,7 @@ bool ReadingPair::readSiteAlike() const {
             }
             // A page one of them could not read, or judged on other HTML,
             // may link elsewhere than the other saw.
-            if (ScanReading::withholdsPage(page.statusCode) !=
-                    ScanReading::withholdsPage(headPage->statusCode) ||
+            if (withholdsContent(page.statusCode) != withholdsContent(headPage->statusCode) ||
                 page.rendered != headPage->rendered)
                 return false;
         }
@@ -162,7 +162,7 @@ bool ReadingPair::hasRead(const ScanReading& scan, const Finding& finding,
         return scan.renderJavaScript() && readAsAbsent(scan, url);
     case IssueBasis::renderAttempt:
         if (const ScanReading::Page* held = scan.page(url))
-            return held->renderTried && !ScanReading::withholdsPage(held->statusCode);
+            return held->renderTried && !withholdsContent(held->statusCode);
         return scan.renderJavaScript() && readAsAbsent(scan, url);
     case IssueBasis::otherURLs: {
         if (!readPage(scan, url))

@@ -1,5 +1,6 @@
 #include <VantorelCore/Comparison/ScanReading.h>
 #include <VantorelCore/Findings/IssueCode.h>
+#include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 #include <VantorelCore/Page/RenderUnavailable.h>
 
 #include <algorithm>
@@ -8,20 +9,16 @@
 namespace vantorel {
 
 ScanReading::ScanReading(Role role, Extent extent, std::string startURL, Pages pages,
-                         bool renderJavaScript, SiteFileAnswers siteFiles, Discoveries discoveries,
-                         ResourceCoverage resources)
+                         bool renderJavaScript, SiteFileAnswers siteFiles,
+                         std::shared_ptr<const ScanLinks> links, ResourceCoverage resources)
     : m_role(role)
     , m_extent(extent)
     , m_startURL(std::move(startURL))
     , m_pages(std::move(pages))
     , m_renderJavaScript(renderJavaScript)
     , m_siteFiles(std::move(siteFiles))
-    , m_discoveries(std::move(discoveries))
+    , m_links(std::move(links))
     , m_resources(std::move(resources)) {}
-
-bool ScanReading::withholdsPage(std::int64_t statusCode) {
-    return SiteFileAnswers::withholds(statusCode);
-}
 
 ScanReading::RenderFailures ScanReading::renderFailuresIn(const std::vector<Finding>& findings) {
     RenderFailures failures;
@@ -36,7 +33,7 @@ ScanReading::RenderFailures ScanReading::renderFailuresIn(const std::vector<Find
 
 ScanReading::Page ScanReading::pageOf(std::int64_t statusCode, bool renderJavaScript,
                                       const RenderFailure* failure) {
-    const bool tried = renderJavaScript && !withholdsPage(statusCode);
+    const bool tried = renderJavaScript && !withholdsContent(statusCode);
     return Page{.statusCode = statusCode,
                 .rendered = tried && !failure,
                 .renderTried = tried,
@@ -50,7 +47,9 @@ const ScanReading::Page* ScanReading::page(const std::string& url) const {
 
 bool ScanReading::readLinksOf(const std::string& url) const {
     const Page* held = page(url);
-    return held && held->statusCode >= 200 && held->statusCode <= 299;
+    if (!held || held->statusCode < 200 || held->statusCode > 299)
+        return false;
+    return !m_links || m_links->countsLinksOf(url);
 }
 
 bool ScanReading::judgedRendered(const std::string& url) const {
@@ -63,20 +62,21 @@ bool ScanReading::judgedRendered(const std::string& url) const {
 
 bool ScanReading::renderedEveryPage() const {
     return m_renderJavaScript && std::ranges::all_of(m_pages, [](const auto& entry) {
-               return entry.second.rendered || withholdsPage(entry.second.statusCode);
+               return entry.second.rendered || withholdsContent(entry.second.statusCode);
            });
 }
 
 bool ScanReading::readEveryPage() const {
     return m_extent.fetchedEveryURL && startPageLed() &&
-           std::ranges::none_of(
-               m_pages, [](const auto& entry) { return withholdsPage(entry.second.statusCode); });
+           std::ranges::none_of(m_pages, [](const auto& entry) {
+               return withholdsContent(entry.second.statusCode);
+           });
 }
 
 ScanReading::Discovery ScanReading::discovery(const std::string& url) const {
-    if (!m_discoveries)
+    if (!m_links)
         return Discovery{.startURL = url == m_startURL, .unnamed = url != m_startURL};
-    return m_discoveries(url);
+    return m_links->discovery(url);
 }
 
 bool ScanReading::readResource(const Finding& finding, bool holdsFinding) const {

@@ -6,8 +6,10 @@
 // (the code's IssueBasis and sources): a page it never fetched, a fetch
 // without a response and a withheld page (401, 403, 429, 5xx) say nothing
 // about what the page holds. Two readings side by side (ReadingPair) tell
-// whether a comparison may count a finding as resolved or new.
+// whether a comparison may count a finding as resolved or new. An answer
+// that withholds a page is one withholdsContent (HTTPStatusClass.h) names.
 
+#include <VantorelCore/Comparison/ScanLinks.h>
 #include <VantorelCore/Comparison/SiteFileAnswers.h>
 #include <VantorelCore/Findings/Finding.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
@@ -51,39 +53,20 @@ public:
         bool operator==(const Page&) const = default;
     };
 
-    // How the scan came to one URL it holds.
-    struct Discovery {
-        bool startURL = false;
-        // Asked for by name (a URL verification), not found by the crawl.
-        bool requested = false;
-        // The requested URLs of the pages whose links lead to it.
-        std::vector<std::string> linkingPages;
-        // The sitemaps that list it.
-        std::vector<std::string> sitemaps;
-        // Also reached another way (as a canonical or hreflang target) from
-        // pages it does not name.
-        bool unnamed = false;
-
-        bool operator==(const Discovery&) const = default;
-    };
+    using Discovery = ScanLinks::Discovery;
 
     using Pages = std::unordered_map<std::string, Page>;
     // Why a page's rendering failed: the page's own render, or no browser.
     enum class RenderFailure { page, noBrowser };
     using RenderFailures = std::unordered_map<std::string, RenderFailure>;
-    // Asked only for URLs the scan holds and the other scan does not; made
-    // from the scan's link graph, on first use.
-    using Discoveries = std::function<Discovery(const std::string& url)>;
     // Resource coverage is made only when a resource finding asks for it.
     using ResourceCoverage = std::function<ResourceCheckCoverage()>;
 
-    // `pages` holds every page the scan fetched by URL.
+    // `pages` holds every page the scan fetched by URL; without `links`
+    // every 2xx page's links counted and no URL's way in is known.
     ScanReading(Role role, Extent extent, std::string startURL, Pages pages, bool renderJavaScript,
-                SiteFileAnswers siteFiles, Discoveries discoveries, ResourceCoverage resources);
-
-    // A withheld page (401, 403, 429, 5xx) or no response: the answer says
-    // nothing about what the page holds.
-    static bool withholdsPage(std::int64_t statusCode);
+                SiteFileAnswers siteFiles, std::shared_ptr<const ScanLinks> links,
+                ResourceCoverage resources);
     // The URLs whose rendering the findings say failed, and why.
     static RenderFailures renderFailuresIn(const std::vector<Finding>& findings);
     // A page as a scan with the given rendering holds it, where the page's
@@ -98,7 +81,8 @@ public:
     const SiteFileAnswers& siteFiles() const { return m_siteFiles; }
     const Pages& pages() const { return m_pages; }
     const Page* page(const std::string& url) const;
-    // It answered with a page whose links the scan followed (a 2xx answer).
+    // It answered with a page whose links the scan followed: a 2xx HTML page
+    // within the scope.
     bool readLinksOf(const std::string& url) const;
     // Its start page led on to the site: it answered with a page.
     bool startPageLed() const { return readLinksOf(m_startURL); }
@@ -121,7 +105,7 @@ private:
     Pages m_pages;
     bool m_renderJavaScript;
     SiteFileAnswers m_siteFiles;
-    Discoveries m_discoveries;
+    std::shared_ptr<const ScanLinks> m_links;
     ResourceCoverage m_resources;
     // Made on first use, then shared by the comparison's calls.
     mutable std::shared_ptr<const ResourceCheckCoverage> m_coverage;

@@ -1,5 +1,6 @@
 #include <VantorelCore/Comparison/SiteFileAnswers.h>
 #include <VantorelCore/CrawlFacts/CrawlFacts.h>
+#include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ bool answered(const AgentDiscoveryProbe& probe) {
     // Not requested: robots.txt, which the scan read, kept it from the file.
     if (probe.outcome == Outcome::blockedByRobotsTxt)
         return true;
-    return !SiteFileAnswers::withholds(probe.statusCode);
+    return !withholdsContent(probe.statusCode);
 }
 
 bool answered(const MissingPageProbe& probe) {
@@ -27,11 +28,6 @@ bool answered(const MissingPageProbe& probe) {
 }
 
 } // namespace
-
-bool SiteFileAnswers::withholds(std::int64_t statusCode) {
-    return statusCode == 0 || statusCode == 401 || statusCode == 403 || statusCode == 429 ||
-           (statusCode >= 500 && statusCode <= 599);
-}
 
 void SiteFileAnswers::record(IssueSource kind, const std::string& url, bool read) {
     // A file asked for twice is read only where both answers were.
@@ -43,9 +39,9 @@ void SiteFileAnswers::record(IssueSource kind, const std::string& url, bool read
 SiteFileAnswers::SiteFileAnswers(const CrawlFacts& facts) {
     const std::vector<const RobotsTxtFact*> robots = facts.robotsTxtFacts();
     for (const RobotsTxtFact* fact : robots)
-        record(IssueSource::robotsTxt, fact->url, !withholds(fact->statusCode));
+        record(IssueSource::robotsTxt, fact->url, !withholdsContent(fact->statusCode));
     for (const SitemapFact& sitemap : facts.sitemaps)
-        record(IssueSource::sitemaps, sitemap.url, !withholds(sitemap.statusCode));
+        record(IssueSource::sitemaps, sitemap.url, !withholdsContent(sitemap.statusCode));
     if (facts.agentDiscovery) {
         for (const AgentDiscoveryProbe* probe :
              {&facts.agentDiscovery->llmsTxt, &facts.agentDiscovery->markdown,
@@ -67,7 +63,7 @@ SiteFileAnswers::SiteFileAnswers(const CrawlFacts& facts) {
     // Without the start origin's robots.txt, the sitemaps its Sitemap lines
     // name were never asked for. A scan that did not follow robots.txt has
     // no file to read.
-    if (facts.robotsTxt && withholds(facts.robotsTxt->statusCode))
+    if (facts.robotsTxt && withholdsContent(facts.robotsTxt->statusCode))
         m_readEvery[slot(IssueSource::sitemaps)] = false;
     m_blocked.insert(facts.blockedByRobots.begin(), facts.blockedByRobots.end());
 }

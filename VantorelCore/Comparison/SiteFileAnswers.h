@@ -25,10 +25,6 @@ public:
     SiteFileAnswers() = default;
     explicit SiteFileAnswers(const CrawlFacts& facts);
 
-    // An answer that says nothing of what a page or file holds: none came,
-    // or the site withheld it (401, 403, 429, 5xx).
-    static bool withholds(std::int64_t statusCode);
-
     // The scan asked for at least one file of the kind and read every one.
     // The sitemaps count only beside the start origin's robots.txt, whose
     // Sitemap lines name some of them.

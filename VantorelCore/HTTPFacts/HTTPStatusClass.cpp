@@ -39,4 +39,9 @@ std::optional<std::string_view> searchConsoleLabel(HTTPStatusClass statusClass) 
     return label;
 }
 
+bool withholdsContent(std::int64_t statusCode) {
+    return statusCode == 0 || statusCode == 401 || statusCode == 403 || statusCode == 429 ||
+           (statusCode >= 500 && statusCode <= 599);
+}
+
 } // namespace vantorel

@@ -51,6 +51,11 @@ struct EnumTable<HTTPStatusClass> {
 // The class of a status code; 0 means no HTTP answer came.
 HTTPStatusClass httpStatusClass(std::int64_t statusCode);
 
+// An answer that says nothing of what a page or file holds: none came
+// (status 0), or the site withheld it (401, 403, 429, 5xx). 404 and 410
+// say there is none.
+bool withholdsContent(std::int64_t statusCode);
+
 // The indexing-report label, or none for the classes the report does not name.
 std::optional<std::string_view> searchConsoleLabel(HTTPStatusClass statusClass);
 

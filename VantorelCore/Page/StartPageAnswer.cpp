@@ -1,3 +1,4 @@
+#include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 #include <VantorelCore/Page/StartPageAnswer.h>
 
 namespace vantorel {
@@ -5,8 +6,7 @@ namespace vantorel {
 StartPageAnswer startPageAnswer(std::int64_t statusCode, bool endsInScope) {
     if (statusCode == 0)
         return StartPageAnswer::noResponse;
-    if (statusCode == 401 || statusCode == 403 || statusCode == 429 ||
-        (statusCode >= 500 && statusCode <= 599))
+    if (withholdsContent(statusCode))
         return StartPageAnswer::withheld;
     if (statusCode >= 200 && statusCode <= 299 && endsInScope)
         return StartPageAnswer::page;

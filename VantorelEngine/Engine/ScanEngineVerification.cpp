@@ -1,4 +1,3 @@
-#include <VantorelCore/Comparison/LinkDiscovery.h>
 #include <VantorelCore/Comparison/ReadingPair.h>
 #include <VantorelCore/Comparison/ScanComparison.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
@@ -251,21 +250,12 @@ ScanReading ScanEngine::readingOf(const ScanRecord& record, const std::vector<Pa
                                   ChromiumRenderer::isUnavailableText(page.renderError)});
     }
     // Built only when a URL this reading alone holds is asked about.
-    auto discoveries = [&record, &pages, &facts, requested,
-                        graph = std::shared_ptr<const std::optional<InternalLinkGraph>>()](
-                           const std::string& url) mutable {
-        if (!graph)
-            graph = std::make_shared<const std::optional<InternalLinkGraph>>(
-                detachedLinkGraph(record, pages, facts));
-        ScanReading::Discovery discovery =
-            *graph ? linkDiscovery(**graph, url) : ScanReading::Discovery{.unnamed = true};
-        discovery.requested = requested.contains(url);
-        return discovery;
-    };
+    auto links = std::make_shared<const ScanLinks>(
+        [&record, &pages, &facts] { return detachedLinkGraph(record, pages, facts); }, requested);
     return ScanReading(role, record.readingExtent(),
                        SiteURL::normalizedString(startURL).value_or(startURL.absoluteString()),
                        std::move(read), record.renderJavaScript, SiteFileAnswers(facts),
-                       std::move(discoveries), [&facts, &pages, startURL, scope = record.scope] {
+                       std::move(links), [&facts, &pages, startURL, scope = record.scope] {
                            return ResourceCheckCoverage(facts.resourceChecks, coveragePages(pages),
                                                         startURL, scope);
                        });

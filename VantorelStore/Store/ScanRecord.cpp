@@ -1,3 +1,4 @@
+#include <VantorelCore/Page/StartPageAnswer.h>
 #include <VantorelStore/Store/ScanRecord.h>
 
 namespace vantorel {
@@ -8,7 +9,13 @@ bool ScanRecord::fetchedEveryURL() const {
 }
 
 bool ScanRecord::startPageLed() const {
-    return !startPageStatus || (*startPageStatus >= 200 && *startPageStatus <= 299);
+    if (!startPageStatus)
+        return true;
+    const auto start = URL::parse(startURL);
+    const auto finalURL = URL::parse(startPageFinalURL.value_or(startURL));
+    return startPageAnswer(*startPageStatus,
+                           start && finalURL && contains(scope, *finalURL, *start)) ==
+           StartPageAnswer::page;
 }
 
 bool ScanRecord::readWholeSite() const {

@@ -28,8 +28,10 @@ struct ScanRecord {
     std::optional<Date> finishedAt;
     std::optional<ScanSummary> summary; // absent until the results are saved
     std::optional<JavaScriptDependency> javaScriptDependency;
-    // The status of the page at the start URL; absent while none is stored.
+    // The status and final URL of the page at the start URL; absent while
+    // none is stored.
     std::optional<std::int64_t> startPageStatus;
+    std::optional<std::string> startPageFinalURL;
 
     // Nothing was saved, or no page the scan analysed got an HTTP response:
     // its results say nothing about the site's pages.
@@ -43,9 +45,10 @@ struct ScanRecord {
     // It ran to its end with nothing left in its frontier: no stop, no page
     // limit.
     bool fetchedEveryURL() const;
-    // The start page answered with a page (2xx) whose links led the crawl
-    // on, rather than sending it elsewhere (another host, a loop) or
-    // answering 404; assumed where the record holds no start page status.
+    // The start page answered with a page of the site (2xx within the
+    // scope) whose links led the crawl on, rather than sending it elsewhere
+    // (a sign-in host, a loop) or answering 404; assumed where the record
+    // holds no start page status.
     bool startPageLed() const;
     // It fetched every URL it found from a start page that led on to the
     // site: a page it does not hold was not linked from the pages it read.

@@ -1,4 +1,4 @@
-#include <VantorelCore/Comparison/LinkDiscovery.h>
+#include <VantorelCore/Comparison/ScanLinks.h>
 #include <VantorelCore/HTTPFacts/ResourceCheckCoverage.h>
 #include <VantorelCore/HTTPFacts/ResourceIssueCodes.h>
 #include <VantorelCore/JSON/JSONText.h>
@@ -677,17 +677,12 @@ ScanReading ScanStore::readingOf(Reading& reading, const ScanRecord& record, Sca
     std::string startKey =
         startURL ? SiteURL::normalizedString(*startURL).value_or(record.startURL) : record.startURL;
     // The link graph is built only when a URL this scan alone holds is asked about.
-    auto discoveries = [this, &reading, id = record.id,
-                        graph = std::shared_ptr<const LinkGraphView>()](
-                           const std::string& url) mutable -> ScanReading::Discovery {
-        if (!graph)
-            graph = linkGraphOf(reading, id);
-        if (!*graph)
-            return ScanReading::Discovery{.unnamed = true};
-        return linkDiscovery(**graph, url);
-    };
+    auto links = std::make_shared<const ScanLinks>([this, &reading, id = record.id] {
+        const auto graph = linkGraphOf(reading, id);
+        return *graph;
+    });
     return ScanReading(role, record.readingExtent(), std::move(startKey), std::move(pages),
-                       record.renderJavaScript, std::move(siteFiles), std::move(discoveries),
+                       record.renderJavaScript, std::move(siteFiles), std::move(links),
                        [this, &reading, &record] { return resourceCoverageOf(reading, record); });
 }
 

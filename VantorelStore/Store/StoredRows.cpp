@@ -137,6 +137,7 @@ ScanRecord scan(const SQLiteRow& row) {
     }
     if (const auto* status = v.at(18).asInteger())
         record.startPageStatus = *status;
+    record.startPageFinalURL = optionalTextField(v.at(19));
     // An unreadable dependency summary only hides that summary, never the scan.
     try {
         if (const auto dependency = document(row, 16))

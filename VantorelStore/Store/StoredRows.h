@@ -26,14 +26,18 @@
 
 namespace vantorel::StoredRows {
 
-// The columns each reader expects, in its order.
+// The columns each reader expects, in its order. A scan's row ends with its
+// start page's status and final URL (ScanRecord::startPageLed); a snapshot
+// that does not read leaves the URL out rather than the scan.
 inline constexpr const char* projectColumns = "id, name, start_url, created_at";
 inline constexpr const char* scanColumns =
     "id, project_id, start_url, scope, max_pages, render_javascript, status, stop_reason, error, "
     "started_at, finished_at, pages_analyzed, critical, warning, info, counts_by_code, "
     "javascript_dependency, high, "
     "(SELECT status_code FROM pages WHERE pages.scan_id = scans.id AND pages.url = "
-    "scans.start_url)";
+    "scans.start_url), "
+    "(SELECT CASE WHEN json_valid(snapshot) THEN json_extract(snapshot, '$.finalURL') END "
+    "FROM pages WHERE pages.scan_id = scans.id AND pages.url = scans.start_url)";
 inline constexpr const char* findingColumns =
     "id, code, url, subject, detail, source, evidence, severity";
 // A read of every finding of a finished scan for the window is split by row

@@ -80,13 +80,14 @@ struct Scan {
     bool renderJavaScript = false;
 
     ScanReading reading(Role role) const {
+        const auto links = std::make_shared<const ScanLinks>(
+            [found = discoveries](const std::string& url) {
+                const auto entry = found.find(url);
+                return entry == found.end() ? Discovery{.unnamed = true} : entry->second;
+            },
+            [](const std::string&) { return true; });
         return ScanReading(role, extent, home, pages, renderJavaScript, SiteFileAnswers(facts),
-                           [found = discoveries](const std::string& url) {
-                               const auto entry = found.find(url);
-                               return entry == found.end() ? Discovery{.unnamed = true}
-                                                           : entry->second;
-                           },
-                           {});
+                           links, {});
     }
 };
 

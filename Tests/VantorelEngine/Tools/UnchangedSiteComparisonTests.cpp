@@ -79,6 +79,10 @@ public:
             return sitemap;
         });
         fixture.server().route("/loop", Reply::redirect(301, "/"));
+        // The sign-in page the start page sends the crawler to, on another host.
+        fixture.server().route("/login", Reply::html("<!DOCTYPE html><html lang=en><head><title>"
+                                                     "Sign in</title></head><body><a href=/>"
+                                                     "home</a></body></html>"));
     }
 
     // The weather's refusals and holds fall on this page (the home page unless told).

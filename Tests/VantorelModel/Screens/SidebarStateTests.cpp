@@ -207,7 +207,7 @@ TEST(ProjectRowState, TheModelFindsTheEarlierScansTheShownOneDidNotReadAgain) {
     save(ScanStatus::cancelled, "cancelled", {pages.front()}, {});
     EXPECT_EQ(badge(), "2 critical issues");
     save(ScanStatus::completed, "completed",
-         {{.url = site, .finalURL = "https://login.example/", .statusCode = 302}}, {});
+         {{.url = site, .finalURL = "https://login.example/", .statusCode = 200}}, {});
     EXPECT_EQ(badge(), "2 critical issues");
 }
 

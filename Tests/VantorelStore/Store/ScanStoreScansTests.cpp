@@ -126,8 +126,9 @@ TEST(ScanStoreScans, SavedResultsReadBackEqual) {
     expected.finishedAt = fixture.clock().now();
     expected.summary = ScanSummary::make(4, findings);
     expected.javaScriptDependency = dependency;
-    // The start page's status, read beside the record.
+    // The start page's status and final URL, read beside the record.
     expected.startPageStatus = 404;
+    expected.startPageFinalURL = "https://example.com/";
     EXPECT_EQ(store.scan(scan.id), expected);
     EXPECT_EQ(expected.summary->critical + expected.summary->high + expected.summary->warning +
                   expected.summary->info,
