@@ -80,6 +80,7 @@ std::vector<URLCheck::Outcome> ScanEngine::fetchWith(const std::vector<URL>& url
 
 URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScript,
                              std::stop_token stop) {
+    refuseOnceEnding();
     const ScanDefaults current = defaults();
     const bool render = resolveRendering(renderJavaScript, current.renderJavaScript);
     const URL address = normalized(url);
@@ -89,6 +90,8 @@ URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScrip
     URLCheck check{.url = address.absoluteString(),
                    .outcome =
                        fetchWith({address}, std::move(configuration), std::move(stop)).front()};
+    // A fetch the end cut short tells nothing about the page.
+    refuseOnceEnding();
     if (const PageSnapshot* page = check.outcome.page())
         check.findings = Finding::sorted(configuredAnalyzer().pageAnalyzer.analyze(*page));
     return check;
@@ -97,6 +100,7 @@ URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScrip
 VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
                                       const std::optional<std::string>& scanID,
                                       std::optional<bool> renderJavaScript, std::stop_token stop) {
+    refuseOnceEnding();
     const ScanDefaults current = defaults();
     const bool render = resolveRendering(renderJavaScript, current.renderJavaScript);
 
@@ -116,6 +120,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     VerificationReport report;
     if (!scanID) {
         const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), std::move(stop));
+        refuseOnceEnding();
         const SiteAnalyzer analyzer = configuredAnalyzer();
         for (std::size_t index = 0; index < addresses.size(); ++index) {
             URLCheck check{.url = texts[index], .outcome = outcomes[index]};
@@ -151,6 +156,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const std::vector<ResourceCandidate> candidates =
         resourceCandidates(texts, oldFindings, storedPages, facts, *startURL, record.scope);
     const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), stop);
+    refuseOnceEnding();
     // The stored page of each URL, if any; the fresh page where it can
     // stand for the stored one, else null.
     std::vector<const PageSnapshot*> stored(outcomes.size(), nullptr);
@@ -175,6 +181,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
                 return recheckResources(resourceCrawler, candidates, limits, *startURL, context);
             });
         facts.resourceChecks = facts.resourceChecks->replacingResults(report.resourceRechecks);
+        refuseOnceEnding();
     }
 
     const SiteAnalyzer analyzer = analyzerMatching(configuredAnalyzer(), facts);
