@@ -583,13 +583,16 @@ private:
             body["result"].value("structuredContent", nlohmann::json());
         if (!structured.is_object())
             return;
-        if (structured.value("error", std::string()) ==
-            ScanEngineError::applicationQuitting().description())
+        // A scan's own "error" is null.
+        const auto error = structured.find("error");
+        if (error != structured.end() && error->is_string() &&
+            *error == ScanEngineError::applicationQuitting().description())
             ++m_quitting;
-        if (tool != "scan_website" || !structured.contains("scan_id"))
+        const auto scanID = structured.find("scan_id");
+        if (tool != "scan_website" || scanID == structured.end() || !scanID->is_string())
             return;
         const std::lock_guard lock(m_mutex);
-        m_scans.insert(structured.value("scan_id", std::string()));
+        m_scans.insert(scanID->get<std::string>());
     }
 
     const std::uint16_t m_port;
@@ -684,11 +687,10 @@ TEST(ApplicationSignals, AgentsCallingToolsWithoutPauseLeaveTheEndToExitCleanly)
     }
 }
 
-// Another program holds the database's write lock through the end (8 s,
-// past the store's five seconds): a scan_website that was waiting for the
-// database as the end began is refused as Vantorel quits, and leaves no
-// row; the running scan's save waits for the lock and keeps its pages.
-TEST(ApplicationSignals, AScanAskedForAsTheEndBeginsIsRefusedAndALockedSaveKeepsThePages) {
+// A scan_website that waits for the database (another program holds its
+// write lock) as the end begins is refused as Vantorel quits, and leaves no
+// row behind; the running scan is saved as the end saves it.
+TEST(ApplicationSignals, AScanAskedForAsTheEndBeginsIsRefusedAsVantorelQuits) {
     testing::LocalHTTPServer running;
     routeSlowSite(running, 5);
     testing::LocalHTTPServer asked;
@@ -696,7 +698,6 @@ TEST(ApplicationSignals, AScanAskedForAsTheEndBeginsIsRefusedAndALockedSaveKeeps
     LaunchedApplication app;
     const std::string scanID = app.scanUntilFetched(running.url("/"), 6);
     ASSERT_FALSE(scanID.empty());
-    app.callTool("list_scans", nlohmann::json::object()); // the session, before the lock
     {
         SQLiteConnection holder(app.database());
         holder.execute("BEGIN IMMEDIATE");
@@ -705,20 +706,51 @@ TEST(ApplicationSignals, AScanAskedForAsTheEndBeginsIsRefusedAndALockedSaveKeeps
         });
         std::this_thread::sleep_for(500ms);
         app.process->signal(SIGTERM);
-        std::this_thread::sleep_for(7500ms);
-        EXPECT_FALSE(app.process->waitForEnd(0ms)) << "the end did not wait for the lock";
+        std::this_thread::sleep_for(1s);
         holder.execute("ROLLBACK");
         const nlohmann::json answer = starting.get();
         ASSERT_TRUE(answer.is_object()) << "no answer";
-        EXPECT_EQ(answer.value("error", std::string()),
-                  ScanEngineError::applicationQuitting().description());
+        EXPECT_EQ(answer.value("error", nlohmann::json()),
+                  ScanEngineError::applicationQuitting().description())
+            << answer.dump();
     }
     expectEndedAndSaved(app, scanID, ScanStatus::interrupted, 6);
     const auto store = openStore(app.database());
     EXPECT_EQ(store->scans(std::nullopt, std::nullopt, 10).size(), 1u);
 }
 
+// Another program holds the database's write lock through the end for 8 s,
+// past the store's usual five: the end's save waits for it and keeps the
+// pages.
+TEST(ApplicationSignals, AnEndsSaveThatAnotherProgramHoldsForSecondsKeepsThePages) {
+    testing::LocalHTTPServer site;
+    routeSlowSite(site, 5);
+    LaunchedApplication app;
+    const std::string scanID = app.scanUntilFetched(site.url("/"), 6);
+    ASSERT_FALSE(scanID.empty());
+    {
+        SQLiteConnection holder(app.database());
+        holder.execute("BEGIN IMMEDIATE");
+        app.process->signal(SIGTERM);
+        std::this_thread::sleep_for(8s);
+        EXPECT_FALSE(app.process->waitForEnd(0ms)) << "the end did not wait for the lock";
+        holder.execute("ROLLBACK");
+    }
+    expectEndedAndSaved(app, scanID, ScanStatus::interrupted, 6);
+}
+
 class ApplicationQuit : public testing::RealDisplayTest {};
+
+// Ctrl+Q in the application's main window, once it is shown and active.
+void quitFromTheKeyboard(LaunchedApplication& app) {
+    constexpr const char* keySender = "/usr/bin/xdotool";
+    const std::string windows =
+        testing::commandOutput({keySender, "search", "--sync", "--onlyvisible", "--pid",
+                                Text::integerText(app.process->pid())});
+    testing::commandOutput(
+        {keySender, "windowactivate", "--sync", windows.substr(0, windows.find('\n'))});
+    testing::commandOutput({keySender, "key", "ctrl+q"});
+}
 
 // Quit (Ctrl+Q) in the main window, as the person at the computer ends it.
 TEST_F(ApplicationQuit, AgentsCallingToolsWithoutPauseLeaveQuitToExitCleanly) {
@@ -727,14 +759,7 @@ TEST_F(ApplicationQuit, AgentsCallingToolsWithoutPauseLeaveQuitToExitCleanly) {
     int refused = 0;
     for (int round = 0; round < endRounds(); ++round) {
         SCOPED_TRACE("round " + Text::integerText(round + 1));
-        endWhileAgentsCallTools(
-            [](LaunchedApplication& app) {
-                testing::commandOutput({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible",
-                                        "--pid", Text::integerText(app.process->pid()),
-                                        "windowactivate", "--sync", "key", "--clearmodifiers",
-                                        "ctrl+q"});
-            },
-            "xcb", refused);
+        endWhileAgentsCallTools(quitFromTheKeyboard, "xcb", refused);
         if (HasFatalFailure())
             return;
     }
