@@ -29,10 +29,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
@@ -153,6 +156,8 @@ public:
                 {"HOME", m_home.path().string()},
                 {"XDG_CONFIG_HOME", (m_home.path() / "config").string()},
                 {"XDG_DATA_HOME", (m_home.path() / "data").string()},
+                {"ASAN_OPTIONS", sanitizerOptions("ASAN_OPTIONS")},
+                {"UBSAN_OPTIONS", sanitizerOptions("UBSAN_OPTIONS")},
                 {"XDG_RUNTIME_DIR", runtimeFolder()},
                 {"QT_QPA_PLATFORM", platform}},
             ownProcessGroup);
@@ -171,6 +176,26 @@ public:
         std::filesystem::create_directories(folder);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         return folder.string();
+    }
+
+    // A build under a sanitizer reports into the home: a report that a
+    // thread makes while the process exits is cut short on the terminal,
+    // and the exit status stays 0.
+    std::string sanitizerOptions(const char* name) const {
+        const char* given = std::getenv(name);
+        return (given && *given ? std::string(given) + ":" : std::string()) +
+               "log_path=" + (m_home.path() / "sanitizer").string();
+    }
+    // What a sanitizer reported; empty for a clean run (and any other build).
+    std::string sanitizerReports() const {
+        std::string reports;
+        for (const auto& entry : std::filesystem::directory_iterator(m_home.path())) {
+            if (entry.path().filename().string().starts_with("sanitizer")) {
+                std::ifstream file(entry.path());
+                reports += std::string(std::istreambuf_iterator<char>(file), {});
+            }
+        }
+        return reports;
     }
 
     std::string database() const {
@@ -283,6 +308,7 @@ void expectEndedAndSaved(LaunchedApplication& app, const std::string& scanID, Sc
                          int pages) {
     const std::optional<int> end = app.process->waitForEnd(endLimit);
     ASSERT_TRUE(end && WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << describeEnd(end);
+    EXPECT_EQ(app.sanitizerReports(), "");
 
     SQLiteConnection check(app.database());
     EXPECT_EQ(check.query("PRAGMA integrity_check").at(0).values.at(0), SQLiteValue::text("ok"));
@@ -642,6 +668,7 @@ void endWhileAgentsCallTools(const std::function<void(LaunchedApplication&)>& en
     const std::optional<int> ended = app.process->waitForEnd(endLimit);
     agents.stop();
     ASSERT_TRUE(ended && WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << describeEnd(ended);
+    EXPECT_EQ(app.sanitizerReports(), "");
     refused += agents.quittingAnswers();
 
     SQLiteConnection check(app.database());

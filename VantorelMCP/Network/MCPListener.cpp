@@ -131,11 +131,15 @@ void MCPListener::end() {
     m_thread.join();
 }
 
-void MCPListener::beginEnding() {
+void MCPListener::closePort() {
     asio::error_code ignored;
     m_acceptPause.cancel();
     if (m_acceptor.is_open())
         m_acceptor.close(ignored);
+}
+
+void MCPListener::beginEnding() {
+    closePort();
     const auto connections = m_connections;
     for (const auto& [key, connection] : connections)
         connection->end();
@@ -421,10 +425,7 @@ void MCPListener::dispatch(const std::shared_ptr<MCPConnection>& connection, MCP
 }
 
 void MCPListener::tearDown(bool notify) {
-    asio::error_code ignored;
-    m_acceptPause.cancel();
-    if (m_acceptor.is_open())
-        m_acceptor.close(ignored);
+    closePort();
     const auto connections = m_connections;
     for (const auto& [key, connection] : connections)
         connection->close();

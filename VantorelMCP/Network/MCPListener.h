@@ -139,6 +139,8 @@ private:
     bool makeRoom();
     void dispatch(const std::shared_ptr<MCPConnection>& connection, MCPHTTPRequest request,
                   bool keepAlive, std::stop_token stop);
+    // New connections are refused from now on.
+    void closePort();
     void tearDown(bool notify);
     // On the I/O thread, the two steps of end().
     void beginEnding();
