@@ -33,6 +33,7 @@ public:
     RunningProcess& operator=(const RunningProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     bool hasEnded() const { return m_status.has_value(); }
     void signal(int number) const;
     // To its process group; only for a program started in a group of its own.

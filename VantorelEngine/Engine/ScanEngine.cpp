@@ -21,23 +21,62 @@ ScanEngine::~ScanEngine() {
     endScans();
 }
 
-void ScanEngine::endScans() {
+void ScanEngine::beginEnd() {
     std::vector<std::stop_source> stops;
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+        for (const auto& [id, scan] : m_running)
+            stops.push_back(scan.stop);
+    }
+    m_store->waitForWriteLockUntil(std::chrono::steady_clock::now() + endWriteLockWait);
+    // Every scan is asked first, so they wind down side by side.
+    for (auto& stop : stops)
+        stop.request_stop();
+}
+
+void ScanEngine::endScans() {
+    beginEnd();
+    // A start making its row now gives up once the row exists; waited for,
+    // so that no row it made is left running.
+    std::vector<std::shared_future<StartedScan>> starts;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [url, start] : m_starting)
+            starts.push_back(start);
+    }
+    for (const auto& start : starts)
+        start.wait();
     std::map<std::string, std::jthread> threads;
     std::vector<std::jthread> ended;
     {
         std::lock_guard lock(m_mutex);
-        for (const auto& [id, scan] : m_running)
-            stops.push_back(scan.stop);
-        // A scan that ends from now on no longer finds its thread here.
+        // No scan registers from now on, and one that ends no longer finds
+        // its thread here.
         threads.swap(m_threads);
         ended.swap(m_endedThreads);
     }
-    // Every scan is asked first, so they wind down side by side.
-    for (auto& stop : stops)
-        stop.request_stop();
     threads.clear();
     ended.clear();
+}
+
+void ScanEngine::refuseOnceEnding() const {
+    std::lock_guard lock(m_mutex);
+    if (m_ending)
+        throw ScanEngineError::applicationQuitting();
+}
+
+void ScanEngine::discardUnstartedScan(const std::string& scanID) {
+    try {
+        m_store->deleteScan(scanID);
+        return;
+    } catch (...) {
+    }
+    // Kept from running at the next launch, with why it never ran.
+    try {
+        m_store->failScan(scanID, ScanEngineError::applicationQuitting().description());
+    } catch (...) {
+    }
 }
 
 ScanDefaults ScanEngine::defaults() const {
@@ -83,6 +122,8 @@ StartedScan ScanEngine::start(const ScanRequest& request) {
         throw ScanEngineError::invalidURL(request.startURL.absoluteString());
 
     std::unique_lock lock(m_mutex);
+    if (m_ending)
+        throw ScanEngineError::applicationQuitting();
     const std::int64_t maxPages = request.maxPages.value_or(m_defaults.maxPages);
     if (maxPages < ScanRequest::minimumMaxPages || maxPages > ScanRequest::maximumMaxPages)
         throw ScanEngineError::maxPagesOutOfRange(maxPages);
@@ -141,8 +182,11 @@ StartedScan ScanEngine::runStart(const ResolvedStart& start) {
     std::vector<std::jthread> endedThreads;
     try {
         // From here to the registration in one critical section: no caller
-        // sees the site neither starting nor running.
+        // sees the site neither starting nor running, and the end either
+        // finds the scan running or refuses it here.
         std::lock_guard lock(m_mutex);
+        if (m_ending)
+            throw ScanEngineError::applicationQuitting();
         CrawlConfiguration configuration = m_defaults.crawl;
         configuration.scope = start.scope;
         configuration.maxPages = start.maxPages;
@@ -185,6 +229,15 @@ StartedScan ScanEngine::runStart(const ResolvedStart& start) {
         running.stop = thread.get_stop_source();
         m_starting.erase(start.normalizedURL);
         endedThreads.swap(m_endedThreads);
+    } catch (const ScanEngineError&) {
+        // The end began while the row was made: the caller hears that
+        // Vantorel is quitting, and no row tells of a scan that never ran.
+        {
+            std::lock_guard lock(m_mutex);
+            m_starting.erase(start.normalizedURL);
+        }
+        discardUnstartedScan(record.id);
+        throw;
     } catch (...) {
         // No thread could be made: the row must not stay running.
         {

@@ -33,10 +33,13 @@
 // the crawl, its fetches and renders watch. The crawl then ends early and
 // the scan still analyses and saves what it has, stored as cancelled.
 // inspect(), verify() and fetchPages() take a stop token of their own.
-// Destroying the engine (the application quits) stops every running scan
-// the same way and waits for its thread; a scan nobody cancelled is then
-// stored as interrupted with what it has, as a scan the last quit left
-// running is marked at the next launch. Only cancel() makes a scan cancelled.
+// The application's end (beginEnd(), then endScans(); destroying the
+// engine does both) stops every running scan the same way and waits for
+// its thread; a scan nobody cancelled is then stored as interrupted with
+// what it has, as a scan the last quit left running is marked at the next
+// launch. Only cancel() makes a scan cancelled. Once the end has begun
+// nothing new starts: start(), inspect() and verify() throw
+// applicationQuitting, so nobody is told of work that the end would drop.
 
 #include <VantorelAnalysis/Site/SiteAnalyzer.h>
 #include <VantorelCore/Comparison/ScanReading.h>
@@ -60,6 +63,7 @@
 #include <VantorelEngine/Engine/VerificationReport.h>
 #include <VantorelStore/Store/ScanStore.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -70,6 +74,7 @@
 #include <set>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -122,10 +127,26 @@ public:
     bool cancel(const std::string& scanID);
     // Returns once the scan's thread is done; at once when it is not running.
     void waitForScan(const std::string& scanID);
-    // Asks every running scan to stop, as the engine's end does, and returns
-    // once each has saved what it fetched as interrupted. The application's
-    // end calls it, since a tool call still under way may keep the engine
-    // itself a moment longer than the process lives.
+    // How long the saves of the application's end wait for a write lock
+    // that another process holds: well past the store's usual five seconds,
+    // so that the scan keeps its pages, and well within the 90 seconds a
+    // service manager gives before it kills the process.
+    static constexpr std::chrono::seconds endWriteLockWait{45};
+    // The stored error of a scan whose save found the database locked by
+    // another program for longer than the store waits.
+    static constexpr std::string_view lockedSaveText =
+        "Saving the scan failed: another program kept the scan database locked for longer than "
+        "Vantorel could wait, so the pages it fetched could not be kept.";
+
+    // The application's end begins: from now on start(), inspect() and
+    // verify() throw applicationQuitting (a start already making its scan
+    // row takes the row away again and throws it too), every running scan
+    // is asked to stop, and the store's writes wait up to endWriteLockWait
+    // from now for another process's write lock. Returns at once.
+    void beginEnd();
+    // beginEnd(), then returns once every start in progress has given up
+    // and every scan has saved what it fetched as interrupted. The
+    // application's end calls it after the MCP server has stopped.
     void endScans();
     // Calls `ended` once the scan's thread is done with it, on that thread,
     // or at once on the caller's when the scan is not running. Nothing is
@@ -222,6 +243,11 @@ private:
     // targets; the analyzer's switch is set the same way.
     static CrawlFacts completedFacts(const CrawlResult& crawl, SiteAnalyzer& analyzer);
 
+    // Throws applicationQuitting once the end has begun.
+    void refuseOnceEnding() const;
+    // A scan row whose start the end refused: nobody runs it, so it goes.
+    void discardUnstartedScan(const std::string& scanID);
+
     SiteAnalyzer configuredAnalyzerLocked() const;
     Crawler crawler(CrawlConfiguration configuration, bool withRenderer) const;
     // fetchPages with a crawl configuration already taken from the defaults.
@@ -253,6 +279,7 @@ private:
 
     mutable std::mutex m_mutex;
     ScanDefaults m_defaults;
+    bool m_ending = false;
     std::map<std::string, RunningScan> m_running;
     // By normalised start address, while a start creates the scan row.
     std::map<std::string, std::shared_future<StartedScan>> m_starting;

@@ -25,6 +25,9 @@ std::string describe(ScanEngineError::Case errorCase, const std::string& text,
         return text + " is outside the scan's crawl scope.";
     case Case::javaScriptRenderingUnavailable:
         return "JavaScript rendering is not available in this build.";
+    case Case::applicationQuitting:
+        return "Vantorel is quitting, so it starts no new scans or fetches. Try again after "
+               "Vantorel has restarted.";
     }
     return Error::unexpectedText;
 }
@@ -59,6 +62,10 @@ ScanEngineError ScanEngineError::urlOutsideScanScope(std::string address) {
 
 ScanEngineError ScanEngineError::javaScriptRenderingUnavailable() {
     return ScanEngineError(Case::javaScriptRenderingUnavailable, {}, 0);
+}
+
+ScanEngineError ScanEngineError::applicationQuitting() {
+    return ScanEngineError(Case::applicationQuitting, {}, 0);
 }
 
 } // namespace vantorel

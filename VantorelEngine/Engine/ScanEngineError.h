@@ -18,6 +18,7 @@ public:
         scanStillRunning,
         urlOutsideScanScope,
         javaScriptRenderingUnavailable,
+        applicationQuitting,
     };
 
     // The address as the caller wrote it.
@@ -29,6 +30,8 @@ public:
     static ScanEngineError scanStillRunning(std::string scanID);
     static ScanEngineError urlOutsideScanScope(std::string address);
     static ScanEngineError javaScriptRenderingUnavailable();
+    // The application's end has begun: nothing new starts.
+    static ScanEngineError applicationQuitting();
 
     Case errorCase() const { return m_case; }
     // The address or scan id of the cases that carry text; empty otherwise.

@@ -1,5 +1,6 @@
 #include <VantorelCore/Support/AllocatorSettings.h>
 #include <VantorelEngine/Engine/ScanEngine.h>
+#include <VantorelStore/SQLite/SQLiteError.h>
 
 #include <algorithm>
 #include <exception>
@@ -96,6 +97,11 @@ void ScanEngine::runScan(const std::string& scanID, const Crawler& crawler, Site
             m_store->saveResults(scanID, status, std::string(rawValue(result.stopReason)),
                                  std::move(result.pages), facts, std::move(report.findings),
                                  report.javaScriptDependency, std::move(report.linkGraph));
+        } catch (const SQLiteError& error) {
+            recordFailure(error.code() == SQLiteError::busy
+                              ? std::string(lockedSaveText)
+                              : "Saving the scan failed: " + error.description());
+            return;
         } catch (...) {
             recordFailure("Saving the scan failed: " + describe(std::current_exception()));
             return;

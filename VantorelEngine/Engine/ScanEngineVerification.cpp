@@ -69,6 +69,7 @@ std::vector<URLCheck::Outcome> ScanEngine::fetchWith(const std::vector<URL>& url
 
 URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScript,
                              std::stop_token stop) {
+    refuseOnceEnding();
     const ScanDefaults current = defaults();
     const bool render = resolveRendering(renderJavaScript, current.renderJavaScript);
     const URL address = normalized(url);
@@ -78,6 +79,8 @@ URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScrip
     URLCheck check{.url = address.absoluteString(),
                    .outcome =
                        fetchWith({address}, std::move(configuration), std::move(stop)).front()};
+    // A fetch the end cut short tells nothing about the page.
+    refuseOnceEnding();
     if (const PageSnapshot* page = check.outcome.page())
         check.findings = Finding::sorted(configuredAnalyzer().pageAnalyzer.analyze(*page));
     return check;
@@ -86,6 +89,7 @@ URLCheck ScanEngine::inspect(const URL& url, std::optional<bool> renderJavaScrip
 VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
                                       const std::optional<std::string>& scanID,
                                       std::optional<bool> renderJavaScript, std::stop_token stop) {
+    refuseOnceEnding();
     const ScanDefaults current = defaults();
     const bool render = resolveRendering(renderJavaScript, current.renderJavaScript);
 
@@ -105,6 +109,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     VerificationReport report;
     if (!scanID) {
         const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), std::move(stop));
+        refuseOnceEnding();
         const SiteAnalyzer analyzer = configuredAnalyzer();
         for (std::size_t index = 0; index < addresses.size(); ++index) {
             URLCheck check{.url = texts[index], .outcome = outcomes[index]};
@@ -140,6 +145,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const std::vector<ResourceCandidate> candidates =
         resourceCandidates(texts, oldFindings, storedPages, facts, *startURL, record.scope);
     const auto outcomes = fetchWith(addresses, std::move(pageConfiguration), stop);
+    refuseOnceEnding();
     // The stored page of each URL, if any, and the page fetched now, which
     // stands for it in the analysis whatever it answered: the readings say
     // what each page tells.
@@ -167,6 +173,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
                 return recheckResources(resourceCrawler, candidates, limits, *startURL, context);
             });
         facts.resourceChecks = facts.resourceChecks->replacingResults(report.resourceRechecks);
+        refuseOnceEnding();
     }
 
     const SiteAnalyzer analyzer = analyzerMatching(configuredAnalyzer(), facts);

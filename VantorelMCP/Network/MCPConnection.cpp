@@ -171,6 +171,7 @@ void MCPConnection::processParserEvents() {
 void MCPConnection::send(const MCPHTTPResponse& response, bool keepAlive) {
     if (m_closed)
         return;
+    keepAlive = keepAlive && !m_lastAnswer;
     write({HTTP1Response::serialize(response, keepAlive), keepAlive});
 }
 
@@ -209,7 +210,8 @@ void MCPConnection::afterSend(bool keepAlive, const asio::error_code& error) {
         close();
         return;
     }
-    if (!keepAlive) {
+    // An answer on its way before the end asked for the last one.
+    if (!keepAlive || m_lastAnswer) {
         closeAfterResponse();
         return;
     }
@@ -234,6 +236,17 @@ void MCPConnection::closeAfterResponse() {
             self->close();
     });
     receive();
+}
+
+void MCPConnection::end() {
+    if (m_closed || m_lingering)
+        return;
+    if (!m_busy) {
+        close();
+        return;
+    }
+    m_lastAnswer = true;
+    m_requestStop.request_stop();
 }
 
 void MCPConnection::close() {

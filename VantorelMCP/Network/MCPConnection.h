@@ -57,6 +57,11 @@ public:
     void send(const MCPHTTPResponse& response, bool keepAlive);
     // At once: pending reads and writes end, the response in work is dropped.
     void close();
+    // The listener's end: a request out is cancelled (its stop token is
+    // signalled) and its answer, still sent, is the last, the connection
+    // closing after it; a connection with no request out closes at once,
+    // and one lingering after its final answer lingers on.
+    void end();
 
     bool isClosed() const { return m_closed; }
     // Open, with nothing being answered or written: a request may be on its
@@ -113,6 +118,8 @@ private:
     bool m_busy = false;
     bool m_closed = false;
     bool m_lingering = false;
+    // Ending: the answer out now is the last.
+    bool m_lastAnswer = false;
 };
 
 } // namespace vantorel

@@ -7,9 +7,9 @@
 
 #include <asio/ip/v6_only.hpp>
 #include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -18,12 +18,10 @@ namespace vantorel {
 
 namespace {
 
-// Shared by every listener and never torn down: a worker finishing a slow
-// tool call may be the last owner of its listener, so no listener may own
-// the threads it would then have to join.
-asio::thread_pool& requestWorkers() {
-    static auto* workers = new asio::thread_pool(16);
-    return *workers;
+constexpr std::size_t ownWorkerThreads = 16;
+
+MCPHTTPResponse quittingResponse() {
+    return MCPServer::errorResponse(503, MCPListener::quittingText);
 }
 
 constexpr auto acceptPauseTime = std::chrono::milliseconds(100);
@@ -53,13 +51,15 @@ asio::ip::address addressOf(const sockaddr_storage& storage) {
 
 } // namespace
 
-std::shared_ptr<MCPListener> MCPListener::create(std::shared_ptr<MCPServer> server,
-                                                 std::uint16_t port,
-                                                 MCPAccessPolicy::BindScope scope, Limits limits,
-                                                 PhaseHandler onStateChange,
-                                                 PeerOwnerLookup peerOwner) {
+std::shared_ptr<MCPListener>
+MCPListener::create(std::shared_ptr<MCPServer> server, std::uint16_t port,
+                    MCPAccessPolicy::BindScope scope, Limits limits, PhaseHandler onStateChange,
+                    PeerOwnerLookup peerOwner, std::shared_ptr<MCPRequestWorkers> workers) {
+    if (!workers)
+        workers = std::make_shared<MCPRequestWorkers>(ownWorkerThreads);
     auto listener = std::make_shared<MCPListener>(Private{}, std::move(server), port, scope, limits,
-                                                  std::move(onStateChange), std::move(peerOwner));
+                                                  std::move(onStateChange), std::move(peerOwner),
+                                                  std::move(workers));
     listener->m_thread = std::thread([raw = listener.get()] {
         pthread_setname_np(pthread_self(), threadName().c_str());
         raw->m_io.run();
@@ -69,7 +69,8 @@ std::shared_ptr<MCPListener> MCPListener::create(std::shared_ptr<MCPServer> serv
 
 MCPListener::MCPListener(Private, std::shared_ptr<MCPServer> server, std::uint16_t port,
                          MCPAccessPolicy::BindScope scope, Limits limits,
-                         PhaseHandler onStateChange, PeerOwnerLookup peerOwner)
+                         PhaseHandler onStateChange, PeerOwnerLookup peerOwner,
+                         std::shared_ptr<MCPRequestWorkers> workers)
     : m_io(1)
     , m_work(asio::make_work_guard(m_io))
     , m_server(std::move(server))
@@ -78,8 +79,10 @@ MCPListener::MCPListener(Private, std::shared_ptr<MCPServer> server, std::uint16
     , m_limits(limits)
     , m_onStateChange(std::move(onStateChange))
     , m_peerOwner(std::move(peerOwner))
+    , m_workers(std::move(workers))
     , m_acceptor(m_io)
-    , m_acceptPause(m_io) {}
+    , m_acceptPause(m_io)
+    , m_endGrace(m_io) {}
 
 MCPListener::~MCPListener() {
     // Never on the I/O thread: its handlers hold the listener only by raw
@@ -106,6 +109,59 @@ void MCPListener::stop(std::function<void()> completion) {
         if (completion)
             completion();
     });
+}
+
+void MCPListener::end() {
+    if (m_ending.exchange(true) || !m_thread.joinable())
+        return;
+    // Once this has run, no connection hands out a request any more.
+    std::promise<void> begun;
+    asio::post(m_io, [this, &begun] {
+        beginEnding();
+        begun.set_value();
+    });
+    begun.get_future().wait();
+    {
+        std::unique_lock lock(m_requestsMutex);
+        m_requestsDone.wait(lock, [this] { return m_requestsOut == 0; });
+    }
+    // Behind every answer the workers handed back.
+    asio::post(m_io, [this] { finishEnding(); });
+    m_work.reset();
+    m_thread.join();
+}
+
+void MCPListener::closePort() {
+    asio::error_code ignored;
+    m_acceptPause.cancel();
+    if (m_acceptor.is_open())
+        m_acceptor.close(ignored);
+}
+
+void MCPListener::beginEnding() {
+    closePort();
+    const auto connections = m_connections;
+    for (const auto& [key, connection] : connections)
+        connection->end();
+}
+
+void MCPListener::finishEnding() {
+    m_finishing = true;
+    if (m_connections.empty()) {
+        tearDown(false);
+        return;
+    }
+    // Closed by their peers once they have read their answers, or at the end of the grace.
+    m_endGrace.expires_after(endGrace);
+    m_endGrace.async_wait([this](const asio::error_code&) { tearDown(false); });
+}
+
+void MCPListener::requestDone() {
+    {
+        std::lock_guard lock(m_requestsMutex);
+        --m_requestsOut;
+    }
+    m_requestsDone.notify_all();
 }
 
 void MCPListener::report(const MCPServerPhase& phase) {
@@ -314,7 +370,11 @@ void MCPListener::accept(int descriptor, const sockaddr_storage& peer, socklen_t
                                MCPHTTPRequest request, bool keepAlive, std::stop_token stop) {
         dispatch(connection, std::move(request), keepAlive, std::move(stop));
     };
-    settings.onClose = [this](MCPConnection& connection) { m_connections.erase(&connection); };
+    settings.onClose = [this](MCPConnection& connection) {
+        m_connections.erase(&connection);
+        if (m_finishing && m_connections.empty())
+            m_endGrace.cancel();
+    };
     auto connection = std::make_shared<MCPConnection>(std::move(socket), std::move(settings));
     m_connections.emplace(connection.get(), connection);
     connection->start();
@@ -325,31 +385,47 @@ void MCPListener::dispatch(const std::shared_ptr<MCPConnection>& connection, MCP
     auto self = weak_from_this().lock();
     if (!self)
         return; // being destroyed
+    if (m_ending) {
+        connection->send(quittingResponse(), false);
+        return;
+    }
+    {
+        std::lock_guard lock(m_requestsMutex);
+        ++m_requestsOut;
+    }
     std::weak_ptr<MCPConnection> target = connection;
-    asio::post(requestWorkers(), [self = std::move(self), target, request = std::move(request),
-                                  keepAlive, stop = std::move(stop)]() mutable {
-        MCPHTTPResponse response;
-        try {
-            response = self->m_server->handle(request, stop);
-        } catch (...) {
-            // The server answers everything itself; a tool handler that
-            // broke its promise not to throw still gets an answer.
-            response = MCPHTTPResponse{500, {}, {}};
-            keepAlive = false;
-        }
-        // Back on the I/O thread; a connection closed meanwhile drops it.
-        asio::post(self->m_io, [target, response = std::move(response), keepAlive] {
-            if (const auto open = target.lock())
-                open->send(response, keepAlive);
+    const bool handedOver = m_workers->post(
+        [self, target, request = std::move(request), keepAlive, stop = std::move(stop)]() mutable {
+            MCPHTTPResponse response;
+            if (self->m_ending) {
+                // Waited while the end began: the server is not reached.
+                response = quittingResponse();
+                keepAlive = false;
+            } else {
+                try {
+                    response = self->m_server->handle(request, stop);
+                } catch (...) {
+                    // The server answers everything itself; a tool handler that
+                    // broke its promise not to throw still gets an answer.
+                    response = MCPHTTPResponse{500, {}, {}};
+                    keepAlive = false;
+                }
+            }
+            // Back on the I/O thread; a connection closed meanwhile drops it.
+            asio::post(self->m_io, [target, response = std::move(response), keepAlive] {
+                if (const auto open = target.lock())
+                    open->send(response, keepAlive);
+            });
+            self->requestDone();
         });
-    });
+    if (!handedOver) {
+        requestDone();
+        connection->send(quittingResponse(), false);
+    }
 }
 
 void MCPListener::tearDown(bool notify) {
-    asio::error_code ignored;
-    m_acceptPause.cancel();
-    if (m_acceptor.is_open())
-        m_acceptor.close(ignored);
+    closePort();
     const auto connections = m_connections;
     for (const auto& [key, connection] : connections)
         connection->close();

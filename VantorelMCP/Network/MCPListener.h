@@ -11,14 +11,19 @@
 //
 // Each listener owns one I/O thread, started on creation: the listener's
 // serial queue. Accepting, reading, writing, the idle timers, start, stop
-// and every phase report run there. Requests are answered on a small pool
-// of worker threads shared by all listeners, which block in
-// MCPServer::handle and hand the response back to the I/O thread. start()
-// and both stop() forms only schedule their work and return at once; the
-// phase callback runs on the I/O thread. Destroying the listener tears
-// everything down quietly and joins its I/O thread; a request still being
-// answered keeps the listener alive until its worker is done, and the
-// response is dropped.
+// and every phase report run there. Requests are answered on its
+// MCPRequestWorkers (the application's listeners share one, which its end
+// joins), which block in MCPServer::handle and hand the response back to
+// the I/O thread. start() and both stop() forms only schedule their work
+// and return at once; the phase callback runs on the I/O thread.
+// Destroying the listener tears everything down quietly and joins its I/O
+// thread; a request still being answered keeps the listener alive until
+// its worker is done, and the response is dropped.
+//
+// end() is the application's end, and waits: from its call no request
+// reaches the server any more, the calls in flight are cancelled and their
+// answers still go out, so an agent hears either its answer, a refusal
+// (503, or a refused connection) or a closed connection.
 //
 // When the server listens on loopback without asking for a token, a
 // connection from a socket of another local user is refused: loopback is
@@ -26,6 +31,7 @@
 
 #include <VantorelMCP/Access/MCPAccessPolicy.h>
 #include <VantorelMCP/HTTP/HTTP1RequestParser.h>
+#include <VantorelMCP/Network/MCPRequestWorkers.h>
 #include <VantorelMCP/Server/MCPServer.h>
 #include <VantorelMCP/Setup/MCPServerPhase.h>
 
@@ -33,11 +39,14 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -66,10 +75,12 @@ public:
                                                                const sockaddr_storage& local)>;
 
     // Port 0 binds an ephemeral port; `listening` reports the port bound.
+    // Without workers, the listener answers on 16 threads of its own.
     static std::shared_ptr<MCPListener> create(std::shared_ptr<MCPServer> server,
                                                std::uint16_t port, MCPAccessPolicy::BindScope scope,
                                                Limits limits, PhaseHandler onStateChange,
-                                               PeerOwnerLookup peerOwner = {});
+                                               PeerOwnerLookup peerOwner = {},
+                                               std::shared_ptr<MCPRequestWorkers> workers = {});
     ~MCPListener();
     MCPListener(const MCPListener&) = delete;
     MCPListener& operator=(const MCPListener&) = delete;
@@ -82,6 +93,19 @@ public:
     // The same without the stopped report; `completion` runs on the I/O
     // thread once the port has been let go of.
     void stop(std::function<void()> completion);
+    // The application's end, from a thread of neither the listener nor its
+    // workers: the port closes; a connection without a request out closes;
+    // the requests out are cancelled through their stop tokens, and each
+    // answer still goes out as its connection's last; a request still
+    // waiting for a worker is answered 503 (quittingText) without reaching
+    // the server. Returns once every request handed to a worker is done
+    // and the I/O thread has ended: after the last answer has been written
+    // and its peer has left, or endGrace later. Nothing is reported; the
+    // listener does nothing more.
+    void end();
+
+    static constexpr const char* quittingText = "Vantorel is quitting and takes no more requests.";
+    static constexpr auto endGrace = std::chrono::seconds(2);
 
     // A loopback address: 127.0.0.0/8, ::1, or 127.0.0.0/8 mapped into IPv6.
     static bool isLoopbackPeer(const asio::ip::address& address);
@@ -99,7 +123,7 @@ public:
     // Through create() only.
     MCPListener(Private, std::shared_ptr<MCPServer> server, std::uint16_t port,
                 MCPAccessPolicy::BindScope scope, Limits limits, PhaseHandler onStateChange,
-                PeerOwnerLookup peerOwner);
+                PeerOwnerLookup peerOwner, std::shared_ptr<MCPRequestWorkers> workers);
 
 private:
     void report(const MCPServerPhase& phase);
@@ -115,7 +139,14 @@ private:
     bool makeRoom();
     void dispatch(const std::shared_ptr<MCPConnection>& connection, MCPHTTPRequest request,
                   bool keepAlive, std::stop_token stop);
+    // New connections are refused from now on.
+    void closePort();
     void tearDown(bool notify);
+    // On the I/O thread, the two steps of end().
+    void beginEnding();
+    void finishEnding();
+    // A request handed to a worker is done with the listener.
+    void requestDone();
 
     // The I/O context comes first, so the objects that use it go before it.
     asio::io_context m_io;
@@ -126,9 +157,19 @@ private:
     const Limits m_limits;
     const PhaseHandler m_onStateChange;
     const PeerOwnerLookup m_peerOwner;
+    const std::shared_ptr<MCPRequestWorkers> m_workers;
     asio::ip::tcp::acceptor m_acceptor;
     asio::steady_timer m_acceptPause;
+    asio::steady_timer m_endGrace;
     std::map<MCPConnection*, std::shared_ptr<MCPConnection>> m_connections;
+    // Set by end(); read by the workers as well.
+    std::atomic<bool> m_ending{false};
+    // On the I/O thread: the answers are out, the last connections going.
+    bool m_finishing = false;
+    // Requests handed to a worker and not yet done with the listener.
+    std::mutex m_requestsMutex;
+    std::condition_variable m_requestsDone;
+    std::int64_t m_requestsOut = 0;
     std::thread m_thread;
 };
 

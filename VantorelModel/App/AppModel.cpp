@@ -33,8 +33,14 @@ SettingsStore::Kinds AppModel::settingKinds() {
 AppModel::~AppModel() {
     if (m_pollTask)
         m_pollTask->cancelled = true;
-    // The application ends with the model: agents are let go first, then
-    // the running scans are saved, whoever else still holds the engine.
+    // The application ends with the model: nothing new starts from here on
+    // and the running scans are asked to stop; then agents are let go, the
+    // calls in flight answered and every request worker done; then the
+    // running scans are saved, whoever else still holds the engine.
+    if (m_engine)
+        m_engine->beginEnd();
+    if (m_mcp)
+        m_mcp->end();
     m_mcp.reset();
     if (m_engine)
         m_engine->endScans();

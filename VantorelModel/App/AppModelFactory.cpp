@@ -90,18 +90,24 @@ std::shared_ptr<AppModel> AppModel::live(std::shared_ptr<MainExecutor> main,
     // After every tool call, before its answer goes back: the call is
     // counted and the lists reload, so an agent's websites and scans show
     // and polling follows a scan an agent started. The hook reaches the
-    // model only weakly, so model, controller, handler and hook form no cycle.
+    // model only weakly, so model, controller, handler and hook form no
+    // cycle; the application's end cancels the call, which lets the hook's
+    // wait go while the main thread waits for the call.
     std::weak_ptr<AppModel> weakModel = model;
     auto tools = std::make_shared<ObservedToolHandler>(
-        std::make_shared<VantorelToolHandler>(engine), [weakModel, main](const std::string& tool) {
-            runOnMainAndWait(*main, [weakModel, tool] {
-                auto self = weakModel.lock();
-                if (!self)
-                    return;
-                if (MCPController* controller = self->mcp())
-                    controller->recordToolCall(tool);
-                self->reloadProjects();
-            });
+        std::make_shared<VantorelToolHandler>(engine),
+        [weakModel, main](const std::string& tool, std::stop_token stop) {
+            runOnMainAndWait(
+                *main,
+                [weakModel, tool] {
+                    auto self = weakModel.lock();
+                    if (!self)
+                        return;
+                    if (MCPController* controller = self->mcp())
+                        controller->recordToolCall(tool);
+                    self->reloadProjects();
+                },
+                std::move(stop));
         });
 
     // Onboarding decides whether a server never switched on or off starts,

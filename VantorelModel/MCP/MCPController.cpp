@@ -14,14 +14,23 @@
 
 namespace vantorel {
 
+namespace {
+
+// At most four tool calls run at once; the other requests are quick.
+constexpr std::size_t requestWorkerThreads = 16;
+
+} // namespace
+
 MCPController::Services MCPController::Services::live(std::shared_ptr<MainExecutor> main) {
+    auto workers = std::make_shared<MCPRequestWorkers>(requestWorkerThreads);
     return Services{
         std::move(main),
         std::make_shared<SystemClock>(),
-        networkListenerFactory(),
+        networkListenerFactory(workers),
         [](std::uint16_t port) { return LoopbackPortProbe::canBind(port, false); },
         LocalNetworkHosts::current,
         std::make_shared<WorkerPool>(1),
+        workers,
     };
 }
 
@@ -91,7 +100,24 @@ SettingsStore::Kinds MCPController::settingKinds() {
 }
 
 MCPController::~MCPController() {
+    end();
+}
+
+void MCPController::end() {
+    if (m_ended)
+        return;
+    m_ended = true;
     m_keyringStop.request_stop();
+    m_startAwaitsToken = false;
+    // Quietly: whoever observes the controller is going as well.
+    if (m_listener)
+        m_listener->end();
+    m_listener.reset();
+    m_server.reset();
+    // Also the workers of listeners stopped earlier, which may still
+    // finish a call.
+    if (m_services.requestWorkers)
+        m_services.requestWorkers->join();
 }
 
 template <typename T>
@@ -177,7 +203,7 @@ void MCPController::setEnabled(bool enabled) {
 }
 
 void MCPController::start() {
-    if (m_listener)
+    if (m_listener || m_ended)
         return;
     update(m_suggestedPort, std::optional<std::uint16_t>(), Property::suggestedPort);
 

@@ -21,8 +21,8 @@
 // MainExecutor. Meanwhile a start that needs the token shows the phase
 // WaitingForKeyring and goes on when the token arrives, unless a stop or
 // a changed policy came first; callers that asked for the token hear when
-// it is there. Destroying the controller (the application quits) cancels a
-// keyring call still waiting.
+// it is there. Ending or destroying the controller (the application
+// quits) cancels a keyring call still waiting.
 //
 // Settings that could not be read and guard access (a settings file that
 // had to be set aside, or a value of another kind under "mcp.enabled",
@@ -102,9 +102,12 @@ public:
         std::function<std::vector<std::string>()> localNetworkHosts;
         // Where the keyring is asked, one call at a time, never on the main thread.
         std::shared_ptr<BackgroundExecutor> keyring;
+        // Where the listeners answer requests, joined by end(); none for
+        // listeners that answer nothing on threads of their own.
+        std::shared_ptr<MCPRequestWorkers> requestWorkers;
 
-        // The real listener, port probe, clock, host list and a keyring
-        // thread of its own.
+        // The real listener with its request workers, port probe, clock,
+        // host list and a keyring thread of its own.
         static Services live(std::shared_ptr<MainExecutor> main);
     };
 
@@ -173,9 +176,15 @@ public:
 
     // Stores "mcp.enabled" (also an unchanged value), then starts or stops.
     void setEnabled(bool enabled);
-    // Does nothing while a listener exists. Without the token it needs,
-    // waits for the keyring first (state WaitingForKeyring).
+    // Does nothing while a listener exists, or after end(). Without the
+    // token it needs, waits for the keyring first (state WaitingForKeyring).
     void start();
+    // The application's end, once, also when the controller goes: a keyring
+    // question still open is cancelled, the listener ends (the calls in
+    // flight cancelled and answered, no new request served) and every
+    // request worker has finished before this returns, so no tool call
+    // outlives what it uses. Nothing is published; nothing starts again.
+    void end();
     void stop();
     // Stops, and when enabled starts again once the old listener has let
     // go of its port.
@@ -263,6 +272,7 @@ private:
     // Requested when the controller goes, so a keyring question nobody
     // answered does not hold up the quit.
     std::stop_source m_keyringStop;
+    bool m_ended = false;
 };
 
 template <>

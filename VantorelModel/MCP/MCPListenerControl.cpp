@@ -13,6 +13,7 @@ public:
     void stop(std::function<void()> completion) override {
         m_listener->stop(std::move(completion));
     }
+    void end() override { m_listener->end(); }
 
 private:
     std::shared_ptr<MCPListener> m_listener;
@@ -20,12 +21,12 @@ private:
 
 } // namespace
 
-MCPListenerFactory networkListenerFactory() {
-    return [](std::shared_ptr<MCPServer> server, std::uint16_t port,
-              MCPAccessPolicy::BindScope scope, MCPListener::Limits limits,
-              MCPListener::PhaseHandler onPhase) -> std::shared_ptr<MCPListenerControl> {
+MCPListenerFactory networkListenerFactory(std::shared_ptr<MCPRequestWorkers> workers) {
+    return [workers](std::shared_ptr<MCPServer> server, std::uint16_t port,
+                     MCPAccessPolicy::BindScope scope, MCPListener::Limits limits,
+                     MCPListener::PhaseHandler onPhase) -> std::shared_ptr<MCPListenerControl> {
         return std::make_shared<NetworkListener>(MCPListener::create(
-            std::move(server), port, scope, std::move(limits), std::move(onPhase)));
+            std::move(server), port, scope, std::move(limits), std::move(onPhase), {}, workers));
     };
 }
 

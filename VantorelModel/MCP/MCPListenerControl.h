@@ -7,6 +7,7 @@
 
 #include <VantorelMCP/Access/MCPAccessPolicy.h>
 #include <VantorelMCP/Network/MCPListener.h>
+#include <VantorelMCP/Network/MCPRequestWorkers.h>
 #include <VantorelMCP/Server/MCPServer.h>
 
 #include <cstdint>
@@ -24,6 +25,9 @@ public:
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual void stop(std::function<void()> completion) = 0;
+    // The application's end, as MCPListener::end: waits until the requests
+    // out are answered and the listener is done.
+    virtual void end() = 0;
 };
 
 // Makes the listener of one start of the server.
@@ -31,7 +35,7 @@ using MCPListenerFactory = std::function<std::shared_ptr<MCPListenerControl>(
     std::shared_ptr<MCPServer> server, std::uint16_t port, MCPAccessPolicy::BindScope scope,
     MCPListener::Limits limits, MCPListener::PhaseHandler onPhase)>;
 
-// The factory of real listeners.
-MCPListenerFactory networkListenerFactory();
+// The factory of real listeners, which answer on these workers.
+MCPListenerFactory networkListenerFactory(std::shared_ptr<MCPRequestWorkers> workers);
 
 } // namespace vantorel

@@ -2,7 +2,9 @@
 #include <VantorelStore/SQLite/SQLiteConnection.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
 
+#include <algorithm>
 #include <sqlite3.h>
+#include <thread>
 
 namespace vantorel {
 
@@ -12,7 +14,13 @@ constexpr int openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OP
 static_assert(openFlags == 0x8006);
 constexpr int readOnlyFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
 
-constexpr int busyTimeoutMilliseconds = 5000;
+constexpr auto busyTimeout = std::chrono::milliseconds(5000);
+// SQLite's own pauses between tries, then the last one again.
+constexpr std::chrono::milliseconds lockRetryPauses[] = {
+    std::chrono::milliseconds(1),  std::chrono::milliseconds(2),  std::chrono::milliseconds(5),
+    std::chrono::milliseconds(10), std::chrono::milliseconds(15), std::chrono::milliseconds(20),
+    std::chrono::milliseconds(25), std::chrono::milliseconds(25), std::chrono::milliseconds(25),
+    std::chrono::milliseconds(50), std::chrono::milliseconds(50), std::chrono::milliseconds(100)};
 
 constexpr const char* inMemoryPath = ":memory:";
 
@@ -36,7 +44,7 @@ SQLiteConnection::SQLiteConnection(const std::string& path, Access access) {
         throw SQLiteError(SQLITE_READONLY, sqlite3_errstr(SQLITE_READONLY));
     }
     m_handle = handle;
-    sqlite3_busy_timeout(m_handle, busyTimeoutMilliseconds);
+    sqlite3_busy_handler(m_handle, &SQLiteConnection::retryLock, this);
     try {
         execute("PRAGMA foreign_keys = ON");
         if (path != inMemoryPath && access == Access::readWrite) {
@@ -57,6 +65,26 @@ SQLiteConnection::SQLiteConnection(const std::string& path, Access access) {
 SQLiteConnection::~SQLiteConnection() {
     // Waits for any statement still open before closing.
     sqlite3_close_v2(m_handle);
+}
+
+void SQLiteConnection::waitForLocksUntil(std::chrono::steady_clock::time_point deadline) {
+    m_lockDeadline = deadline.time_since_epoch().count();
+}
+
+int SQLiteConnection::retryLock(void* context, int attempts) {
+    auto& connection = *static_cast<SQLiteConnection*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0)
+        connection.m_lockWaitSince = now;
+    const auto deadline = std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(connection.m_lockDeadline.load()));
+    const auto giveUp = std::max(connection.m_lockWaitSince + busyTimeout, deadline);
+    if (now >= giveUp)
+        return 0;
+    const std::size_t last = std::size(lockRetryPauses) - 1;
+    const auto pause = lockRetryPauses[std::min(static_cast<std::size_t>(attempts), last)];
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, giveUp - now));
+    return 1;
 }
 
 void SQLiteConnection::execute(const std::string& sql) {

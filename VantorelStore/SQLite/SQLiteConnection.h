@@ -3,8 +3,9 @@
 // A connection of the scan store to SQLite. Opened read-write (created when
 // missing), or read-only beside such a one, in SQLite's multi-thread mode:
 // the connection has no mutex of its own, so it must never be used by two
-// threads at once; its owner, the scan store, guarantees that. Busy timeout
-// 5000 ms, foreign keys on, and write-ahead logging for every database but
+// threads at once; its owner, the scan store, guarantees that. A lock that
+// another connection holds is waited for up to 5000 ms (or until a later
+// deadline the owner sets), foreign keys on, and write-ahead logging for every database but
 // ":memory:", so that readers need not wait for a writer. A database file
 // it creates has pages of 16 KiB; an existing one keeps its own. A file
 // the process may only read is refused for writing (SQLiteError 8).
@@ -20,6 +21,8 @@
 #include <VantorelStore/SQLite/SQLiteStatement.h>
 #include <VantorelStore/SQLite/SQLiteValue.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,8 +69,21 @@ public:
     // in memory.
     std::optional<std::string> logPath() const;
 
+    // From now on a lock that another connection holds is waited for until
+    // the deadline, where that is later than the usual five seconds from
+    // the wait's start. Safe from any thread, also while a statement waits.
+    void waitForLocksUntil(std::chrono::steady_clock::time_point deadline);
+
 private:
+    // SQLite's busy handler: true (after a pause) to try the lock again.
+    static int retryLock(void* connection, int attempts);
+
     sqlite3* m_handle = nullptr;
+    // Since the epoch of the steady clock; zero for none.
+    std::atomic<std::chrono::steady_clock::rep> m_lockDeadline{0};
+    // When the current wait for a lock began; only the thread running the
+    // statement touches it.
+    std::chrono::steady_clock::time_point m_lockWaitSince;
 };
 
 } // namespace vantorel

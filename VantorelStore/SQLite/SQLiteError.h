@@ -17,6 +17,7 @@ class SQLiteError : public Error {
 public:
     // The primary result codes the store and the application tell apart.
     static constexpr std::int32_t permission = 3;     // SQLITE_PERM
+    static constexpr std::int32_t busy = 5;           // SQLITE_BUSY
     static constexpr std::int32_t readOnly = 8;       // SQLITE_READONLY
     static constexpr std::int32_t corrupt = 11;       // SQLITE_CORRUPT
     static constexpr std::int32_t constraint = 19;    // SQLITE_CONSTRAINT

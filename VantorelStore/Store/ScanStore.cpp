@@ -207,6 +207,7 @@ ScanStore::ScanStore(const std::string& path, std::shared_ptr<const Clock> clock
     : m_db(withPrivateDatabaseFile(path))
     , m_readers(path, m_db, m_writeMutex)
     , m_checkpointer(path)
+    , m_unrecordedFailures(path)
     , m_clock(std::move(clock))
     , m_makeID(std::move(makeID)) {
     migrate();
@@ -478,18 +479,37 @@ void ScanStore::failScan(const std::string& id, const std::string& error) {
     std::lock_guard lock(m_writeMutex);
     if (!isRunning(m_db, id))
         throw ScanStoreError::scanNotRunning(id);
-    m_db.run("UPDATE scans SET status = ?, error = ?, finished_at = ? WHERE id = ?",
-             {SQLiteValue::text(std::string(rawValue(ScanStatus::failed))),
-              SQLiteValue::text(error), StoredRows::dateValue(m_clock->now()),
-              SQLiteValue::text(id)});
+    try {
+        m_db.run("UPDATE scans SET status = ?, error = ?, finished_at = ? WHERE id = ?",
+                 {SQLiteValue::text(std::string(rawValue(ScanStatus::failed))),
+                  SQLiteValue::text(error), StoredRows::dateValue(m_clock->now()),
+                  SQLiteValue::text(id)});
+    } catch (const SQLiteError& failure) {
+        if (failure.code() != SQLiteError::busy)
+            throw;
+        // The process may be ending: kept where the next launch finds it.
+        m_unrecordedFailures.add(id, error);
+    }
 }
 
 std::int64_t ScanStore::markRunningScansInterrupted() {
     std::lock_guard lock(m_writeMutex);
-    return m_db.run("UPDATE scans SET status = ?, finished_at = ? WHERE status = ?",
-                    {SQLiteValue::text(std::string(rawValue(ScanStatus::interrupted))),
-                     StoredRows::dateValue(m_clock->now()),
-                     SQLiteValue::text(std::string(rawValue(ScanStatus::running)))});
+    std::int64_t changed = 0;
+    for (const auto& [id, error] : m_unrecordedFailures.kept())
+        changed += m_db.run(
+            "UPDATE scans SET status = ?, error = ?, finished_at = ? WHERE id = ? AND status = ?",
+            {SQLiteValue::text(std::string(rawValue(ScanStatus::failed))), SQLiteValue::text(error),
+             StoredRows::dateValue(m_clock->now()), SQLiteValue::text(id),
+             SQLiteValue::text(std::string(rawValue(ScanStatus::running)))});
+    m_unrecordedFailures.clear();
+    return changed + m_db.run("UPDATE scans SET status = ?, finished_at = ? WHERE status = ?",
+                              {SQLiteValue::text(std::string(rawValue(ScanStatus::interrupted))),
+                               StoredRows::dateValue(m_clock->now()),
+                               SQLiteValue::text(std::string(rawValue(ScanStatus::running)))});
+}
+
+void ScanStore::waitForWriteLockUntil(std::chrono::steady_clock::time_point deadline) {
+    m_db.waitForLocksUntil(deadline);
 }
 
 bool ScanStore::markScanInterrupted(const std::string& id) {

@@ -9,8 +9,8 @@
 // Every operation blocks until its statements are done, and throws
 // ScanStoreError for the cases it names, SQLiteError when a statement fails
 // (5 when another process holds the write lock past the 5-second busy
-// timeout), DecodeError when a stored document does not read back and
-// EncodeError when a record cannot be written. Each multi-row write is one
+// timeout, or the later deadline of waitForWriteLockUntil), DecodeError when a stored document does
+// not read back and EncodeError when a record cannot be written. Each multi-row write is one
 // transaction, rolled back on any failure, so a failed save leaves the
 // previous state whole.
 //
@@ -52,8 +52,10 @@
 #include <VantorelStore/Store/StoredFindings.h>
 #include <VantorelStore/Store/StoredPageViews.h>
 #include <VantorelStore/Store/StoredScanViews.h>
+#include <VantorelStore/Store/UnrecordedFailures.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -135,9 +137,18 @@ public:
                      const std::optional<JavaScriptDependency>& javaScriptDependency,
                      std::optional<InternalLinkGraph::Unquoted> linkGraph = std::nullopt);
     // Marks a running scan failed. Throws scanNotFound or scanNotRunning.
+    // When another process holds the write lock past the wait, the failure
+    // is kept beside the database (UnrecordedFailures) for
+    // markRunningScansInterrupted to record at the next launch.
     void failScan(const std::string& id, const std::string& error);
-    // Every scan still running becomes interrupted; returns how many did.
+    // Every scan still running becomes failed with its kept failure, or
+    // else interrupted; returns how many changed.
     std::int64_t markRunningScansInterrupted();
+    // From now on a write waits for another process's write lock until the
+    // deadline, where that is later than the usual five seconds: the
+    // application's end, whose saves should keep the scans' pages rather
+    // than fail. Returns at once, also while a write waits.
+    void waitForWriteLockUntil(std::chrono::steady_clock::time_point deadline);
     // The same for one scan: true when it was still running and now is
     // interrupted; false, changing nothing, for any other status or id.
     bool markScanInterrupted(const std::string& id);
@@ -436,6 +447,7 @@ private:
     SQLiteConnection m_db; // the one writing connection
     ReadConnections m_readers;
     WALCheckpointer m_checkpointer; // after a save, so the save need not copy the log
+    UnrecordedFailures m_unrecordedFailures;
     std::shared_ptr<const Clock> m_clock;
     IdentifierFunction m_makeID;
     std::mutex m_viewsMutex;

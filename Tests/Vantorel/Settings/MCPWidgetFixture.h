@@ -60,6 +60,7 @@ public:
     void start() override {}
     void stop() override {}
     void stop(std::function<void()> completion) override { completion(); }
+    void end() override {}
     void report(const MCPServerPhase& phase) const { m_onPhase(phase); }
 
 private:
@@ -84,7 +85,8 @@ struct MCPWidgetFixture {
         // Every finished tool call is counted on the main thread, as in the application.
         auto weak = controllerRef;
         auto tools = std::make_shared<ObservedToolHandler>(
-            std::make_shared<EmptyTools>(), [main = main, weak](const std::string& tool) {
+            std::make_shared<EmptyTools>(),
+            [main = main, weak](const std::string& tool, std::stop_token) {
                 main->post([weak, tool] {
                     if (auto controller = weak->lock())
                         controller->recordToolCall(tool);

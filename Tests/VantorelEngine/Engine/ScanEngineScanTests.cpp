@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -14,6 +16,7 @@
 namespace vantorel {
 namespace {
 
+using namespace std::chrono_literals;
 using ::testing::Contains;
 using testing::EngineFixture;
 using testing::keysOf;
@@ -265,6 +268,68 @@ TEST(ScanEngineScan, ASaveForARowNoLongerRunningStoresNothing) {
     EXPECT_EQ(record.error, std::nullopt);
     EXPECT_EQ(record.summary, std::nullopt);
     EXPECT_TRUE(fixture.store().pages(id).empty());
+}
+
+// Another program holds the database's write lock while the application
+// ends: the end's save waits for it well past the usual five seconds, and
+// the scan keeps the page it fetched.
+TEST(ScanEngineScan, TheEndsSaveWaitsForAWriteLockPastTheBusyTimeoutAndKeepsThePages) {
+    EngineFixture fixture;
+    fixture.server().route("/", page("Home", {"/slow"}));
+    fixture.holdRoute("/slow", page("Slow"));
+    fixture.routeGate().close();
+    ScanEngine& engine = fixture.engine();
+    const std::string id = fixture.start("/").record.id;
+    ASSERT_TRUE(fixture.routeGate().waitForArrivals(1));
+
+    SQLiteConnection holder(fixture.databasePath());
+    holder.execute("BEGIN IMMEDIATE");
+    auto ending = std::async(std::launch::async, [&] { engine.endScans(); });
+    EXPECT_EQ(ending.wait_for(6s), std::future_status::timeout) << "the save gave up";
+    holder.execute("ROLLBACK");
+    ending.get();
+
+    const ScanRecord record = fixture.store().scan(id);
+    EXPECT_EQ(record.status, ScanStatus::interrupted);
+    EXPECT_EQ(record.stopReason, "cancelled");
+    ASSERT_TRUE(record.summary);
+    EXPECT_EQ(record.summary->pagesAnalyzed, 1);
+}
+
+// Neither the save nor the failure can reach a database that another
+// program keeps locked: the failure is kept beside it, and the next launch
+// marks the scan failed with why, never leaving it running or silent.
+TEST(ScanEngineScan, AScanALockKeptFromBeingSavedReadsFailedWithWhyAtTheNextLaunch) {
+    EngineFixture fixture;
+    fixture.server().route("/", page("Home"));
+    fixture.holdRoute("/robots.txt", Reply::text("", "text/plain"));
+    fixture.routeGate().close();
+    ScanEngine& engine = fixture.engine();
+    const std::string id = fixture.start("/").record.id;
+    const auto kept = UnrecordedFailures::pathFor(fixture.databasePath());
+    ASSERT_TRUE(kept);
+    {
+        SQLiteConnection holder(fixture.databasePath());
+        holder.execute("BEGIN IMMEDIATE");
+        fixture.routeGate().open();
+        engine.waitForScan(id);
+        EXPECT_EQ(fixture.store().scan(id).status, ScanStatus::running);
+        EXPECT_TRUE(std::filesystem::exists(*kept));
+        holder.execute("ROLLBACK");
+    }
+    // As the next launch does; another row left running reads interrupted.
+    const Project project = fixture.store().project("http://other.example/");
+    const std::string other =
+        fixture.store().createScan(project.id, project.startURL, CrawlScope::host, 10, false).id;
+    fixture.quit();
+    ScanStore relaunched(fixture.databasePath(), std::make_shared<SystemClock>(),
+                         [] { return std::string("unused"); });
+    EXPECT_EQ(relaunched.markRunningScansInterrupted(), 2);
+    const ScanRecord record = relaunched.scan(id);
+    EXPECT_EQ(record.status, ScanStatus::failed);
+    EXPECT_EQ(record.error, std::string(ScanEngine::lockedSaveText));
+    EXPECT_EQ(relaunched.scan(other).status, ScanStatus::interrupted);
+    EXPECT_FALSE(std::filesystem::exists(*kept));
 }
 
 TEST(ScanEngineScan, AScanRowLeftRunningIsMarkedInterruptedOnlyWhenNothingLiveOwnsIt) {

@@ -2,6 +2,7 @@
 // the limit of scans that run or are being started.
 
 #include <Tests/VantorelEngine/Engine/EngineTesting.h>
+#include <VantorelCore/Site/SiteURL.h>
 #include <VantorelStore/SQLite/SQLiteError.h>
 
 #include <future>
@@ -162,6 +163,37 @@ TEST(ScanEngineStart, AFailedStartIsPassedToEveryCallerAndLeavesNoTrace) {
     SQLiteConnection(fixture.databasePath()).execute("DROP TRIGGER refuse_projects");
     const StartedScan again = fixture.start("/");
     EXPECT_FALSE(again.alreadyRunning);
+}
+
+// Once the application's end has begun nothing new starts, so nobody is
+// told of work the end would drop: a start already making its scan row
+// takes the row away again, and the end waits for it.
+TEST(ScanEngineStart, OnceTheEndBeginsNothingStartsAndNoRowTellsOfAScanThatNeverRan) {
+    EngineFixture fixture;
+    fixture.server().route("/", testing::page("Home"));
+    ScanEngine& engine = fixture.engine();
+    const std::string startURL = *SiteURL::normalizedString(fixture.url("/"));
+    fixture.store().project(startURL);
+    // The scan row's id: the start holds inside the row's creation.
+    fixture.idGate().close();
+    auto starting = std::async(std::launch::async, [&] { return fixture.start("/"); });
+    ASSERT_TRUE(fixture.idGate().waitForArrivals(2));
+
+    engine.beginEnd();
+    auto ending = std::async(std::launch::async, [&] { engine.endScans(); });
+    EXPECT_EQ(ending.wait_for(200ms), std::future_status::timeout);
+    fixture.idGate().open();
+    const ScanEngineError quitting = ScanEngineError::applicationQuitting();
+    EXPECT_EQ(errorOf<ScanEngineError>([&] { starting.get(); }), quitting);
+    ASSERT_EQ(ending.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(fixture.store().scans(std::nullopt, std::nullopt, 10).empty());
+
+    EXPECT_EQ(errorOf<ScanEngineError>([&] { fixture.start("/"); }), quitting);
+    EXPECT_EQ(errorOf<ScanEngineError>([&] { engine.inspect(fixture.url("/"), false); }), quitting);
+    EXPECT_EQ(
+        errorOf<ScanEngineError>([&] { engine.verify({fixture.url("/")}, std::nullopt, false); }),
+        quitting);
+    EXPECT_EQ(fixture.server().requests().size(), 0u);
 }
 
 } // namespace

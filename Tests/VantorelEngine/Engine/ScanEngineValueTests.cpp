@@ -24,6 +24,9 @@ TEST(ScanEngineError, EachCaseHasItsOneText) {
          "https://other.example/ is outside the scan's crawl scope."},
         {ScanEngineError::javaScriptRenderingUnavailable(),
          "JavaScript rendering is not available in this build."},
+        {ScanEngineError::applicationQuitting(),
+         "Vantorel is quitting, so it starts no new scans or fetches. Try again after Vantorel "
+         "has restarted."},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);

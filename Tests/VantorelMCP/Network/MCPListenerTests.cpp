@@ -3,6 +3,7 @@
 #include <VantorelCore/Text/Numbers.h>
 #include <VantorelMCP/Network/LoopbackPortProbe.h>
 #include <VantorelMCP/Network/MCPListener.h>
+#include <VantorelMCP/Network/MCPRequestWorkers.h>
 
 #include <arpa/inet.h>
 #include <functional>
@@ -502,6 +503,48 @@ TEST(MCPListener, StopClosesEverythingAndDropsPendingResponses) {
     running.tools().release();
     EXPECT_TRUE(waiting.closedByPeer());
     // Nothing listens any more (closed connections may linger in TIME_WAIT).
+    EXPECT_TRUE(LoopbackPortProbe::canBind(running.port(), true));
+}
+
+// The application's end: the call out is cancelled and still answered, as
+// its connection's last; a request that waited for a worker never reaches
+// the server; connections without a request out close; the port refuses
+// newcomers. end() returns once nothing of the listener is left working.
+TEST(MCPListener, EndingAnswersTheCallOutAndServesNothingMore) {
+    ListenerSetup setup;
+    // One worker, so that a second request waits behind the call out.
+    setup.workers = std::make_shared<MCPRequestWorkers>(1);
+    RunningListener running(setup);
+    RawHTTPClient idle(running.port());
+    const auto session = openSession(idle);
+    running.tools().hold();
+    RawHTTPClient calling(running.port());
+    calling.send(sessionRequest(session, "tools/call", listScans));
+    ASSERT_TRUE(running.tools().waitForHeldCalls(1));
+    RawHTTPClient waiting(running.port());
+    waiting.send(sessionRequest(session, "tools/call", listScans));
+    // Time for the listener to read it and hand it to the busy worker.
+    std::this_thread::sleep_for(200ms);
+
+    running.listener().end();
+    EXPECT_EQ(running.server().activeToolCalls(), 0);
+    EXPECT_EQ(running.tools().calls().size(), 1u);
+    const auto answer = calling.readResponse();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_NE(answer->body.find("stopped"), std::string::npos) << answer->body;
+    EXPECT_EQ(answer->headers.at("connection"), "close");
+    EXPECT_TRUE(calling.closedByPeer());
+    const auto refused = waiting.readResponse();
+    ASSERT_TRUE(refused) << "the waiting request was closed without an answer";
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_NE(refused->body.find(MCPListener::quittingText), std::string::npos) << refused->body;
+    EXPECT_TRUE(idle.closedByPeer());
+    EXPECT_TRUE(LoopbackPortProbe::canBind(running.port(), true));
+    // Ended, it ends no more and starts nothing.
+    running.listener().end();
+    running.listener().start();
+    std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(LoopbackPortProbe::canBind(running.port(), true));
 }
 

@@ -48,8 +48,9 @@ RunningListener::RunningListener(ListenerSetup setup)
     configuration.access = m_setup.access;
     m_server = std::make_shared<MCPServer>(configuration, m_setup.token,
                                            m_setup.tools ? m_setup.tools : m_tools);
-    m_listener = MCPListener::create(m_server, m_setup.listenPort, m_setup.access.bindScope(),
-                                     m_setup.limits, m_phases.handler(), m_setup.peerOwner);
+    m_listener =
+        MCPListener::create(m_server, m_setup.listenPort, m_setup.access.bindScope(),
+                            m_setup.limits, m_phases.handler(), m_setup.peerOwner, m_setup.workers);
     m_listener->start();
     if (const auto listening = m_phases.waitFor<MCPServerPhase::Listening>())
         m_port = listening->port;

@@ -54,6 +54,8 @@ struct ListenerSetup {
     MCPListener::PeerOwnerLookup peerOwner;
     // None: the scripted handler, `RunningListener::tools`.
     std::shared_ptr<MCPToolHandler> tools;
+    // None: the listener's own.
+    std::shared_ptr<MCPRequestWorkers> workers;
 
     // The real tools on a port of their own, as an agent reaches them.
     static ListenerSetup serving(std::shared_ptr<MCPToolHandler> tools);

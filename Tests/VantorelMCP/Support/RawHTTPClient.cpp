@@ -11,7 +11,7 @@
 
 namespace vantorel::testing {
 
-RawHTTPClient::RawHTTPClient(std::uint16_t port, bool ipv6) {
+RawHTTPClient::RawHTTPClient(std::uint16_t port, bool ipv6, IfRefused ifRefused) {
     const int family = ipv6 ? AF_INET6 : AF_INET;
     m_fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int result = -1;
@@ -28,7 +28,9 @@ RawHTTPClient::RawHTTPClient(std::uint16_t port, bool ipv6) {
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         result = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
-    EXPECT_EQ(result, 0) << "could not connect to port " << port;
+    if (ifRefused == IfRefused::fail) {
+        EXPECT_EQ(result, 0) << "could not connect to port " << port;
+    }
     if (result != 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -22,8 +22,13 @@ struct RawResponse {
 
 class RawHTTPClient {
 public:
-    // Connects to 127.0.0.1 (or ::1) at the port; fails the test if it cannot.
-    explicit RawHTTPClient(std::uint16_t port, bool ipv6 = false);
+    // What a refused connection means to the test.
+    enum class IfRefused { fail, allow };
+
+    // Connects to 127.0.0.1 (or ::1) at the port; fails the test if it
+    // cannot, unless a refusal is allowed (then not isConnected()).
+    explicit RawHTTPClient(std::uint16_t port, bool ipv6 = false,
+                           IfRefused ifRefused = IfRefused::fail);
     ~RawHTTPClient();
     RawHTTPClient(const RawHTTPClient&) = delete;
     RawHTTPClient& operator=(const RawHTTPClient&) = delete;

@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -20,6 +21,7 @@
 namespace vantorel {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::pumpUntil;
 using testing::RawHTTPClient;
 using testing::rawPost;
@@ -146,6 +148,51 @@ TEST_F(MCPControllerNetwork, ATokenRequirementAsTextNeverServesWithoutTheToken) 
     ASSERT_TRUE(reaches(*controller, listening(port))) << controller->statusText();
     EXPECT_EQ(statusOf(port), 401);
     EXPECT_EQ(statusOf(port, controller->token()->rawValue()), 200);
+}
+
+// The application's end waits for every request worker: also one that a
+// stop of the server left finishing a call that does not heed its stop, so
+// nothing the call uses goes before it.
+TEST_F(MCPControllerNetwork, TheEndWaitsForEveryRequestWorker) {
+    class Stubborn final : public MCPToolHandler {
+    public:
+        MCPToolResult callTool(const std::string&, const JSONValue::Object&,
+                               std::stop_token) override {
+            entered.set_value();
+            released.wait();
+            return {JSONValue::object({}), false};
+        }
+        std::promise<void> entered;
+        std::shared_future<void> released;
+    };
+    auto tools = std::make_shared<Stubborn>();
+    std::promise<void> release;
+    tools->released = release.get_future().share();
+    const std::uint16_t port = testing::unusedPort();
+    fixture.settings->write({{"mcp.port", std::int64_t{port}}});
+    MCPController::Services services = MCPController::Services::live(fixture.main);
+    services.localNetworkHosts = [] { return std::vector<std::string>{}; };
+    const auto controller =
+        MCPController::create(tools, fixture.keyring, fixture.settings, true, std::move(services));
+    controller->setEnabled(true);
+    ASSERT_TRUE(reaches(*controller, listening(port)));
+    RawHTTPClient client(port);
+    client.send(rawPost(port, initialize));
+    const auto session = client.readResponse();
+    ASSERT_TRUE(session);
+    client.send(testing::sessionPost(port, session->headers.at("mcp-session-id"), "tools/call",
+                                     R"({"name":"list_scans"})"));
+    ASSERT_EQ(tools->entered.get_future().wait_for(10s), std::future_status::ready);
+    controller->setEnabled(false);
+
+    auto ending = std::async(std::launch::async, [&] { controller->end(); });
+    EXPECT_EQ(ending.wait_for(300ms), std::future_status::timeout);
+    release.set_value();
+    EXPECT_EQ(ending.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(LoopbackPortProbe::canBind(port, true));
+    // Ended, it starts nothing.
+    controller->setEnabled(true);
+    EXPECT_FALSE(controller->hasListener());
 }
 
 } // namespace

@@ -311,6 +311,22 @@ TEST(MCPController, StartsOnLoopbackWithoutTheKeyringWhenNoTokenIsAsked) {
     EXPECT_EQ(listener->starts, 1);
 }
 
+TEST(MCPController, TheEndEndsTheListenerOnceAndNothingStartsAfterIt) {
+    ControllerFixture fixture;
+    auto controller = fixture.make();
+    controller->setEnabled(true);
+    const auto listener = fixture.listeners.last();
+    ASSERT_TRUE(listener);
+    controller->end();
+    EXPECT_EQ(listener->ends, 1);
+    EXPECT_FALSE(controller->hasListener());
+    controller->setEnabled(true);
+    controller->restart();
+    EXPECT_EQ(fixture.listeners.made.size(), 1u);
+    controller.reset();
+    EXPECT_EQ(listener->ends, 1);
+}
+
 TEST(MCPController, LoadsCreatesOrReplacesTheTokenInTheKeyring) {
     struct Case {
         std::optional<std::string> stored;

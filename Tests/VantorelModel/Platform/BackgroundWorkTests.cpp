@@ -58,5 +58,22 @@ TEST(MainThreadWait, ReturnsOnceTheTaskRanOrWasDropped) {
     EXPECT_FALSE(ran);
 }
 
+// A main thread that waits for the worker (the application's end) stops
+// it: the worker goes without the task having run.
+TEST(MainThreadWait, ReturnsOnAStopWithoutTheTask) {
+    ManualExecutor main;
+    std::stop_source stop;
+    std::atomic<bool> ran = false;
+    std::thread worker([&] {
+        runOnMainAndWait(
+            main, [&] { ran = true; }, stop.get_token());
+    });
+    while (main.queuedCount() == 0)
+        std::this_thread::yield();
+    stop.request_stop();
+    worker.join();
+    EXPECT_FALSE(ran);
+}
+
 } // namespace
 } // namespace vantorel

@@ -204,13 +204,13 @@ TEST(MCPConnectStepServer, AClientsToolCallThroughTheListenerConnects) {
     fixture.settings->write({{"mcp.port", std::int64_t{port}}});
     auto holder = std::make_shared<std::weak_ptr<MCPController>>();
     auto main = fixture.main;
-    auto tools = std::make_shared<ObservedToolHandler>(fixture.tools,
-                                                       [holder, main](const std::string& tool) {
-                                                           main->post([holder, tool] {
-                                                               if (auto controller = holder->lock())
-                                                                   controller->recordToolCall(tool);
-                                                           });
-                                                       });
+    auto tools = std::make_shared<ObservedToolHandler>(
+        fixture.tools, [holder, main](const std::string& tool, std::stop_token) {
+            main->post([holder, tool] {
+                if (auto controller = holder->lock())
+                    controller->recordToolCall(tool);
+            });
+        });
     MCPController::Services services = MCPController::Services::live(fixture.main);
     services.localNetworkHosts = [] { return std::vector<std::string>{}; };
     auto controller =

@@ -32,6 +32,7 @@ struct ControllerFixture {
             [this](std::uint16_t port) { return !takenPorts.contains(port); },
             [this] { return hosts; },
             keyringThread,
+            nullptr,
         };
         return MCPController::create(tools, keyring, store ? std::move(store) : settings,
                                      onboardingComplete, std::move(services));

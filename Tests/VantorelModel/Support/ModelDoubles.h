@@ -90,6 +90,7 @@ public:
         ++stops;
         completions.push_back(std::move(completion));
     }
+    void end() override { ++ends; }
 
     // As the real listener does: from its own thread, here the test's.
     void report(const MCPServerPhase& phase) const { onPhase(phase); }
@@ -105,6 +106,7 @@ public:
     MCPListener::PhaseHandler onPhase;
     int starts = 0;
     int stops = 0;
+    int ends = 0;
     std::vector<std::function<void()>> completions;
 };
 
