@@ -22,8 +22,10 @@
 namespace vantorel::testing {
 
 // Window managers of Debian that move the focus each in its own way when a
-// window closes: openbox gives it to the closed window's parent, xfwm4
-// (Xfce's) to the window it chooses, whatever its transient children.
+// window closes: openbox gives it to the closed window's parent; xfwm4
+// (Xfce's), when a dialog over a sheet closes, to the window below the
+// sheet, and it focuses a window only at a time no earlier than its own
+// last focus change.
 enum class WindowManager { openbox, xfwm4 };
 
 class RealDisplayTest : public ::testing::Test {
