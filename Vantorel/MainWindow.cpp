@@ -1,6 +1,7 @@
 #include <Vantorel/AppMenus.h>
 #include <Vantorel/Kit/BusySpinner.h>
 #include <Vantorel/Kit/DefaultAction.h>
+#include <Vantorel/Kit/DialogOwner.h>
 #include <Vantorel/Kit/PlainText.h>
 #include <Vantorel/MainWindow.h>
 #include <Vantorel/Onboarding/OnboardingView.h>
@@ -78,6 +79,8 @@ MainWindow::MainWindow(ScreenServices services, std::optional<std::string> start
     m_menus = new AppMenus(m_services.model, menuBar(), this);
     // Return presses the focused button on every screen of the window.
     new DefaultAction(this, nullptr);
+    // The keys go to a sheet open over the window whenever it is activated.
+    passActivationToDialogs(*this);
     setOpenSettings([this, services = m_services] { showSettingsWindow(services, this); });
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("windowToolBar"));
@@ -142,7 +145,7 @@ void MainWindow::showPage() {
         m_pages->setCurrentWidget(m_onboarding);
         break;
     case MainWindowState::Page::main: {
-        const bool afterOnboarding = m_onboarding && m_pages->currentWidget() == m_onboarding;
+        const bool arriving = m_pages->currentWidget() != m_mainView;
         if (!m_mainView) {
             m_mainView = new MainView(m_services, m_toolBar, {}, m_pages);
             m_mainView->sidebar()->mcpIndicator()->setOpenSettings(m_openSettings);
@@ -150,9 +153,10 @@ void MainWindow::showPage() {
         }
         m_pages->setCurrentWidget(m_mainView);
         m_mainView->render();
-        // The focus went with the onboarding's last step: the main view
-        // takes it, so that the keys act at once.
-        if (afterOnboarding)
+        // The focus was on the spinner's window or went with the
+        // onboarding's last step: the main view takes it, so that the keys
+        // act at once.
+        if (arriving)
             m_mainView->takeFocus();
         break;
     }

@@ -3,8 +3,10 @@
 // the focused button or row, and the default button only where the focused
 // control does not act on Return itself; a screen opens with its primary
 // action focused, and the focus follows into Issues and out of onboarding;
-// a dialog opened from a sheet or the settings window gives the keys back
-// to it when it closes; Tab leaves the tables and stops only where a focus
+// the window opens, and a website or screen that replaces the focused one
+// leaves, the focus where the arrows act; a dialog opened from a sheet or
+// the settings window gives the keys back to it when it closes, under
+// openbox and xfwm4; Tab leaves the tables and stops only where a focus
 // mark shows; Escape and Ctrl+W close the settings window; the sidebar's
 // cursor stands on the selected website, and Delete and the menu keys ask
 // to delete it.
@@ -56,6 +58,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -77,6 +80,12 @@ std::string name(const QWidget* widget) {
     const QString object = widget->objectName();
     return std::string(widget->metaObject()->className()) +
            (object.isEmpty() ? std::string() : " \"" + object.toStdString() + "\"");
+}
+
+// The title of the window that has the keyboard.
+std::string focusWindowTitle() {
+    const QWindow* window = QGuiApplication::focusWindow();
+    return window ? "\"" + window->title().toStdString() + "\"" : std::string("no window");
 }
 
 std::string page(const std::string& head, const std::string& body) {
@@ -160,13 +169,7 @@ public:
         QApplication::setCursorFlashTime(0);
         routeSite(site);
         fixture.fileSaver = saver;
-        model = fixture.make();
-        model->setOnboardingComplete(onboarded);
-        window = std::make_unique<MainWindow>(desktop.services(model));
-        saver->dialogs.setParentWindow(window.get());
-        window->show();
-        EXPECT_TRUE(activate(*window));
-        EXPECT_TRUE(processEventsUntil([&] { return window->hasLaunched(); }, 30000));
+        open(onboarded);
     }
     ~Desk() {
         delete SettingsWindow::current();
@@ -245,8 +248,26 @@ public:
         return shown<Screen>();
     }
 
-    // The New Scan sheet, open and active, with the site's address typed.
-    NewScanSheet* newScanWithAddress() {
+    // The application quit and started again on what it stored: a new
+    // model and main window, which the window manager activates while the
+    // model still loads, as it does on a start, and which then shows the
+    // websites.
+    void relaunch() {
+        window.reset();
+        model.reset();
+        auto worker = std::make_shared<WorkerPool>(1);
+        std::promise<void> loaded;
+        worker->run([held = loaded.get_future().share()] { held.wait(); });
+        fixture.background = worker;
+        open(true, [&] {
+            EXPECT_FALSE(window->hasLaunched());
+            loaded.set_value();
+        });
+    }
+
+    // The New Scan sheet, open and active, with the address (the site's
+    // unless given) typed.
+    NewScanSheet* newScanWithAddress(std::optional<std::string> address = std::nullopt) {
         model->setShowingNewScan(true);
         NewScanSheet* sheet = nullptr;
         EXPECT_TRUE(processEventsUntil([&] {
@@ -255,7 +276,8 @@ public:
         }));
         if (!sheet || !activate(*sheet))
             return nullptr;
-        QTest::keyClicks(sheet->form()->addressField(), QString::fromStdString(site.url("/")));
+        QTest::keyClicks(sheet->form()->addressField(),
+                         QString::fromStdString(address.value_or(site.url("/"))));
         return sheet;
     }
 
@@ -320,6 +342,20 @@ public:
         if (!settings || !activate(*settings))
             return nullptr;
         return settings;
+    }
+
+    // The model on the fixture's store and the main window over it, shown
+    // and active (then `onceActive` runs), and launched.
+    void open(bool onboarded, const std::function<void()>& onceActive = {}) {
+        model = fixture.make();
+        model->setOnboardingComplete(onboarded);
+        window = std::make_unique<MainWindow>(desktop.services(model));
+        saver->dialogs.setParentWindow(window.get());
+        window->show();
+        EXPECT_TRUE(activate(*window));
+        if (onceActive)
+            onceActive();
+        EXPECT_TRUE(processEventsUntil([&] { return window->hasLaunched(); }, 30000));
     }
 
     testing::LocalHTTPServer site;
@@ -675,9 +711,7 @@ std::vector<DialogCase> dialogCases() {
 // Each dialog opens over the window it was opened from and gives the
 // keyboard back to it when it closes, whatever the window manager does:
 // Tab and Escape act there, and then the menus of the main window.
-TEST_F(Keyboard, ADialogFromASheetOrTheSettingsGivesTheKeysBackToItWhenItCloses) {
-    if (reportedFromRealDisplay())
-        return;
+void expectEachDialogGivesTheKeysBack() {
     for (const DialogCase& c : dialogCases()) {
         SCOPED_TRACE(c.name);
         [&] {
@@ -703,22 +737,22 @@ TEST_F(Keyboard, ADialogFromASheetOrTheSettingsGivesTheKeysBackToItWhenItCloses)
             EXPECT_TRUE(owner->isVisible()) << "the window the dialog came from closed with it";
             ASSERT_TRUE(processEventsUntil(
                 [&] { return QGuiApplication::focusWindow() == owner->windowHandle(); }, 10000))
-                << "the keyboard went to "
-                << (QGuiApplication::focusWindow()
-                        ? QGuiApplication::focusWindow()->title().toStdString()
-                        : std::string("no window"));
+                << "the keyboard went to " << focusWindowTitle();
             const QWidget* before = QApplication::focusWidget();
             testing::pressOnDisplay(QStringLiteral("Tab"));
             EXPECT_TRUE(processEventsUntil([&] {
                 const QWidget* now = QApplication::focusWidget();
                 return now && now != before && owner->isAncestorOf(now);
             })) << "Tab does nothing";
+            const std::string ownerName = name(owner);
             testing::pressOnDisplay(QStringLiteral("Escape"));
             EXPECT_TRUE(processEventsUntil([&] { return !owner || !owner->isVisible(); }))
                 << "Escape leaves " << name(owner) << " open";
             ASSERT_TRUE(processEventsUntil(
                 [&] { return QGuiApplication::focusWindow() == desk.window->windowHandle(); },
-                10000));
+                10000))
+                << "the keyboard went to " << focusWindowTitle() << " when " << ownerName
+                << " closed";
             testing::pressOnDisplay(QStringLiteral("alt+f"));
             EXPECT_TRUE(processEventsUntil([] {
                 return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
@@ -727,6 +761,25 @@ TEST_F(Keyboard, ADialogFromASheetOrTheSettingsGivesTheKeysBackToItWhenItCloses)
                 menu->close();
         }();
     }
+}
+
+TEST_F(Keyboard, ADialogFromASheetOrTheSettingsGivesTheKeysBackToItWhenItCloses) {
+    if (reportedFromRealDisplay())
+        return;
+    expectEachDialogGivesTheKeysBack();
+}
+
+// Under xfwm4, which activates the window it chooses when a dialog closes:
+// the main window below a sheet, say, which the sheet blocks.
+class KeyboardUnderXfwm4 : public testing::RealDisplayTest {
+public:
+    static void SetUpTestSuite() { setUpTestSuiteUnder(testing::WindowManager::xfwm4); }
+};
+
+TEST_F(KeyboardUnderXfwm4, ADialogFromASheetOrTheSettingsGivesTheKeysBackToItWhenItCloses) {
+    if (reportedFromRealDisplay())
+        return;
+    expectEachDialogGivesTheKeysBack();
 }
 
 // When the agent connects, "Continue" takes the focus from the copy; the
@@ -892,6 +945,111 @@ TEST_F(Keyboard, TabLeavesTheTablesWhoseRowsTheArrowsWalk) {
             EXPECT_TRUE(reached);
             EXPECT_EQ(outside, std::vector<std::string>{})
                 << "the field comes after the table in the Tab order";
+        }();
+    }
+}
+
+// Where the focus is after the window opened, or after what had it gave
+// way to another website or screen: the control a user expects.
+struct FocusAfterCase {
+    const char* name;
+    // Brings the change about; gives the control that is to have the focus.
+    std::function<QWidget*(Desk&, const testing::LocalHTTPServer& other)> change;
+};
+
+QWidget* websiteList(const Desk& desk) {
+    return desk.window->mainView()->sidebar()->list();
+}
+
+// The New Scan sheet adds the other site while the screen's table has the focus.
+QWidget* newWebsiteFrom(Desk& desk, const testing::LocalHTTPServer& other,
+                        const TableScreen& screen) {
+    desk.scan(desk.site.url("/"));
+    if (!screen.open(desk) || !focusByTab(screen.table(desk)))
+        return nullptr;
+    NewScanSheet* sheet = desk.newScanWithAddress(other.url("/"));
+    if (!sheet || !focusByTab(sheet->form()->addressField()))
+        return nullptr;
+    press(Qt::Key_Return);
+    EXPECT_TRUE(processEventsUntil([&] { return !desk.window->newScan()->sheet(); }, 10000))
+        << "the sheet stays open";
+    EXPECT_TRUE(processEventsUntil([&] { return desk.model->projects().size() == 2; }, 30000));
+    return websiteList(desk);
+}
+
+std::vector<FocusAfterCase> focusAfterCases() {
+    return {
+        {"the window opened again: the selected website",
+         [](Desk& desk, const testing::LocalHTTPServer& other) -> QWidget* {
+             desk.scan(desk.site.url("/"));
+             desk.scan(other.url("/"));
+             desk.relaunch();
+             return websiteList(desk);
+         }},
+        {"New Scan added a website while Issues had the focus: the new website",
+         [](Desk& desk, const testing::LocalHTTPServer& other) {
+             return newWebsiteFrom(desk, other, tableScreens()[0]);
+         }},
+        {"New Scan added a website while Pages had the focus: the new website",
+         [](Desk& desk, const testing::LocalHTTPServer& other) {
+             return newWebsiteFrom(desk, other, tableScreens()[1]);
+         }},
+        {"the Overview in place of a focused Issues table: the selected website",
+         [](Desk& desk, const testing::LocalHTTPServer& other) -> QWidget* {
+             desk.scan(desk.site.url("/"));
+             desk.scan(other.url("/"));
+             if (!focusByTab(desk.showSection<IssuesScreen>(AppModel::Section::issues)->table()))
+                 return nullptr;
+             desk.model->setSection(AppModel::Section::overview);
+             EXPECT_TRUE(processEventsUntil([&] { return desk.shown<OverviewScreen>(); }));
+             return websiteList(desk);
+         }},
+        {"Pages in place of a focused Issues table: the pages table",
+         [](Desk& desk, const testing::LocalHTTPServer&) -> QWidget* {
+             desk.scan(desk.site.url("/"));
+             if (!focusByTab(desk.showSection<IssuesScreen>(AppModel::Section::issues)->table()))
+                 return nullptr;
+             return desk.showSection<PagesScreen>(AppModel::Section::pages)->table();
+         }},
+    };
+}
+
+// The arrows act at once, without a Tab or a click first: the focus is on
+// the control, in the window that has the keyboard, and Down or Up moves
+// its current row (the sidebar's selects that website).
+TEST_F(Keyboard, TheWindowOpensAndAReplacedScreenLeavesTheFocusWhereTheArrowsAct) {
+    if (reportedFromRealDisplay())
+        return;
+    for (const FocusAfterCase& c : focusAfterCases()) {
+        SCOPED_TRACE(c.name);
+        [&] {
+            testing::LocalHTTPServer other;
+            routeSite(other);
+            Desk desk(true);
+            QWidget* expected = c.change(desk, other);
+            ASSERT_NE(expected, nullptr) << "the change did not come about";
+            auto* view = qobject_cast<QAbstractItemView*>(expected);
+            ASSERT_NE(view, nullptr);
+            // The list follows the model on its next redraw.
+            ASSERT_TRUE(processEventsUntil([&] { return view->model()->rowCount() >= 2; }))
+                << view->model()->rowCount() << " rows";
+            ASSERT_TRUE(processEventsUntil(
+                [&] {
+                    return QGuiApplication::focusWindow() == desk.window->windowHandle() &&
+                           QApplication::focusWidget() == expected;
+                },
+                10000))
+                << name(QApplication::focusWidget()) << " has the focus, in " << focusWindowTitle();
+            const int row = view->currentIndex().row();
+            const std::optional<std::string> selected = desk.model->selectedProjectID();
+            testing::pressOnDisplay(QString::fromLatin1(row > 0 ? "Up" : "Down"));
+            EXPECT_TRUE(processEventsUntil([&] { return view->currentIndex().row() != row; }))
+                << "the arrow does nothing";
+            if (expected == websiteList(desk)) {
+                EXPECT_TRUE(processEventsUntil([&] {
+                    return desk.model->selectedProjectID() != selected;
+                })) << "the cursor moved, the selection did not";
+            }
         }();
     }
 }

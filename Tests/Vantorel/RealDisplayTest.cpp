@@ -34,8 +34,8 @@ namespace vantorel::testing {
 namespace {
 
 constexpr const char* server = "/usr/bin/Xvfb";
-constexpr const char* windowManager = "/usr/bin/openbox";
 constexpr const char* keySender = "/usr/bin/xdotool";
+constexpr const char* sessionBus = "/usr/bin/dbus-daemon";
 // Wide and tall enough for the largest window size the tests show, with its frame.
 constexpr const char* screen = "1920x1200x24";
 constexpr auto startLimit = std::chrono::seconds(30);
@@ -43,6 +43,25 @@ constexpr auto runLimit = std::chrono::seconds(900);
 
 bool onRealDisplay() {
     return qgetenv("QT_QPA_PLATFORM") == "xcb";
+}
+
+// How a window manager runs on the test's display.
+struct ManagerProgram {
+    const char* name;
+    std::vector<std::string> arguments;
+    // It reads its settings from xfconf over a session bus of its own.
+    bool needsSessionBus;
+};
+
+ManagerProgram managerProgram(WindowManager manager) {
+    switch (manager) {
+    case WindowManager::openbox:
+        return {"openbox", {"/usr/bin/openbox", "--sm-disable"}, false};
+    case WindowManager::xfwm4:
+        // Without a compositor, which Xvfb's frame buffer does not need.
+        return {"xfwm4", {"/usr/bin/xfwm4", "--compositor=off", "--sm-client-disable"}, true};
+    }
+    return {};
 }
 
 // A program that runs beside the tests until the suite ends; it goes with
@@ -101,9 +120,10 @@ std::string fileText(const std::filesystem::path& path) {
     return out.str();
 }
 
-// The line Xvfb writes on the descriptor it was given once it takes
-// connections: the number of the display it found free.
-std::optional<std::string> displayNumber(int descriptor, const BackgroundProgram& program) {
+// The line a program writes on the descriptor it was given once it takes
+// connections: the number of the display Xvfb found free, the address of a
+// session bus.
+std::optional<std::string> announcedLine(int descriptor, const BackgroundProgram& program) {
     const auto deadline = std::chrono::steady_clock::now() + startLimit;
     std::string number;
     while (std::chrono::steady_clock::now() < deadline && !program.hasEnded()) {
@@ -128,11 +148,11 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// A window manager is ready once it owns the screen's manager selection
-// and has named its check window on the root window, as ICCCM and EWMH
-// have it: then it takes new windows and gives them the focus.
-bool windowManagerIsReady(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t selection,
-                          xcb_atom_t check) {
+// A window manager announces itself as ICCCM and EWMH have it: it owns the
+// screen's manager selection and names its check window on the root
+// window.
+bool windowManagerAnnounced(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t selection,
+                            xcb_atom_t check) {
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection),
                                       nullptr),
@@ -147,6 +167,21 @@ bool windowManagerIsReady(xcb_connection_t* connection, xcb_window_t root, xcb_a
     return property && xcb_get_property_value_length(property.get()) > 0;
 }
 
+bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window),
+                                        nullptr),
+        &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// A window manager is ready once it has announced itself and then framed
+// and shown a window of ours: it announces itself early in its start, and
+// a window mapped before it reads requests may wait in its queue until
+// something else reaches it. On a loaded machine openbox left a test's
+// first window there, never shown, so the window never became active. Each
+// try maps the probe again, which reaches a manager that has not read the
+// request before.
 bool waitForWindowManager(const std::string& display, const BackgroundProgram& program) {
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(connection)) {
@@ -157,12 +192,28 @@ bool waitForWindowManager(const std::string& display, const BackgroundProgram& p
     const xcb_atom_t selection = atom(connection, "WM_S0");
     const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
     const auto deadline = std::chrono::steady_clock::now() + startLimit;
-    bool ready = false;
-    while (!(ready = windowManagerIsReady(connection, root, selection, check)) &&
-           std::chrono::steady_clock::now() < deadline && !program.hasEnded())
+    const auto waiting = [&] {
+        return std::chrono::steady_clock::now() < deadline && !program.hasEnded();
+    };
+    bool announced = false;
+    while (!(announced = windowManagerAnnounced(connection, root, selection, check)) && waiting())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool managed = false;
+    if (announced) {
+        const xcb_window_t probe = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 16, 16, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        while (!managed && waiting()) {
+            xcb_map_window(connection, probe);
+            xcb_flush(connection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            managed = isViewable(connection, probe);
+        }
+        xcb_destroy_window(connection, probe);
+        xcb_flush(connection);
+    }
     xcb_disconnect(connection);
-    return ready;
+    return managed;
 }
 
 // One test's result on the real display.
@@ -175,6 +226,7 @@ struct Outcome {
 struct SuiteRun {
     std::unique_ptr<TemporaryDirectory> folder;
     std::unique_ptr<BackgroundProgram> server;
+    std::unique_ptr<BackgroundProgram> bus;
     std::unique_ptr<BackgroundProgram> windowManager;
     // Why the tests could not run there, if they could not.
     std::string problem;
@@ -220,39 +272,69 @@ std::map<std::string, Outcome> outcomes(const std::filesystem::path& report) {
     return found;
 }
 
-void startAndRun(SuiteRun& run) {
-    for (const char* program : {server, windowManager, keySender}) {
-        if (access(program, X_OK) != 0) {
-            run.problem = std::string(program) + " is missing: run scripts/bootstrap test";
+// A program started with descriptor 3 for the line it announces itself
+// with, and that line.
+std::optional<std::string> startAnnounced(std::unique_ptr<BackgroundProgram>& program,
+                                          const std::vector<std::string>& arguments,
+                                          const std::map<std::string, std::string>& environment,
+                                          const std::filesystem::path& log) {
+    std::array<int, 2> announcement{};
+    if (pipe2(announcement.data(), O_CLOEXEC) != 0)
+        return std::nullopt;
+    program = std::make_unique<BackgroundProgram>(arguments, environment, log, announcement[1]);
+    close(announcement[1]);
+    std::optional<std::string> line = announcedLine(announcement[0], *program);
+    close(announcement[0]);
+    return line;
+}
+
+void startAndRun(SuiteRun& run, WindowManager manager) {
+    const ManagerProgram managerRun = managerProgram(manager);
+    std::vector<std::string> needed{server, managerRun.arguments.front(), keySender};
+    if (managerRun.needsSessionBus)
+        needed.push_back(sessionBus);
+    for (const std::string& program : needed) {
+        if (access(program.c_str(), X_OK) != 0) {
+            run.problem = program + " is missing: run scripts/bootstrap test";
             return;
         }
     }
     run.folder = std::make_unique<TemporaryDirectory>();
     const std::filesystem::path folder = run.folder->path();
 
-    std::array<int, 2> displayPipe{};
-    if (pipe2(displayPipe.data(), O_CLOEXEC) != 0) {
-        run.problem = "no pipe";
-        return;
-    }
-    run.server = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{server, "-displayfd", "3", "-screen", "0", screen, "-nolisten",
-                                 "tcp"},
-        std::map<std::string, std::string>{}, folder / "Xvfb.log", displayPipe[1]);
-    close(displayPipe[1]);
-    const std::optional<std::string> number = displayNumber(displayPipe[0], *run.server);
-    close(displayPipe[0]);
+    const std::optional<std::string> number = startAnnounced(
+        run.server, {server, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+        folder / "Xvfb.log");
     if (!number) {
         run.problem = "Xvfb did not start: " + fileText(folder / "Xvfb.log");
         return;
     }
     const std::string display = ":" + *number;
 
-    run.windowManager = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{windowManager, "--sm-disable"},
-        std::map<std::string, std::string>{{"DISPLAY", display}}, folder / "openbox.log");
+    // The window manager (and the settings daemon its bus starts) keeps
+    // its settings in the suite's folder, and reaches no accessibility bus.
+    std::map<std::string, std::string> managerEnvironment{
+        {"DISPLAY", display},
+        {"XDG_CONFIG_HOME", (folder / "config").string()},
+        {"NO_AT_BRIDGE", "1"}};
+    if (managerRun.needsSessionBus) {
+        // A bus of its own, which starts xfconfd when asked and ends it
+        // with the suite.
+        const std::optional<std::string> address =
+            startAnnounced(run.bus, {sessionBus, "--session", "--nofork", "--print-address=3"},
+                           managerEnvironment, folder / "dbus.log");
+        if (!address) {
+            run.problem = "the session bus did not start: " + fileText(folder / "dbus.log");
+            return;
+        }
+        managerEnvironment["DBUS_SESSION_BUS_ADDRESS"] = *address;
+    }
+    const std::filesystem::path managerLog = folder / (std::string(managerRun.name) + ".log");
+    run.windowManager =
+        std::make_unique<BackgroundProgram>(managerRun.arguments, managerEnvironment, managerLog);
     if (!waitForWindowManager(display, *run.windowManager)) {
-        run.problem = "openbox did not take the display: " + fileText(folder / "openbox.log");
+        run.problem =
+            std::string(managerRun.name) + " did not take the display: " + fileText(managerLog);
         return;
     }
 
@@ -270,15 +352,20 @@ void startAndRun(SuiteRun& run) {
 } // namespace
 
 void RealDisplayTest::SetUpTestSuite() {
+    setUpTestSuiteUnder(WindowManager::openbox);
+}
+
+void RealDisplayTest::setUpTestSuiteUnder(WindowManager manager) {
     if (onRealDisplay())
         return;
-    startAndRun(suiteRun());
+    startAndRun(suiteRun(), manager);
 }
 
 void RealDisplayTest::TearDownTestSuite() {
     SuiteRun& run = suiteRun();
-    // The window manager first, while its display is still there.
+    // The window manager first, while its display and its bus are still there.
     run.windowManager.reset();
+    run.bus.reset();
     run.server.reset();
     run = SuiteRun();
 }

@@ -1,9 +1,40 @@
 #include <Vantorel/Kit/DialogOwner.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace vantorel {
+
+namespace {
+
+class ActivationPasser final : public QObject {
+public:
+    explicit ActivationPasser(QWidget& window)
+        : QObject(&window)
+        , m_window(window) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::WindowActivate) {
+            // On the next turn, once Qt has finished with the activation.
+            QTimer::singleShot(0, this, [this] {
+                QWidget* over = dialogOwner(&m_window);
+                if (over != &m_window && m_window.isActiveWindow())
+                    over->activateWindow();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+} // namespace
 
 QWidget* dialogOwner(QWidget* window) {
     if (!window)
@@ -16,6 +47,10 @@ QWidget* dialogOwner(QWidget* window) {
             return modal;
     }
     return window;
+}
+
+void passActivationToDialogs(QWidget& window) {
+    new ActivationPasser(window);
 }
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #include <Vantorel/Kit/ContainerScrollArea.h>
 #include <Vantorel/Kit/DefaultAction.h>
+#include <Vantorel/Kit/DialogOwner.h>
 #include <Vantorel/Kit/Icons.h>
 #include <Vantorel/Kit/WindowPlacement.h>
 #include <Vantorel/Settings/AboutView.h>
@@ -56,6 +57,8 @@ SettingsWindow::SettingsWindow(ScreenServices services, QWidget* parent)
 
     // Return presses the focused button (Apply, say) on every tab.
     new DefaultAction(this, nullptr);
+    // The keys go to a question open over the window whenever it is activated.
+    passActivationToDialogs(*this);
     // Ctrl+W closes the window as its close button does, from any control.
     auto* closeWindow = new QAction(this);
     closeWindow->setShortcuts(QKeySequence::Close);

@@ -63,11 +63,18 @@ MainView::MainView(ScreenServices services, QToolBar* toolBar, ScreenHost::Facto
 
 void MainView::render() {
     const std::optional<Project> shown = AppCommands(m_services.model).selectedProject();
-    if (m_detail && (!shown || m_detail->project().id != shown->id))
+    // The window's focus, also while a sheet over it has the keyboard: the
+    // control it goes back to.
+    const QWidget* focused = window()->focusWidget();
+    bool focusLeft = false;
+    if (m_detail && (!shown || m_detail->project().id != shown->id)) {
+        focusLeft = focused && m_detail->isAncestorOf(focused);
         delete m_detail;
+    }
     if (shown && !m_detail) {
         m_detail = new ProjectDetailView(m_services, *shown, m_toolBar, m_factory, m_detailColumn);
         m_detailColumn->addWidget(m_detail);
+        connect(m_detail->screenHost(), &ScreenHost::focusLeft, this, &MainView::takeFocus);
     }
     // Shown without a website too: the columns keep their place.
     if (m_toolBar)
@@ -80,6 +87,8 @@ void MainView::render() {
         if (QWidget* top = window(); top && top != this)
             top->setWindowTitle(QString::fromUtf8(MainWindowState::windowTitle));
     }
+    if (focusLeft)
+        takeFocus();
 }
 
 void MainView::takeFocus() {

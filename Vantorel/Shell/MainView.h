@@ -35,8 +35,9 @@ public:
 
     void render();
     // For a window whose focus went with what it showed before (the
-    // onboarding's last step): the shown screen's own control, else the
-    // list of websites.
+    // spinner of the launch, the onboarding's last step, the website or
+    // screen shown before): the shown screen's own control, else the list
+    // of websites, where the selected one is the list's current row.
     void takeFocus();
 
 private:

@@ -29,10 +29,10 @@ void ScreenHost::show(AppModel::Section section, const Project& project, const S
     m_scan = scan;
     m_screen = m_factory(section, m_services, project, scan, this);
     layout()->addWidget(m_screen);
-    // The focus stays in the screens, rather than falling to the sidebar
-    // with the screen it was in.
-    if (hadFocus)
-        focusScreen();
+    // The focus stays in the screens, rather than going with the screen it
+    // was in.
+    if (hadFocus && !focusScreen())
+        emit focusLeft();
 }
 
 bool ScreenHost::focusScreen() {

@@ -4,7 +4,9 @@
 // the website and the section stay the same and hands it a changed scan
 // (a rescan that finished, another scan pinned), so the screen's filters,
 // sort order and selection survive; another website or section builds a
-// new screen, which takes the focus when the one it replaces had it.
+// new screen, which takes the focus when the one it replaces had it, or,
+// when it names no control of its own, says that the focus went with the
+// old one (focusLeft).
 
 #include <Vantorel/Kit/ResultScreen.h>
 #include <Vantorel/Kit/ScreenServices.h>
@@ -33,6 +35,11 @@ public:
     // The shown screen's own control takes the focus, if it names one;
     // gives whether it did.
     bool focusScreen();
+
+signals:
+    // The focused screen was replaced by one that names no control to
+    // focus: the focus went with it.
+    void focusLeft();
 
 private:
     ScreenServices m_services;

@@ -56,6 +56,7 @@ MCPController::MCPController(std::shared_ptr<MCPToolHandler> tools,
     m_policy.port = port && MCPAccessPolicy::validPorts.contains(*port)
                         ? static_cast<std::uint16_t>(*port)
                         : MCPServerDefaults::port;
+    m_agentsPort = m_policy.port;
     // Whatever was written there, the user meant to choose: the strict side.
     const auto unreadable = m_defaults->unreadableSettings();
     const bool authUnreadable =
@@ -278,6 +279,8 @@ void MCPController::restart() {
 void MCPController::listenerPhaseChanged(const MCPServerPhase& phase, std::int64_t generation) {
     if (generation != m_generation)
         return;
+    if (const auto* listening = std::get_if<MCPServerPhase::Listening>(&phase.value))
+        m_agentsPort = listening->port;
     update(m_state, phase, Property::state);
     const auto* inUse = std::get_if<MCPServerPhase::PortInUse>(&phase.value);
     if (!inUse)

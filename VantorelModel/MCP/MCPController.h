@@ -158,6 +158,10 @@ public:
     bool isEnabled() const { return m_isEnabled; }
     const MCPAccessPolicy& policy() const { return m_policy; }
     std::optional<std::uint16_t> suggestedPort() const { return m_suggestedPort; }
+    // The port the user's agents are set up for, as far as this launch
+    // knows: the one the server last listened on, else the stored one it
+    // started with. A port typed since that another app holds is not it.
+    std::uint16_t agentsPort() const { return m_agentsPort; }
     const std::optional<MCPAccessToken>& token() const { return m_token; }
     const std::shared_ptr<MCPServer>& server() const { return m_server; }
     bool hasListener() const { return m_listener != nullptr; }
@@ -256,6 +260,7 @@ private:
     bool m_isEnabled = false;
     MCPAccessPolicy m_policy;
     std::optional<std::uint16_t> m_suggestedPort;
+    std::uint16_t m_agentsPort = 0;
     std::optional<MCPAccessToken> m_token;
     std::shared_ptr<MCPServer> m_server;
     std::shared_ptr<MCPListenerControl> m_listener;

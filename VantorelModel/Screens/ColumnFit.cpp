@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace vantorel::ColumnFit {
 
@@ -27,52 +28,71 @@ std::vector<int> asInts(const std::vector<std::int64_t>& values) {
 
 std::vector<int> fittedWidths(std::vector<Bounds> columns, int available) {
     std::int64_t widestIdeal = 0;
-    for (Bounds& column : columns) {
+    // How far each column grows while the width is shared: its maximum, or
+    // what its texts need. Only a column that takes the rest goes beyond
+    // that with the rest.
+    std::vector<std::optional<std::int64_t>> limits;
+    for (const Bounds& column : columns) {
         widestIdeal = std::max<std::int64_t>(widestIdeal, column.ideal);
-        // What the texts need bounds the column like a maximum.
+        std::optional<std::int64_t> limit = column.maximum;
         if (column.needed) {
-            const int needed = std::max(*column.needed, column.minimum);
-            column.maximum = std::min(column.maximum.value_or(needed), needed);
+            const std::int64_t needed = std::max(*column.needed, column.minimum);
+            limit = std::min(limit.value_or(needed), needed);
         }
+        limits.push_back(limit);
     }
-    // What each column has before the others grow (its common width), and
-    // what it grows to before the rest is handed out.
+    // What each column has before the others grow: its common width.
     std::vector<std::int64_t> minimums;
     std::vector<std::int64_t> floors;
-    std::vector<std::int64_t> targets;
     std::int64_t minimumSum = 0;
-    std::int64_t targetSum = 0;
-    for (const Bounds& column : columns) {
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+        const Bounds& column = columns[index];
         std::int64_t floor = column.minimum;
-        if (column.common) {
+        if (column.common)
             floor = std::max<std::int64_t>(
                 floor,
-                std::min<std::int64_t>(*column.common, column.maximum.value_or(*column.common)));
-        }
-        std::int64_t target = column.ideal > 0 ? column.ideal : widestIdeal;
-        if (column.maximum)
-            target = std::min<std::int64_t>(target, *column.maximum);
-        target = std::max(target, floor);
+                std::min<std::int64_t>(*column.common, limits[index].value_or(*column.common)));
         minimums.push_back(column.minimum);
         floors.push_back(floor);
-        targets.push_back(target);
         minimumSum += column.minimum;
-        targetSum += target;
     }
     if (available <= minimumSum)
         return asInts(minimums);
 
-    // The common widths that fit, each whole, in their order.
+    // Each whole where it fits, in this order: the common widths of the
+    // columns whose texts tell rows apart, what the texts of a column that
+    // takes the rest need (a broken link's address, which tells its row
+    // apart too), then the other columns' common widths.
     std::vector<std::int64_t> widths = minimums;
     std::int64_t spare = available - minimumSum;
-    for (const bool apart : {true, false}) {
-        for (std::size_t index = 0; index < columns.size(); ++index) {
-            const std::int64_t wanted = floors[index] - minimums[index];
-            if (columns[index].tellsRowsApart == apart && wanted <= spare) {
-                widths[index] = floors[index];
-                spare -= wanted;
-            }
+    const auto giveWhole = [&](std::size_t index, std::int64_t width) {
+        if (width > widths[index] && width - widths[index] <= spare) {
+            spare -= width - widths[index];
+            widths[index] = width;
         }
+    };
+    for (std::size_t index = 0; index < columns.size(); ++index)
+        if (columns[index].tellsRowsApart)
+            giveWhole(index, floors[index]);
+    for (std::size_t index = 0; index < columns.size(); ++index)
+        if (columns[index].takesRest && columns[index].needed)
+            giveWhole(index, *limits[index]);
+    for (std::size_t index = 0; index < columns.size(); ++index)
+        if (!columns[index].tellsRowsApart)
+            giveWhole(index, floors[index]);
+
+    // What each column grows to before the rest is handed out: its ideal
+    // (a column without one counts as wide as the widest there), within
+    // its limit, and at least its common width and what it has.
+    std::vector<std::int64_t> targets;
+    std::int64_t targetSum = 0;
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+        std::int64_t target = columns[index].ideal > 0 ? columns[index].ideal : widestIdeal;
+        if (limits[index])
+            target = std::min(target, *limits[index]);
+        target = std::max({target, floors[index], widths[index]});
+        targets.push_back(target);
+        targetSum += target;
     }
 
     if (available < targetSum) {
@@ -99,6 +119,9 @@ std::vector<int> fittedWidths(std::vector<Bounds> columns, int available) {
         return asInts(widths);
     }
 
+    // The rest: to the columns that take it; without one, to the columns
+    // that neither a maximum nor their texts bound, in proportion to their
+    // ideals.
     widths = targets;
     std::vector<std::size_t> growing;
     for (std::size_t index = 0; index < columns.size(); ++index)
@@ -106,7 +129,7 @@ std::vector<int> fittedWidths(std::vector<Bounds> columns, int available) {
             growing.push_back(index);
     if (growing.empty()) {
         for (std::size_t index = 0; index < columns.size(); ++index)
-            if (!columns[index].maximum)
+            if (!limits[index])
                 growing.push_back(index);
     }
     if (growing.empty())

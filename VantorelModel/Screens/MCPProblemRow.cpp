@@ -13,18 +13,21 @@ constexpr const char* tryAgain = "Try Again";
 
 std::optional<MCPProblemRow> MCPProblemRow::make(const std::optional<std::string>& tokenError,
                                                  const MCPServerPhase& state,
-                                                 std::optional<std::uint16_t> suggestedPort) {
+                                                 std::optional<std::uint16_t> suggestedPort,
+                                                 std::uint16_t agentsPort) {
     if (tokenError)
         return MCPProblemRow{*tokenError, true, tryAgain, Action::restart, 0};
     if (const auto* inUse = std::get_if<MCPServerPhase::PortInUse>(&state.value)) {
         const std::string port = std::to_string(inUse->port);
         if (suggestedPort) {
-            return MCPProblemRow{"Another app is using port " + port +
-                                     ". After switching, copy the configuration again; agents "
-                                     "set up for port " +
-                                     port + " stop reaching Vantorel.",
-                                 false, "Use Port " + std::to_string(*suggestedPort),
-                                 Action::usePort, *suggestedPort};
+            std::string message = "Another app is using port " + port + ".";
+            if (*suggestedPort != agentsPort)
+                message += " After switching, copy the configuration again; agents set up for "
+                           "port " +
+                           std::to_string(agentsPort) + " stop reaching Vantorel.";
+            return MCPProblemRow{std::move(message), false,
+                                 "Use Port " + std::to_string(*suggestedPort), Action::usePort,
+                                 *suggestedPort};
         }
         return MCPProblemRow{"Another app is using port " + port +
                                  ", and no nearby port is free. Quit the other app, then try "
@@ -37,7 +40,7 @@ std::optional<MCPProblemRow> MCPProblemRow::make(const std::optional<std::string
 }
 
 std::optional<MCPProblemRow> MCPProblemRow::of(const MCPController& mcp) {
-    return make(mcp.tokenError(), mcp.state(), mcp.suggestedPort());
+    return make(mcp.tokenError(), mcp.state(), mcp.suggestedPort(), mcp.agentsPort());
 }
 
 bool MCPProblemRow::offersConfiguration(const MCPServerPhase& state) {

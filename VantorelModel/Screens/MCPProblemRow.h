@@ -32,9 +32,13 @@ struct MCPProblemRow {
 
     // The first case that applies, in this order: a token error, a taken
     // port with a free one nearby, a taken port without one, a failed start.
+    // A move to the suggested port leaves behind the agents set up for
+    // `agentsPort` (the taken one, unless the user just typed that), unless
+    // it moves back to theirs.
     static std::optional<MCPProblemRow> make(const std::optional<std::string>& tokenError,
                                              const MCPServerPhase& state,
-                                             std::optional<std::uint16_t> suggestedPort);
+                                             std::optional<std::uint16_t> suggestedPort,
+                                             std::uint16_t agentsPort);
     static std::optional<MCPProblemRow> of(const MCPController& mcp);
 
     // Whether the screens offer the configuration (shown as usable, copied)

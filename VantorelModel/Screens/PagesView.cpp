@@ -207,9 +207,9 @@ const PagesHeader& pagesHeader(PagesColumn column) {
          .idealWidth = 64,
          .maximumWidth = 80},
         // Paths share their start and are cut in the middle; the title is
-        // read whole, so it has the wider ideal.
+        // read whole, so it has the wider ideal and the rest of the width.
         {.title = "URL", .minimumWidth = 100, .idealWidth = 240, .tellsRowsApart = true},
-        {.title = "Title", .minimumWidth = 120, .idealWidth = 300},
+        {.title = "Title", .minimumWidth = 120, .idealWidth = 300, .takesRest = true},
         {.title = "Issues",
          .numeric = true,
          .minimumWidth = 50,

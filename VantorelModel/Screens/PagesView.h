@@ -108,6 +108,8 @@ struct PagesHeader {
     // Its texts tell rows apart (the paths): the column has its common
     // width before the others grow (ColumnFit).
     bool tellsRowsApart = false;
+    // It has the width the others leave (the title).
+    bool takesRest = false;
 };
 const PagesHeader& pagesHeader(PagesColumn column);
 

@@ -546,6 +546,98 @@ TEST(WindowSizes, TablesFitTheCommonPathsAndTheAddressesABrokenLinkNames) {
     }
 }
 
+// A small local site as a first audit finds it: 45 pages with short paths,
+// every one without a meta description, most of them articles without
+// structured data, some with a long title, and three that link to a page
+// that is missing: an address longer than the other details name.
+void storeSmallSite(ShellFixture& shell) {
+    const std::string site = "http://127.0.0.1:19303/";
+    const std::string missing = site + "missing-page.html";
+    std::vector<PageSnapshot> pages;
+    std::vector<Finding> findings;
+    for (int index = 0; index < 45; ++index) {
+        const std::string url =
+            site + (index == 0 ? std::string() : "page-" + Text::integerText(index) + ".html");
+        PageSnapshot page{.url = url, .finalURL = url, .statusCode = 200};
+        page.contentType = "text/html";
+        page.title = "Page " + Text::integerText(index);
+        pages.push_back(std::move(page));
+        if (index % 15 == 1)
+            findings.push_back(Finding::make(IssueCode::brokenInternalLink, url, missing,
+                                             "Links to " + missing + " (404 Not Found)."));
+        if (index % 4 == 0)
+            findings.push_back(
+                Finding::make(IssueCode::titleTooLong, url, "", "The title has 61 characters."));
+        if (index > 2)
+            findings.push_back(Finding::make(IssueCode::structuredDataTypeSuggested, url, "Article",
+                                             "Looks like a page Article describes (headline), but "
+                                             "declares no schema.org type."));
+        findings.push_back(Finding::make(IssueCode::descriptionMissing, url, "",
+                                         "The page has no meta description."));
+    }
+    shell.storeCompletedScan(site, pages, findings);
+}
+
+// At each size, with nothing selected and beside a selected row, the
+// columns fill the table (unless their minimums are wider), and wherever
+// the table has the room the detail shows a broken link's address whole.
+TEST(WindowSizes, TheColumnsFillTheTablesAndTheDetailShowsTheAddressABrokenLinkNames) {
+    ShellFixture shell;
+    storeSmallSite(shell);
+    shell.model().setOnboardingComplete(true);
+    MainWindow window(shell.services());
+    window.show();
+    shell.run();
+    for (const QSize size : testing::windowSizes) {
+        SCOPED_TRACE(testing::sizeName(size).toStdString());
+        window.resize(size);
+        processEventsUntil([&] { return window.size() == size; }, 2000);
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(selected ? "a row selected" : "nothing selected");
+            auto* issues = shownScreen<IssuesScreen>(shell, window, AppModel::Section::issues);
+            ASSERT_NE(issues, nullptr);
+            QTableView& findings = *issues->table();
+            if (selected)
+                findings.selectRow(0);
+            else
+                findings.clearSelection();
+            shell.run();
+            processEventsUntil([] { return false; }, 50);
+            expectColumnsFit(findings, issuesBounds());
+            testing::saveScreenshot(window, screenshotName("small-site-issues", size, false,
+                                                           selected ? "selected" : nullptr));
+            // From the default size on, the table has room for the address
+            // beside the common paths.
+            int broken = 0;
+            for (int row = 0; row < findings.model()->rowCount(); ++row) {
+                const QString text = findings.model()->index(row, 3).data().toString();
+                if (selected || !text.startsWith(QStringLiteral("Links to ")))
+                    continue;
+                ++broken;
+                if (size.width() >= testing::windowSizes[0].width()) {
+                    EXPECT_TRUE(shownText(findings, row, 3)
+                                    .startsWith(QStringLiteral(
+                                        "Links to http://127.0.0.1:19303/missing-page.html")))
+                        << shownText(findings, row, 3).toStdString();
+                }
+            }
+            EXPECT_EQ(broken, selected ? 0 : 3);
+
+            auto* pages = shownScreen<PagesScreen>(shell, window, AppModel::Section::pages);
+            ASSERT_NE(pages, nullptr);
+            if (selected)
+                pages->table()->selectRow(0);
+            else
+                pages->table()->clearSelection();
+            shell.run();
+            processEventsUntil([] { return false; }, 50);
+            expectColumnsFit(*pages->table(), pagesBounds());
+            testing::saveScreenshot(window, screenshotName("small-site-pages", size, false,
+                                                           selected ? "selected" : nullptr));
+        }
+    }
+}
+
 // Below the size the window opens at, the sidebar and the inspector give up
 // the width they have beyond their minimums before the table must scroll;
 // at that size and above they keep their ideal widths. A drag of the

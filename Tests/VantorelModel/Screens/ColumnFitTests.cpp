@@ -61,8 +61,8 @@ TEST(ColumnFit, ColumnsShareTheWidthBetweenMinimumsAndIdealsAndTheFreeOneTakesTh
     const Bounds detail{{80, 92, 110}, {140, 200, {}}, {120, 200, {}}, {60, 280, {}, {}, true}};
     const Bounds shortTexts{
         {80, 92, 110}, {140, 200, {}, 130}, {120, 200, {}, 100}, {60, 280, {}, {}, true}};
-    // The pages with short paths (150).
-    const Bounds shortPaths{{54, 64, 80}, {120, 240, {}, 150}, {140, 300, {}},
+    // The pages with short paths (150), the title taking the rest.
+    const Bounds shortPaths{{54, 64, 80}, {120, 240, {}, 150}, {140, 300, {}, {}, true},
                             {50, 60, 80}, {50, 60, 80},        {44, 54, 70}};
     expectFits({
         {"narrower than the minimums: they stay, the table scrolls",
@@ -126,6 +126,33 @@ TEST(ColumnFit, CommonWidthsComeFirstWholeOrNotAtAll) {
         {"beyond the ideals the detail takes the rest", scan, 1000, {92, 200, 200, 508}},
         {"capped common widths, neither whole: shared", capped, 200, {90, 110}},
         {"capped common widths with room", capped, 300, {110, 130}},
+    });
+}
+
+// A local site's findings, every column measured: titles of 150, paths of
+// 110 (the longest 120), and details of 200 whose broken links name an
+// address that takes 330. What the detail's texts need is no bound of the
+// column that takes the rest: the table is filled, and the address is whole
+// wherever the common paths leave room for it.
+TEST(ColumnFit, TheColumnThatTakesTheRestFillsTheTableWhenEveryColumnIsMeasured) {
+    const Bounds measured{{80, 92, 110},
+                          {100, 200, {}, 150, false, 150},
+                          {100, 200, {}, 120, false, 110, true},
+                          {60, 280, {}, 330, true, 200, true}};
+    expectFits({
+        // The address does not fit beside the common widths: shared by the
+        // ranges left (12, 10 and 80).
+        {"no room for the address", measured, 600, {87, 150, 115, 248}},
+        // The titles' common width does not fit beside it: shared by the
+        // ranges left (12, 50 and 10).
+        {"the address before the titles", measured, 640, {83, 114, 113, 330}},
+        // Before the severity and the paths reach their ideals.
+        {"the address whole first", measured, 680, {85, 150, 115, 330}},
+        {"every column has what its texts need, the detail the rest",
+         measured,
+         770,
+         {92, 150, 120, 408}},
+        {"wide", measured, 1400, {92, 150, 120, 1038}},
     });
 }
 

@@ -90,17 +90,33 @@ TEST(MCPSetupPanelRules, ProblemRowTakesTheFirstCaseThatApplies) {
         std::optional<std::string> tokenError;
         MCPServerPhase state;
         std::optional<std::uint16_t> suggestion;
+        std::uint16_t agentsPort;
         std::optional<MCPProblemRow> row;
     };
     const std::string tokenText = MCPController::tokenUnavailableText;
     const Case cases[] = {
-        {"token error over a taken port", tokenText, taken, 18473,
+        {"token error over a taken port", tokenText, taken, 18473, 18472,
          MCPProblemRow{tokenText, true, "Try Again", Action::restart, 0}},
-        {"taken port with a free one nearby", std::nullopt, taken, 18473,
+        {"taken port with a free one nearby", std::nullopt, taken, 18473, 18472,
          MCPProblemRow{"Another app is using port 18472. After switching, copy the configuration "
                        "again; agents set up for port 18472 stop reaching Vantorel.",
                        false, "Use Port 18473", Action::usePort, 18473}},
-        {"taken port, none free", std::nullopt, taken, std::nullopt,
+        {"a port just typed that another app holds: the agents' own is named",
+         std::nullopt,
+         {MCPServerPhase::PortInUse{19301}},
+         19302,
+         19330,
+         MCPProblemRow{"Another app is using port 19301. After switching, copy the configuration "
+                       "again; agents set up for port 19330 stop reaching Vantorel.",
+                       false, "Use Port 19302", Action::usePort, 19302}},
+        {"the nearby port is the agents' own: they reach it again",
+         std::nullopt,
+         {MCPServerPhase::PortInUse{19329}},
+         19330,
+         19330,
+         MCPProblemRow{"Another app is using port 19329.", false, "Use Port 19330", Action::usePort,
+                       19330}},
+        {"taken port, none free", std::nullopt, taken, std::nullopt, 18472,
          MCPProblemRow{"Another app is using port 18472, and no nearby port is free. Quit the "
                        "other app, then try again.",
                        false, "Try Again", Action::restart, 0}},
@@ -108,15 +124,55 @@ TEST(MCPSetupPanelRules, ProblemRowTakesTheFirstCaseThatApplies) {
          std::nullopt,
          {MCPServerPhase::Failed{"The MCP server could not start."}},
          std::nullopt,
+         18472,
          MCPProblemRow{std::nullopt, false, "Try Again", Action::restart, 0}},
-        {"listening", std::nullopt, listening(18472), 18473, std::nullopt},
-        {"stopped", std::nullopt, {MCPServerPhase::Stopped{}}, std::nullopt, std::nullopt},
-        {"starting", std::nullopt, {MCPServerPhase::Starting{}}, std::nullopt, std::nullopt},
+        {"listening", std::nullopt, listening(18472), 18473, 18472, std::nullopt},
+        {"stopped", std::nullopt, {MCPServerPhase::Stopped{}}, std::nullopt, 18472, std::nullopt},
+        {"starting", std::nullopt, {MCPServerPhase::Starting{}}, std::nullopt, 18472, std::nullopt},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(MCPProblemRow::make(row.tokenError, row.state, row.suggestion), row.row);
+        EXPECT_EQ(MCPProblemRow::make(row.tokenError, row.state, row.suggestion, row.agentsPort),
+                  row.row);
     }
+}
+
+// The agents were set up for the port the server listened on: a port typed
+// since that another app holds is not theirs, nor is one that it moved to
+// and never served on; the stored port is theirs until the server listens.
+TEST(MCPProblemRowOfController, NamesThePortTheAgentsAreSetUpFor) {
+    testing::ControllerFixture fixture;
+    fixture.settings->setInteger(MCPController::portKey, 19330);
+    const std::shared_ptr<MCPController> controller = fixture.make();
+    controller->setEnabled(true);
+    fixture.main->runPending();
+    EXPECT_EQ(controller->agentsPort(), 19330) << "the stored port, before the server listens";
+
+    fixture.listeners.last()->report(listening(19330));
+    fixture.main->runPending();
+    fixture.takenPorts = {19301, 19302};
+    EXPECT_EQ(controller->applyPortText("19301"), std::nullopt);
+    // The old listener lets go of its port; the new one starts.
+    fixture.listeners.last()->complete();
+    fixture.main->runPending();
+    fixture.listeners.last()->report(testing::portInUse(19301));
+    fixture.main->runPending();
+    std::optional<MCPProblemRow> row = MCPProblemRow::of(*controller);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->message, "Another app is using port 19301. After switching, copy the "
+                            "configuration again; agents set up for port 19330 stop reaching "
+                            "Vantorel.");
+    EXPECT_EQ(row->port, 19303);
+
+    // Moved to the nearby port, which another app takes first.
+    row->perform(*controller);
+    fixture.main->runPending();
+    fixture.listeners.last()->report(testing::portInUse(19303));
+    fixture.main->runPending();
+    row = MCPProblemRow::of(*controller);
+    ASSERT_TRUE(row && row->message);
+    EXPECT_NE(row->message->find("agents set up for port 19330 stop"), std::string::npos)
+        << *row->message;
 }
 
 TEST_F(MCPSetupPanel, ApplyShowsUnlessTheFieldHoldsTheCurrentPort) {

@@ -487,7 +487,7 @@ void IssuesScreen::renderInspector(const ScanContent& content) {
         std::vector<ColumnFit::TextWidths> widths = m_textWidths;
         for (std::size_t column = 0; column < widths.size(); ++column)
             if (detailInInspector && findingColumns[column].key == FindingSortKey::detail)
-                widths[column].common.reset();
+                widths[column] = {};
         RowTable::setTextWidths(*m_table, std::move(widths));
     }
     if (m_state.showsInspector && m_inspector->isHidden()) {

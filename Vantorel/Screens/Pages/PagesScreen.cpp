@@ -134,6 +134,7 @@ PagesScreen::PagesScreen(ScreenServices services, const Project& /*project*/,
         bounds.push_back({.minimum = column.minimumWidth,
                           .ideal = column.idealWidth,
                           .maximum = column.maximumWidth,
+                          .takesRest = column.takesRest,
                           .tellsRowsApart = column.tellsRowsApart});
     }
     RowTable::setUp(*m_table, 8, std::move(bounds));
