@@ -318,6 +318,27 @@ void BM_ContentLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The overview's since line: the newest scan against the one before it, as
+// the store compares them, in a process that has read neither, then again
+// with what the first comparison kept.
+void BM_SinceLine(benchmark::State& state) {
+    readNewestScan(state, [&](Application& application, const ScanRecord& scan) {
+        const auto scans = application.store->scans(scan.projectID, std::nullopt, 2);
+        if (scans.size() < 2) {
+            state.SkipWithError("the database holds one scan of the site: scan it with --scans 2");
+            return;
+        }
+        const auto compare = [&] {
+            benchmark::DoNotOptimize(application.store->comparison(scans[1].id, scans[0].id));
+        };
+        PeakHeap heap;
+        state.counters["first_ms"] = millisecondsOf(compare);
+        heap_accounting::reportPeak(state, heap.bytes());
+        state.counters["warm_ms"] = millisecondsOf(compare);
+    });
+}
+BENCHMARK(BM_SinceLine)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The JSON export as the window's Export saves it, into a file beside the
 // database: first in a process that has read nothing of the scan, then
 // again with the scan's views kept by the first.
