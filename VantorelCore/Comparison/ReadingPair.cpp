@@ -39,9 +39,12 @@ bool ReadingPair::readAsAbsent(const ScanReading& scan, const std::string& url) 
         !discovery.startURL && !discovery.unnamed &&
         (discovery.requested || !discovery.linkingPages.empty() || !discovery.sitemaps.empty());
     // A URL asked for by name: a scan that fetched every URL it found from
-    // a start page that led on did not find it.
-    if (absent && discovery.requested)
-        absent = scan.startPageLed();
+    // a start page that led on, and read its sitemaps, did not find it.
+    if (absent && discovery.requested) {
+        const SiteFileAnswers& files = scan.siteFiles();
+        absent = scan.startPageLed() &&
+                 (files.readEvery(IssueSource::sitemaps) || !files.askedFor(IssueSource::sitemaps));
+    }
     if (absent)
         absent = std::ranges::all_of(discovery.linkingPages, [&](const std::string& linking) {
             return scan.readLinksOf(linking) &&

@@ -131,8 +131,10 @@ private:
             case Weather::refuses503:
                 return Reply::html("<p>Down for maintenance</p>", 503)
                     .header("Retry-After", "3600");
+            // Soon, so that the pages the sitemap lists do not wait long
+            // behind the limit.
             case Weather::refuses429:
-                return Reply::html("<p>Slow down</p>", 429).header("Retry-After", "3600");
+                return Reply::html("<p>Slow down</p>", 429).header("Retry-After", "1");
             case Weather::refuses403:
                 return Reply::html("<p>Forbidden</p>", 403);
             case Weather::sendsOffHost:
@@ -367,14 +369,38 @@ TEST(UnchangedSiteComparison, AVerificationFindsNothingResolvedOrNewButTheRefusa
         Weather now;
         std::set<std::string> introduced;
         // The stored findings of the URL, not checked; or, where the stored
-        // scan never reached it, the page's findings now.
+        // scan never reached it, the page's findings now, among them this.
         bool storedFindingsNotChecked;
         bool notInStoredScan;
+        std::string notCheckedCode = {};
     } rows[] = {
         {"a page read again", whole, "/dup1", Weather::fair, {}, false, false},
         {"503 now", whole, "/dup1", Weather::refuses503, {"http_service_unavailable"}, true, false},
         {"429 now", whole, "/dup1", Weather::refuses429, {"http_rate_limited"}, true, false},
-        {"beyond the stored page limit", limited, "/canon", Weather::fair, {}, false, true},
+        {"beyond the stored page limit",
+         limited,
+         "/canon",
+         Weather::fair,
+         {},
+         false,
+         true,
+         "canonical_points_elsewhere"},
+        {"behind a start page that led nowhere",
+         notFound,
+         "/c",
+         Weather::fair,
+         {},
+         false,
+         true,
+         "canonical_missing"},
+        {"listed only by the sitemap that failed",
+         sitemapRefused,
+         "/listed-only",
+         Weather::fair,
+         {},
+         false,
+         true,
+         "title_missing"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -406,8 +432,7 @@ TEST(UnchangedSiteComparison, AVerificationFindsNothingResolvedOrNewButTheRefusa
         } else if (row.notInStoredScan) {
             EXPECT_TRUE(ofURL.empty());
             ASSERT_TRUE(result["not_checked"]);
-            EXPECT_THAT(codesOf(*result["not_checked"]),
-                        ::testing::Contains("canonical_points_elsewhere"));
+            EXPECT_THAT(codesOf(*result["not_checked"]), ::testing::Contains(row.notCheckedCode));
             EXPECT_EQ(*result["note"],
                       JSONValue(std::string(VantorelToolHandler::notInStoredScanNote)));
         } else {
