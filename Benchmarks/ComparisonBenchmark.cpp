@@ -178,10 +178,8 @@ ScanReading wholeReading(ScanReading::Role role, const std::vector<PageSnapshot>
     const auto failures = ScanReading::renderFailuresIn(findings);
     ScanReading::Pages read;
     for (const PageSnapshot& page : pages) {
-        const auto failure = failures.find(page.url);
-        read.try_emplace(
-            page.url, ScanReading::pageOf(page.statusCode, false,
-                                          failure == failures.end() ? nullptr : &failure->second));
+        read.try_emplace(page.url,
+                         ScanReading::pageOf(page.statusCode, false, failures.contains(page.url)));
     }
     return ScanReading(role, {.ranToEnd = true, .fetchedEveryURL = true},
                        pages.empty() ? std::string() : pages.front().url, std::move(read), false,

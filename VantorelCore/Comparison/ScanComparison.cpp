@@ -79,9 +79,14 @@ ScanComparison ScanComparison::make(const std::vector<Finding>& base,
                                     const std::vector<Finding>& head,
                                     const ScanReading& baseReading,
                                     const ScanReading& headReading) {
-    const ReadingPair pair(baseReading, headReading);
-    return make(base, head,
-                [&](const Finding& finding, bool inBase) { return pair.decided(finding, inBase); });
+    return make(base, head, ReadingPair(baseReading, headReading));
+}
+
+ScanComparison ScanComparison::make(const std::vector<Finding>& base,
+                                    const std::vector<Finding>& head, const ReadingPair& readings) {
+    return make(base, head, [&](const Finding& finding, bool inBase) {
+        return readings.decided(finding, inBase);
+    });
 }
 
 Json ScanComparison::toJSON() const {

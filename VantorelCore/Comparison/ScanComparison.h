@@ -14,6 +14,7 @@
 
 namespace vantorel {
 
+class ReadingPair;
 class ScanReading;
 
 struct ScanComparison {
@@ -37,6 +38,8 @@ struct ScanComparison {
     // The same, with what each scan read.
     static ScanComparison make(const std::vector<Finding>& base, const std::vector<Finding>& head,
                                const ScanReading& baseReading, const ScanReading& headReading);
+    static ScanComparison make(const std::vector<Finding>& base, const std::vector<Finding>& head,
+                               const ReadingPair& readings);
 
     bool operator==(const ScanComparison&) const = default;
 

@@ -19,19 +19,21 @@ public:
         if (!m_built) {
             m_built = true;
             m_graph = m_build();
-            if (m_graph) {
-                for (const std::string& finalURL : m_graph->sourceURLs())
-                    m_sources.insert(m_graph->sourceURL(finalURL).value_or(finalURL));
+            if (m_graph && *m_graph) {
+                m_links = &**m_graph;
+                for (const std::string& finalURL : m_links->sourceURLs())
+                    m_sources.insert(m_links->sourceURL(finalURL).value_or(finalURL));
             }
         }
-        return m_graph ? &*m_graph : nullptr;
+        return m_links;
     }
     bool countsLinksOf(const std::string& url) { return graph() && m_sources.contains(url); }
 
 private:
     ScanLinks::Build m_build;
     bool m_built = false;
-    std::optional<InternalLinkGraph> m_graph;
+    ScanLinks::Graph m_graph;
+    const InternalLinkGraph* m_links = nullptr; // in m_graph, when it holds one
     std::unordered_set<std::string> m_sources;
 };
 

@@ -10,6 +10,7 @@
 #include <VantorelCore/SiteModel/InternalLinkGraph.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,8 +36,10 @@ public:
         bool operator==(const Discovery&) const = default;
     };
 
-    // Nothing where the scan has no graph (its start address does not parse).
-    using Build = std::function<std::optional<InternalLinkGraph>()>;
+    // Nothing where the scan has no graph (its start address does not
+    // parse). Shared, so that a graph the caller keeps is not copied.
+    using Graph = std::shared_ptr<const std::optional<InternalLinkGraph>>;
+    using Build = std::function<Graph()>;
     using Discover = std::function<Discovery(const std::string& url)>;
     using CountsLinks = std::function<bool(const std::string& url)>;
 

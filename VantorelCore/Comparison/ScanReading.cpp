@@ -1,7 +1,6 @@
 #include <VantorelCore/Comparison/ScanReading.h>
 #include <VantorelCore/Findings/IssueCode.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
-#include <VantorelCore/Page/RenderUnavailable.h>
 
 #include <algorithm>
 #include <utility>
@@ -24,20 +23,15 @@ ScanReading::RenderFailures ScanReading::renderFailuresIn(const std::vector<Find
     RenderFailures failures;
     for (const Finding& finding : findings) {
         if (finding.code == IssueCode::jsRenderFailed)
-            failures.try_emplace(finding.url, isRenderingUnavailable(finding.detail)
-                                                  ? RenderFailure::noBrowser
-                                                  : RenderFailure::page);
+            failures.insert(finding.url);
     }
     return failures;
 }
 
 ScanReading::Page ScanReading::pageOf(std::int64_t statusCode, bool renderJavaScript,
-                                      const RenderFailure* failure) {
+                                      bool renderFailed) {
     const bool tried = renderJavaScript && !withholdsContent(statusCode);
-    return Page{.statusCode = statusCode,
-                .rendered = tried && !failure,
-                .renderTried = tried,
-                .renderUnavailable = tried && failure && *failure == RenderFailure::noBrowser};
+    return Page{.statusCode = statusCode, .rendered = tried && !renderFailed, .renderTried = tried};
 }
 
 const ScanReading::Page* ScanReading::page(const std::string& url) const {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vantorel {
@@ -47,8 +48,6 @@ public:
         std::int64_t statusCode = 0; // 0 when no response came
         bool rendered = false;       // Chromium rendered it
         bool renderTried = false;    // rendering was asked for it
-        // Asked for, but no browser could render it: judged as served.
-        bool renderUnavailable = false;
 
         bool operator==(const Page&) const = default;
     };
@@ -56,9 +55,9 @@ public:
     using Discovery = ScanLinks::Discovery;
 
     using Pages = std::unordered_map<std::string, Page>;
-    // Why a page's rendering failed: the page's own render, or no browser.
-    enum class RenderFailure { page, noBrowser };
-    using RenderFailures = std::unordered_map<std::string, RenderFailure>;
+    // The URLs whose rendering failed: the page's own render, or no browser
+    // could run. Either way the page was judged on its served HTML.
+    using RenderFailures = std::unordered_set<std::string>;
     // Resource coverage is made only when a resource finding asks for it.
     using ResourceCoverage = std::function<ResourceCheckCoverage()>;
 
@@ -67,16 +66,13 @@ public:
     ScanReading(Role role, Extent extent, std::string startURL, Pages pages, bool renderJavaScript,
                 SiteFileAnswers siteFiles, std::shared_ptr<const ScanLinks> links,
                 ResourceCoverage resources);
-    // The URLs whose rendering the findings say failed, and why.
+    // The URLs whose rendering the findings say failed.
     static RenderFailures renderFailuresIn(const std::vector<Finding>& findings);
     // A page as a scan with the given rendering holds it, where the page's
     // own record does not say whether it was rendered.
-    static Page pageOf(std::int64_t statusCode, bool renderJavaScript,
-                       const RenderFailure* failure = nullptr);
+    static Page pageOf(std::int64_t statusCode, bool renderJavaScript, bool renderFailed = false);
 
-    Role role() const { return m_role; }
     const Extent& extent() const { return m_extent; }
-    const std::string& startURL() const { return m_startURL; }
     bool renderJavaScript() const { return m_renderJavaScript; }
     const SiteFileAnswers& siteFiles() const { return m_siteFiles; }
     const Pages& pages() const { return m_pages; }

@@ -13,10 +13,14 @@ StartPageAnswer startPageAnswer(std::int64_t statusCode, bool endsInScope) {
     return StartPageAnswer::ledNowhere;
 }
 
+StartPageAnswer startPageAnswer(std::int64_t statusCode, std::string_view finalURL,
+                                CrawlScope scope, const URL& startURL) {
+    const auto ended = URL::parse(finalURL);
+    return startPageAnswer(statusCode, ended && contains(scope, *ended, startURL));
+}
+
 StartPageAnswer startPageAnswer(const PageSnapshot& start, CrawlScope scope, const URL& startURL) {
-    // A final URL that does not parse leads to no page the crawl could queue.
-    const auto finalURL = URL::parse(start.finalURL);
-    return startPageAnswer(start.statusCode, finalURL && contains(scope, *finalURL, startURL));
+    return startPageAnswer(start.statusCode, start.finalURL, scope, startURL);
 }
 
 } // namespace vantorel

@@ -11,6 +11,7 @@
 #include <VantorelCore/URL/URL.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace vantorel {
 
@@ -28,8 +29,12 @@ enum class StartPageAnswer {
 // scope; the status comes first, so a redirect that ends on a 403 outside
 // the scope is withheld.
 StartPageAnswer startPageAnswer(std::int64_t statusCode, bool endsInScope);
-// The same, read off the start page's record: its status, and its final URL
-// against the scope of a scan that started at `startURL`.
+// The same by the start page's status and final URL, against the scope of a
+// scan that started at `startURL`; a final URL that does not parse leads to
+// no page the crawl could queue.
+StartPageAnswer startPageAnswer(std::int64_t statusCode, std::string_view finalURL,
+                                CrawlScope scope, const URL& startURL);
+// The same, read off the start page's record.
 StartPageAnswer startPageAnswer(const PageSnapshot& start, CrawlScope scope, const URL& startURL);
 
 } // namespace vantorel

@@ -6,7 +6,6 @@
 #include <VantorelCore/Site/SiteURL.h>
 #include <VantorelCore/Support/BoundedTaskGroup.h>
 #include <VantorelCrawler/Crawl/CrawlerResourceServices.h>
-#include <VantorelCrawler/Render/ChromiumRenderer.h>
 #include <VantorelEngine/Engine/ScanEngine.h>
 #include <VantorelStore/Store/ScanLinkGraph.h>
 
@@ -188,10 +187,7 @@ VerificationReport ScanEngine::verify(const std::vector<URL>& urls,
     const ScanReading freshReading =
         readingOf(record, pages, requested, facts, *startURL, ScanReading::Role::later);
     const ReadingPair pair(storedReading, freshReading);
-    const ScanComparison comparison =
-        ScanComparison::make(oldFindings, newFindings, [&](const Finding& finding, bool inBase) {
-            return pair.decided(finding, inBase);
-        });
+    const ScanComparison comparison = ScanComparison::make(oldFindings, newFindings, pair);
 
     const std::set<std::string> requestedURLs(texts.begin(), texts.end());
     // Site conditions are reported on whichever page showed them, but concern
@@ -248,17 +244,18 @@ ScanReading ScanEngine::readingOf(const ScanRecord& record, const std::vector<Pa
     ScanReading::Pages read;
     read.reserve(pages.size());
     for (const PageSnapshot& page : pages) {
-        read.try_emplace(
-            page.url,
-            ScanReading::Page{.statusCode = page.statusCode,
-                              .rendered = page.wasRendered(),
-                              .renderTried = page.wasRendered() || page.renderError.has_value(),
-                              .renderUnavailable =
-                                  ChromiumRenderer::isUnavailableText(page.renderError)});
+        read.try_emplace(page.url, ScanReading::Page{.statusCode = page.statusCode,
+                                                     .rendered = page.wasRendered(),
+                                                     .renderTried = page.wasRendered() ||
+                                                                    page.renderError.has_value()});
     }
     // Built only when a URL this reading alone holds is asked about.
     auto links = std::make_shared<const ScanLinks>(
-        [&record, &pages, &facts] { return detachedLinkGraph(record, pages, facts); }, requested);
+        [&record, &pages, &facts] {
+            return std::make_shared<const std::optional<InternalLinkGraph>>(
+                detachedLinkGraph(record, pages, facts));
+        },
+        requested);
     return ScanReading(role, record.readingExtent(),
                        SiteURL::normalizedString(startURL).value_or(startURL.absoluteString()),
                        std::move(read), record.renderJavaScript, SiteFileAnswers(facts),

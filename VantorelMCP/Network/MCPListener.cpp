@@ -18,8 +18,6 @@ namespace vantorel {
 
 namespace {
 
-constexpr std::size_t ownWorkerThreads = 16;
-
 MCPHTTPResponse quittingResponse() {
     return MCPServer::errorResponse(503, MCPListener::quittingText);
 }
@@ -56,7 +54,7 @@ MCPListener::create(std::shared_ptr<MCPServer> server, std::uint16_t port,
                     MCPAccessPolicy::BindScope scope, Limits limits, PhaseHandler onStateChange,
                     PeerOwnerLookup peerOwner, std::shared_ptr<MCPRequestWorkers> workers) {
     if (!workers)
-        workers = std::make_shared<MCPRequestWorkers>(ownWorkerThreads);
+        workers = std::make_shared<MCPRequestWorkers>();
     auto listener = std::make_shared<MCPListener>(Private{}, std::move(server), port, scope, limits,
                                                   std::move(onStateChange), std::move(peerOwner),
                                                   std::move(workers));

@@ -75,7 +75,7 @@ public:
                                                                const sockaddr_storage& local)>;
 
     // Port 0 binds an ephemeral port; `listening` reports the port bound.
-    // Without workers, the listener answers on 16 threads of its own.
+    // Without workers, the listener answers on workers of its own.
     static std::shared_ptr<MCPListener> create(std::shared_ptr<MCPServer> server,
                                                std::uint16_t port, MCPAccessPolicy::BindScope scope,
                                                Limits limits, PhaseHandler onStateChange,

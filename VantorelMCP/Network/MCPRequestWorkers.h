@@ -28,7 +28,10 @@ class MCPRequestWorkers {
 public:
     using Job = std::function<void()>;
 
-    explicit MCPRequestWorkers(std::size_t threads);
+    // At most four tool calls run at once; the other requests are quick.
+    static constexpr std::size_t defaultThreads = 16;
+
+    explicit MCPRequestWorkers(std::size_t threads = defaultThreads);
     ~MCPRequestWorkers();
     MCPRequestWorkers(const MCPRequestWorkers&) = delete;
     MCPRequestWorkers& operator=(const MCPRequestWorkers&) = delete;

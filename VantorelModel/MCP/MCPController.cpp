@@ -14,15 +14,8 @@
 
 namespace vantorel {
 
-namespace {
-
-// At most four tool calls run at once; the other requests are quick.
-constexpr std::size_t requestWorkerThreads = 16;
-
-} // namespace
-
 MCPController::Services MCPController::Services::live(std::shared_ptr<MainExecutor> main) {
-    auto workers = std::make_shared<MCPRequestWorkers>(requestWorkerThreads);
+    auto workers = std::make_shared<MCPRequestWorkers>();
     return Services{
         std::move(main),
         std::make_shared<SystemClock>(),

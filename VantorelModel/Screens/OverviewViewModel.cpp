@@ -1,6 +1,7 @@
 #include <VantorelCore/CrawlFacts/MissingPageProbe.h>
 #include <VantorelCore/Display/IssueScope.h>
 #include <VantorelCore/Findings/IssueDescriptor.h>
+#include <VantorelCore/HTTPFacts/HTTPStatusClass.h>
 #include <VantorelCore/HTTPFacts/HTTPStatusText.h>
 #include <VantorelCore/HTTPFacts/RetryAfter.h>
 #include <VantorelCore/Page/StartPageAnswer.h>
@@ -78,13 +79,6 @@ std::string askedFor(const ScanRecord& scan, const PageSnapshot& start) {
     if (!start.redirects.empty() && start.finalURL != start.url)
         asked += ", was sent on to " + start.finalURL + ",";
     return asked;
-}
-
-// The scan read the page: by the start page's rule, its answer came and did
-// not withhold it.
-bool wasRead(const PageSnapshot& page) {
-    const auto answer = startPageAnswer(page.statusCode, /*endsInScope=*/true);
-    return answer != StartPageAnswer::noResponse && answer != StartPageAnswer::withheld;
 }
 
 // Where the request for a start page that led nowhere went, in one
@@ -297,8 +291,9 @@ OverviewViewModel::startPageLedNowhere(const ScanRecord& scan,
         return std::nullopt;
     // Another page the scan read (one a sitemap listed, say) makes it a scan
     // of the site, whose start page is one finding among others.
-    if (std::any_of(pages.begin(), pages.end(),
-                    [&](const PageSnapshot& page) { return &page != start && wasRead(page); }))
+    if (std::any_of(pages.begin(), pages.end(), [&](const PageSnapshot& page) {
+            return &page != start && !withholdsContent(page.statusCode);
+        }))
         return std::nullopt;
     const auto [opening, advice] = whereTheRequestWent(scan, *start);
     return Lead{

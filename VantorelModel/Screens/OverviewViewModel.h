@@ -190,10 +190,10 @@ struct OverviewViewModel {
     // What was read, or why no sitemap was requested.
     static std::string sitemapsSummary(const ScanRecord& scan, const CrawlFacts& facts,
                                        const LocaleServices& locale);
-    // The rendering setting, and what it rendered; "Not checked" when the
-    // scan crawled no page, or read none. The crawl rows also say so of a
-    // start page that led nowhere and was not rendered. `renderError`: what the renderer said, when
-    // the pages it failed on all say the same.
+    // The rendering setting, and what it rendered; "Not checked" when the scan
+    // crawled no page, or read none. The crawl rows also say so of a start page
+    // that led nowhere and was not rendered. `renderError`: what the renderer
+    // said, when the pages it failed on all say the same.
     static std::string renderingSummary(const ScanRecord& scan,
                                         const std::optional<std::string>& renderError,
                                         const LocaleServices& locale);

@@ -1,14 +1,14 @@
 #pragma once
 
 // A connection of the scan store to SQLite. Opened read-write (created when
-// missing), or read-only beside such a one, in SQLite's multi-thread mode:
-// the connection has no mutex of its own, so it must never be used by two
-// threads at once; its owner, the scan store, guarantees that. A lock that
-// another connection holds is waited for up to 5000 ms (or until a later
-// deadline the owner sets), foreign keys on, and write-ahead logging for every database but
-// ":memory:", so that readers need not wait for a writer. A database file
-// it creates has pages of 16 KiB; an existing one keeps its own. A file
-// the process may only read is refused for writing (SQLiteError 8).
+// missing), or read-only beside such a one, in SQLite's multi-thread mode: the
+// connection has no mutex of its own, so it must never be used by two threads
+// at once; its owner, the scan store, guarantees that. A lock that another
+// connection holds is waited for up to 5000 ms (or until a later deadline the
+// owner sets), foreign keys on, and write-ahead logging for every database but
+// ":memory:", so that readers need not wait for a writer. A database file it
+// creates has pages of 16 KiB; an existing one keeps its own. A file the
+// process may only read is refused for writing (SQLiteError 8).
 //
 // Every call blocks and throws SQLiteError on failure; the connection stays
 // usable afterwards. No statement outlives the call that made it (prepare

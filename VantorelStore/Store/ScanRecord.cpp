@@ -12,10 +12,8 @@ bool ScanRecord::startPageLed() const {
     if (!startPageStatus)
         return true;
     const auto start = URL::parse(startURL);
-    const auto finalURL = URL::parse(startPageFinalURL.value_or(startURL));
-    return startPageAnswer(*startPageStatus,
-                           start && finalURL && contains(scope, *finalURL, *start)) ==
-           StartPageAnswer::page;
+    return start && startPageAnswer(*startPageStatus, startPageFinalURL.value_or(startURL), scope,
+                                    *start) == StartPageAnswer::page;
 }
 
 bool ScanRecord::readWholeSite() const {

@@ -7,12 +7,12 @@
 // application model share the one store for the life of the process.
 //
 // Every operation blocks until its statements are done, and throws
-// ScanStoreError for the cases it names, SQLiteError when a statement fails
-// (5 when another process holds the write lock past the 5-second busy
-// timeout, or the later deadline of waitForWriteLockUntil), DecodeError when a stored document does
-// not read back and EncodeError when a record cannot be written. Each multi-row write is one
-// transaction, rolled back on any failure, so a failed save leaves the
-// previous state whole.
+// ScanStoreError for the cases it names, SQLiteError when a statement fails (5
+// when another process holds the write lock past the 5-second busy timeout, or
+// the later deadline of waitForWriteLockUntil), DecodeError when a stored
+// document does not read back and EncodeError when a record cannot be written.
+// Each multi-row write is one transaction, rolled back on any failure, so a
+// failed save leaves the previous state whole.
 //
 // Thread-safety: any thread may call. Writes run one at a time on the one
 // writing connection, behind the writers' lock; under it the store calls

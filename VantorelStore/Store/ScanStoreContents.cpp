@@ -660,11 +660,9 @@ ScanReading ScanStore::readingOf(Reading& reading, const ScanRecord& record, Sca
         const SQLiteRow row = rows.row();
         std::string url(row.dataView(0).value_or(std::string_view()));
         const std::int64_t status = StoredRows::integerField(row.values.at(1));
-        const auto failure = renderFailures.find(url);
-        pages.try_emplace(
-            std::move(url),
-            ScanReading::pageOf(status, record.renderJavaScript,
-                                failure == renderFailures.end() ? nullptr : &failure->second));
+        const bool renderFailed = renderFailures.contains(url);
+        pages.try_emplace(std::move(url),
+                          ScanReading::pageOf(status, record.renderJavaScript, renderFailed));
     }
     SiteFileAnswers siteFiles;
     try {
@@ -677,10 +675,8 @@ ScanReading ScanStore::readingOf(Reading& reading, const ScanRecord& record, Sca
     std::string startKey =
         startURL ? SiteURL::normalizedString(*startURL).value_or(record.startURL) : record.startURL;
     // The link graph is built only when a URL this scan alone holds is asked about.
-    auto links = std::make_shared<const ScanLinks>([this, &reading, id = record.id] {
-        const auto graph = linkGraphOf(reading, id);
-        return *graph;
-    });
+    auto links = std::make_shared<const ScanLinks>(
+        [this, &reading, id = record.id] { return linkGraphOf(reading, id); });
     return ScanReading(role, record.readingExtent(), std::move(startKey), std::move(pages),
                        record.renderJavaScript, std::move(siteFiles), std::move(links),
                        [this, &reading, &record] { return resourceCoverageOf(reading, record); });

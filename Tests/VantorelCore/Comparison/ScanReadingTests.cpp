@@ -33,9 +33,9 @@ ScanReading::Page rendered() {
     return ScanReading::pageOf(200, true);
 }
 
-ScanReading::Page
-renderFailed(ScanReading::RenderFailure failure = ScanReading::RenderFailure::page) {
-    return ScanReading::pageOf(200, true, &failure);
+// The page's own render failed, or no browser could run: alike to a reading.
+ScanReading::Page renderFailed() {
+    return ScanReading::pageOf(200, true, true);
 }
 
 Finding finding(IssueCode code, const std::string& url = page) {
@@ -362,7 +362,7 @@ TEST(ScanReading, JavaScriptFindingsCompareOnlyWhereBothScansRendered) {
         return Scan{.pages = {{home, read}, {page, read}}, .renderJavaScript = renderJavaScript};
     };
     const Scan renderedScan = scanOf(rendered(), true);
-    const Scan noBrowser = scanOf(renderFailed(ScanReading::RenderFailure::noBrowser), true);
+    const Scan noBrowser = scanOf(renderFailed(), true);
     const Scan servedScan = scanOf(served(), false);
     const struct {
         const char* name;
@@ -422,7 +422,7 @@ TEST(ScanReading, PageFindingsCompareOnlyWhereBothScansJudgedTheSameHTML) {
         return Scan{.pages = {{home, served()}, {page, read}},
                     .renderJavaScript = renderJavaScript};
     };
-    const auto noBrowser = renderFailed(ScanReading::RenderFailure::noBrowser);
+    const auto noBrowser = renderFailed();
     const struct {
         const char* name;
         ScanReading::Page base;
