@@ -91,7 +91,9 @@ bool ReadingPair::readSiteAlike() const {
             if (!m_base.page(url) && !readAsAbsent(m_base, url))
                 return false;
         }
-        return true;
+        // The crawl's depths and ways in start at the start page: one that
+        // led nowhere in one scan alone left that scan without its links.
+        return m_base.startPageLed() == m_head.startPageLed();
     };
     m_siteAlike = alike();
     return *m_siteAlike;

@@ -9,7 +9,8 @@
 // first to the page (each page linking to it, each sitemap listing it): none
 // of them leads there any more. A page both scans could not read is unknown
 // to both alike, so what the rest of the site decides, the whole crawl
-// included, compares as between two whole scans.
+// included, compares as between two whole scans; a start page that led
+// nowhere in one scan alone leaves the whole crawl unread by it.
 
 #include <VantorelCore/Comparison/ScanReading.h>
 
@@ -37,8 +38,9 @@ public:
     bool readPage(const ScanReading& scan, const std::string& url) const;
     // Whether `scan`, which does not hold the URL, read it as absent.
     bool readAsAbsent(const ScanReading& scan, const std::string& url) const;
-    // Both fetched every URL they found and read the same pages: every page
-    // one of them holds the other read, or could not read either.
+    // Both fetched every URL they found, from start pages that led on alike,
+    // and read the same pages: every page one of them holds the other read,
+    // or could not read either.
     bool readSiteAlike() const;
 
 private:

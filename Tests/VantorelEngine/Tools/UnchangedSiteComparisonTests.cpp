@@ -9,6 +9,7 @@
 #include <Tests/VantorelEngine/Tools/ToolTesting.h>
 #include <VantorelCore/Comparison/ScanComparison.h>
 #include <VantorelCore/Findings/DecidingURLs.h>
+#include <VantorelCore/Findings/IssueTraits.h>
 
 #include <atomic>
 #include <gmock/gmock.h>
@@ -43,8 +44,9 @@ enum class Weather {
 };
 
 // Every page is linked from the home page, except /behind-slow, which only
-// /slow links to, and /listed-only, which only the sitemap lists; /gone,
-// /behind-slow and /canon-gone answer 404.
+// /slow links to, /listed-only, which only the sitemap lists, and the chain
+// /a, /deep, /deeper, /deepest; /gone, /behind-slow and /canon-gone answer
+// 404.
 class UnchangedSite {
 public:
     explicit UnchangedSite(testing::ToolFixture& fixture)
@@ -54,8 +56,11 @@ public:
                                 "<a href=/slow>slow</a><a href=/canon>canon</a>"));
         serve("/a", Reply::html("<!DOCTYPE html><html lang=en><head></head><body>"
                                 "<h1>A</h1><a href=/deep>deep</a></body></html>"));
-        for (const char* path : {"/b", "/deep"})
-            serve(path, html(path, "<a href=/>home</a>"));
+        serve("/b", html("/b", "<a href=/>home</a>"));
+        // Four clicks from the home page at its end: deep.
+        serve("/deep", html("/deep", "<a href=/>home</a><a href=/deeper>deeper</a>"));
+        serve("/deeper", html("/deeper", "<a href=/deepest>deepest</a>"));
+        serve("/deepest", html("/deepest", "<a href=/>home</a>"));
         serve("/c", html("C", "<a href=/>home</a>"));
         for (const char* path : {"/dup1", "/dup2"})
             serve(path, html("Same title", "<a href=/>home</a>"));
@@ -91,6 +96,9 @@ public:
         m_troubledPath = std::move(path);
     }
     void setWeather(Weather weather) { m_weather = weather; }
+    // The sitemap lists every URL the pages link to, not only a few, so a
+    // scan reaches each without the home page.
+    void listEveryPage() { m_listsEveryPage = true; }
 
     // A scan of the site in this weather, to its end.
     ScanRecord scan(Weather weather, std::optional<std::int64_t> maxPages = std::nullopt) {
@@ -116,6 +124,7 @@ private:
     // The page's own reply unless the weather troubles it: /c is held for
     // the Stop, /slow answers after its time-out, the troubled page refuses.
     void serve(const std::string& path, Reply reply) {
+        m_served.push_back(path);
         m_fixture.server().route(path, [this, path, reply](const testing::ServedRequest&) {
             const Weather weather = m_weather.load();
             if (path == "/c" && weather == Weather::heldForStop)
@@ -153,7 +162,12 @@ private:
     std::string sitemapXML() const {
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><urlset "
                           "xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
-        for (const char* path : {"/", "/a", "/b", "/listed-only"})
+        std::vector<std::string> paths = {"/", "/a", "/b", "/listed-only"};
+        if (m_listsEveryPage) {
+            paths = m_served;
+            paths.insert(paths.end(), {"/gone", "/behind-slow", "/canon-gone"});
+        }
+        for (const std::string& path : paths)
             xml += "<url><loc>" + m_fixture.server().url(path) + "</loc></url>";
         return xml + "</urlset>";
     }
@@ -173,6 +187,8 @@ private:
     mutable std::mutex m_mutex;
     std::string m_troubledPath = "/";
     std::size_t m_stops = 0;
+    std::vector<std::string> m_served;
+    std::atomic<bool> m_listsEveryPage = false;
 };
 
 ScanDefaults quickSiteDefaults() {
@@ -273,18 +289,22 @@ TEST(UnchangedSiteComparison, FindsNothingResolvedOrNewButTheScansOwnFailures) {
 // A start page that leads nowhere (another host, a loop, a 404) leaves the
 // crawl what the sitemap lists: only what that page's answer decides may
 // change (its own findings, the links pointing at it), in the store's
-// comparison and in compare_scans.
+// comparison and in compare_scans. Where the sitemap lists every page, the
+// scan still holds them all, but not the start page's links, where the
+// crawl's depths and ways in begin.
 TEST(UnchangedSiteComparison, AStartPageThatLeadsNowhereChangesOnlyItsOwnFindings) {
     for (const ScanKind& nowhere : {offHost, looped, notFound})
         for (const bool nowhereFirst : {false, true})
-            for (const bool readSitemaps : {true, false}) {
+            for (const char* sitemap : {"some pages", "every page", "none"}) {
                 SCOPED_TRACE(std::string(nowhere.name) + (nowhereFirst ? " first" : " second") +
-                             (readSitemaps ? "" : ", one page in all"));
+                             ", a sitemap of " + sitemap);
                 testing::ToolFixture fixture;
                 ScanDefaults defaults = quickSiteDefaults();
-                defaults.crawl.readSitemaps = readSitemaps;
+                defaults.crawl.readSitemaps = sitemap != std::string_view("none");
                 fixture.makeEngine(defaults);
                 UnchangedSite site(fixture);
+                if (sitemap == std::string_view("every page"))
+                    site.listEveryPage();
                 const ScanRecord first = site.scan(nowhereFirst ? nowhere.weather : Weather::fair);
                 const ScanRecord second = site.scan(nowhereFirst ? Weather::fair : nowhere.weather);
                 const ScanComparison comparison = fixture.store().comparison(first.id, second.id);
@@ -295,10 +315,17 @@ TEST(UnchangedSiteComparison, AStartPageThatLeadsNowhereChangesOnlyItsOwnFinding
                         EXPECT_TRUE(finding.url == site.url("/") ||
                                     std::ranges::find(deciding, site.url("/")) != deciding.end())
                             << rawValue(finding.code) << " at " << finding.url;
+                        // The crawl's depths and ways in start at the start page.
+                        EXPECT_NE(issueTraits(finding.code).basis, IssueBasis::wholeCrawl)
+                            << rawValue(finding.code) << " at " << finding.url;
                     }
                 }
-                EXPECT_THAT(codesOf(comparison.notChecked),
-                            ::testing::IsSupersetOf({"title_duplicate", "broken_internal_link"}));
+                // The pages only the home page links to.
+                if (sitemap != std::string_view("every page")) {
+                    EXPECT_THAT(
+                        codesOf(comparison.notChecked),
+                        ::testing::IsSupersetOf({"title_duplicate", "broken_internal_link"}));
+                }
                 const JSONValue answer = fixture.answer(
                     "compare_scans", {{"base_scan_id", first.id}, {"head_scan_id", second.id}});
                 EXPECT_EQ(*(*answer["counts"])["resolved"],
